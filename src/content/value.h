@@ -1,0 +1,58 @@
+// Values as content and the command language see them: nothing, a number or a text.
+// -1 is the game's universal "none"; conversions between numbers and texts follow one rule
+// everywhere, because saved identities and database lookups compare numbers as text.
+#pragma once
+
+#include <string>
+#include <variant>
+
+#include <nlohmann/json.hpp>
+
+namespace gloam {
+
+// Parsed content: JSON maps, lists, numbers and texts (nlohmann's tree).
+using Tree = nlohmann::json;
+
+class Value {
+ public:
+  Value() = default;                          // absent
+  Value(double n) : v_(n) {}                  // NOLINT: numbers convert implicitly
+  Value(int n) : v_(static_cast<double>(n)) {}  // NOLINT
+  Value(const char* s) : v_(std::string(s)) {}  // NOLINT
+  Value(std::string s) : v_(std::move(s)) {}    // NOLINT
+
+  bool absent() const { return std::holds_alternative<std::monostate>(v_); }
+  bool is_number() const { return std::holds_alternative<double>(v_); }
+  bool is_text() const { return std::holds_alternative<std::string>(v_); }
+
+  // The number itself, or the text read as a number (0 when it is not one).
+  double number() const;
+  // The text itself, or the number written as text (whole numbers without decimals).
+  std::string text() const;
+
+  bool operator==(const Value& o) const { return v_ == o.v_; }
+  bool operator!=(const Value& o) const { return !(*this == o); }
+
+ private:
+  std::variant<std::monostate, double, std::string> v_;
+};
+
+// A scalar JSON node as a Value: numbers and texts as they are, true as 1, false as 0,
+// null and missing as absent; maps and lists give absent too (use the tree for those).
+Value value_of(const Tree& node);
+
+// Null: absent, the number -1 or the empty text.
+int is_null(const Value& v);
+// True: the number 1 or the texts "1", "true", "TRUE".
+int is_true(const Value& v);
+
+// Number to text: whole numbers without a decimal part; others in the shortest form that reads
+// back as the same number.
+std::string number_to_text(double n);
+// Text to number: an optional sign, digits, an optional decimal point; anything that is not a
+// number reads as 0 (leading blanks allowed, trailing garbage makes it not a number).
+double text_to_number(const std::string& s);
+// True when text_to_number would read a real number from the text (not the 0 of garbage).
+bool text_is_number(const std::string& s);
+
+}  // namespace gloam

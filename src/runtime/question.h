@@ -1,0 +1,43 @@
+// The asynchronous yes/no question box: drawn by the engine over everything, answered by
+// pointer, touch or Enter (yes) / Escape (no). While a box is open it takes all input; the answer
+// reaches every instance's on_question handler in the step after it is given.
+#pragma once
+
+#include <string>
+
+#include "platform/input.h"
+#include "platform/renderer.h"
+
+namespace gloam::rt {
+
+class QuestionBox {
+ public:
+  // Opens a question; returns its id (>= 1). A box already open is replaced (its answer is no).
+  int ask(const std::string& text);
+  bool open() const { return open_; }
+  int id() const { return id_; }
+  const std::string& text() const { return text_; }
+  // Answers the open box (tests and the replay script); delivered in the next step.
+  void answer(bool yes);
+
+  // Runs the box for one step with the raw input; returns true when it consumed the input.
+  bool handle_input(const platform::InputState& in);
+  // Draws the box over the finished frame.
+  void draw(platform::Renderer& r) const;
+  // A pending answer to deliver this step: false when none.
+  bool take_answer(int& id, int& status);
+
+  // Button rectangles in view coordinates (for input and tests).
+  static constexpr double box_x = 560, box_y = 390, box_w = 800, box_h = 300;
+  static constexpr double yes_x = 660, no_x = 1060, btn_y = 580, btn_w = 200, btn_h = 70;
+
+ private:
+  bool open_ = false;
+  int id_ = 0;
+  int next_id_ = 1;
+  std::string text_;
+  bool has_answer_ = false;
+  int answer_id_ = 0, answer_status_ = 0;
+};
+
+}  // namespace gloam::rt

@@ -1,0 +1,167 @@
+// The world: instances, rooms, the view, input, random numbers and the step loop.
+// One World exists at a time; world() reaches it from anywhere in the game.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/adverts.h"
+#include "platform/assets.h"
+#include "platform/audio.h"
+#include "platform/input.h"
+#include "platform/renderer.h"
+#include "platform/window.h"
+#include "runtime/instance.h"
+#include "runtime/kinds.h"
+#include "runtime/question.h"
+
+namespace gloam::rt {
+
+// The platform services the world drives. Not owned.
+struct Services {
+  platform::Renderer* renderer = nullptr;
+  platform::Audio* audio = nullptr;
+  platform::InputSource* input = nullptr;
+  platform::Window* window = nullptr;
+  platform::Adverts* adverts = nullptr;
+  const platform::Assets* assets = nullptr;
+};
+
+// A room: a name and the kinds whose instances it creates when entered (persistent kinds only
+// when none exists yet). The game fills the rest from its own content.
+struct RoomDef {
+  std::string name;
+  std::vector<std::string> creates;
+};
+
+// Box of an instance in room coordinates.
+struct BBox {
+  double left = 0, top = 0, right = 0, bottom = 0;
+};
+
+class World {
+ public:
+  explicit World(Services s);
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  Services& services() { return services_; }
+
+  // --- rooms ---
+  void add_room(RoomDef room);
+  // Enters the first room (the first one added) as at launch: instances created, room-start run.
+  void start();
+  // Switches rooms at the end of the current step (the last request wins).
+  void room_goto(std::string_view name);
+  // Discards every instance, persistent ones included, and starts again from the first room at
+  // the end of the current step.
+  void restart();
+  const std::string& room() const { return room_; }
+
+  // --- instances ---
+  // Creates an instance of the kind at (x, y); its create handler runs at once.
+  // Returns nullptr for an unknown kind name.
+  Instance* create(const Kind* kind, double x, double y);
+  Instance* create(std::string_view kind_name, double x, double y);
+  template <class T>
+  T* create_as(std::string_view kind_name, double x, double y) {
+    return dynamic_cast<T*>(create(kind_name, x, y));
+  }
+  // Runs the destroy handler at once; the instance is skipped by every query from then on and
+  // freed after the step. Destroying twice does nothing.
+  void destroy(Instance* inst);
+  Instance* get(InstanceId id) const;  // nullptr when gone
+  bool exists(InstanceId id) const { return get(id) != nullptr; }
+  // Live instances of a kind and its derived kinds (all when kind is null), in creation order.
+  std::vector<Instance*> instances(const Kind* kind = nullptr) const;
+  std::vector<Instance*> instances(std::string_view kind_name) const;
+  // Calls fn on each live instance of the kind; instances destroyed or created during the walk
+  // are skipped.
+  void for_each(const Kind* kind, const std::function<void(Instance&)>& fn) const;
+  int count(const Kind* kind) const;
+
+  // --- collision ---
+  // The instance's collision box in room coordinates (its sprite's box, scaled and placed);
+  // false when it has no sprite.
+  bool bbox(const Instance& inst, BBox& out) const;
+  // Top-most (smallest depth, then newest) live instance of the kind whose box holds the point.
+  Instance* instance_at(double x, double y, const Kind* kind) const;
+  // Every live instance of the kind under the point, top-most first.
+  std::vector<Instance*> instances_at(double x, double y, const Kind* kind) const;
+  // Nearest live instance of the kind to the point by box gap (0 inside), and the gap.
+  Instance* nearest(double x, double y, const Kind* kind, double* gap = nullptr) const;
+  // Gap from a point to a box (0 when inside).
+  static double box_gap(double x, double y, const BBox& b);
+
+  // --- view ---
+  double view_x = 0, view_y = 0;  // origin in room coordinates
+  static constexpr double view_w = platform::VIEW_W;
+  static constexpr double view_h = platform::VIEW_H;
+
+  // --- input of the current step ---
+  const platform::InputState& input() const { return input_; }
+  // Clears the step's input: later handlers of the same step see no presses, releases, wheel or
+  // key edges (levels stay).
+  void io_clear();
+  bool io_cleared() const { return io_cleared_; }
+  double pointer_room_x() const { return input_.pointer_x + view_x; }
+  double pointer_room_y() const { return input_.pointer_y + view_y; }
+
+  // --- random numbers ---
+  void seed(unsigned s) { rng_.seed(s); }
+  double random(double n);  // uniform in [0, n)
+  int irandom(int n);  // whole number in [0, n]
+  double random_range(double a, double b);
+
+  // --- questions ---
+  QuestionBox& questions() { return questions_; }
+
+  // --- the loop ---
+  // Runs one whole step (DESIGN order; see world.cpp) and draws the frame.
+  void step();
+  long long steps() const { return steps_; }
+  // Ends the game after this step: code 0 for a player's exit, non-zero for a fatal error.
+  void end_game(int code, std::string message = "");
+  bool ended() const { return ended_; }
+  int exit_code() const { return exit_code_; }
+  const std::string& exit_message() const { return exit_message_; }
+  // Set by the drawing of the current frame: false skips drawing (headless runs that only step).
+  bool draw_enabled = true;
+
+ private:
+  void enter_room(const std::string& name);
+  void discard_all(bool keep_persistent);
+  void run_pointer_handlers();
+  void run_movement();
+  void run_animation();
+  void run_draw();
+  void collect_garbage();
+
+  Services services_;
+  std::vector<RoomDef> rooms_;
+  std::string room_;
+  std::string pending_room_;
+  bool pending_restart_ = false;
+  std::vector<std::unique_ptr<Instance>> list_;  // creation order; destroyed ones until collected
+  std::vector<std::unique_ptr<Instance>> graveyard_;
+  InstanceId next_id_ = 1;
+  platform::InputState input_;
+  bool io_cleared_ = false;
+  std::mt19937 rng_{1};
+  QuestionBox questions_;
+  long long steps_ = 0;
+  bool ended_ = false;
+  int exit_code_ = 0;
+  std::string exit_message_;
+};
+
+// The current world. Set by the World constructor, cleared by its destructor.
+World& world();
+bool has_world();
+
+}  // namespace gloam::rt

@@ -1,0 +1,73 @@
+// The command language and the condition language: COMMAND runs a command string on behalf of
+// an instance, TRIGGER decides a condition string on behalf of an instance. Both dispatch through
+// keyword tables that each subsystem fills at start-up (register_statement / register_condition),
+// so this folder includes no subsystem.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "content/value.h"
+#include "runtime/instance.h"
+
+namespace gloam {
+
+// What a statement handler is given: the running instance, the statement's parameters (the text
+// between the first and a second "="), the statement's index and the whole string of the run (for
+// command_delay).
+struct Statement {
+  rt::Instance* self = nullptr;  // the running instance (never null: the controller at least)
+  std::string keyword;
+  std::string params;
+  std::vector<std::string> fields;  // params split at ","
+  int index = 0;
+  const std::string* whole = nullptr;
+
+  // Field i as text / number, or the fallback when the statement has fewer fields.
+  const std::string& field(size_t i) const;
+  double number(size_t i, double fallback = 0) const;
+  bool has(size_t i) const { return i < fields.size(); }
+  // The rest of the run's string behind this statement (command_delay).
+  std::string rest() const;
+};
+
+// A statement handler returns true to go on with the next statement, false to stop the run.
+using StatementHandler = bool (*)(Statement& st);
+
+// A condition test: given the evaluating instance and the fields, it says whether the statement
+// passes, fails, or decides the whole condition.
+enum class CondResult { Pass, Fail, Decide_true, Decide_false };
+struct Condition {
+  rt::Instance* self = nullptr;
+  std::string key;
+  std::string params;
+  std::vector<std::string> fields;
+  const std::string& field(size_t i) const;
+  double number(size_t i, double fallback = 0) const;
+  bool has(size_t i) const { return i < fields.size(); }
+};
+using ConditionHandler = CondResult (*)(Condition& c);
+
+// Registers a keyword's handler (a later registration of the same keyword replaces the earlier).
+void register_statement(std::string keyword, StatementHandler h);
+void register_condition(std::string key, ConditionHandler h);
+// The table rows, for tools that check content (gloam-lint).
+bool statement_known(std::string_view keyword);
+bool condition_known(std::string_view key);
+
+// Runs a command string as `self` (the controller when null).
+void COMMAND(rt::Instance* self, const std::string& command);
+void COMMAND(rt::Instance* self, const Value& command);
+// Decides a condition string as `self`: 1 holds, 0 fails.
+int TRIGGER(rt::Instance* self, const std::string& condition);
+int TRIGGER(rt::Instance* self, const Value& condition);
+// The rest of a command string behind statement i.
+std::string command_delay(int i, const std::string& command);
+// "self" is `self`; otherwise the first hotspot (OBJECT or derived) whose ID or NAME equals ref.
+rt::Instance* find_object(rt::Instance* self, const std::string& ref);
+// Resumes a stored continuation on behalf of the controller's `caller` (the controller when the
+// caller is gone).
+void resume_continuation(const std::string& rest);
+
+}  // namespace gloam
