@@ -54,6 +54,14 @@ class Assets {
   int font(std::string_view name) const;
   int shader(std::string_view name) const;
 
+  // Adds a record (tools, tests and the manifest reader); returns its index. A name that exists
+  // already is replaced in place and keeps its index.
+  int add_sprite(SpriteAsset a);
+  int add_picture(PictureAsset a);
+  int add_sound(SoundAsset a);
+  int add_font(FontAsset a);
+  int add_shader(ShaderAsset a);
+
   // Records by index; callers check the index is valid (>= 0) first.
   const SpriteAsset& sprite_at(int i) const { return sprites_[i]; }
   const PictureAsset& picture_at(int i) const { return pictures_[i]; }
