@@ -51,6 +51,9 @@ struct Globals {
 
 Globals& G();
 
+// The platform the game believes it runs on: "desktop", "android" or "ios" (advert start-up).
+std::string& os_type();
+
 // The controller's fields, with their start values as the create handler sets them.
 struct ControllerState : rt::Instance {
   double MOUSE = 1;

@@ -30,6 +30,7 @@ struct PictureAsset {
 struct SoundAsset {
   std::string name, file;
   double gain = 1;
+  double seconds = 0;  // length, for backends that play nothing (the recording audio)
 };
 
 struct FontAsset {

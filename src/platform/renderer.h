@@ -1,5 +1,5 @@
-// 2D drawing as the game asks for it. Coordinates are view coordinates (0..1920, 0..1080): the
-// runtime subtracts the view origin before it calls the renderer for room-space drawing.
+// 2D drawing as the game asks for it. The frame surface is the 1920 × 1080 view; coordinates are
+// room coordinates minus the origin given by set_origin.
 // Colours are 24-bit with red in the low byte; alpha is 0..1.
 #pragma once
 
@@ -33,6 +33,9 @@ class Renderer {
   virtual void end_frame() = 0;  // runs the post-process passes and presents
 
   virtual void set_blend(Blend b) = 0;
+  // Room-space drawing: the world sets the view origin here for the draw and draw-end passes and
+  // (0, 0) for the screen layer; every coordinate given afterwards has it subtracted.
+  virtual void set_origin(double x, double y) = 0;
 
   // A sprite frame at (x, y) with its origin, scaled, rotated about the origin, tinted.
   virtual void sprite(int sprite, double frame, double x, double y, double xscale, double yscale,
