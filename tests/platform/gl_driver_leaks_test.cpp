@@ -7,16 +7,18 @@ extern "C" const char* __lsan_default_suppressions() {
   return "leak:swrast_dri.so\n"
          "leak:libLLVM\n"
          "leak:libEGL_mesa\n"
-         "leak:libGLX_mesa\n";
+         "leak:libGLX_mesa\n"
+         "leak:libglapi\n"
+         "leak:libgbm\n";
 }
 
 namespace {
 
 struct KeepDriverLoaded {
   KeepDriverLoaded() {
-    const char* paths[] = {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "swrast_dri.so"};
-    for (const char* p : paths)
-      if (dlopen(p, RTLD_NOW | RTLD_NODELETE) != nullptr) break;
+    const char* libraries[] = {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "libEGL_mesa.so.0",
+                               "libGLX_mesa.so.0", "libglapi.so.0", "libgbm.so.1"};
+    for (const char* l : libraries) dlopen(l, RTLD_NOW | RTLD_NODELETE);
   }
 } keep_driver_loaded;
 
