@@ -7,10 +7,11 @@
 
 namespace gloam::platform {
 
-OffscreenGl::OffscreenGl(const Assets& assets) {
+OffscreenGl::OffscreenGl(const Assets& assets, bool gles_first) {
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");  // the environment variable still wins
   WindowOptions options;
   options.hidden = true;
+  options.gles_first = gles_first;
   options.width = VIEW_W;
   options.height = VIEW_H;
   window_ = std::make_unique<SdlWindow>(options);

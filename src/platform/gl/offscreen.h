@@ -15,7 +15,7 @@ namespace gloam::platform {
 class OffscreenGl {
  public:
   // Chooses the offscreen driver unless SDL_VIDEODRIVER names another one.
-  explicit OffscreenGl(const Assets& assets);
+  explicit OffscreenGl(const Assets& assets, bool gles_first = false);
   bool ok() const { return window_->ok() && renderer_ && renderer_->ok(); }
   GlRenderer& renderer() { return *renderer_; }
   SdlWindow& window() { return *window_; }

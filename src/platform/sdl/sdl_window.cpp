@@ -36,7 +36,8 @@ SdlWindow::SdlWindow(const WindowOptions& options) : caption_(options.caption) {
   }
   video_ = true;
   // Phones have no desktop GL; desktops without GL 3.3 core may still offer GLES 3.0.
-  if (!create(options, false) && !create(options, true)) {
+  bool first = options.gles_first;
+  if (!create(options, first) && !create(options, !first)) {
     log_line(std::string("no OpenGL context: ") + SDL_GetError());
     return;
   }

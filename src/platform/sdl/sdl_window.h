@@ -26,6 +26,7 @@ struct WindowOptions {
   int width = 1280, height = 720;
   bool hidden = false;  // offscreen rendering (tests, screenshots): never shown
   bool vsync = true;
+  bool gles_first = false;  // try OpenGL ES 3.0 before desktop GL (tests of the GLES path)
 };
 
 class SdlWindow : public Window {
