@@ -1,9 +1,8 @@
 // Cost of a full 1080p frame through the GL renderer on the machine's GL (llvmpipe in CI):
 // an empty frame, and a frame of 500 sprites over a tiled background. Each reports the median
 // milliseconds per frame; the sprite frame also its ratio to the empty one.
-#include <benchmark/benchmark.h>
-
 #include <SDL_image.h>
+#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,7 +21,8 @@ namespace gloam::platform {
 // definitions win once they are linked. Delete with the one in tests/platform.
 __attribute__((weak)) Letterbox Letterbox::fit(int window_w, int window_h) {
   Letterbox b;
-  double s = std::min(static_cast<double>(window_w) / VIEW_W, static_cast<double>(window_h) / VIEW_H);
+  double s =
+      std::min(static_cast<double>(window_w) / VIEW_W, static_cast<double>(window_h) / VIEW_H);
   b.w = VIEW_W * s, b.h = VIEW_H * s, b.x = (window_w - b.w) / 2, b.y = (window_h - b.h) / 2;
   return b;
 }
@@ -75,8 +75,8 @@ Scene& scene() {
 void draw_sprites(GlRenderer& r, int sprite, int n) {
   for (int i = 0; i < n; ++i) {
     double x = (i * 97) % VIEW_W, y = (i * 61) % VIEW_H;
-    r.sprite(sprite, i % 4, x, y, 1 + (i % 3) * 0.25, 1 + (i % 3) * 0.25, (i * 7) % 360,
-             0xFFFFFF, 0.9);
+    r.sprite(sprite, i % 4, x, y, 1 + (i % 3) * 0.25, 1 + (i % 3) * 0.25, (i * 7) % 360, 0xFFFFFF,
+             0.9);
   }
 }
 
@@ -122,7 +122,8 @@ void BM_Frame500Sprites(benchmark::State& state) {
   state.counters["median_ms"] = m;
   if (sc.empty_median_ms > 0) state.counters["ratio_to_empty"] = m / sc.empty_median_ms;
   state.counters["gl_draws_per_frame"] =
-      static_cast<double>(sc.gl->renderer().draw_calls() - draws_before) / std::max<size_t>(1, ms.size());
+      static_cast<double>(sc.gl->renderer().draw_calls() - draws_before) /
+      std::max<size_t>(1, ms.size());
 }
 
 BENCHMARK(BM_EmptyFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -129,7 +129,7 @@ TEST_F(GlRendererTest, ColourHasRedInTheLowByte) {
   GLOAM_REQUIRE_GL(*gl_);
   r().begin_frame();
   r().sprite(white_, 0, 10, 10, 1, 1, 0, 0x0080FF, 1);  // red 255, green 128, blue 0
-  r().rect(30, 10, 40, 20, 0xFF0000, 1, false);          // blue
+  r().rect(30, 10, 40, 20, 0xFF0000, 1, false);         // blue
   r().end_frame();
   grab();
   EXPECT_TRUE(near_rgb(px(12, 12), 255, 128, 0));
@@ -170,8 +170,7 @@ TEST_F(GlRendererTest, TiledPictureCoversTheViewFromItsOffset) {
   r().picture_tiled(tile_, 1, 1, 0xFFFFFF, 1);  // texel (0, 0) lands at (1, 1), (5, 1), ...
   r().end_frame();
   grab();
-  for (int x : {1, 5, 1001, 1917})
-    EXPECT_TRUE(near_rgb(px(x, 1), 0, 0, 50)) << x;
+  for (int x : {1, 5, 1001, 1917}) EXPECT_TRUE(near_rgb(px(x, 1), 0, 0, 50)) << x;
   EXPECT_TRUE(near_rgb(px(0, 0), 180, 200, 50)) << "texel (3, 1) wraps round";
   EXPECT_TRUE(near_rgb(px(1919, 1079), 120, 0, 50)) << "texel (2, 0) in the far corner";
 }
@@ -269,7 +268,10 @@ TEST_F(GlRendererTest, BarFillsFromTheLeftInAColourBetweenMinAndMax) {
 TEST_F(GlRendererTest, MissingAssetsLogOnceAndDrawNothing) {
   GLOAM_REQUIRE_GL(*gl_);
   LogCapture log;
-  int ghost = assets_.add_sprite({"spr_ghost", dir_.file("nope.png"), 1, 10, 10});
+  SpriteAsset missing;
+  missing.name = "spr_ghost";
+  missing.file = dir_.file("nope.png");
+  int ghost = assets_.add_sprite(missing);
   r().begin_frame();
   for (int i = 0; i < 3; ++i) r().sprite(ghost, 0, 10, 10, 1, 1, 0, 0xFFFFFF, 1);
   r().sprite(99, 0, 10, 10, 1, 1, 0, 0xFFFFFF, 1);

@@ -10,7 +10,8 @@
 namespace gloam::platform::testing {
 namespace {
 
-const std::string REFERENCE = std::string(GLOAM_SOURCE_DIR) + "/tests/platform/fixtures/gl_scene.png";
+const std::string REFERENCE =
+    std::string(GLOAM_SOURCE_DIR) + "/tests/platform/fixtures/gl_scene.png";
 constexpr int TOLERANCE = 24;  // per channel; llvmpipe is stable, other drivers round differently
 constexpr double ALLOWED = 0.002;  // fraction of pixels that may differ by more
 
@@ -155,7 +156,8 @@ class GlScreenshotTest : public GlFixture {
 std::vector<unsigned char> load_rgba(const std::string& path, int& w, int& h) {
   std::vector<unsigned char> out;
   SDL_Surface* s = IMG_Load(path.c_str());
-  SDL_Surface* rgba = s != nullptr ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+  SDL_Surface* rgba =
+      s != nullptr ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
   if (rgba != nullptr) {
     w = rgba->w, h = rgba->h;
     for (int y = 0; y < h; ++y) {

@@ -19,7 +19,8 @@ class SdlAudioTest : public ::testing::Test {
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
     for (const char* n : {"a", "b", "c", "d"}) {
       ASSERT_TRUE(write_wav(dir_.file(std::string(n) + ".wav"), 5));
-      ids_.push_back(assets_.add_sound({std::string("sound_") + n, dir_.file(std::string(n) + ".wav")}));
+      ids_.push_back(
+          assets_.add_sound({std::string("sound_") + n, dir_.file(std::string(n) + ".wav")}));
     }
     ASSERT_TRUE(write_wav(dir_.file("blip.wav"), 0.05));
     blip_ = assets_.add_sound({"sound_blip", dir_.file("blip.wav")});
@@ -28,7 +29,8 @@ class SdlAudioTest : public ::testing::Test {
   // Two channels, so the priority rule shows after two sounds.
   MixerAudio& audio(int channels = 2) {
     audio_ = std::make_unique<MixerAudio>(assets_, channels);
-    if (!audio_->open()) ADD_FAILURE() << "the dummy audio driver did not open (SDL_AUDIODRIVER=dummy?)";
+    if (!audio_->open())
+      ADD_FAILURE() << "the dummy audio driver did not open (SDL_AUDIODRIVER=dummy?)";
     return *audio_;
   }
 
@@ -144,8 +146,10 @@ TEST_F(SdlAudioTest, WithNoAudioDeviceEverythingIsSilent) {
     EXPECT_DOUBLE_EQ(a.master_gain(), 0.3);
   }
   EXPECT_EQ(log.take().size(), 1u) << "one line says the game is silent";
-  if (before != nullptr) SDL_setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-  else unsetenv("SDL_AUDIODRIVER");
+  if (before != nullptr)
+    SDL_setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+  else
+    unsetenv("SDL_AUDIODRIVER");
 }
 
 }  // namespace

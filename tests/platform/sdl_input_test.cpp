@@ -1,7 +1,7 @@
 // SDL events pushed into the queue, read back through SdlInput as the game's input state.
-#include <gtest/gtest.h>
-
 #include "platform/sdl/sdl_input.h"
+
+#include <gtest/gtest.h>
 
 namespace gloam::platform {
 namespace {
@@ -87,10 +87,10 @@ TEST_F(SdlInputTest, MousePositionIsMappedThroughTheLetterbox) {
     double vx, vy;
   };
   const Case cases[] = {
-      {500, 500, 960, 540},      // centre to centre
-      {0, 219, 0, 0.48},         // just inside the view's top-left (bar is 218.75 high)
+      {500, 500, 960, 540},  // centre to centre
+      {0, 219, 0, 0.48},     // just inside the view's top-left (bar is 218.75 high)
       {1000, 781, 1920, 1079.52},
-      {250, 100, 480, -228},     // on the top bar: outside the view, above it
+      {250, 100, 480, -228},  // on the top bar: outside the view, above it
   };
   for (const Case& c : cases) {
     motion(c.wx, c.wy);

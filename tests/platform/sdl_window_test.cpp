@@ -1,7 +1,7 @@
 // The SDL window: its GL context, size, caption, full screen and the frame-rate measure.
-#include <gtest/gtest.h>
-
 #include "platform/sdl/sdl_window.h"
+
+#include <gtest/gtest.h>
 
 namespace gloam::platform {
 namespace {
@@ -14,11 +14,11 @@ TEST(FpsMeterTest, CountsTheFramesOfTheLastSecond) {
     double fps;
   };
   const Case cases[] = {
-      {0, 16, 0, 0},          // nothing drawn yet
-      {120, 20, 2380, 50},    // 50 frames a second, read at the last one
-      {30, 10, 299, 30},      // 30 frames in the first 0.3 s, all inside the window
-      {60, 10, 1589, 1},      // read long after: only the frame at 590 ms is recent
-      {60, 10, 5000, 0},      // stopped drawing: nothing in the last second
+      {0, 16, 0, 0},        // nothing drawn yet
+      {120, 20, 2380, 50},  // 50 frames a second, read at the last one
+      {30, 10, 299, 30},    // 30 frames in the first 0.3 s, all inside the window
+      {60, 10, 1589, 1},    // read long after: only the frame at 590 ms is recent
+      {60, 10, 5000, 0},    // stopped drawing: nothing in the last second
   };
   for (const Case& c : cases) {
     FpsMeter m;

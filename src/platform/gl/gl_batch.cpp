@@ -34,11 +34,15 @@ out vec4 frag_color;
 void main() { frag_color = texture(u_texture, v_uv) * v_color; }
 )";
 
-std::uint8_t byte(double v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 255.0))); }
+std::uint8_t byte(double v) {
+  return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 255.0)));
+}
 
 }  // namespace
 
-Rgba Rgba::of(int color, double alpha) { return lerp(color, color, 0, alpha); }
+Rgba Rgba::of(int color, double alpha) {
+  return lerp(color, color, 0, alpha);
+}
 
 Rgba Rgba::lerp(int from, int to, double t, double alpha) {
   double a = std::clamp(alpha, 0.0, 1.0);

@@ -41,7 +41,7 @@ class Batch {
   // A quad from four corners (top-left, top-right, bottom-right, bottom-left) with texture
   // coordinates u0..u1, v0..v1.
   void quad(const Point (&p)[4], float u0, float v0, float u1, float v1, Rgba c);
-  void flush();  // draws what is queued into the bound framebuffer
+  void flush();                         // draws what is queued into the bound framebuffer
   int draws() const { return draws_; }  // draw calls since init, for the benchmark
 
  private:

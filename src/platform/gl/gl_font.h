@@ -17,7 +17,7 @@ struct Glyph {
   int page = -1;  // -1: nothing to draw (a blank, or a glyph that failed to render)
   float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
   int w = 0, h = 0;  // bitmap size; its top is the line's top
-  int xoff = 0;  // from the pen position to the bitmap's left edge
+  int xoff = 0;      // from the pen position to the bitmap's left edge
   int advance = 0;
 };
 

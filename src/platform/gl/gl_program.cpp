@@ -42,7 +42,9 @@ std::string glsl_prelude(bool gles) {
               : "#version 330 core\n#line 1\n";
 }
 
-bool context_is_gles() { return !epoxy_is_desktop_gl(); }
+bool context_is_gles() {
+  return !epoxy_is_desktop_gl();
+}
 
 GLuint build_program(const std::string& vertex, const std::string& fragment, bool gles,
                      const std::string& what) {

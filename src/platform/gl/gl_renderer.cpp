@@ -143,16 +143,16 @@ bool GlRenderer::sprite_frame(int sprite, double frame, Frame& out) {
   return out.w > 0 && out.h > 0;
 }
 
-void GlRenderer::frame_quad(const Frame& f, const Point (&p)[4], double sx, double sy,
-                            double sw, double sh, Rgba c) {
+void GlRenderer::frame_quad(const Frame& f, const Point (&p)[4], double sx, double sy, double sw,
+                            double sh, Rgba c) {
   batch_.set_texture(f.texture);
   auto u = [&](double px) { return static_cast<float>((f.left + px) / f.tex_w); };
   auto v = [&](double py) { return static_cast<float>(py / f.tex_h); };
   batch_.quad(p, u(sx), v(sy), u(sx + sw), v(sy + sh), c);
 }
 
-void GlRenderer::sprite(int sprite, double frame, double x, double y, double xscale,
-                        double yscale, double angle, int color, double alpha) {
+void GlRenderer::sprite(int sprite, double frame, double x, double y, double xscale, double yscale,
+                        double angle, int color, double alpha) {
   Frame f;
   if (!sprite_frame(sprite, frame, f)) return;
   const SpriteAsset& a = assets_.sprite_at(sprite);
@@ -168,9 +168,9 @@ void GlRenderer::sprite(int sprite, double frame, double x, double y, double xsc
   frame_quad(f, p, 0, 0, f.w, f.h, Rgba::of(color, alpha));
 }
 
-void GlRenderer::sprite_part(int sprite, double frame, double left, double top, double w,
-                             double h, double x, double y, double xscale, double yscale,
-                             int color, double alpha) {
+void GlRenderer::sprite_part(int sprite, double frame, double left, double top, double w, double h,
+                             double x, double y, double xscale, double yscale, int color,
+                             double alpha) {
   Frame f;
   if (!sprite_frame(sprite, frame, f)) return;
   // The part is clipped to the frame, and what is cut off on the left or top moves the rest.
@@ -183,8 +183,8 @@ void GlRenderer::sprite_part(int sprite, double frame, double left, double top, 
   frame_quad(f, p, l, t, r - l, b - t, Rgba::of(color, alpha));
 }
 
-void GlRenderer::sprite_stretched(int sprite, double frame, double x, double y, double w,
-                                  double h, int color, double alpha) {
+void GlRenderer::sprite_stretched(int sprite, double frame, double x, double y, double w, double h,
+                                  int color, double alpha) {
   Frame f;
   if (!sprite_frame(sprite, frame, f)) return;
   Point o = at(x, y);
@@ -192,15 +192,15 @@ void GlRenderer::sprite_stretched(int sprite, double frame, double x, double y, 
   frame_quad(f, p, 0, 0, f.w, f.h, Rgba::of(color, alpha));
 }
 
-void GlRenderer::picture(int picture, double x, double y, double xscale, double yscale,
-                         int color, double alpha) {
+void GlRenderer::picture(int picture, double x, double y, double xscale, double yscale, int color,
+                         double alpha) {
   const Texture* t = picture_texture(picture);
   if (t == nullptr) return;
   picture_stretched(picture, x, y, t->w * xscale, t->h * yscale, color, alpha);
 }
 
-void GlRenderer::picture_stretched(int picture, double x, double y, double w, double h,
-                                   int color, double alpha) {
+void GlRenderer::picture_stretched(int picture, double x, double y, double w, double h, int color,
+                                   double alpha) {
   const Texture* t = picture_texture(picture);
   if (t == nullptr) return;
   Point o = at(x, y);
@@ -239,8 +239,7 @@ GLuint GlRenderer::shader_program(int shader) {
   return shaders_[shader];
 }
 
-void GlRenderer::shader_pass(int shader,
-                             const std::vector<std::pair<std::string, float>>& uniforms,
+void GlRenderer::shader_pass(int shader, const std::vector<std::pair<std::string, float>>& uniforms,
                              std::string_view sampler_name, int sampler_picture) {
   if (!ok_) return;
   GLuint program = shader_program(shader);

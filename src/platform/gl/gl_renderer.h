@@ -32,11 +32,10 @@ class GlRenderer : public Renderer {
 
   void sprite(int sprite, double frame, double x, double y, double xscale, double yscale,
               double angle, int color, double alpha) override;
-  void sprite_part(int sprite, double frame, double left, double top, double w, double h,
-                   double x, double y, double xscale, double yscale, int color,
-                   double alpha) override;
-  void sprite_stretched(int sprite, double frame, double x, double y, double w, double h,
-                        int color, double alpha) override;
+  void sprite_part(int sprite, double frame, double left, double top, double w, double h, double x,
+                   double y, double xscale, double yscale, int color, double alpha) override;
+  void sprite_stretched(int sprite, double frame, double x, double y, double w, double h, int color,
+                        double alpha) override;
   void picture(int picture, double x, double y, double xscale, double yscale, int color,
                double alpha) override;
   void picture_stretched(int picture, double x, double y, double w, double h, int color,
@@ -55,8 +54,8 @@ class GlRenderer : public Renderer {
             bool outline) override;
   void triangle(double x1, double y1, double x2, double y2, double x3, double y3, int color,
                 double alpha, bool outline) override;
-  void bar(double x1, double y1, double x2, double y2, double amount, int back_color,
-           int min_color, int max_color, bool show_back, bool show_border) override;
+  void bar(double x1, double y1, double x2, double y2, double amount, int back_color, int min_color,
+           int max_color, bool show_back, bool show_border) override;
 
   void shader_pass(int shader, const std::vector<std::pair<std::string, float>>& uniforms,
                    std::string_view sampler_name, int sampler_picture) override;
@@ -66,7 +65,7 @@ class GlRenderer : public Renderer {
  private:
   struct Frame {  // one sprite frame's place in its strip texture
     GLuint texture = 0;
-    double left = 0;  // the frame's first column in the strip
+    double left = 0;      // the frame's first column in the strip
     double w = 0, h = 0;  // frame size
     double tex_w = 1, tex_h = 1;
   };
@@ -76,8 +75,8 @@ class GlRenderer : public Renderer {
   const Texture* picture_texture(int picture);
   bool sprite_frame(int sprite, double frame, Frame& out);
   // Queues the part (sx, sy, sw, sh) of a frame onto the corners p.
-  void frame_quad(const Frame& f, const Point (&p)[4], double sx, double sy, double sw,
-                  double sh, Rgba c);
+  void frame_quad(const Frame& f, const Point (&p)[4], double sx, double sy, double sw, double sh,
+                  Rgba c);
   GLuint shader_program(int shader);
   Lines layout(std::string_view text, const TextStyle& style);
   void glyph_quads(const Lines& lines, double x, double y, const TextStyle& style);

@@ -12,7 +12,9 @@ Vertex vertex(Point p, Rgba c) {
 }
 
 // Enough segments that a large disc stays round and a small one stays cheap.
-int disc_segments(double r) { return std::clamp(static_cast<int>(r / 2) + 12, 16, 160); }
+int disc_segments(double r) {
+  return std::clamp(static_cast<int>(r / 2) + 12, 16, 160);
+}
 
 }  // namespace
 
@@ -30,7 +32,8 @@ void GlRenderer::thick_line(double x1, double y1, double x2, double y2, double w
     return;
   }
   double nx = -dy / len * half, ny = dx / len * half;
-  const Point p[4] = {{x1 + nx, y1 + ny}, {x2 + nx, y2 + ny}, {x2 - nx, y2 - ny}, {x1 - nx, y1 - ny}};
+  const Point p[4] = {
+      {x1 + nx, y1 + ny}, {x2 + nx, y2 + ny}, {x2 - nx, y2 - ny}, {x1 - nx, y1 - ny}};
   batch_.set_texture(0);
   batch_.quad(p, 0, 0, 0, 0, c);
 }
@@ -56,8 +59,8 @@ void GlRenderer::line(double x1, double y1, double x2, double y2, double width, 
   thick_line(a.x, a.y, b.x, b.y, width, Rgba::of(color, alpha));
 }
 
-void GlRenderer::disc(double x, double y, double r, int center_color, int edge_color,
-                      double alpha, bool outline) {
+void GlRenderer::disc(double x, double y, double r, int center_color, int edge_color, double alpha,
+                      bool outline) {
   if (!ok_ || !(r > 0)) return;
   Point o = at(x, y);
   Rgba mid = Rgba::of(center_color, alpha), edge = Rgba::of(edge_color, alpha);

@@ -13,7 +13,9 @@ struct GlRenderer::Lines {
   std::vector<double> widths;
   double line_height = 0;
 
-  double width() const { return widths.empty() ? 0 : *std::max_element(widths.begin(), widths.end()); }
+  double width() const {
+    return widths.empty() ? 0 : *std::max_element(widths.begin(), widths.end());
+  }
   double height() const { return line_height * static_cast<double>(lines.size()); }
 };
 

@@ -32,8 +32,8 @@ bool save_png(const std::string& path, const std::vector<unsigned char>& rgba, i
     log_line("screenshot " + path + ": the picture has the wrong size");
     return false;
   }
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(rgba.data()), w,
-                                                      h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(rgba.data()), w, h,
+                                                      32, w * 4, SDL_PIXELFORMAT_RGBA32);
   bool ok = s != nullptr && IMG_SavePNG(s, path.c_str()) == 0;
   if (!ok) log_line("screenshot " + path + " could not be written: " + SDL_GetError());
   if (s != nullptr) SDL_FreeSurface(s);

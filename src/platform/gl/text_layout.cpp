@@ -65,11 +65,13 @@ std::vector<std::u32string> layout_lines(std::u32string_view text, double wrap_w
   size_t start = 0;
   while (true) {
     size_t end = text.find(U'\n', start);
-    std::u32string_view para =
-        text.substr(start, end == std::u32string_view::npos ? std::u32string_view::npos : end - start);
+    std::u32string_view para = text.substr(
+        start, end == std::u32string_view::npos ? std::u32string_view::npos : end - start);
     if (!para.empty() && para.back() == U'\r') para.remove_suffix(1);
-    if (wrap_width < 0) out.emplace_back(para);
-    else wrap_paragraph(para, wrap_width, measure, out);
+    if (wrap_width < 0)
+      out.emplace_back(para);
+    else
+      wrap_paragraph(para, wrap_width, measure, out);
     if (end == std::u32string_view::npos) break;
     start = end + 1;
   }

@@ -51,7 +51,9 @@ Mix_Chunk* MixerAudio::chunk(int sound) {
   return slot.chunk;
 }
 
-bool MixerAudio::busy(int channel) const { return Mix_Playing(channel) != 0; }
+bool MixerAudio::busy(int channel) const {
+  return Mix_Playing(channel) != 0;
+}
 
 int MixerAudio::free_channel() const {
   for (int i = 0; i < static_cast<int>(channels_.size()); ++i)

@@ -38,10 +38,14 @@ const KeyRow* key_row(SDL_Keycode code) {
 // Left, right, middle as InputState indexes them; -1 for the buttons the game ignores.
 int button_index(Uint8 button) {
   switch (button) {
-    case SDL_BUTTON_LEFT: return 0;
-    case SDL_BUTTON_RIGHT: return 1;
-    case SDL_BUTTON_MIDDLE: return 2;
-    default: return -1;
+    case SDL_BUTTON_LEFT:
+      return 0;
+    case SDL_BUTTON_RIGHT:
+      return 1;
+    case SDL_BUTTON_MIDDLE:
+      return 2;
+    default:
+      return -1;
   }
 }
 
@@ -65,18 +69,33 @@ void SdlInput::poll(InputState& state) {
 
 void SdlInput::handle(const SDL_Event& e, InputState& s) {
   switch (e.type) {
-    case SDL_QUIT: s.quit = true; break;
-    case SDL_WINDOWEVENT: window_event(e.window, s); break;
-    case SDL_MOUSEMOTION: mouse_motion(e.motion, s); break;
+    case SDL_QUIT:
+      s.quit = true;
+      break;
+    case SDL_WINDOWEVENT:
+      window_event(e.window, s);
+      break;
+    case SDL_MOUSEMOTION:
+      mouse_motion(e.motion, s);
+      break;
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: mouse_button(e.button, s); break;
-    case SDL_MOUSEWHEEL: mouse_wheel(e.wheel, s); break;
+    case SDL_MOUSEBUTTONUP:
+      mouse_button(e.button, s);
+      break;
+    case SDL_MOUSEWHEEL:
+      mouse_wheel(e.wheel, s);
+      break;
     case SDL_KEYDOWN:
-    case SDL_KEYUP: key(e.key, s); break;
+    case SDL_KEYUP:
+      key(e.key, s);
+      break;
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:
-    case SDL_FINGERMOTION: finger(e.tfinger, s); break;
-    default: break;
+    case SDL_FINGERMOTION:
+      finger(e.tfinger, s);
+      break;
+    default:
+      break;
   }
 }
 
@@ -128,9 +147,8 @@ void SdlInput::set_key(int physical, bool down, InputState& s) {
   auto it = std::find(held_.begin(), held_.end(), physical);
   if (down && it == held_.end()) held_.push_back(physical);
   if (!down && it != held_.end()) held_.erase(it);
-  bool any = std::any_of(held_.begin(), held_.end(), [&](int code) {
-    return key_row(code)->key == row->key;
-  });
+  bool any = std::any_of(held_.begin(), held_.end(),
+                         [&](int code) { return key_row(code)->key == row->key; });
   int k = static_cast<int>(row->key);
   if (s.key_down[k] == any) return;
   s.key_down[k] = any;

@@ -28,12 +28,12 @@ class SdlInput : public InputSource {
   void release_all(InputState& s);
   void set_key(int physical, bool down, InputState& s);
   void point_at_window(double wx, double wy, InputState& s) const;  // window (logical) units
-  void point_at_pixel(double px, double py, InputState& s) const;  // drawable pixels
+  void point_at_pixel(double px, double py, InputState& s) const;   // drawable pixels
 
   SDL_Window* window_;
   std::vector<int> held_;  // physical keys (SDL keycodes) held now, for keys with two sources
   std::vector<SDL_FingerID> fingers_;  // fingers down, first one drives the pointer
-  bool finger_pointer_ = false;  // the first finger is pressing the left button
+  bool finger_pointer_ = false;        // the first finger is pressing the left button
   SDL_FingerID pointer_finger_ = 0;
 };
 

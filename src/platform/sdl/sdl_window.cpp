@@ -100,8 +100,12 @@ int SdlWindow::height() const {
   return h;
 }
 
-double SdlWindow::fps() const { return meter_.fps(SDL_GetTicks64()); }
+double SdlWindow::fps() const {
+  return meter_.fps(SDL_GetTicks64());
+}
 
-void SdlWindow::frame_done() { meter_.frame(SDL_GetTicks64()); }
+void SdlWindow::frame_done() {
+  meter_.frame(SDL_GetTicks64());
+}
 
 }  // namespace gloam::platform

@@ -14,7 +14,7 @@ namespace gloam::platform {
 // Counts frames over a sliding one-second window; time comes from the caller so it can be tested.
 class FpsMeter {
  public:
-  void frame(std::uint64_t now_ms);  // one finished frame at now_ms
+  void frame(std::uint64_t now_ms);        // one finished frame at now_ms
   double fps(std::uint64_t now_ms) const;  // frames finished in the second before now_ms
 
  private:
