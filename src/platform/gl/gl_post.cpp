@@ -59,7 +59,11 @@ bool FrameChain::ensure(int i) {
   glGenFramebuffers(1, &fbo_[i]);
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_[i]);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex_[i].id, 0);
-  return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) return true;
+  glDeleteFramebuffers(1, &fbo_[i]);
+  fbo_[i] = 0;
+  free_texture(tex_[i]);
+  return false;
 }
 
 int FrameChain::other_than(int a, int b) {
@@ -70,6 +74,7 @@ int FrameChain::other_than(int a, int b) {
 
 void FrameChain::begin() {
   current_ = other_than(finished_, -1);
+  if (current_ < 0) current_ = finished_ >= 0 ? finished_ : 0;  // no memory for another surface
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_[current_]);
   glViewport(0, 0, VIEW_W, VIEW_H);
   glClearColor(0, 0, 0, 1);
