@@ -100,6 +100,7 @@ class Instance {
   friend class World;
   bool destroyed_ = false;
   bool hovered_ = false;  // the pointer was over the instance in the previous step
+  bool in_view_ = false;  // the collision box touched the view after the last movement
 };
 
 }  // namespace gloam::rt
