@@ -2,18 +2,21 @@
 // on the two sides that are too long.
 #include "platform/window.h"
 
-#include <algorithm>
-
 namespace gloam::platform {
 
 // A window with no area (minimised) maps one to one, so that mapping never divides by zero.
 Letterbox Letterbox::fit(int window_w, int window_h) {
   Letterbox b;
   if (window_w <= 0 || window_h <= 0) return b;
-  const double scale = std::min(static_cast<double>(window_w) / VIEW_W,
-                                static_cast<double>(window_h) / VIEW_H);
-  b.w = VIEW_W * scale;
-  b.h = VIEW_H * scale;
+  // The limiting side is taken as it is, so a 16:9 window maps exactly with no stray bar.
+  const double ww = window_w, wh = window_h;
+  if (ww * VIEW_H <= wh * VIEW_W) {
+    b.w = ww;
+    b.h = ww * VIEW_H / VIEW_W;
+  } else {
+    b.h = wh;
+    b.w = wh * VIEW_W / VIEW_H;
+  }
   b.x = (window_w - b.w) / 2;
   b.y = (window_h - b.h) / 2;
   return b;

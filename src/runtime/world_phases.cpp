@@ -71,11 +71,17 @@ std::vector<Instance*> World::top_most_first(std::vector<Instance*> list) const 
 // (a hotspot's hover sets the cursor that a neighbour's leave would otherwise reset).
 void World::run_pointer_handlers() {
   std::vector<Instance*> under = instances_at(pointer_room_x(), pointer_room_y(), nullptr);
-  for (Instance* i : top_most_first(instances(nullptr))) {
-    bool now = std::find(under.begin(), under.end(), i) != under.end();
-    bool was = i->hovered_;
-    i->hovered_ = now;
-    if (was && !now && !i->destroyed_) i->on_leave();
+  std::vector<Instance*> left;
+  for (const auto& p : list_) {
+    if (!p->hovered_) continue;
+    p->hovered_ = false;
+    if (!p->destroyed_ && std::find(under.begin(), under.end(), p.get()) == under.end()) {
+      left.push_back(p.get());
+    }
+  }
+  for (Instance* i : under) i->hovered_ = true;
+  for (Instance* i : top_most_first(std::move(left))) {
+    if (!i->destroyed_) i->on_leave();
   }
   const auto& in = input_;
   for (Instance* i : under) {
@@ -150,9 +156,12 @@ void place_on_path(Instance& inst) {
   }
 }
 
+// Sums of per-step fractions miss 1 by rounding; a follower that close has arrived.
+constexpr double kArrived = 1e-9;
+
 // Applies the end action after the position ran past an end; true when the path stopped.
 bool wrap_at_end(PathFollower& f) {
-  const bool forward = f.position >= 1;
+  const bool forward = f.speed > 0;
   switch (f.end_action) {
     case PathEnd::Stop:
       return true;
@@ -189,9 +198,10 @@ void World::move_along_path(Instance& inst) {
   if (len > 0) {
     f.position += f.speed * f.path->at(f.position).speed / 100.0 / len;
   } else {
-    f.position = f.speed < 0 ? -1 : 2;
+    f.position = f.speed < 0 ? 0 : 1;
   }
-  bool past_end = f.position >= 1 || f.position < 0;
+  const bool past_end = len <= 0 || (f.speed > 0 && f.position >= 1 - kArrived) ||
+                        (f.speed < 0 && f.position <= kArrived);
   if (!past_end) return place_on_path(inst);
   bool stopped = len <= 0 || wrap_at_end(f);
   f.position = std::clamp(f.position, 0.0, 1.0);

@@ -148,7 +148,7 @@ inline const Kind* logger_kind() {
 // A world with the stub services and two sprites: "spr_box" (64 × 32, 4 frames, origin at the
 // top-left, full box) and "spr_mid" (64 × 32, origin at its centre, box of pixels 8..55 × 4..27).
 class WorldTest : public ::testing::Test {
- protected:
+ public:
   WorldTest() {
     events().clear();
     box = assets.add_sprite({"spr_box", "box.png", 4, 64, 32, 0, 0, {0, 0, 63, 31}});
