@@ -52,6 +52,9 @@ class Instance {
   bool visible = true;  // hidden instances are not drawn but still take pointer input
 
   // --- timing ---
+  // Countdowns in steps: an alarm set to n fires in the n-th alarm phase after it was set (then
+  // reads -1); 0 and -1 never fire. Whole steps only: the game turns content durations
+  // (seconds × R) into steps before it sets them.
   std::array<int, ALARM_COUNT> alarm{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 
   // --- movement along a path (runtime/path.h) ---

@@ -38,7 +38,8 @@ struct RoomDef {
   std::vector<std::string> creates;
 };
 
-// Box of an instance in room coordinates.
+// Box of an instance in room coordinates, as an area: left and top edges belong to it, right
+// and bottom edges do not (a 64-pixel-wide box at x = 100 spans 100 <= x < 164).
 struct BBox {
   double left = 0, top = 0, right = 0, bottom = 0;
 };
@@ -60,7 +61,7 @@ class World {
   // Switches rooms at the end of the current step (the last request wins). An unknown room is
   // refused with a log line and leaves any earlier request standing.
   void room_goto(std::string_view name);
-  bool has_room(std::string_view name) const;
+  bool has_room(std::string_view name) const;  // a room of that name was added
   // Discards every instance, persistent ones included, and starts again from the first room at
   // the end of the current step.
   void restart();
@@ -163,6 +164,7 @@ class World {
   void run_handlers(void (Instance::*handler)());
   void run_alarms();
   void run_pointer_handlers();
+  std::vector<Instance*> update_hovered(const std::vector<Instance*>& under);
   void run_global_input();
   void run_movement();
   void move_along_path(Instance& inst);

@@ -67,10 +67,9 @@ std::vector<Instance*> World::top_most_first(std::vector<Instance*> list) const 
   return list;
 }
 
-// Leave goes first so that an instance the pointer moved onto in this step has the last word
-// (a hotspot's hover sets the cursor that a neighbour's leave would otherwise reset).
-void World::run_pointer_handlers() {
-  std::vector<Instance*> under = instances_at(pointer_room_x(), pointer_room_y(), nullptr);
+// Marks the instances now under the pointer; returns those that were under it last step and
+// are not now, top-most first.
+std::vector<Instance*> World::update_hovered(const std::vector<Instance*>& under) {
   std::vector<Instance*> left;
   for (const auto& p : list_) {
     if (!p->hovered_) continue;
@@ -80,7 +79,15 @@ void World::run_pointer_handlers() {
     }
   }
   for (Instance* i : under) i->hovered_ = true;
-  for (Instance* i : top_most_first(std::move(left))) {
+  return top_most_first(std::move(left));
+}
+
+// Leave goes first so that an instance the pointer moved onto in this step has the last word
+// (a hotspot's hover sets the cursor that a neighbour's leave would otherwise reset).
+void World::run_pointer_handlers() {
+  const std::vector<Instance*> under =
+      instances_at(pointer_room_x(), pointer_room_y(), nullptr);
+  for (Instance* i : update_hovered(under)) {
     if (!i->destroyed_) i->on_leave();
   }
   const auto& in = input_;
@@ -214,9 +221,9 @@ void World::move_along_path(Instance& inst) {
 void World::check_view(Instance& inst) {
   BBox b;
   if (!bbox(inst, b)) return;
-  bool inside = b.right >= view_x && b.left <= view_x + view_w && b.bottom >= view_y &&
-                b.top <= view_y + view_h;
-  bool was = inst.in_view_;
+  const bool inside = b.right > view_x && b.left < view_x + view_w && b.bottom > view_y &&
+                      b.top < view_y + view_h;
+  const bool was = inst.in_view_;
   inst.in_view_ = inside;
   if (was && !inside) inst.on_outside_view();
 }

@@ -193,8 +193,8 @@ TEST_F(WorldTest, LeavingTheViewIsReportedOnceWhenTheBoxIsFullyOut) {
     if (!only({"outside_view"}).empty()) fired.push_back(s);
     EXPECT_THAT(only({"outside_view"}), ::testing::Each("a:outside_view"));
   }
-  // x after step s is 1900 + 10 s; the box is out once its left edge passes 1920.
-  EXPECT_THAT(fired, ElementsAre(3));
+  // x after step s is 1900 + 10 s; the view covers x < 1920, so at 1920 the box is out.
+  EXPECT_THAT(fired, ElementsAre(2));
   a->hspeed = 0;
   a->x = 100;
   w.step();
