@@ -20,8 +20,8 @@ class NullRenderer : public platform::Renderer {
   void sprite(int, double, double, double, double, double, double, int, double) override {
     ++sprites;
   }
-  void sprite_part(int, double, double, double, double, double, double, double, double, double,
-                   int, double) override {}
+  void sprite_part(int, double, double, double, double, double, double, double, double, double, int,
+                   double) override {}
   void sprite_stretched(int, double, double, double, double, double, int, double) override {}
   void picture(int, double, double, double, double, int, double) override {}
   void picture_stretched(int, double, double, double, double, int, double) override {}
@@ -66,7 +66,10 @@ void BM_RuntimeStep(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(renderer.sprites) / state.iterations());
 }
 
-BENCHMARK(BM_RuntimeStep)->Arg(1000)->Unit(benchmark::kMicrosecond)->Repetitions(9)
+BENCHMARK(BM_RuntimeStep)
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
     ->ReportAggregatesOnly(true);
 
 }  // namespace

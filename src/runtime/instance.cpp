@@ -6,9 +6,13 @@
 
 namespace gloam::rt {
 
-bool Instance::is_a(const Kind* k) const { return kind != nullptr && kind->derives_from(k); }
+bool Instance::is_a(const Kind* k) const {
+  return kind != nullptr && kind->derives_from(k);
+}
 
-bool Instance::is_a(std::string_view kind_name) const { return is_a(find_kind(kind_name)); }
+bool Instance::is_a(std::string_view kind_name) const {
+  return is_a(find_kind(kind_name));
+}
 
 std::string_view Instance::kind_name() const {
   return kind == nullptr ? std::string_view() : std::string_view(kind->name);

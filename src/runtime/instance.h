@@ -6,10 +6,9 @@
 
 #include <array>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 #include "runtime/path.h"
 
@@ -38,15 +37,15 @@ class Instance {
 
   // --- placement ---
   double x = 0, y = 0, xstart = 0, ystart = 0;
-  double depth = 0;  // larger depth draws first (further back); smaller is on top
+  double depth = 0;   // larger depth draws first (further back); smaller is on top
   double hspeed = 0;  // horizontal movement per step
 
   // --- image ---
-  int sprite_index = -1;  // asset index, -1 for none
+  int sprite_index = -1;   // asset index, -1 for none
   double image_index = 0;  // frame, fractional while animating
   double image_speed = 1;  // frames per step
   double image_xscale = 1, image_yscale = 1;
-  double image_angle = 0;  // degrees, counter-clockwise
+  double image_angle = 0;      // degrees, counter-clockwise
   int image_blend = 0xFFFFFF;  // colour, red in the low byte
   double image_alpha = 1;
   bool visible = true;  // hidden instances are not drawn but still take pointer input

@@ -21,7 +21,7 @@ class Path {
   // and ends at the last; straight: the legs themselves.
   bool smooth = false;
   bool closed = false;  // always open here; kept for completeness of the data
-  int precision = 4;  // a smooth leg is drawn as 2^precision pieces (1..8)
+  int precision = 4;    // a smooth leg is drawn as 2^precision pieces (1..8)
 
   // Position and speed factor (percent, like the points) at t in 0..1 of the drawn length.
   // An empty path gives (0, 0) at 100 %.
@@ -48,8 +48,8 @@ enum class PathEnd { Stop, Restart, Continue, Reverse };
 // World::path_start fills it; a path that stops at its end clears it (path null, position 0).
 struct PathFollower {
   std::shared_ptr<const Path> path;  // null when not moving along a path
-  double position = 0;  // 0..1
-  double speed = 0;  // pixels per step at factor 100; negative runs backwards
+  double position = 0;               // 0..1
+  double speed = 0;                  // pixels per step at factor 100; negative runs backwards
   PathEnd end_action = PathEnd::Stop;
   bool absolute = true;  // true: path coordinates are room coordinates; false: relative to start
   double origin_x = 0, origin_y = 0;  // where a relative path's first point lies in the room

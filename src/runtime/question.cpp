@@ -58,8 +58,7 @@ bool QuestionBox::handle_input(const platform::InputState& in) {
   return true;
 }
 
-void QuestionBox::draw_button(platform::Renderer& r, double x, const char* label,
-                              bool hot) const {
+void QuestionBox::draw_button(platform::Renderer& r, double x, const char* label, bool hot) const {
   r.rect(x, QB::btn_y, x + QB::btn_w, QB::btn_y + QB::btn_h, hot ? kButtonHot : kButton, 1, false);
   r.rect(x, QB::btn_y, x + QB::btn_w, QB::btn_y + QB::btn_h, kBorder, 1, true);
   platform::TextStyle st;

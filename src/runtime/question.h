@@ -45,7 +45,7 @@ class QuestionBox {
   int next_id_ = 1;
   std::string text_;
   std::deque<Answer> answers_;  // a replaced box and its successor may both answer in one step
-  int hot_ = 0;  // button under the pointer: 1 yes, 2 no, 0 none
+  int hot_ = 0;                 // button under the pointer: 1 yes, 2 no, 0 none
 };
 
 }  // namespace gloam::rt

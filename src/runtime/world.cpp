@@ -12,10 +12,16 @@ namespace {
 World* g_world = nullptr;
 }  // namespace
 
-World& world() { return *g_world; }
-bool has_world() { return g_world != nullptr; }
+World& world() {
+  return *g_world;
+}
+bool has_world() {
+  return g_world != nullptr;
+}
 
-World::World(Services s) : services_(s) { g_world = this; }
+World::World(Services s) : services_(s) {
+  g_world = this;
+}
 
 // Instances are freed without their destroy handlers: the game is over, and handlers that reach
 // for world() must not run against a half-torn-down world.
@@ -25,10 +31,13 @@ World::~World() {
 
 // --- rooms ---
 
-void World::add_room(RoomDef room) { rooms_.push_back(std::move(room)); }
+void World::add_room(RoomDef room) {
+  rooms_.push_back(std::move(room));
+}
 
 bool World::has_room(std::string_view name) const {
-  return std::any_of(rooms_.begin(), rooms_.end(), [&](const RoomDef& r) { return r.name == name; });
+  return std::any_of(rooms_.begin(), rooms_.end(),
+                     [&](const RoomDef& r) { return r.name == name; });
 }
 
 void World::start() {
@@ -47,14 +56,16 @@ void World::room_goto(std::string_view name) {
   pending_room_ = name;
 }
 
-void World::restart() { pending_restart_ = true; }
+void World::restart() {
+  pending_restart_ = true;
+}
 
 // The room's own kinds are made first, then every live instance (the persistent controller
 // included) hears that the room has started.
 void World::enter_room(const std::string& name) {
   room_ = name;
-  auto room = std::find_if(rooms_.begin(), rooms_.end(),
-                           [&](const RoomDef& r) { return r.name == name; });
+  auto room =
+      std::find_if(rooms_.begin(), rooms_.end(), [&](const RoomDef& r) { return r.name == name; });
   for (const std::string& kind_name : room->creates) {
     const Kind* k = find_kind(kind_name);
     if (k == nullptr) {
@@ -106,8 +117,9 @@ void World::destroy(Instance* inst) {
 
 // Ids grow with creation order, so the list is sorted by id.
 Instance* World::find(InstanceId id) const {
-  auto it = std::lower_bound(list_.begin(), list_.end(), id,
-                             [](const std::unique_ptr<Instance>& p, InstanceId v) { return p->id < v; });
+  auto it =
+      std::lower_bound(list_.begin(), list_.end(), id,
+                       [](const std::unique_ptr<Instance>& p, InstanceId v) { return p->id < v; });
   return it != list_.end() && (*it)->id == id ? it->get() : nullptr;
 }
 
@@ -153,7 +165,9 @@ void World::collect_garbage() {
 
 // --- random numbers ---
 
-double World::random(double n) { return std::uniform_real_distribution<double>(0, 1)(rng_) * n; }
+double World::random(double n) {
+  return std::uniform_real_distribution<double>(0, 1)(rng_) * n;
+}
 
 int World::irandom(int n) {
   return std::uniform_int_distribution<int>(std::min(0, n), std::max(0, n))(rng_);

@@ -137,7 +137,7 @@ class World {
   void randomize();
   bool deterministic = false;
   double random(double n);  // uniform in [0, n)
-  int irandom(int n);  // whole number in [0, n]
+  int irandom(int n);       // whole number in [0, n]
   double random_range(double a, double b);
 
   // --- questions ---
@@ -182,7 +182,7 @@ class World {
   std::string pending_room_;
   bool pending_restart_ = false;
   std::vector<std::unique_ptr<Instance>> list_;  // creation order; destroyed ones until collected
-  bool has_dead_ = false;  // some instance in list_ waits to be freed
+  bool has_dead_ = false;                        // some instance in list_ waits to be freed
   InstanceId next_id_ = 1;
   platform::InputState input_;
   bool io_cleared_ = false;

@@ -85,8 +85,7 @@ std::vector<Instance*> World::update_hovered(const std::vector<Instance*>& under
 // Leave goes first so that an instance the pointer moved onto in this step has the last word
 // (a hotspot's hover sets the cursor that a neighbour's leave would otherwise reset).
 void World::run_pointer_handlers() {
-  const std::vector<Instance*> under =
-      instances_at(pointer_room_x(), pointer_room_y(), nullptr);
+  const std::vector<Instance*> under = instances_at(pointer_room_x(), pointer_room_y(), nullptr);
   for (Instance* i : update_hovered(under)) {
     if (!i->destroyed_) i->on_leave();
   }
@@ -125,8 +124,8 @@ void World::run_movement() {
   });
 }
 
-void World::path_start(Instance& inst, std::shared_ptr<const Path> path, double speed,
-                       PathEnd end, bool absolute) {
+void World::path_start(Instance& inst, std::shared_ptr<const Path> path, double speed, PathEnd end,
+                       bool absolute) {
   PathFollower& f = inst.path;
   f = PathFollower{};
   if (!path) return;
@@ -144,7 +143,9 @@ void World::path_start(Instance& inst, std::shared_ptr<const Path> path, double 
   }
 }
 
-void World::path_end(Instance& inst) { inst.path = PathFollower{}; }
+void World::path_end(Instance& inst) {
+  inst.path = PathFollower{};
+}
 
 namespace {
 
@@ -221,8 +222,8 @@ void World::move_along_path(Instance& inst) {
 void World::check_view(Instance& inst) {
   BBox b;
   if (!bbox(inst, b)) return;
-  const bool inside = b.right > view_x && b.left < view_x + view_w && b.bottom > view_y &&
-                      b.top < view_y + view_h;
+  const bool inside =
+      b.right > view_x && b.left < view_x + view_w && b.bottom > view_y && b.top < view_y + view_h;
   const bool was = inst.in_view_;
   inst.in_view_ = inside;
   if (was && !inside) inst.on_outside_view();

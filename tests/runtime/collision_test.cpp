@@ -96,11 +96,12 @@ TEST_F(WorldTest, InstanceAtTakesTheTopMostOfTheKind) {
   EXPECT_EQ(w.instance_at(20, 5, logger_kind()), low) << "destroyed instances are skipped";
   BBox probe{60, 30, 80, 40};  // overlaps low's right part and o's middle
   EXPECT_THAT(w.instances_in(probe, nullptr), ElementsAre(o, low));
-  EXPECT_TRUE(w.instances_in(BBox{64, 0, 70, 10}, logger_kind()).empty()) << "touching is not overlapping";
+  EXPECT_TRUE(w.instances_in(BBox{64, 0, 70, 10}, logger_kind()).empty())
+      << "touching is not overlapping";
 }
 
 TEST_F(WorldTest, NearestGoesByBoxGap) {
-  Logger* far = make("far", 0, 0, box);   // [0, 64) × [0, 32)
+  Logger* far = make("far", 0, 0, box);        // [0, 64) × [0, 32)
   Logger* near = make("near", 200, 100, box);  // [200, 264) × [100, 132)
   make("boxless", 150, 90);
   double gap = -2;

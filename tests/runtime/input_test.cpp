@@ -47,16 +47,16 @@ TEST_F(PointerTest, PressReachesEveryInstanceUnderThePointerTopMostFirst) {
   step();
   EXPECT_THAT(only({"left_press"}), ElementsAre("new_top:left_press", "old_top:left_press",
                                                 "hidden:left_press", "back:left_press"));
-  EXPECT_THAT(only({"global_press0"}),
-              ElementsAre("back:global_press0", "old_top:global_press0", "new_top:global_press0",
-                          "hidden:global_press0", "elsewhere:global_press0",
-                          "no_sprite:global_press0"));
+  EXPECT_THAT(
+      only({"global_press0"}),
+      ElementsAre("back:global_press0", "old_top:global_press0", "new_top:global_press0",
+                  "hidden:global_press0", "elsewhere:global_press0", "no_sprite:global_press0"));
   input.release();
   step();
-  EXPECT_THAT(only({"left_release", "hover"}),
-              ElementsAre("new_top:hover", "new_top:left_release", "old_top:hover",
-                          "old_top:left_release", "hidden:hover", "hidden:left_release",
-                          "back:hover", "back:left_release"));
+  EXPECT_THAT(
+      only({"left_release", "hover"}),
+      ElementsAre("new_top:hover", "new_top:left_release", "old_top:hover", "old_top:left_release",
+                  "hidden:hover", "hidden:left_release", "back:hover", "back:left_release"));
 }
 
 TEST_F(PointerTest, PointerUsesRoomCoordinates) {
@@ -93,6 +93,31 @@ TEST_F(PointerTest, IoClearSilencesEveryLaterHandlerOfTheStep) {
   step();
   EXPECT_FALSE(w.io_cleared());
   EXPECT_THAT(only({"left_release"}), ElementsAre("top:left_release", "below:left_release"));
+}
+
+// Destroys the instance with id `victim` when pressed.
+class PressKiller : public Logger {
+ public:
+  InstanceId victim = NO_INSTANCE;
+  void on_left_press() override {
+    Logger::on_left_press();
+    world().destroy(world().get(victim));
+  }
+};
+
+TEST_F(PointerTest, InstanceDestroyedByAPressHandlerGetsNoMoreInput) {
+  Logger* below = make("below", 0, 0, box);
+  next_tag() = "top";
+  auto* top = static_cast<PressKiller*>(
+      w.create(register_kind_of<PressKiller>("test_PressKiller", logger_kind()->name), 0, 0));
+  top->sprite_index = box;
+  top->depth = -1;
+  top->victim = below->id;
+  point(5, 5);
+  input.press();
+  step();
+  EXPECT_THAT(only({"left_press", "global_press0", "destroy", "draw"}),
+              ElementsAre("top:left_press", "below:destroy", "top:global_press0", "top:draw"));
 }
 
 TEST_F(PointerTest, GlobalHandlersGetEveryButtonAndEachWheelNotch) {

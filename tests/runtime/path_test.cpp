@@ -212,12 +212,12 @@ TEST_F(WorldTest, AnimationWrapsAndReportsItsEnd) {
     int ends;
   };
   const Case cases[] = {
-      {0, 1, 3, 3, 0},       // frames 1, 2, 3 of 4
-      {0, 1, 4, 0, 1},       // past the last frame: back to 0
-      {0, 0.25, 16, 0, 1},   // a quarter frame per step
-      {1, -1, 2, 3, 1},      // backwards past frame 0
-      {0, 2.5, 2, 1, 1},     // 5 frames on: one past the end
-      {2, 0, 10, 2, 0},      // still
+      {0, 1, 3, 3, 0},      // frames 1, 2, 3 of 4
+      {0, 1, 4, 0, 1},      // past the last frame: back to 0
+      {0, 0.25, 16, 0, 1},  // a quarter frame per step
+      {1, -1, 2, 3, 1},     // backwards past frame 0
+      {0, 2.5, 2, 1, 1},    // 5 frames on: one past the end
+      {2, 0, 10, 2, 0},     // still
   };
   for (const Case& c : cases) {
     Logger* a = make("a", 0, 0, box);
@@ -226,7 +226,8 @@ TEST_F(WorldTest, AnimationWrapsAndReportsItsEnd) {
     events().clear();
     for (int s = 0; s < c.steps; ++s) w.step();
     EXPECT_NEAR(a->image_index, c.index_after, 1e-9) << c.start << " " << c.speed;
-    EXPECT_EQ(static_cast<int>(only({"animation_end"}).size()), c.ends) << c.start << " " << c.speed;
+    EXPECT_EQ(static_cast<int>(only({"animation_end"}).size()), c.ends)
+        << c.start << " " << c.speed;
     w.destroy(a);
   }
 }

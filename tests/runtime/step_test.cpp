@@ -69,10 +69,10 @@ TEST_F(WorldTest, DrawOrderIsByDepthThenCreation) {
   events().clear();
   w.step();
   EXPECT_THAT(only({"draw"}), ElementsAre("back:draw", "mid1:draw", "mid2:draw", "front:draw"));
-  EXPECT_THAT(only({"draw_end", "draw_screen"}),
-              ElementsAre("back:draw_end", "mid1:draw_end", "mid2:draw_end", "front:draw_end",
-                          "back:draw_screen", "mid1:draw_screen", "mid2:draw_screen",
-                          "front:draw_screen"));
+  EXPECT_THAT(
+      only({"draw_end", "draw_screen"}),
+      ElementsAre("back:draw_end", "mid1:draw_end", "mid2:draw_end", "front:draw_end",
+                  "back:draw_screen", "mid1:draw_screen", "mid2:draw_screen", "front:draw_screen"));
 }
 
 // --- alarms ---
@@ -163,6 +163,24 @@ TEST_F(WorldTest, AlarmArmedDuringTheAlarmPhaseWaitsForTheNextStep) {
 }
 
 // --- destroying and creating during the step ---
+
+class AlarmSuicide : public Logger {
+ public:
+  void on_alarm(int s) override {
+    Logger::on_alarm(s);
+    world().destroy(this);
+  }
+};
+
+TEST_F(WorldTest, InstanceDestroyedByItsAlarmFiresNoOtherAlarm) {
+  next_tag() = "s";
+  Instance* s = w.create(register_kind_of<AlarmSuicide>("test_AlarmSuicide", ""), 0, 0);
+  s->alarm[2] = 1;
+  s->alarm[5] = 1;
+  events().clear();
+  w.step();
+  EXPECT_THAT(events(), ElementsAre("s:begin_step", "s:alarm2", "s:destroy"));
+}
 
 // On its step it destroys the instance with id `victim` and makes a new logger.
 class Killer : public Logger {
@@ -258,7 +276,8 @@ TEST_F(WorldTest, KindQueriesCoverDerivedKindsInCreationOrder) {
   const Kind* midk = register_kind_of<Mid>("test_Mid", "test_Base");
   const Kind* leaf = register_kind_of<Leaf>("test_Leaf", "test_Mid");
   const Kind* other = register_kind_of<Other>("test_Other", "");
-  EXPECT_EQ(register_kind_of<Other>("test_Leaf", ""), leaf) << "a second registration keeps the first";
+  EXPECT_EQ(register_kind_of<Other>("test_Leaf", ""), leaf)
+      << "a second registration keeps the first";
   Instance* l1 = w.create(leaf, 0, 0);
   Instance* o1 = w.create(other, 0, 0);
   Instance* b1 = w.create(base, 0, 0);
@@ -320,13 +339,12 @@ TEST_F(RoomTest, SwitchTakesEffectAtTheEndOfTheStep) {
   events().clear();
   w.step();
   // The walker finishes the step it asked in, then its room ends.
-  EXPECT_THAT(events(), ElementsAre("test_CTRL:begin_step", "test_Walker:begin_step",
-                                    "test_CTRL:step", "test_Walker:step", "test_CTRL:draw",
-                                    "test_Walker:draw", "test_CTRL:draw_end",
-                                    "test_Walker:draw_end", "test_CTRL:draw_screen",
-                                    "test_Walker:draw_screen", "test_Walker:destroy",
-                                    "test_Thing:create", "test_CTRL:room_start",
-                                    "test_Thing:room_start"));
+  EXPECT_THAT(events(),
+              ElementsAre("test_CTRL:begin_step", "test_Walker:begin_step", "test_CTRL:step",
+                          "test_Walker:step", "test_CTRL:draw", "test_Walker:draw",
+                          "test_CTRL:draw_end", "test_Walker:draw_end", "test_CTRL:draw_screen",
+                          "test_Walker:draw_screen", "test_Walker:destroy", "test_Thing:create",
+                          "test_CTRL:room_start", "test_Thing:room_start"));
   EXPECT_EQ(w.room(), "second");
   EXPECT_EQ(w.instances("test_CTRL").size(), 1u) << "the persistent controller is not made again";
   EXPECT_TRUE(w.instances("test_Walker").empty());

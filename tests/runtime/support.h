@@ -26,8 +26,8 @@ class StubRenderer : public platform::Renderer {
               double al) override {
     add("sprite", {double(s), f, x, y, xs, ys, a, double(c), al});
   }
-  void sprite_part(int, double, double, double, double, double, double, double, double, double,
-                   int, double) override {
+  void sprite_part(int, double, double, double, double, double, double, double, double, double, int,
+                   double) override {
     calls.push_back("sprite_part");
   }
   void sprite_stretched(int, double, double, double, double, double, int, double) override {
