@@ -1,0 +1,77 @@
+// What keypads and panels share: keys, the result of a complete entry and the reset a second
+// later. Nothing is counted or locked: the player may try again at once after the reset.
+#include <algorithm>
+
+#include "content/tree.h"
+#include "controller/state.h"
+#include "platform/assets.h"
+#include "puzzles/puzzles.h"
+#include "puzzles/puzzles_internal.h"
+#include "script/script.h"
+
+namespace gloam {
+
+namespace puzzles {
+
+int steps_of(double seconds) {
+  return std::max(1, static_cast<int>(std::lround(seconds * R)));
+}
+
+int sprite_named(const std::string& name) {
+  const platform::Assets* a = rt::world().services().assets;
+  return a ? a->sprite(name) : -1;
+}
+
+int picture_named(const std::string& name) {
+  const platform::Assets* a = rt::world().services().assets;
+  return a ? a->picture(name) : -1;
+}
+
+void play_sound(const std::string& name) {
+  const platform::Assets* a = rt::world().services().assets;
+  platform::Audio* audio = rt::world().services().audio;
+  const int s = a ? a->sound(name) : -1;
+  if (audio && s >= 0) audio->play(s, 1, false);
+}
+
+bool dialog_open() {
+  const rt::Kind* k = rt::find_kind("oDialog");
+  return k && rt::world().count(k) > 0;
+}
+
+}  // namespace puzzles
+
+void CodeEntry::on_alarm(int slot) {
+  if (slot != puzzles::RESET_ALARM) return;
+  output.clear();
+  result_color = image_blend = RESULT_REST;
+}
+
+void CodeEntry::finish(bool right, const std::string& command) {
+  puzzles::play_sound(right ? "sound_beep" : "sound_error");
+  COMMAND(this, command);
+  result_color = image_blend = right ? RESULT_RIGHT : RESULT_WRONG;
+  alarm[puzzles::RESET_ALARM] = R;
+}
+
+oKey* CodeEntry::make_key(const Value& value, double kx, double ky) {
+  auto* k = rt::world().create_as<oKey>("oKey", kx, ky);
+  if (!k) return nullptr;
+  k->key = value;
+  k->parent = id;
+  k->depth = depth - 1;
+  return k;
+}
+
+void CodeEntry::keys_to_front(const std::vector<rt::InstanceId>& ids) {
+  for (rt::InstanceId kid : ids)
+    if (rt::Instance* k = rt::world().get(kid)) k->depth = depth - 1;
+}
+
+void CodeEntry::dump_kind_fields(nlohmann::json& fields) const {
+  fields["input"] = input.text();
+  fields["output"] = output;
+  fields["result_color"] = result_color;
+}
+
+}  // namespace gloam
