@@ -54,6 +54,13 @@ inline void pattern(int x, int y, unsigned char* p) {
   p[3] = 255;
 }
 
+// Film grain: sparse light specks, mostly transparent.
+inline void grain(int x, int y, unsigned char* p) {
+  const unsigned h = (static_cast<unsigned>(x) * 73856093u) ^ (static_cast<unsigned>(y) * 19349663u);
+  p[0] = p[1] = p[2] = 255;
+  p[3] = (h % 97) < 6 ? 90 : 0;
+}
+
 // The vignette map: white in the middle, black at the corners.
 inline void vignette_map(int x, int y, unsigned char* p) {
   const double dx = (x - 48) / 48.0, dy = (y - 27) / 27.0;
@@ -66,9 +73,10 @@ inline void vignette_map(int x, int y, unsigned char* p) {
 // pictures, sounds, the default font and the two shaders from the game's asset folder.
 inline void write_assets(const std::string& dir) {
   json sprites = json::object(), pictures = json::object(), sounds = json::object();
-  auto sprite = [&](const std::string& name, int frames, int w, int h, int ox, int oy) {
+  auto sprite = [&](const std::string& name, int frames, int w, int h, int ox, int oy,
+                    const PixelFn& fn = solid(200, 200, 200)) {
     const std::string file = "sprites/" + name + ".png";
-    write_image(dir + "/" + file, w * frames, h, solid(200, 200, 200));
+    write_image(dir + "/" + file, w * frames, h, fn);
     sprites[name] = {{"file", file}, {"frames", frames}, {"origin", {ox, oy}},
                      {"size", {w, h}}, {"bbox", {0, 0, w - 1, h - 1}}};
   };
@@ -81,7 +89,7 @@ inline void write_assets(const std::string& dir) {
   sprite("spr_Answers", 2, 96, 84, 48, 42);
   for (int d = 0; d <= 9; ++d) sprite("spr_" + std::to_string(d), 2, 48, 66, 24, 33);
   sprite("spr_symbol", 9, 120, 120, 60, 60);
-  sprite("spr_noise", 5, 256, 256, 0, 0);
+  sprite("spr_noise", 5, 256, 256, 0, 0, grain);
   sprite("spr_hotspot", 1, 100, 100, 0, 0);
   picture("bg_intro", 192, 108, solid(90, 20, 20));
   picture("bg_flashlight", 848, 848, solid(255, 240, 200));

@@ -1,0 +1,163 @@
+// Film noise, darkness with the flashlight and the shader passes, as the recording renderer sees
+// them through gloam-replay.
+#include <cmath>
+#include <string>
+
+#include "frontend/fe_fixture.h"
+
+namespace gloam::fetest {
+namespace {
+
+constexpr const char* ENTER = "run room=cellar\nuntil controller.ROOM_LOADED==1 10\n"
+                              "until controller.FX==\"\" 400\nstep\n";
+
+json backdrop() {
+  return {{"type", "oBackground"}, {"x", 0}, {"y", 0}, {"background", "room"}, {"scale", 1.0001}};
+}
+
+class Atmosphere : public Game {
+ protected:
+  void SetUp() override {
+    Game::SetUp();
+    content("cellar", room("Cellar", json::array({backdrop()})));
+    ASSERT_TRUE(data.content("dialogs/cellar.json",
+                             json{{"nodes", json::array({{{"id", 1},
+                                                          {"text", "Who is there?"},
+                                                          {"choice.1.name", "Only me"},
+                                                          {"choice.1", 0}}})}}
+                                 .dump()));
+  }
+};
+
+bool covers_view(const json& rect) {
+  return rect["x"] == 0 && rect["y"] == 0 && rect["x2"] == 1920 && rect["y2"] == 1080 &&
+         rect["color"] == 0 && rect["alpha"] == 1;
+}
+
+// Index of the first draw call that matches, or -1.
+int index_of(const json& dump, const std::function<bool(const json&)>& match, int from = 0) {
+  for (int i = from; i < static_cast<int>(dump["draws"].size()); ++i)
+    if (match(dump["draws"][i])) return i;
+  return -1;
+}
+
+TEST_F(Atmosphere, DarknessCoversTheViewAndTheBeamLeavesASquare) {
+  test::ReplayResult r = play(std::string(ENTER) +
+                              "run light=0\nmouse 900 500\nstep\ndump draws\n"
+                              "run flashlight=1\nstep\ndump draws\nrun flashlight=1\nstep\ndump\n");
+  ASSERT_EQ(r.dumps.size(), 3u) << r.describe();
+  const auto dark = draws_of(r.dumps[0], "rect");
+  ASSERT_EQ(dark.size(), 1u);
+  EXPECT_TRUE(covers_view(dark[0])) << dark[0];
+
+  const json& beam = r.dumps[1];
+  EXPECT_EQ(beam["controller"]["FOCO"], 1);
+  const int first = index_of(beam, [](const json& d) { return d["op"] == "rect"; });
+  ASSERT_GE(first, 0);
+  const json expected[] = {
+      {{"op", "rect"}, {"x", 0}, {"y", 0}, {"x2", 1920}, {"y2", 76}},
+      {{"op", "rect"}, {"x", 0}, {"y", 76}, {"x2", 476}, {"y2", 924}},
+      {{"op", "picture"}, {"asset", "bg_flashlight"}, {"x", 476}, {"y", 76}},
+      {{"op", "rect"}, {"x", 0}, {"y", 924}, {"x2", 1920}, {"y2", 1080}},
+      {{"op", "rect"}, {"x", 1324}, {"y", 76}, {"x2", 1920}, {"y2", 924}},
+  };
+  for (int i = 0; i < 5; ++i)
+    for (const auto& [key, value] : expected[i].items())
+      EXPECT_EQ(beam["draws"][first + i][key], value) << "call " << i << " " << key;
+  EXPECT_EQ(r.dumps[2]["controller"]["FOCO"], 0);
+}
+
+TEST_F(Atmosphere, FlashlightInTheLightShowsTextOneForASecond) {
+  test::ReplayResult r = play(std::string(ENTER) + "run flashlight=1\nstep\ndump\nstep 600\ndump\n");
+  ASSERT_EQ(r.dumps.size(), 2u) << r.describe();
+  ASSERT_FALSE(r.dumps[0]["dialog"].is_null());
+  EXPECT_EQ(r.dumps[0]["dialog"]["type"], 1);
+  EXPECT_EQ(r.dumps[0]["dialog"]["TEXT_f"], "There is enough light here.");
+  EXPECT_EQ(r.dumps[0]["controller"]["FOCO"], 0);
+  EXPECT_TRUE(r.dumps[1]["dialog"].is_null());
+}
+
+// The answers of a conversation are drawn again over the dark.
+TEST_F(Atmosphere, AnswerButtonsStayVisibleInTheDark) {
+  test::ReplayResult r =
+      play(std::string(ENTER) + "run light=0\nrun dialog=show,1\nstep 30\ndump draws\n");
+  const json& d = r.last();
+  const int dark = index_of(d, [](const json& c) { return c["op"] == "rect" && covers_view(c); });
+  ASSERT_GE(dark, 0);
+  const int answer = index_of(d, [](const json& c) { return c.value("text", "") == "Only me"; }, dark);
+  EXPECT_GT(answer, dark) << d["draws"];
+}
+
+TEST_F(Atmosphere, NoiseTilesTheViewAtItsAlphaAndMovesEveryFrame) {
+  test::ReplayResult r = play(std::string(ENTER) + "dump draws\nstep\ndump draws\n");
+  ASSERT_EQ(r.dumps.size(), 2u) << r.describe();
+  auto tiles = [](const json& d) { return draws_of(d, "sprite", "spr_noise"); };
+  const auto a = tiles(r.dumps[0]), b = tiles(r.dumps[1]);
+  ASSERT_FALSE(a.empty());
+  double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
+  for (const json& t : a) {
+    EXPECT_DOUBLE_EQ(t["alpha"].get<double>(), 0.35);
+    left = std::min(left, t["x"].get<double>()), top = std::min(top, t["y"].get<double>());
+    right = std::max(right, t["x"].get<double>() + 256);
+    bottom = std::max(bottom, t["y"].get<double>() + 256);
+  }
+  EXPECT_LE(left, 0);
+  EXPECT_LE(top, 0);
+  EXPECT_GE(right, 1920);
+  EXPECT_GE(bottom, 1080);
+  EXPECT_GT(left, -256);
+  EXPECT_NE(a[0]["x"], b[0]["x"]);
+}
+
+// No bounds: eight Downs take the alpha below 0 (nothing drawn), Ups beyond 1 (drawn opaque).
+TEST_F(Atmosphere, NoiseKeysHaveNoBounds) {
+  std::string script = ENTER;
+  for (int i = 0; i < 8; ++i) script += "key tap Down\nstep\n";
+  script += "dump draws\n";
+  for (int i = 0; i < 22; ++i) script += "key tap Up\nstep\n";
+  script += "dump draws\n";
+  test::ReplayResult r = play(script);
+  ASSERT_EQ(r.dumps.size(), 2u) << r.describe();
+  EXPECT_NEAR(r.dumps[0]["controller"]["noise"].get<double>(), -0.05, 1e-9);
+  EXPECT_TRUE(draws_of(r.dumps[0], "sprite", "spr_noise").empty());
+  EXPECT_NEAR(r.dumps[1]["controller"]["noise"].get<double>(), 1.05, 1e-9);
+  const auto tiles = draws_of(r.dumps[1], "sprite", "spr_noise");
+  ASSERT_FALSE(tiles.empty());
+  EXPECT_EQ(tiles[0]["alpha"], 1);
+}
+
+double uniform(const json& call, const std::string& name) {
+  return call["uniforms"].value(name, -99.0);
+}
+
+TEST_F(Atmosphere, BothShadersRunHighContrastFirst) {
+  test::ReplayResult r = play(std::string(ENTER) +
+                              "run shader=vignette,1;shader=hiContrast,1\nstep\ndump draws\n"
+                              "run shader=hiContrast,0\nstep\ndump draws\n");
+  ASSERT_EQ(r.dumps.size(), 2u) << r.describe();
+  const auto both = draws_of(r.dumps[0], "shader");
+  ASSERT_EQ(both.size(), 2u);
+  EXPECT_EQ(both[0]["asset"], "hiContrast");
+  EXPECT_EQ(both[1]["asset"], "vignette");
+  EXPECT_FLOAT_EQ(uniform(both[0], "u_vRatio"), 1);
+  // The frame of step n is drawn when n - 1 steps have been completed.
+  const double ms = (r.dumps[0]["step"].get<double>() - 1) * 1000 / 60;
+  EXPECT_NEAR(uniform(both[0], "u_threshold"), std::fabs(std::sin(ms * 0.0025)), 1e-5);
+  EXPECT_EQ(both[1]["sampler"], "sampler0");
+  EXPECT_EQ(both[1]["sampler_picture"], "bg_vignette");
+  const auto one = draws_of(r.dumps[1], "shader");
+  ASSERT_EQ(one.size(), 1u);
+  EXPECT_EQ(one[0]["asset"], "vignette");
+  EXPECT_EQ(r.dumps[1]["draws"].back()["op"], "shader");
+}
+
+TEST_F(Atmosphere, AndroidPassesTheScreensShape) {
+  test::ReplayResult r = play(std::string(ENTER) + "run shader=vignette,1\nstep\ndump draws\n",
+                              {.platform = "android"});
+  const auto pass = draws_of(r.last(), "shader");
+  ASSERT_EQ(pass.size(), 1u);
+  EXPECT_NEAR(uniform(pass[0], "u_vRatio"), 1920.0 / 1080.0, 1e-5);
+}
+
+}  // namespace
+}  // namespace gloam::fetest
