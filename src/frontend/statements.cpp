@@ -19,7 +19,9 @@ namespace {
 
 constexpr double VOLUME_STEP = 0.1;
 
-bool saved_game_exists() { return platform::file_exists(SAVE_GAME_FILE); }
+bool saved_game_exists() {
+  return platform::file_exists(SAVE_GAME_FILE);
+}
 
 void game_new(Statement&) {
   if (!saved_game_exists()) return room_load(NEW_GAME_ROOM);
@@ -30,10 +32,14 @@ void game_continue(Statement&) {
   if (saved_game_exists()) Game_load();
 }
 
-void game_setting(Statement&) { room_load(SETTINGS_ROOM); }
+void game_setting(Statement&) {
+  room_load(SETTINGS_ROOM);
+}
 
 // A player's exit: the settings and saves on disk were written when they changed.
-void game_exit(Statement&) { rt::world().end_game(0); }
+void game_exit(Statement&) {
+  rt::world().end_game(0);
+}
 
 // Tenths are kept exact, so ten steps up from 0 land on 1 and the "below 1" test then holds.
 void set_volume(double v) {
@@ -61,7 +67,9 @@ void setting_screen_size(Statement& st) {
   frontend::rebuild_and_apply();
 }
 
-void setting_save(Statement&) { config_save(); }
+void setting_save(Statement&) {
+  config_save();
+}
 
 struct SubStatement {
   const char* name;
@@ -70,7 +78,7 @@ struct SubStatement {
 
 // game=<what>
 constexpr SubStatement GAME_STATEMENTS[] = {
-    {"new", game_new},           // new game, asking first when a saved game exists
+    {"new", game_new},            // new game, asking first when a saved game exists
     {"continue", game_continue},  // the saved game, when there is one
     {"setting", game_setting},    // the story room "reality"
     {"exit", game_exit},          // ends the game
@@ -78,11 +86,11 @@ constexpr SubStatement GAME_STATEMENTS[] = {
 
 // setting=<what>[,<value>]
 constexpr SubStatement SETTING_STATEMENTS[] = {
-    {"vol+", setting_volume_up},             // volume up a tenth while below 1
-    {"vol-", setting_volume_down},           // volume down a tenth while above 0
-    {"fullscreen", setting_fullscreen},      // full screen 0 or 1, buttons rebuilt, applied
-    {"screen_size", setting_screen_size},    // size row 1..6, buttons rebuilt, applied
-    {"save", setting_save},                  // writes "config.ini"
+    {"vol+", setting_volume_up},           // volume up a tenth while below 1
+    {"vol-", setting_volume_down},         // volume down a tenth while above 0
+    {"fullscreen", setting_fullscreen},    // full screen 0 or 1, buttons rebuilt, applied
+    {"screen_size", setting_screen_size},  // size row 1..6, buttons rebuilt, applied
+    {"save", setting_save},                // writes "config.ini"
 };
 
 template <size_t N>

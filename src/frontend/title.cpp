@@ -36,11 +36,21 @@ constexpr Backdrop BACKDROPS[] = {{"bg_title", 0}, {"bg_settings", 2000}};
 
 using DisabledRule = bool (*)(const ControllerState& c, int size);
 
-bool never(const ControllerState&, int) { return false; }
-bool no_saved_game(const ControllerState&, int) { return !platform::file_exists(SAVE_GAME_FILE); }
-bool current_size(const ControllerState& c, int size) { return c.config_screen_size == size; }
-bool window_mode(const ControllerState& c, int) { return c.config_screen_full == 0; }
-bool full_screen(const ControllerState& c, int) { return c.config_screen_full == 1; }
+bool never(const ControllerState&, int) {
+  return false;
+}
+bool no_saved_game(const ControllerState&, int) {
+  return !platform::file_exists(SAVE_GAME_FILE);
+}
+bool current_size(const ControllerState& c, int size) {
+  return c.config_screen_size == size;
+}
+bool window_mode(const ControllerState& c, int) {
+  return c.config_screen_full == 0;
+}
+bool full_screen(const ControllerState& c, int) {
+  return c.config_screen_full == 1;
+}
 
 struct ButtonRow {
   const char* label;
@@ -73,8 +83,8 @@ int sprite_named(const char* name) {
   return a ? a->sprite(name) : -1;
 }
 
-void make_button(const std::string& label, double x, double y, const std::string& command,
-                 int box, bool disabled) {
+void make_button(const std::string& label, double x, double y, const std::string& command, int box,
+                 bool disabled) {
   auto* b = rt::world().create_as<oMenuButton>("oMenuButton", x, y);
   if (!b) return;
   b->label = label;

@@ -64,7 +64,9 @@ double shader_v_ratio() {
   return static_cast<double>(win->width()) / win->height();
 }
 
-double hi_contrast_threshold(double ms) { return std::fabs(std::sin(ms * 0.0025)); }
+double hi_contrast_threshold(double ms) {
+  return std::fabs(std::sin(ms * 0.0025));
+}
 
 double game_milliseconds() {
   return rt::has_world() ? static_cast<double>(rt::world().steps()) * 1000.0 / R : 0;

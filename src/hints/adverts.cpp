@@ -1,11 +1,12 @@
 // The three advert services: their start-up per platform and the `ads` statement.
+#include "platform/adverts.h"
+
 #include <string>
 
 #include "controller/state.h"
 #include "hints/advert_settings.h"
 #include "hints/hints.h"
 #include "hints/hints_internal.h"
-#include "platform/adverts.h"
 #include "runtime/world.h"
 #include "script/script.h"
 
@@ -50,14 +51,18 @@ void start_flipnet(platform::Adverts& a) {
   a.preload(AdRole::PreloadInterstitial, FLIPNET_REWARDED_VIDEO);
 }
 
-void show_reelnet(platform::Adverts& a) { a.show(AdRole::Video, REELNET); }
+void show_reelnet(platform::Adverts& a) {
+  a.show(AdRole::Video, REELNET);
+}
 
 // Only a loaded interstitial is shown; the hint runs all the same.
 void show_gatenet(platform::Adverts& a) {
   if (a.status(AdRole::Interstitial, GATENET) == READY) a.show(AdRole::Interstitial, GATENET);
 }
 
-void show_flipnet(platform::Adverts& a) { a.show(AdRole::PreloadInterstitial, FLIPNET); }
+void show_flipnet(platform::Adverts& a) {
+  a.show(AdRole::PreloadInterstitial, FLIPNET);
+}
 
 struct Provider {
   const char* name;
@@ -113,9 +118,13 @@ bool ads_show(rt::Instance* self, const std::string& provider, int slot) {
 
 namespace hints {
 
-void install_ads_statement() { register_statement("ads", cmd_ads); }
+void install_ads_statement() {
+  register_statement("ads", cmd_ads);
+}
 
-bool provider_known(const std::string& name) { return provider_named(name) != nullptr; }
+bool provider_known(const std::string& name) {
+  return provider_named(name) != nullptr;
+}
 
 }  // namespace hints
 }  // namespace gloam

@@ -12,7 +12,9 @@
 namespace gloam {
 namespace {
 
-double hint_counter(const ControllerState& c) { return c.HINTS.get(0, 0).number(); }
+double hint_counter(const ControllerState& c) {
+  return c.HINTS.get(0, 0).number();
+}
 
 // A yes spends a hint even when the room has no hint in that row: nothing is shown then.
 void answer_hint(int id, int status) {
@@ -26,7 +28,8 @@ void answer_hint(int id, int status) {
   if (c->inventory == 1) openMenu();
   // Only a known provider makes a statement; its name then holds nothing but letters.
   const std::string provider = c->HINTS.get(row, 1).text();
-  if (hints::provider_known(provider)) COMMAND(c, "ads=" + provider + "," + std::to_string(HINT_ALARM));
+  if (hints::provider_known(provider))
+    COMMAND(c, "ads=" + provider + "," + std::to_string(HINT_ALARM));
 }
 
 void run_hint() {

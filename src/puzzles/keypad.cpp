@@ -18,8 +18,12 @@ constexpr double SYMBOL_ROW_SHIFT[] = {0, 70, 140};
 constexpr int DISPLAY_WIDTH = 8;  // "1 2 _ _ "
 constexpr double ENTRY_ALPHA = 0.8;
 
-int row_of(int d) { return (d - 1) / 3; }
-int column_of(int d) { return (d - 1) % 3; }
+int row_of(int d) {
+  return (d - 1) / 3;
+}
+int column_of(int d) {
+  return (d - 1) % 3;
+}
 
 // Each digit followed by a blank, filled up with "_ " to eight characters.
 std::string display_text(const std::string& output) {

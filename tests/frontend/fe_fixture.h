@@ -6,14 +6,13 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <string>
-
-#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "support/replay_harness.h"
 #include "support/temp_dir.h"
@@ -34,7 +33,8 @@ inline bool write_image(const std::string& path, int w, int h, const PixelFn& fn
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
   if (!s) return false;
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) fn(x, y, static_cast<unsigned char*>(s->pixels) + y * s->pitch + x * 4);
+    for (int x = 0; x < w; ++x)
+      fn(x, y, static_cast<unsigned char*>(s->pixels) + y * s->pitch + x * 4);
   const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
   SDL_FreeSurface(s);
   return ok;
@@ -56,7 +56,8 @@ inline void pattern(int x, int y, unsigned char* p) {
 
 // Film grain: sparse light specks, mostly transparent.
 inline void grain(int x, int y, unsigned char* p) {
-  const unsigned h = (static_cast<unsigned>(x) * 73856093u) ^ (static_cast<unsigned>(y) * 19349663u);
+  const unsigned h =
+      (static_cast<unsigned>(x) * 73856093u) ^ (static_cast<unsigned>(y) * 19349663u);
   p[0] = p[1] = p[2] = 255;
   p[3] = (h % 97) < 6 ? 90 : 0;
 }
@@ -77,8 +78,11 @@ inline void write_assets(const std::string& dir) {
                     const PixelFn& fn = solid(200, 200, 200)) {
     const std::string file = "sprites/" + name + ".png";
     write_image(dir + "/" + file, w * frames, h, fn);
-    sprites[name] = {{"file", file}, {"frames", frames}, {"origin", {ox, oy}},
-                     {"size", {w, h}}, {"bbox", {0, 0, w - 1, h - 1}}};
+    sprites[name] = {{"file", file},
+                     {"frames", frames},
+                     {"origin", {ox, oy}},
+                     {"size", {w, h}},
+                     {"bbox", {0, 0, w - 1, h - 1}}};
   };
   auto picture = [&](const std::string& name, int w, int h, const PixelFn& fn) {
     const std::string file = "pictures/" + name + ".png";
@@ -114,8 +118,11 @@ inline void write_assets(const std::string& dir) {
     shaders[name] = {{"vertex", "shaders/pass.vert"},
                      {"fragment", std::string("shaders/") + name + ".frag"}};
   }
-  json manifest = {{"sprites", sprites}, {"pictures", pictures}, {"sounds", sounds},
-                   {"fonts", json::object()}, {"shaders", shaders}};
+  json manifest = {{"sprites", sprites},
+                   {"pictures", pictures},
+                   {"sounds", sounds},
+                   {"fonts", json::object()},
+                   {"shaders", shaders}};
   std::ofstream(dir + "/manifest.json") << manifest.dump(1);
 }
 
@@ -129,8 +136,11 @@ inline json room(const std::string& name, json objs, json extra = json::object()
 
 // The database: item 1001 (the flashlight tool) and info text 1.
 inline json database() {
-  return {{"items", json::array({{{"id", 1001}, {"name", "Flashlight"}, {"look", "A torch."},
-                                  {"command", "flashlight=1"}, {"image.index", 1}}})},
+  return {{"items", json::array({{{"id", 1001},
+                                  {"name", "Flashlight"},
+                                  {"look", "A torch."},
+                                  {"command", "flashlight=1"},
+                                  {"image.index", 1}}})},
           {"characters", json::array()},
           {"nodes", json::array({{{"id", 1}, {"text", "There is enough light here."}}})}};
 }
@@ -195,7 +205,8 @@ inline std::vector<json> draws_of(const json& dump, const std::string& op,
 inline int sounds_played(const std::vector<json>& dumps, const std::string& sound) {
   int n = 0;
   for (const auto& d : dumps)
-    for (const auto& e : d["sounds"]) n += e.value("op", "") == "play" && e.value("sound", "") == sound;
+    for (const auto& e : d["sounds"])
+      n += e.value("op", "") == "play" && e.value("sound", "") == sound;
   return n;
 }
 

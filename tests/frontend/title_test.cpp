@@ -138,7 +138,8 @@ TEST_F(Title, NewGameAnsweredNoKeepsTheSaveAndTheTitle) {
 TEST_F(Title, SettingsRoomAndExit) {
   test::ReplayResult setting = play("step\nrun game=setting\nstep 3\ndump\n");
   EXPECT_EQ(setting.last()["controller"]["ROOM"], "reality");
-  data.file(fs::path("config.ini").string(), "[CONFIG]\nvolume=0.5\nscreen_size=2\nscreen_full=0\n");
+  data.file(fs::path("config.ini").string(),
+            "[CONFIG]\nvolume=0.5\nscreen_size=2\nscreen_full=0\n");
   saved_game();
   test::ReplayResult exit = play("step\nrun game=exit\nstep\n");
   EXPECT_EQ(exit.exit_code, 4) << exit.describe();
@@ -206,12 +207,11 @@ TEST_F(Title, BrokenSettingsFilesFallBackToTheDefaults) {
     int w, h;
   } cases[] = {
       {"garbage", "\x01\x02 not an ini ]]]\n=\n[[\n", 1, 1, true, 1920, 1080},
-      {"not numbers", "[CONFIG]\nvolume=loud\nscreen_size=big\nscreen_full=yes\n", 1, 1, true,
-       1920, 1080},
-      {"out of range", "[CONFIG]\nvolume=7\nscreen_size=9\nscreen_full=5\n", 1, 9, true, 1280,
-       720},
-      {"a fraction of a size", "[CONFIG]\nvolume=0.3\nscreen_size=2.5\nscreen_full=0\n", 0.3,
-       2.5, false, 1280, 720},
+      {"not numbers", "[CONFIG]\nvolume=loud\nscreen_size=big\nscreen_full=yes\n", 1, 1, true, 1920,
+       1080},
+      {"out of range", "[CONFIG]\nvolume=7\nscreen_size=9\nscreen_full=5\n", 1, 9, true, 1280, 720},
+      {"a fraction of a size", "[CONFIG]\nvolume=0.3\nscreen_size=2.5\nscreen_full=0\n", 0.3, 2.5,
+       false, 1280, 720},
       {"a folder", nullptr, 1, 1, true, 1920, 1080},
   };
   for (const Case& c : cases) {

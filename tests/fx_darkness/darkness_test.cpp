@@ -8,8 +8,9 @@
 namespace gloam::fetest {
 namespace {
 
-constexpr const char* ENTER = "run room=cellar\nuntil controller.ROOM_LOADED==1 10\n"
-                              "until controller.FX==\"\" 400\nstep\n";
+constexpr const char* ENTER =
+    "run room=cellar\nuntil controller.ROOM_LOADED==1 10\n"
+    "until controller.FX==\"\" 400\nstep\n";
 
 json backdrop() {
   return {{"type", "oBackground"}, {"x", 0}, {"y", 0}, {"background", "room"}, {"scale", 1.0001}};
@@ -68,7 +69,8 @@ TEST_F(Atmosphere, DarknessCoversTheViewAndTheBeamLeavesASquare) {
 }
 
 TEST_F(Atmosphere, FlashlightInTheLightShowsTextOneForASecond) {
-  test::ReplayResult r = play(std::string(ENTER) + "run flashlight=1\nstep\ndump\nstep 600\ndump\n");
+  test::ReplayResult r =
+      play(std::string(ENTER) + "run flashlight=1\nstep\ndump\nstep 600\ndump\n");
   ASSERT_EQ(r.dumps.size(), 2u) << r.describe();
   ASSERT_FALSE(r.dumps[0]["dialog"].is_null());
   EXPECT_EQ(r.dumps[0]["dialog"]["type"], 1);
@@ -84,7 +86,8 @@ TEST_F(Atmosphere, AnswerButtonsStayVisibleInTheDark) {
   const json& d = r.last();
   const int dark = index_of(d, [](const json& c) { return c["op"] == "rect" && covers_view(c); });
   ASSERT_GE(dark, 0);
-  const int answer = index_of(d, [](const json& c) { return c.value("text", "") == "Only me"; }, dark);
+  const int answer = index_of(
+      d, [](const json& c) { return c.value("text", "") == "Only me"; }, dark);
   EXPECT_GT(answer, dark) << d["draws"];
 }
 

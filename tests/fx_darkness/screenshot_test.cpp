@@ -47,8 +47,11 @@ class Screens : public Game {
  protected:
   void SetUp() override {
     Game::SetUp();
-    content("cellar", room("Cellar", json::array({{{"type", "oBackground"}, {"x", 0}, {"y", 0},
-                                                   {"background", "room"}, {"scale", 1.0001}}})));
+    content("cellar", room("Cellar", json::array({{{"type", "oBackground"},
+                                                   {"x", 0},
+                                                   {"y", 0},
+                                                   {"background", "room"},
+                                                   {"scale", 1.0001}}})));
   }
   std::string shot(const std::string& name) const { return (fs::path(out.path()) / name).string(); }
   test::TempDir out;
@@ -56,14 +59,16 @@ class Screens : public Game {
 
 TEST_F(Screens, FlashlightSquareAndShaderPasses) {
   const std::string enter =
-      "run room=cellar\nuntil controller.ROOM_LOADED==1 10\nuntil controller.FX==\"\" 400\nstep 2\n";
+      "run room=cellar\nuntil controller.ROOM_LOADED==1 10\nuntil controller.FX==\"\" 400\nstep "
+      "2\n";
   test::ReplayResult r = play(
       enter + "screenshot " + shot("plain.png") + "\n" +
           "run shader=hiContrast,1\nstep\nscreenshot " + shot("hi.png") + "\n" +
           "run shader=hiContrast,0;shader=vignette,1\nstep\nscreenshot " + shot("vig.png") + "\n" +
           "run shader=hiContrast,1\nstep\nscreenshot " + shot("both.png") + "\n" +
           "run shader=hiContrast,0;shader=vignette,0;light=0;flashlight=1\nmouse 960 540\nstep 2\n"
-          "screenshot " + shot("beam.png") + "\n",
+          "screenshot " +
+          shot("beam.png") + "\n",
       {.render_gl = true});
   ASSERT_EQ(r.exit_code, 0) << r.describe();
   Frame plain(shot("plain.png")), hi(shot("hi.png")), vig(shot("vig.png")), both(shot("both.png")),

@@ -14,7 +14,8 @@ json hint(const std::string& ads, const std::string& command) {
 
 json five_hints() {
   json h = json::array();
-  for (int k = 1; k <= 6; ++k) h.push_back(hint("reelnet", "fase=" + std::to_string(10 + k) + ",1"));
+  for (int k = 1; k <= 6; ++k)
+    h.push_back(hint("reelnet", "fase=" + std::to_string(10 + k) + ",1"));
   return h;
 }
 
@@ -65,7 +66,8 @@ TEST_F(Hints, FiveYesesUseUpTheRoomsHints) {
 
 TEST_F(Hints, NoChangesNothing) {
   ward(five_hints());
-  test::ReplayResult r = play(std::string(ENTER) + "run menu=hints\nstep\nanswer no\nstep 3\ndump\n");
+  test::ReplayResult r =
+      play(std::string(ENTER) + "run menu=hints\nstep\nanswer no\nstep 3\ndump\n");
   EXPECT_EQ(counter(r.last()), 0);
   EXPECT_EQ(shows(r.last(), "reelnet"), 0);
   EXPECT_EQ(r.last()["globals"]["FASE"][11], 0);
@@ -91,7 +93,8 @@ TEST_F(Hints, UnknownProvidersAndMissingHints) {
 
 TEST_F(Hints, EnteringARoomStartsItsHintsAgain) {
   ward(five_hints());
-  test::ReplayResult r = play(std::string(ENTER) + "run menu=hints\nstep\nanswer yes\nstep 3\n" + ENTER + "dump\n");
+  test::ReplayResult r =
+      play(std::string(ENTER) + "run menu=hints\nstep\nanswer yes\nstep 3\n" + ENTER + "dump\n");
   EXPECT_EQ(counter(r.last()), 0);
 }
 
@@ -107,17 +110,17 @@ TEST_F(Hints, AdsStatementSetsTheAlarmOfKnownProvidersOnly) {
 
 std::vector<std::string> calls(const json& d) {
   std::vector<std::string> out;
-  for (const auto& e : d["ads"]) out.push_back(e["op"].get<std::string>() + " " +
-                                               e["role"].get<std::string>() + " " +
-                                               e["provider"].get<std::string>());
+  for (const auto& e : d["ads"])
+    out.push_back(e["op"].get<std::string>() + " " + e["role"].get<std::string>() + " " +
+                  e["provider"].get<std::string>());
   return out;
 }
 
 TEST_F(Hints, StartUpPerPlatform) {
-  const std::vector<std::string> flipnet = {
-      "start preload_interstitial flipnet", "preload preload_interstitial flipnet",
-      "preload preload_interstitial flipnet.more_apps",
-      "preload preload_interstitial flipnet.rewarded_video"};
+  const std::vector<std::string> flipnet = {"start preload_interstitial flipnet",
+                                            "preload preload_interstitial flipnet",
+                                            "preload preload_interstitial flipnet.more_apps",
+                                            "preload preload_interstitial flipnet.rewarded_video"};
   std::vector<std::string> android = {"start video reelnet", "start interstitial gatenet",
                                       "preload interstitial gatenet"};
   android.insert(android.end(), flipnet.begin(), flipnet.end());
@@ -130,8 +133,9 @@ TEST_F(Hints, StartUpPerPlatform) {
 
 TEST_F(Hints, AndroidShowsAReadyInterstitial) {
   ward(json::array({hint("gatenet", "fase=7,1")}));
-  test::ReplayResult r = play(std::string(ENTER) + "run menu=hints\nstep\nanswer yes\nstep 2\ndump\n",
-                              {.platform = "android"});
+  test::ReplayResult r =
+      play(std::string(ENTER) + "run menu=hints\nstep\nanswer yes\nstep 2\ndump\n",
+           {.platform = "android"});
   EXPECT_EQ(shows(r.last(), "gatenet"), 1);
   EXPECT_EQ(r.last()["globals"]["FASE"][7], 1);
 }

@@ -10,8 +10,12 @@ namespace {
 constexpr double PAD_X = 600, PAD_Y = 400;
 
 json keypad(const std::string& id = "") {
-  json k = {{"type", "oKeypad"}, {"x", PAD_X},          {"y", PAD_Y},
-            {"var", 1234},       {"command", "fase=1,1"}, {"command.2", "fase=2,1"},
+  json k = {{"type", "oKeypad"},
+            {"x", PAD_X},
+            {"y", PAD_Y},
+            {"var", 1234},
+            {"command", "fase=1,1"},
+            {"command.2", "fase=2,1"},
             {"else", "fase=3,1"}};
   if (!id.empty()) k["id"] = id;
   return k;
@@ -52,8 +56,9 @@ TEST_F(Puzzles, KeypadCodeForwardsReversedAndWrong) {
   };
   content("pad", room("Pad", json::array({keypad()})));
   for (const Case& c : cases) {
-    test::ReplayResult r = play(std::string(ENTER_ROOM) + "dump\n" + enter(c.digits) +
-                                "step 14\ndump draws\n" + press_digit(5) + "step 20\ndump\nstep 40\ndump\n");
+    test::ReplayResult r =
+        play(std::string(ENTER_ROOM) + "dump\n" + enter(c.digits) + "step 14\ndump draws\n" +
+             press_digit(5) + "step 20\ndump\nstep 40\ndump\n");
     ASSERT_EQ(r.dumps.size(), 4u) << r.describe();
     const json &done = r.dumps[1], &during = r.dumps[2], &reset = r.dumps[3];
     EXPECT_EQ(pad(done)["fields"]["output"], c.digits) << c.digits;
@@ -63,8 +68,9 @@ TEST_F(Puzzles, KeypadCodeForwardsReversedAndWrong) {
     // One beep per key, then the result's own sound.
     EXPECT_EQ(sounds_played({done}, "sound_beep"), 4 + (std::string(c.sound) == "sound_beep"));
     EXPECT_EQ(sounds_played({done}, "sound_error"), std::string(c.sound) == "sound_error");
-    const auto display = draws_of(done, "text", std::string{c.digits[0], ' ', c.digits[1], ' ',
-                                                            c.digits[2], ' ', c.digits[3], ' '});
+    const auto display = draws_of(
+        done, "text",
+        std::string{c.digits[0], ' ', c.digits[1], ' ', c.digits[2], ' ', c.digits[3], ' '});
     EXPECT_EQ(display.size(), 1u) << c.digits;
     // The key pressed during the result second changes nothing, then the entry empties.
     EXPECT_EQ(pad(during)["fields"]["output"], c.digits) << c.digits;
@@ -87,8 +93,9 @@ TEST_F(Puzzles, ADisplayFillsWithUnderscores) {
 // time arrives once.
 TEST_F(Puzzles, KeysDeliverInPressOrderAndARepeatOnce) {
   content("pad", room("Pad", json::array({keypad()})));
-  test::ReplayResult r = play(std::string(ENTER_ROOM) + press_digit(7) + press_digit(3) +
-                              "step 12\ndump\n" + press_digit(9) + press_digit(9) + "step 14\ndump\n");
+  test::ReplayResult r =
+      play(std::string(ENTER_ROOM) + press_digit(7) + press_digit(3) + "step 12\ndump\n" +
+           press_digit(9) + press_digit(9) + "step 14\ndump\n");
   ASSERT_EQ(r.dumps.size(), 2u) << r.describe();
   EXPECT_EQ(pad(r.dumps[0])["fields"]["output"], "73");
   EXPECT_EQ(pad(r.dumps[1])["fields"]["output"], "739");
@@ -99,7 +106,8 @@ TEST_F(Puzzles, AKeyPressedDuringADialogDoesNothing) {
   content("pad", room("Pad", json::array({keypad()})));
   test::ReplayResult r = play(std::string(ENTER_ROOM) +
                               "run dialog=info,A long literal text that takes a while to type\n"
-                              "step\ndump\n" + press_digit(1) + "step 20\ndump\n");
+                              "step\ndump\n" +
+                              press_digit(1) + "step 20\ndump\n");
   ASSERT_EQ(r.dumps.size(), 2u) << r.describe();
   ASSERT_FALSE(r.dumps[0]["dialog"].is_null());
   EXPECT_EQ(pad(r.dumps[1])["fields"]["output"], "");
@@ -130,12 +138,16 @@ json light(const std::string& pattern, double x = 100, double y = 100) {
 }
 
 json panel() {
-  return {{"type", "oWaterRoomPanel"}, {"x", 960}, {"y", 600}, {"command", "fase=4,1"},
+  return {{"type", "oWaterRoomPanel"},
+          {"x", 960},
+          {"y", 600},
+          {"command", "fase=4,1"},
           {"else", "fase=5,1"}};
 }
 
 // A press, and time for its value to arrive (the same key pressed again sooner counts once).
-const std::string MINUS = "mouse 750 717\nclick\nstep 14\n", PLUS = "mouse 1180 718\nclick\nstep 14\n";
+const std::string MINUS = "mouse 750 717\nclick\nstep 14\n",
+                  PLUS = "mouse 1180 718\nclick\nstep 14\n";
 
 // Lengths of the runs of equal `lit` values in a series of dumps of one light.
 std::vector<std::pair<bool, int>> runs(const std::vector<json>& dumps) {
@@ -161,8 +173,8 @@ TEST_F(Puzzles, ALongLongShortLightFlashesThenFlashesTheScreenGrey) {
   // Dark before the first flash, then 120, 120 and 12 steps lit with 6 dark steps before each,
   // then 60 dark steps after the run before the pattern starts again.
   ASSERT_GE(rr.size(), 8u);
-  const std::vector<std::pair<bool, int>> expected = {
-      {true, 120}, {false, 6}, {true, 120}, {false, 6}, {true, 12}, {false, 60 + 6}};
+  const std::vector<std::pair<bool, int>> expected = {{true, 120}, {false, 6}, {true, 120},
+                                                      {false, 6},  {true, 12}, {false, 60 + 6}};
   for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(rr[i + 1], expected[i]) << "run " << i + 1;
   int flash_at = -1;
   for (size_t i = 0; i < r.dumps.size(); ++i)
@@ -175,7 +187,8 @@ TEST_F(Puzzles, ALongLongShortLightFlashesThenFlashesTheScreenGrey) {
 TEST_F(Puzzles, ThePanelExpectsTheLightsPattern) {
   content("boiler", room("Boiler", json::array({light("+,+,-"), panel()})));
   const std::string enter_room = "run room=boiler\nuntil controller.ROOM_LOADED==1 10\nstep 3\n";
-  test::ReplayResult right = play(enter_room + PLUS + PLUS + MINUS + "step 14\ndump\nstep 60\ndump\n");
+  test::ReplayResult right =
+      play(enter_room + PLUS + PLUS + MINUS + "step 14\ndump\nstep 60\ndump\n");
   ASSERT_EQ(right.dumps.size(), 2u) << right.describe();
   EXPECT_EQ(of_kind(right.dumps[0], "oWaterRoomPanel").at(0)["fields"]["output"], "++-");
   EXPECT_EQ(right.dumps[0]["globals"]["FASE"][4], 1);
@@ -198,8 +211,8 @@ TEST_F(Puzzles, EmptyPatternsMissingAndUnseenLights) {
   EXPECT_EQ(empty.exit_code, 0) << empty.describe();
   EXPECT_EQ(of_kind(empty.last(), "oLight").at(0)["fields"]["sequence"], json({0.2}));
   EXPECT_EQ(of_kind(empty.last(), "oWaterRoomPanel").at(0)["fields"]["output"], "");
-  test::ReplayResult none =
-      play("run room=none\nuntil controller.ROOM_LOADED==1 10\nstep 3\n" + PLUS + "step 14\ndump\n");
+  test::ReplayResult none = play("run room=none\nuntil controller.ROOM_LOADED==1 10\nstep 3\n" +
+                                 PLUS + "step 14\ndump\n");
   EXPECT_EQ(of_kind(none.last(), "oWaterRoomPanel").at(0)["fields"]["output"], "");
   std::string script = "run room=far\nuntil controller.ROOM_LOADED==1 10\n";
   for (int i = 0; i < 200; ++i) script += "step\ndump\n";
