@@ -44,6 +44,24 @@ void log_statement(int i, std::string_view text) {
   platform::log_line("command[" + std::to_string(i) + "] : " + script::clip_for_log(text));
 }
 
+enum class Next { Go_on, Stop, Rest_now };
+
+// Hands one statement (not empty, with its "=" at `eq`) to its keyword's handler.
+Next dispatch(rt::Instance*& self, std::string_view& text, std::string_view piece, size_t eq,
+              int index, size_t end) {
+  StatementHandler h = script::statement_handler(piece.substr(0, eq));
+  if (!h) return Next::Go_on;  // unknown keywords, and those whose subsystem is not installed
+  Statement st = parse_statement(self, piece, eq);
+  st.index = index;
+  st.whole = text;
+  st.end = end;
+  if (h(st)) return Next::Go_on;
+  if (!st.rest_now) return Next::Stop;
+  self = st.self;
+  text = st.rest_view();
+  return Next::Rest_now;
+}
+
 // One run over `text`. Returns true when a handler asked for the rest to run at once as a fresh
 // run; `text` and `self` then hold that rest and its running instance.
 bool run_once(rt::Instance*& self, std::string_view& text) {
@@ -58,18 +76,8 @@ bool run_once(rt::Instance*& self, std::string_view& text) {
       log_statement(i, piece);
       size_t eq = piece.find('=');
       if (eq == std::string_view::npos) return false;  // the rest of the string is lost
-      if (StatementHandler h = script::statement_handler(piece.substr(0, eq))) {
-        Statement st = parse_statement(self, piece, eq);
-        st.index = i;
-        st.whole = text;
-        st.end = end;
-        if (!h(st)) {
-          if (!st.rest_now) return false;
-          self = st.self;
-          text = st.rest_view();
-          return true;
-        }
-      }
+      Next next = dispatch(self, text, piece, eq, i, end);
+      if (next != Next::Go_on) return next == Next::Rest_now;
     }
     if (semi == std::string_view::npos) return false;
     start = semi + 1;
