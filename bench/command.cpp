@@ -59,10 +59,18 @@ void run_conditions(benchmark::State& state, const std::string& condition) {
   state.SetItemsProcessed(state.iterations() * statements_in(condition));
 }
 
-void BM_COMMAND_hotspot(benchmark::State& s) { run_commands(s, HOTSPOT); }
-void BM_COMMAND_room(benchmark::State& s) { run_commands(s, ROOM); }
-void BM_TRIGGER_condition(benchmark::State& s) { run_conditions(s, CONDITION); }
-void BM_TRIGGER_visited(benchmark::State& s) { run_conditions(s, VISITED); }
+void BM_COMMAND_hotspot(benchmark::State& s) {
+  run_commands(s, HOTSPOT);
+}
+void BM_COMMAND_room(benchmark::State& s) {
+  run_commands(s, ROOM);
+}
+void BM_TRIGGER_condition(benchmark::State& s) {
+  run_conditions(s, CONDITION);
+}
+void BM_TRIGGER_visited(benchmark::State& s) {
+  run_conditions(s, VISITED);
+}
 
 // A long string: the cost per statement must not grow with the length.
 void BM_COMMAND_long(benchmark::State& s) {

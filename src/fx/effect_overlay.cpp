@@ -19,7 +19,9 @@ struct View {
   double x, y, w, h;
 };
 
-int font(const View& v, const char* name) { return v.assets ? v.assets->font(name) : -1; }
+int font(const View& v, const char* name) {
+  return v.assets ? v.assets->font(name) : -1;
+}
 
 void cover(const View& v, int color, double alpha) {
   if (alpha <= 0) return;
@@ -55,11 +57,17 @@ void draw_fade_in(const View& v, const ControllerState& c, double f) {
   }
 }
 
-void draw_fade_out(const View& v, const ControllerState&, double f) { cover(v, BLACK, 1 - f); }
+void draw_fade_out(const View& v, const ControllerState&, double f) {
+  cover(v, BLACK, 1 - f);
+}
 
-void draw_flash(const View& v, const ControllerState& c, double f) { cover(v, c.color, 0.1 + f); }
+void draw_flash(const View& v, const ControllerState& c, double f) {
+  cover(v, c.color, 0.1 + f);
+}
 
-void draw_alarm(const View& v, const ControllerState& c, double) { cover(v, RED, c.FX_shake_x); }
+void draw_alarm(const View& v, const ControllerState& c, double) {
+  cover(v, RED, c.FX_shake_x);
+}
 
 struct OverlayRow {
   const char* name;
@@ -67,8 +75,8 @@ struct OverlayRow {
 };
 // "shake" and unknown names draw nothing.
 constexpr OverlayRow OVERLAYS[] = {
-    {"title", draw_title},   {"fade.in", draw_fade_in}, {"fade.out", draw_fade_out},
-    {"flash", draw_flash},   {"alarm", draw_alarm},
+    {"title", draw_title}, {"fade.in", draw_fade_in}, {"fade.out", draw_fade_out},
+    {"flash", draw_flash}, {"alarm", draw_alarm},
 };
 
 }  // namespace

@@ -27,7 +27,9 @@ int alarm_sound() {
   return rt::world().services().assets->sound(ALARM_SOUND);
 }
 
-platform::Audio* audio() { return rt::has_world() ? rt::world().services().audio : nullptr; }
+platform::Audio* audio() {
+  return rt::has_world() ? rt::world().services().audio : nullptr;
+}
 
 void start_alarm_sound() {
   int s = alarm_sound();
@@ -97,7 +99,9 @@ struct StartRow {
   bool (*start)(ControllerState&, Statement&);
 };
 constexpr StartRow STARTS[] = {
-    {"text", start_text},   {"shake", start_shake}, {"alarm", start_alarm},
+    {"text", start_text},
+    {"shake", start_shake},
+    {"alarm", start_alarm},
     {"flash", start_flash},
 };
 

@@ -13,8 +13,12 @@ namespace {
 
 CharMoodReader g_char_mood = nullptr;
 
-CondResult pass_if(bool ok) { return ok ? CondResult::Pass : CondResult::Fail; }
-CondResult decide(bool ok) { return ok ? CondResult::Decide_true : CondResult::Decide_false; }
+CondResult pass_if(bool ok) {
+  return ok ? CondResult::Pass : CondResult::Fail;
+}
+CondResult decide(bool ok) {
+  return ok ? CondResult::Decide_true : CondResult::Decide_false;
+}
 
 // "ROOM.visited=n": the first visit (0) or a revisit (1) decides the whole condition.
 CondResult cond_ROOM_visited(Condition& c) {
@@ -125,10 +129,14 @@ struct ConditionRow {
   ConditionHandler handler;
 };
 constexpr ConditionRow CONDITIONS[] = {
-    {"ROOM.visited", cond_ROOM_visited}, {"obj", cond_obj},
-    {"player", cond_player},             {"char", cond_char},
-    {"image.index", cond_image_index},   {"visible", cond_visible},
-    {"item.hold", cond_item_hold},       {"fase", cond_fase},
+    {"ROOM.visited", cond_ROOM_visited},
+    {"obj", cond_obj},
+    {"player", cond_player},
+    {"char", cond_char},
+    {"image.index", cond_image_index},
+    {"visible", cond_visible},
+    {"item.hold", cond_item_hold},
+    {"fase", cond_fase},
     {"var", cond_var},
 };
 
@@ -167,9 +175,12 @@ int TRIGGER(rt::Instance* self, const std::string& condition) {
     size_t end = semi == std::string_view::npos ? text.size() : semi;
     switch (test_statement(self, text.substr(start, end - start))) {
       case CondResult::Fail:
-      case CondResult::Decide_false: return 0;
-      case CondResult::Decide_true: return 1;
-      case CondResult::Pass: break;
+      case CondResult::Decide_false:
+        return 0;
+      case CondResult::Decide_true:
+        return 1;
+      case CondResult::Pass:
+        break;
     }
     if (semi == std::string_view::npos) return 1;
     start = semi + 1;
@@ -194,7 +205,9 @@ rt::Instance* find_object(rt::Instance* self, const std::string& ref) {
   return nullptr;
 }
 
-void set_char_mood_reader(CharMoodReader reader) { g_char_mood = reader; }
+void set_char_mood_reader(CharMoodReader reader) {
+  g_char_mood = reader;
+}
 
 namespace script {
 // The condition keys of the language; install_script registers them.

@@ -24,9 +24,12 @@ RoomLoader g_room_loader = nullptr;
 // Nested command text written with "@" for "=", ":" for ";" and "+" for ",".
 std::string unescape_nested(std::string text) {
   for (char& ch : text) {
-    if (ch == '@') ch = '=';
-    else if (ch == ':') ch = ';';
-    else if (ch == '+') ch = ',';
+    if (ch == '@')
+      ch = '=';
+    else if (ch == ':')
+      ch = ';';
+    else if (ch == '+')
+      ch = ',';
   }
   return text;
 }
@@ -132,8 +135,10 @@ struct StatementRow {
   StatementHandler handler;
 };
 constexpr StatementRow FLOW_STATEMENTS[] = {
-    {"if", cmd_if},     {"wait", cmd_wait},
-    {"timer", cmd_timer}, {"room", cmd_room},
+    {"if", cmd_if},
+    {"wait", cmd_wait},
+    {"timer", cmd_timer},
+    {"room", cmd_room},
     {"room.loaded", cmd_room_loaded},
 };
 
@@ -152,7 +157,9 @@ std::string timer_text(double seconds) {
   return number_to_text(minutes) + ":" + (secs < 10 ? "0" : "") + number_to_text(secs);
 }
 
-void set_room_loader(RoomLoader loader) { g_room_loader = loader; }
+void set_room_loader(RoomLoader loader) {
+  g_room_loader = loader;
+}
 
 void install_script() {
   for (const StatementRow& r : FLOW_STATEMENTS) register_statement(r.keyword, r.handler);

@@ -100,9 +100,13 @@ double Statement::number(size_t i, double fallback) const {
   return i < fields.size() ? text_to_number(fields[i]) : fallback;
 }
 
-std::string_view Statement::rest_view() const { return rest_after(whole, end); }
+std::string_view Statement::rest_view() const {
+  return rest_after(whole, end);
+}
 
-std::string Statement::rest() const { return std::string(rest_view()); }
+std::string Statement::rest() const {
+  return std::string(rest_view());
+}
 
 void COMMAND(rt::Instance* self, const std::string& command) {
   if (g_nesting >= MAX_NESTING) {

@@ -115,7 +115,9 @@ StatementHandler statement_handler(std::string_view keyword) {
   return lookup(statements(), keyword);
 }
 
-ConditionHandler condition_handler(std::string_view key) { return lookup(conditions(), key); }
+ConditionHandler condition_handler(std::string_view key) {
+  return lookup(conditions(), key);
+}
 
 std::vector<std::string> split_fields(std::string_view params) {
   std::vector<std::string> out;
@@ -135,7 +137,9 @@ std::string_view params_of(std::string_view statement, size_t first_eq) {
   return after.substr(0, after.find('='));
 }
 
-bool nearly_equal(double a, double b) { return std::fabs(a - b) <= EPSILON; }
+bool nearly_equal(double a, double b) {
+  return std::fabs(a - b) <= EPSILON;
+}
 
 double cut_to_whole(double v) {
   double nearest = std::round(v);

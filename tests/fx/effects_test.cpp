@@ -39,9 +39,9 @@ TEST_F(Effects, StatementSetsTheEffectFromItsFields) {
       {"FX=flash,0.2,FF0000", "flash", 12, "", 0xFFFFFF},  // no "#": white
       {"FX=flash,0.2", "flash", 12, "", 0xFFFFFF},         // no colour: white
       {"FX=shake,0.2,20", "shake", 12, "", 0xFFFFFF},
-      {"FX=sparkle,1", "sparkle", 60, "", 0xFFFFFF},       // unknown names are kept
-      {"FX=fade.in", "fade.in", 0, "", 0xFFFFFF},          // no duration: no length
-      {"FX=fade.in,-3", "fade.in", 0, "", 0xFFFFFF},       // negative: no length either
+      {"FX=sparkle,1", "sparkle", 60, "", 0xFFFFFF},  // unknown names are kept
+      {"FX=fade.in", "fade.in", 0, "", 0xFFFFFF},     // no duration: no length
+      {"FX=fade.in,-3", "fade.in", 0, "", 0xFFFFFF},  // negative: no length either
       {"FX=fade.in,abc", "fade.in", 0, "", 0xFFFFFF},
   };
   for (const StartCase& s : cases) {

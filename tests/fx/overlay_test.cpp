@@ -44,9 +44,9 @@ TEST_F(Overlay, FadesAndFlashCoverTheViewByTheRemainingFraction) {
   };
   c().color = 0x336699;
   const Case cases[] = {
-      {"fade.in", 30, 120, 0x000000, 0.25},  {"fade.out", 30, 120, 0x000000, 0.75},
-      {"flash", 6, 12, 0x336699, 0.6},       {"flash", 12, 12, 0x336699, 1.0},  // 1.1 draws as 1
-      {"fade.out", 0, 0, 0x000000, 1.0},     // no length: fully faded out
+      {"fade.in", 30, 120, 0x000000, 0.25}, {"fade.out", 30, 120, 0x000000, 0.75},
+      {"flash", 6, 12, 0x336699, 0.6},      {"flash", 12, 12, 0x336699, 1.0},  // 1.1 draws as 1
+      {"fade.out", 0, 0, 0x000000, 1.0},  // no length: fully faded out
   };
   for (const Case& k : cases) {
     auto calls = draw(k.fx, k.step, k.max);

@@ -20,8 +20,9 @@ std::string step_dumps(int steps) {
 }
 
 TEST(EffectsReplay, FadeOutRunsItsRestAtTheTurnToAFadeIn) {
-  auto r = run_replay("step 2\nrun FX=fade.out,1;timer=7,\nstep 59\ndump\nstep\ndump\n"
-                      "step 30\ndump\n");
+  auto r = run_replay(
+      "step 2\nrun FX=fade.out,1;timer=7,\nstep 59\ndump\nstep\ndump\n"
+      "step 30\ndump\n");
   ASSERT_EQ(r.exit_code, 0) << r.describe();
   ASSERT_EQ(r.dumps.size(), 3u);
   const json& before = r.dumps[0]["controller"];
@@ -37,8 +38,9 @@ TEST(EffectsReplay, FadeOutRunsItsRestAtTheTurnToAFadeIn) {
 }
 
 TEST(EffectsReplay, FlashRunsItsRestInItsEighthStepAndAShortOneNever) {
-  auto r = run_replay("step 2\nrun FX=flash,0.2,#FF0000;timer=7,\nstep 7\ndump\nstep\ndump\n"
-                      "step 4\ndump\nrun FX=flash,0.1,#808080;timer=9,\nstep 20\ndump\n");
+  auto r = run_replay(
+      "step 2\nrun FX=flash,0.2,#FF0000;timer=7,\nstep 7\ndump\nstep\ndump\n"
+      "step 4\ndump\nrun FX=flash,0.1,#808080;timer=9,\nstep 20\ndump\n");
   ASSERT_EQ(r.exit_code, 0) << r.describe();
   ASSERT_EQ(r.dumps.size(), 4u);
   EXPECT_EQ(r.dumps[0]["controller"]["TIMER"], -1);
@@ -74,9 +76,10 @@ TEST(EffectsReplay, ShakeJittersTheViewAndRestoresItExactly) {
 }
 
 TEST(EffectsReplay, AlarmInterruptedByDamageComesBackWithTheFlash) {
-  auto r = run_replay("step 2\nrun FX=alarm,1\nstep 5\ndump\n"
-                      "run FX=shake,0.2,20;FX=flash,0.2,#FF0000\ndump\nstep 12\ndump\n"
-                      "step 8\ndump\nstep 40\ndump\n");
+  auto r = run_replay(
+      "step 2\nrun FX=alarm,1\nstep 5\ndump\n"
+      "run FX=shake,0.2,20;FX=flash,0.2,#FF0000\ndump\nstep 12\ndump\n"
+      "step 8\ndump\nstep 40\ndump\n");
   ASSERT_EQ(r.exit_code, 0) << r.describe();
   ASSERT_EQ(r.dumps.size(), 5u);
   EXPECT_EQ(r.dumps[0]["controller"]["FX"], "alarm");

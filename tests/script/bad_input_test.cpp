@@ -86,7 +86,7 @@ TEST_F(BadInput, NestedTimerTextsUnwrapOneLevelAtATime) {
 // Chains that hand the rest on at once must not nest one run in another per statement, and twice
 // the text must cost twice the work (not four times).
 TEST_F(BadInput, LongChainsStayLinear) {
-  const char* pieces[] = {"FX=alarm,0;", "if=fase@0;",      "probe=1;",
+  const char* pieces[] = {"FX=alarm,0;",   "if=fase@0;",       "probe=1;",
                           "nosuch=1,2,3;", "timer=1,probe@x;", "FX=fade.in,1;"};
   for (const char* piece : pieces) {
     size_t once = run(repeat(piece, 4000));

@@ -42,24 +42,24 @@ TEST_F(Conditions, PhaseFlagsVariablesAndTheShapeOfTheString) {
   G().VARIABLE[7] = 4;
   expect_all(*this,
              {{"", 1},
-              {"fase", 1},                 // no "=" at all
-              {"fase=3", 1},               // any non-zero value, 2 included
+              {"fase", 1},    // no "=" at all
+              {"fase=3", 1},  // any non-zero value, 2 included
               {"fase=4", 0},
               {"fase=3;fase=4", 0},
-              {"nosuch=1;fase=3", 1},      // unknown keys hold
+              {"nosuch=1;fase=3", 1},  // unknown keys hold
               {"nosuch=1;fase=4", 0},
-              {"fase=3;;junk;fase=3;", 1}, // statements without "=" test nothing
+              {"fase=3;;junk;fase=3;", 1},  // statements without "=" test nothing
               {"junk;fase=4", 0},
               {"var=7,4", 1},
               {"var=7,4.0", 1},
               {"var=7,5", 0},
-              {"var=7", 0},                // a missing value reads 0
+              {"var=7", 0},  // a missing value reads 0
               {"var=8,0", 1},
-              {"fase=150", 0},             // outside 0..100: never written, reads 0
+              {"fase=150", 0},  // outside 0..100: never written, reads 0
               {"var=-1,0", 1},
-              {"fase=abc", 0},             // not a number: index 0
-              {"fase=3=junk", 1},          // text after a second "=" is dropped
-              {"FASE=4", 1}},              // keys match case counting: unknown
+              {"fase=abc", 0},     // not a number: index 0
+              {"fase=3=junk", 1},  // text after a second "=" is dropped
+              {"FASE=4", 1}},      // keys match case counting: unknown
              "flags");
 }
 
@@ -97,7 +97,7 @@ TEST_F(Conditions, CharMoodComparisonDecidesTheWholeCondition) {
              {{"char=mood,2,~,4;fase=99", 0},  // no comparison: no test, on to the next
               {"char=mood,2,~,4;fase=5", 1},
               {"char=sprite,2,x;fase=5", 1},
-              {"char=mood,4,>,1", 0},          // no such slot: no mood to compare
+              {"char=mood,4,>,1", 0},  // no such slot: no mood to compare
               {"char=mood,0,>,-5", 0}},
              "moods");
   g_dialog_open = false;
@@ -140,8 +140,8 @@ TEST_F(Conditions, ObjLooksTheObjectUpAndTestsItsProperty) {
               {"obj=OBJECT,5,5,0,spr_lamp,visible,0", 0},  // a NAME with commas cannot be a field
               {"obj=lamp,var,3", 1},
               {"obj=lamp,var,2", 0},
-              {"obj=lamp,z,5", 1},          // not a property conditions test
-              {"obj=ghost,z,5", 0},         // but the object must exist
+              {"obj=lamp,z,5", 1},   // not a property conditions test
+              {"obj=ghost,z,5", 0},  // but the object must exist
               {"obj=ghost,visible,1", 0},
               {"obj=,visible,1", 0},
               {"obj", 1}},

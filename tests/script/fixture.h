@@ -39,8 +39,8 @@ class RecordingRenderer : public platform::Renderer {
   void set_blend(platform::Blend) override {}
   void set_origin(double, double) override {}
   void sprite(int, double, double, double, double, double, double, int, double) override {}
-  void sprite_part(int, double, double, double, double, double, double, double, double, double,
-                   int, double) override {}
+  void sprite_part(int, double, double, double, double, double, double, double, double, double, int,
+                   double) override {}
   void sprite_stretched(int, double, double, double, double, double, int, double) override {}
   void picture(int, double, double, double, double, int, double) override {}
   void picture_stretched(int, double, double, double, double, int, double) override {}
@@ -230,8 +230,10 @@ inline bool cmd_var_standin(Statement& st) {
 inline bool cmd_nest(Statement& st) {
   std::string inner = st.params;
   for (char& c : inner) {
-    if (c == '@') c = '=';
-    else if (c == ':') c = ';';
+    if (c == '@')
+      c = '=';
+    else if (c == ':')
+      c = ';';
   }
   COMMAND(st.self, inner);
   return true;

@@ -89,9 +89,9 @@ TEST(WaitSteps, DurationsBecomeWholeStepsOfAtLeastOne) {
     double seconds;
     int steps;
   };
-  const Case cases[] = {{2, 120},      {0.5, 30},    {0, 1},       {-3, 1},      {0.001, 1},
-                        {0.025, 2},    {0.02, 1},    {1e300, 100000000},
-                        {-1e300, 1},   {std::nan(""), 1}};
+  const Case cases[] = {{2, 120},    {0.5, 30},        {0, 1},    {-3, 1},
+                        {0.001, 1},  {0.025, 2},       {0.02, 1}, {1e300, 100000000},
+                        {-1e300, 1}, {std::nan(""), 1}};
   for (const Case& c : cases) EXPECT_EQ(seconds_to_alarm_steps(c.seconds), c.steps) << c.seconds;
 }
 
@@ -101,8 +101,11 @@ TEST_F(Flow, WaitOfNoTimeStillEndsAndRunsItsRest) {
     size_t runs;
   };
   // "wait;..." has no "=": the run stops there and nothing waits.
-  const Case cases[] = {{"wait=0;probe=x", 1}, {"wait=abc;probe=x", 1}, {"wait=-2;probe=x", 1},
-                        {"wait=;probe=x", 1},  {"wait;probe=x", 0}};
+  const Case cases[] = {{"wait=0;probe=x", 1},
+                        {"wait=abc;probe=x", 1},
+                        {"wait=-2;probe=x", 1},
+                        {"wait=;probe=x", 1},
+                        {"wait;probe=x", 0}};
   for (const Case& c : cases) {
     probes().clear();
     COMMAND(nullptr, std::string(c.command));
@@ -117,7 +120,7 @@ TEST(TimerText, MinutesAndTwoDigitSeconds) {
     double seconds;
     const char* text;
   };
-  const Case cases[] = {{125, "2:05"}, {3, "0:03"}, {59, "0:59"}, {60, "1:00"},
+  const Case cases[] = {{125, "2:05"},  {3, "0:03"},   {59, "0:59"},   {60, "1:00"},
                         {600, "10:00"}, {1.5, "0:01"}, {3599, "59:59"}};
   for (const Case& c : cases) EXPECT_EQ(timer_text(c.seconds), c.text) << c.seconds;
 }
@@ -205,7 +208,9 @@ TEST_F(Flow, NestedTimerTextAlwaysUnescapes) {
 }
 
 std::vector<std::string> g_rooms;
-void record_room(const std::string& room) { g_rooms.push_back(room); }
+void record_room(const std::string& room) {
+  g_rooms.push_back(room);
+}
 
 TEST_F(Flow, RoomCallsTheLoaderAndGoesOn) {
   g_rooms.clear();

@@ -23,16 +23,16 @@ struct FlagCase {
 // The grammar's rules, seen through which phase flags a string sets.
 TEST_F(Interpreter, GrammarDecidesWhichStatementsRun) {
   const FlagCase cases[] = {
-      {"fase=1,1;look;fase=2,1", {{1, 1}, {2, 0}}},     // stops at a statement without "="
-      {"look;fase=1,1", {{1, 0}}},                       // ... even the first one
-      {";;fase=1,1;", {{1, 1}}},                         // empty statements are skipped
-      {"fase=1,1=5", {{1, 1}}},                          // text after a second "=" is dropped
+      {"fase=1,1;look;fase=2,1", {{1, 1}, {2, 0}}},  // stops at a statement without "="
+      {"look;fase=1,1", {{1, 0}}},                   // ... even the first one
+      {";;fase=1,1;", {{1, 1}}},                     // empty statements are skipped
+      {"fase=1,1=5", {{1, 1}}},                      // text after a second "=" is dropped
       {"fase=1,7==9;fase=2,3", {{1, 7}, {2, 3}}},
       {"Fase=1,1;FASE=2,1;fase=3,1", {{1, 0}, {2, 0}, {3, 1}}},  // case counts; unknown ignored
       {"nosuch=1;fase=4,2", {{4, 2}}},
-      {"fase=5,abc", {{5, 0}}},                          // a non-number reads 0
-      {"fase=6", {{6, 0}}},                              // a missing field reads 0
-      {"=;fase=7,1", {{7, 1}}},                          // an empty keyword is unknown
+      {"fase=5,abc", {{5, 0}}},  // a non-number reads 0
+      {"fase=6", {{6, 0}}},      // a missing field reads 0
+      {"=;fase=7,1", {{7, 1}}},  // an empty keyword is unknown
   };
   for (const FlagCase& c : cases) {
     G().FASE.fill(0);
@@ -93,8 +93,8 @@ TEST_F(Interpreter, IfStopsTheRunWhenItsConditionFails) {
       {2, 1, "if=fase@3;if=fase@5;fase=4,1", 1},  // two ifs in a row must both hold
       {2, 0, "if=fase@3;if=fase@5;fase=4,1", 0},
       {0, 1, "if=fase@3;if=fase@5;fase=4,1", 0},
-      {0, 0, "if=;fase=4,1", 1},                  // the empty condition holds
-      {0, 0, "if=fase;fase=4,1", 1},              // and so does one without "="
+      {0, 0, "if=;fase=4,1", 1},      // the empty condition holds
+      {0, 0, "if=fase;fase=4,1", 1},  // and so does one without "="
   };
   for (const Case& c : cases) {
     G().FASE.fill(0);
@@ -197,10 +197,12 @@ TEST(CommandDelay, MatchesTheJoinOfTheFollowingStatements) {
 }
 
 TEST(Registry, EveryKeywordOfTheLanguageHasARow) {
-  for (const char* kw : {"if", "wait", "timer", "room", "room.loaded", "game", "setting", "sound",
-                         "background", "nav", "mouse", "obj.create", "obj", "fase", "var", "view",
-                         "player", "enemy", "haptic", "FX", "light", "flashlight", "shader",
-                         "dialog", "chat", "char", "item", "menu", "fusion.fast", "ads"}) {
+  for (const char* kw :
+       {"if",      "wait",  "timer",      "room",       "room.loaded", "game",
+        "setting", "sound", "background", "nav",        "mouse",       "obj.create",
+        "obj",     "fase",  "var",        "view",       "player",      "enemy",
+        "haptic",  "FX",    "light",      "flashlight", "shader",      "dialog",
+        "chat",    "char",  "item",       "menu",       "fusion.fast", "ads"}) {
     EXPECT_TRUE(statement_known(kw)) << kw;
   }
   EXPECT_FALSE(statement_known("fx"));

@@ -25,8 +25,9 @@ TEST(ScriptReplay, WaitHoldsInputForItsStepsThenRunsTheRest) {
 }
 
 TEST(ScriptReplay, TimerTicksOnceASecondAndRunsItsCommandAtZero) {
-  auto r = run_replay("step 2\nrun timer=3,wait@1\ndump\nstep 60\ndump\nstep 60\ndump\n"
-                      "step 60\ndump\n");
+  auto r = run_replay(
+      "step 2\nrun timer=3,wait@1\ndump\nstep 60\ndump\nstep 60\ndump\n"
+      "step 60\ndump\n");
   ASSERT_EQ(r.exit_code, 0) << r.describe();
   ASSERT_EQ(r.dumps.size(), 4u);
   EXPECT_EQ(r.dumps[0]["controller"]["TIMER"], 3);
