@@ -115,6 +115,24 @@ TEST_F(Flow, WaitOfNoTimeStillEndsAndRunsItsRest) {
   }
 }
 
+TEST_F(Flow, WaitRestRunsEvenWhenSomethingElseClearedWaitEarly) {
+  COMMAND(nullptr, std::string("wait=1;probe=x"));
+  w.steps(10);
+  w.ctl->WAIT = 0;  // the new-item preview ending
+  w.steps(R - 10);
+  EXPECT_EQ(probes().size(), 1u);
+}
+
+// Escaping cannot nest: inside a timer's text, an if's "@" and the statement's own "@" both
+// become "=", so the if keeps only the key and always holds.
+TEST_F(Flow, IfInsideATimerTextLosesItsCondition) {
+  G().FASE[3] = 0;
+  COMMAND(nullptr, std::string("timer=1,if@fase@3:fase@4+1"));
+  EXPECT_EQ(w.ctl->TIMER_command, "if=fase=3;fase=4,1");
+  w.steps(R);
+  EXPECT_EQ(G().FASE[4], 1);
+}
+
 TEST(TimerText, MinutesAndTwoDigitSeconds) {
   struct Case {
     double seconds;
