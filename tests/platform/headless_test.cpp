@@ -44,7 +44,9 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"wrap_and_newline", "ab cd\nef gh", 30, {"ab", "cd", "ef", "gh"}},
         LayoutCase{"empty_text_is_one_line", "", 100, {""}},
         LayoutCase{"double_blank_kept_inside", "a  b", 100, {"a  b"}},
-        LayoutCase{"trailing_newline", "a\n", -1, {"a", ""}}),
+        LayoutCase{"trailing_newline", "a\n", -1, {"a", ""}},
+        LayoutCase{"crlf_breaks_once", "ab\r\ncd", -1, {"ab", "cd"}},
+        LayoutCase{"leading_blank_no_empty_line", " abcdef gh", 40, {" abcdef", "gh"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Headless, LayoutSizeIsWidestLineTimesLineCount) {

@@ -18,14 +18,14 @@ std::vector<std::string_view> split(std::string_view text, char sep) {
 }
 
 // Greedy filling of one paragraph: words keep their own blanks between them; the blank at a
-// break is dropped.
+// break is dropped, and leading blanks never break off an empty line.
 void wrap_paragraph(std::string_view para, double width, const MeasureLine& measure,
                     std::vector<std::string>& out) {
   std::string line;
   bool first = true;
   for (std::string_view word : split(para, ' ')) {
     std::string candidate = first ? std::string(word) : line + " " + std::string(word);
-    if (!first && measure(candidate) > width) {
+    if (!first && !line.empty() && measure(candidate) > width) {
       out.push_back(line);
       line = std::string(word);
     } else {
@@ -42,6 +42,7 @@ std::vector<std::string> layout_lines(std::string_view text, double wrap_width,
                                       const MeasureLine& measure) {
   std::vector<std::string> lines;
   for (std::string_view para : split(text, '\n')) {
+    if (!para.empty() && para.back() == '\r') para.remove_suffix(1);
     if (wrap_width < 0) {
       lines.emplace_back(para);
     } else {
