@@ -1,5 +1,6 @@
 #include "platform/headless/recording_renderer.h"
 
+#include <cmath>
 #include <functional>
 #include <map>
 
@@ -7,6 +8,14 @@ namespace gloam::platform {
 namespace {
 
 using json = nlohmann::json;
+
+// Whole numbers as JSON integers, so dumps read 30 rather than 30.0.
+json num(double n) {
+  if (!std::isfinite(n)) return nullptr;
+  if (n == std::floor(n) && std::fabs(n) < 9007199254740992.0) return static_cast<long long>(n);
+  return n;
+}
+
 using FieldOf = std::function<json(const DrawCall&)>;
 
 // JSON name → the field it shows. Colours have role names where an operation has several.
@@ -14,37 +23,37 @@ const std::map<std::string, FieldOf>& field_table() {
   static const std::map<std::string, FieldOf> table = {
       {"asset", [](const DrawCall& c) { return c.asset.empty() ? json(-1) : json(c.asset); }},
       {"text", [](const DrawCall& c) { return c.text; }},
-      {"frame", [](const DrawCall& c) { return c.frame; }},
-      {"x", [](const DrawCall& c) { return c.x; }},
-      {"y", [](const DrawCall& c) { return c.y; }},
-      {"x2", [](const DrawCall& c) { return c.x2; }},
-      {"y2", [](const DrawCall& c) { return c.y2; }},
-      {"x3", [](const DrawCall& c) { return c.x3; }},
-      {"y3", [](const DrawCall& c) { return c.y3; }},
-      {"w", [](const DrawCall& c) { return c.w; }},
-      {"h", [](const DrawCall& c) { return c.h; }},
-      {"left", [](const DrawCall& c) { return c.left; }},
-      {"top", [](const DrawCall& c) { return c.top; }},
-      {"xscale", [](const DrawCall& c) { return c.xscale; }},
-      {"yscale", [](const DrawCall& c) { return c.yscale; }},
-      {"angle", [](const DrawCall& c) { return c.angle; }},
+      {"frame", [](const DrawCall& c) { return num(c.frame); }},
+      {"x", [](const DrawCall& c) { return num(c.x); }},
+      {"y", [](const DrawCall& c) { return num(c.y); }},
+      {"x2", [](const DrawCall& c) { return num(c.x2); }},
+      {"y2", [](const DrawCall& c) { return num(c.y2); }},
+      {"x3", [](const DrawCall& c) { return num(c.x3); }},
+      {"y3", [](const DrawCall& c) { return num(c.y3); }},
+      {"w", [](const DrawCall& c) { return num(c.w); }},
+      {"h", [](const DrawCall& c) { return num(c.h); }},
+      {"left", [](const DrawCall& c) { return num(c.left); }},
+      {"top", [](const DrawCall& c) { return num(c.top); }},
+      {"xscale", [](const DrawCall& c) { return num(c.xscale); }},
+      {"yscale", [](const DrawCall& c) { return num(c.yscale); }},
+      {"angle", [](const DrawCall& c) { return num(c.angle); }},
       {"color", [](const DrawCall& c) { return c.color; }},
       {"edge_color", [](const DrawCall& c) { return c.color2; }},
       {"back_color", [](const DrawCall& c) { return c.color; }},
       {"min_color", [](const DrawCall& c) { return c.color2; }},
       {"max_color", [](const DrawCall& c) { return c.color3; }},
-      {"alpha", [](const DrawCall& c) { return c.alpha; }},
-      {"r", [](const DrawCall& c) { return c.r; }},
-      {"width", [](const DrawCall& c) { return c.width; }},
-      {"amount", [](const DrawCall& c) { return c.amount; }},
+      {"alpha", [](const DrawCall& c) { return num(c.alpha); }},
+      {"r", [](const DrawCall& c) { return num(c.r); }},
+      {"width", [](const DrawCall& c) { return num(c.width); }},
+      {"amount", [](const DrawCall& c) { return num(c.amount); }},
       {"outline", [](const DrawCall& c) { return c.outline; }},
       {"show_back", [](const DrawCall& c) { return c.show_back; }},
       {"show_border", [](const DrawCall& c) { return c.show_border; }},
       {"font", [](const DrawCall& c) { return c.font.empty() ? json(-1) : json(c.font); }},
       {"halign", [](const DrawCall& c) { return halign_name(c.halign); }},
       {"valign", [](const DrawCall& c) { return valign_name(c.valign); }},
-      {"line_sep", [](const DrawCall& c) { return c.line_sep; }},
-      {"wrap_width", [](const DrawCall& c) { return c.wrap_width; }},
+      {"line_sep", [](const DrawCall& c) { return num(c.line_sep); }},
+      {"wrap_width", [](const DrawCall& c) { return num(c.wrap_width); }},
       {"sampler", [](const DrawCall& c) { return c.sampler; }},
       {"sampler_picture",
        [](const DrawCall& c) { return c.sampler_picture.empty() ? json(-1) : json(c.sampler_picture); }},
