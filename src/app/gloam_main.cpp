@@ -15,6 +15,7 @@ int main() {
 #include <iostream>
 #include <random>
 
+#include "app/common/gl_driver.h"
 #include "app/common/launch.h"
 #include "platform/files.h"
 #include "platform/gl/gl_renderer.h"
@@ -85,6 +86,7 @@ int run(platform::SdlWindow& window, const platform::Assets& assets) {
 }  // namespace
 
 int main(int, char**) {
+  app::keep_gl_driver_loaded();
   if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
     return fatal(std::string("SDL could not start: ") + SDL_GetError());
   platform::Assets assets;

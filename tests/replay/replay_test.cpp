@@ -1,6 +1,8 @@
 // gloam-replay itself, run as a program: script lines, exit statuses and the dump.
 #include <gtest/gtest.h>
 
+#include <SDL_image.h>
+
 #include "support/replay_harness.h"
 
 namespace gloam {
@@ -159,6 +161,20 @@ TEST(Replay, BadCommandLineIsRefused) {
   EXPECT_NE(r.err.find("--seed"), std::string::npos);
   auto r2 = run_replay("", {.extra_args = {"--platform", "amiga"}});
   EXPECT_EQ(r2.exit_code, 2);
+}
+
+TEST(Replay, ScreenshotSavesTheFullFrameWithGl) {
+  test::TempDir out;
+  auto r = run_replay("step 2\nscreenshot " + (out / "shot.png") + "\ndump draws\n", {.render_gl = true});
+  if (r.exit_code == 3 && r.last().value("fatal", "").find("no offscreen OpenGL") != std::string::npos)
+    GTEST_SKIP() << "no offscreen GL context on this machine";
+  ASSERT_EQ(r.exit_code, 0) << r.describe();
+  SDL_Surface* shot = IMG_Load((out / "shot.png").c_str());
+  ASSERT_NE(shot, nullptr);
+  EXPECT_EQ(shot->w, 1920);
+  EXPECT_EQ(shot->h, 1080);
+  SDL_FreeSurface(shot);
+  EXPECT_TRUE(r.last()["draws"].is_array());  // the recorder still sees every call
 }
 
 TEST(Replay, MissingDataFolderIsFatal) {

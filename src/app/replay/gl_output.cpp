@@ -1,6 +1,7 @@
 #include "app/replay/gl_output.h"
 
 #if __has_include("platform/gl/offscreen.h")
+#include "app/common/gl_driver.h"
 #include "app/replay/tee_renderer.h"
 #include "platform/gl/offscreen.h"
 #define GLOAM_HAS_OFFSCREEN_GL 1
@@ -34,6 +35,7 @@ class OffscreenOutput : public GlOutput {
 
 std::unique_ptr<GlOutput> GlOutput::create(const platform::Assets& assets,
                                            platform::Renderer& recorder, std::string& error) {
+  app::keep_gl_driver_loaded();
   auto out = std::make_unique<OffscreenOutput>(assets, recorder);
   if (out->ok()) return out;
   error = "--render gl: no offscreen OpenGL context could be created";
@@ -51,3 +53,4 @@ std::unique_ptr<GlOutput> GlOutput::create(const platform::Assets&, platform::Re
 #endif
 
 }  // namespace gloam::replay
+
