@@ -177,6 +177,29 @@ TEST(Replay, ScreenshotSavesTheFullFrameWithGl) {
   EXPECT_TRUE(r.last()["draws"].is_array());  // the recorder still sees every call
 }
 
+TEST(Replay, FixtureContentIsScrambledIntoTheDataFolder) {
+  test::FixtureData data;
+  ASSERT_TRUE(data.content("db.json", R"({"items": [{"id": 20, "name": "Key"}], "chars": []})"));
+  EXPECT_NE(data.read("db.r").find_first_of("0123456789ABCDEF"), std::string::npos);
+  EXPECT_EQ(data.read("db.r").find("items"), std::string::npos);  // scrambled, not plain
+  auto with_db = run_replay("dump\n", {.data = data.path()});
+  ASSERT_EQ(with_db.exit_code, 0) << with_db.describe();
+  EXPECT_EQ(with_db.dumps[0]["globals"]["DATABASE_loaded"], true);
+  test::FixtureData empty;
+  auto without = run_replay("dump\n", {.data = empty.path()});
+  ASSERT_EQ(without.exit_code, 0) << without.describe();
+  EXPECT_EQ(without.dumps[0]["globals"]["DATABASE_loaded"], false);
+}
+
+TEST(Replay, EachRunWorksOnItsOwnCopyOfTheData) {
+  test::FixtureData data;
+  data.file("config.ini", "[CONFIG]\nvolume=1\n");
+  auto r = run_replay("dump\n", {.data = data.path()});
+  ASSERT_EQ(r.exit_code, 0) << r.describe();
+  EXPECT_NE(r.data_dir, data.path());
+  EXPECT_EQ(test::TempDir::read_file(r.data_dir + "/config.ini").substr(0, 8), "[CONFIG]");
+}
+
 TEST(Replay, MissingDataFolderIsFatal) {
   auto r = run_replay("dump\n", {.data = "/nonexistent/gloam-data", .copy_data = false});
   EXPECT_EQ(r.exit_code, 3) << r.describe();

@@ -33,8 +33,10 @@ class TempDir {
     std::ofstream(full, std::ios::binary) << text;
     return full;
   }
-  std::string read(const std::string& rel) const {
-    std::ifstream in(*this / rel, std::ios::binary);
+  std::string read(const std::string& rel) const { return read_file(*this / rel); }
+  // A whole file as text ("" when it cannot be read).
+  static std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
