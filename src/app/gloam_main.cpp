@@ -2,15 +2,6 @@
 // fixed R steps per second whatever the display's refresh rate.
 #include <SDL.h>
 
-#if !__has_include("platform/sdl/sdl_window.h")
-// The SDL and OpenGL backends are not in this build yet.
-#include <cstdio>
-int main() {
-  std::fputs("gloam: this build has no window backend\n", stderr);
-  return 1;
-}
-#else
-
 #include <exception>
 #include <iostream>
 #include <random>
@@ -106,5 +97,3 @@ int main(int, char**) {
   SDL_Quit();
   return code;
 }
-
-#endif  // the SDL and OpenGL backends

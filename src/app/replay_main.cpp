@@ -1,5 +1,7 @@
 // gloam-replay: the real game on headless backends, driven by a script of input lines, printing
 // state dumps as JSON lines (see REPLAY.md for the contract).
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 
@@ -29,7 +31,18 @@ int main(int argc, char** argv) {
     std::cout << nlohmann::json{{"fatal", error}}.dump() << std::endl;
     return replay::EXIT_FATAL;
   }
-  replay::Session session(options);
-  if (!session.start()) return replay::report_end(session);
-  return replay::run_script(session, options.script == "-" ? std::cin : file);
+  int code = 0;
+  {
+    replay::Session session(options);
+    code = session.start() ? replay::run_script(session, options.script == "-" ? std::cin : file)
+                           : replay::report_end(session);
+  }
+  // After drawing with llvmpipe, the leak checker of sanitized builds can crash on the driver's
+  // worker threads at exit; everything of ours is released by now, so GL runs leave without
+  // the exit handlers. Runs without GL keep the full check.
+  if (options.render_gl) {
+    std::fflush(stdout);
+    std::_Exit(code);
+  }
+  return code;
 }

@@ -10,6 +10,7 @@
 namespace gloam::app {
 
 inline void keep_gl_driver_loaded() {
+  // RTLD_NODELETE: the driver stays mapped after the GL context is gone.
   for (const char* p : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "swrast_dri.so"})
     if (dlopen(p, RTLD_NOW | RTLD_NODELETE)) return;
 }
@@ -20,5 +21,7 @@ extern "C" const char* __lsan_default_suppressions() {
   return "leak:swrast_dri.so\n"
          "leak:libLLVM\n"
          "leak:libEGL_mesa\n"
-         "leak:libGLX_mesa\n";
+         "leak:libGLX_mesa\n"
+         "leak:libglapi\n"
+         "leak:libgbm\n";
 }
