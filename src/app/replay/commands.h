@@ -16,7 +16,8 @@ constexpr int EXIT_GAME_ENDED = 4;
 // Runs the script's lines against a started session, printing dumps on standard output and a
 // bad line's message on standard error; returns the exit status.
 int run_script(Session& s, std::istream& script);
-// Prints the last dump of a game that ended (fatal or by itself) and gives its exit status.
+// Prints the last dump of a game that ended and gives its exit status: a fatal end adds
+// "fatal" (the message) and exits 3, an end by the game itself adds "ended" (its code), exits 4.
 int report_end(Session& s);
 
 }  // namespace gloam::replay

@@ -1,5 +1,6 @@
-// The controller section of the dump: every field of the controller by its name, in the order
-// the controller declares them, plus the caller, the cursor frame, the pointer and the alarms.
+// The controller section of the dump: every field of the controller by its name, plus the
+// caller's kind, the cursor frame, where the player points (x, y in room coordinates) and the
+// alarms. Trees (the room file, the room's dialogs) are left out: only whether they loaded.
 #include "app/replay/dump_sections.h"
 
 #include <functional>
