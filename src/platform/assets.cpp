@@ -2,17 +2,17 @@
 // itself (one log line, left out, so its name looks up as -1), never the rest of the set.
 // Sprite and picture sizes and collision boxes the manifest leaves out are read from the PNG on
 // the CPU (SDL_image), so this works without a window or a GPU.
+#include "platform/assets.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
-#include <nlohmann/json.hpp>
-
-#include "platform/assets.h"
 #include "platform/files.h"
 #include "platform/log.h"
 
@@ -89,7 +89,8 @@ bool number(const json& e, const char* key, double& out) {
 // The entry's file, relative to the asset folder; `why` says what is wrong when false.
 bool entry_file(const Assets& a, const json& e, const char* key, std::string& file,
                 std::string& why) {
-  if (!e.contains(key) || !e[key].is_string()) return why = std::string("no \"") + key + "\"", false;
+  if (!e.contains(key) || !e[key].is_string())
+    return why = std::string("no \"") + key + "\"", false;
   file = e[key].get<std::string>();
   if (!file_exists(a.path(file))) return why = "missing file " + file, false;
   return true;
@@ -201,7 +202,8 @@ const Section SECTIONS[] = {
 void read_section(Assets& a, const json& manifest, const Section& sec) {
   if (!manifest.contains(sec.key)) return;
   const json& entries = manifest[sec.key];
-  if (!entries.is_object()) return log_line(std::string("assets: \"") + sec.key + "\" is not a map");
+  if (!entries.is_object())
+    return log_line(std::string("assets: \"") + sec.key + "\" is not a map");
   for (const auto& [name, entry] : entries.items()) {
     std::string why = "not a map";
     if (!entry.is_object() || !sec.read(a, name, entry, why))

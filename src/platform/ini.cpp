@@ -37,8 +37,14 @@ std::string quote(const std::string& v) {
   std::string out = "\"";
   for (char c : v) {
     if (c == '"' || c == '\\') out += '\\';
-    if (c == '\n') { out += "\\n"; continue; }
-    if (c == '\r') { out += "\\r"; continue; }
+    if (c == '\n') {
+      out += "\\n";
+      continue;
+    }
+    if (c == '\r') {
+      out += "\\r";
+      continue;
+    }
     out += c;
   }
   return out + "\"";
@@ -113,7 +119,8 @@ std::string Ini::text() const {
   for (const auto& name : order_) {
     if (!out.empty()) out += "\n";
     out += "[" + name + "]\n";
-    for (const auto& [k, v] : data_.at(name)) out += k + "=" + (needs_quotes(v) ? quote(v) : v) + "\n";
+    for (const auto& [k, v] : data_.at(name))
+      out += k + "=" + (needs_quotes(v) ? quote(v) : v) + "\n";
   }
   return out;
 }
@@ -155,7 +162,9 @@ void Ini::write(const std::string& section_in, const std::string& key_in,
   it->second.emplace_back(key, value);
 }
 
-std::vector<std::string> Ini::sections() const { return order_; }
+std::vector<std::string> Ini::sections() const {
+  return order_;
+}
 
 std::vector<std::string> Ini::keys(const std::string& section) const {
   std::vector<std::string> out;

@@ -114,8 +114,8 @@ TEST_F(AssetsManifest, BrokenEntriesAreLeftOutWithOneLineEach) {
     "shaders": {"fx": {"vertex": "shaders/pass.vert", "fragment": "shaders/none.frag"}},
     "unknown_section": {"x": 1}
   })"));
-  for (const char* name : {"spr_nofile", "spr_nokey", "spr_frames", "spr_bbox", "spr_notimage",
-                           "spr_scalar"}) {
+  for (const char* name :
+       {"spr_nofile", "spr_nokey", "spr_frames", "spr_bbox", "spr_notimage", "spr_scalar"}) {
     EXPECT_EQ(assets.sprite(name), -1) << name;
     EXPECT_EQ(log.count(std::string(" ") + name + " "), 1) << name;
   }
@@ -142,7 +142,7 @@ TEST_F(AssetsManifest, MissingOrBrokenManifestGivesAnEmptySet) {
 TEST_F(AssetsManifest, UnknownNamesAndIndexesGiveNothing) {
   ASSERT_TRUE(load(R"({"sprites": {"spr_ok": {"file": "sprites/strip.png"}}})"));
   EXPECT_EQ(assets.sprite("spr_nothing"), -1);
-  EXPECT_EQ(assets.sprite("spr_OK"), -1);  // names match exactly
+  EXPECT_EQ(assets.sprite("spr_OK"), -1);   // names match exactly
   EXPECT_EQ(assets.picture("spr_ok"), -1);  // each kind has its own names
   EXPECT_EQ(assets.sprite_name(-1), "");
   EXPECT_EQ(assets.sprite_name(99), "");
@@ -152,7 +152,9 @@ TEST_F(AssetsManifest, UnknownNamesAndIndexesGiveNothing) {
 TEST_F(AssetsManifest, WavLengthIsReadWhenNotGiven) {
   // One second of 8-bit mono silence at 8000 Hz.
   std::string wav = "RIFF";
-  auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) wav += char((v >> (8 * i)) & 0xFF); };
+  auto u32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) wav += char((v >> (8 * i)) & 0xFF);
+  };
   auto u16 = [&](uint16_t v) { wav += char(v & 0xFF), wav += char(v >> 8); };
   u32(36 + 8000);
   wav += "WAVEfmt ";

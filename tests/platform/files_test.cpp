@@ -32,8 +32,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LinesCase{"crlf", "a\r\nb\r\n", {"a", "b"}},
                       LinesCase{"no_final_break", "a\r\nb", {"a", "b"}},
                       LinesCase{"empty_lines_kept", "a\n\n\nb\n", {"a", "", "", "b"}},
-                      LinesCase{"empty_file", "", {}},
-                      LinesCase{"only_break", "\n", {""}},
+                      LinesCase{"empty_file", "", {}}, LinesCase{"only_break", "\n", {""}},
                       LinesCase{"bom_dropped", "\xEF\xBB\xBFx=1\n", {"x=1"}},
                       LinesCase{"inner_cr_kept", "a\rb\n", {"a\rb"}}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -18,7 +18,9 @@ using nlohmann::json;
 
 // --- text layout, with a font where every character is 10 pixels wide ---
 
-double ten_per_char(std::string_view s) { return 10.0 * static_cast<double>(s.size()); }
+double ten_per_char(std::string_view s) {
+  return 10.0 * static_cast<double>(s.size());
+}
 
 struct LayoutCase {
   const char* name;
@@ -40,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"newline_always_breaks", "a\nb c", -1, {"a", "b c"}},
         LayoutCase{"wraps_at_last_fitting_blank", "one two three", 75, {"one two", "three"}},
         LayoutCase{"exact_fit_stays", "one two", 70, {"one two"}},
-        LayoutCase{"long_word_alone_unbroken", "a extraordinary b", 50, {"a", "extraordinary", "b"}},
+        LayoutCase{
+            "long_word_alone_unbroken", "a extraordinary b", 50, {"a", "extraordinary", "b"}},
         LayoutCase{"wrap_and_newline", "ab cd\nef gh", 30, {"ab", "cd", "ef", "gh"}},
         LayoutCase{"empty_text_is_one_line", "", 100, {""}},
         LayoutCase{"double_blank_kept_inside", "a  b", 100, {"a  b"}},
@@ -107,7 +110,8 @@ TEST_F(Recording, RecordsCallsOfTheLastFinishedFrame) {
   r.set_origin(0, 0);
   r.rect(1, 2, 3, 4, 0x123456, 0.25, true);
   r.sprite(-1, 0, 0, 0, 1, 1, 0, 0, 1);
-  r.shader_pass(assets.shader("hiContrast"), {{"u_amount", 0.5f}}, "s_noise", assets.picture("bg_hall"));
+  r.shader_pass(assets.shader("hiContrast"), {{"u_amount", 0.5f}}, "s_noise",
+                assets.picture("bg_hall"));
   ASSERT_EQ(r.last_frame().size(), 1u);  // the frame in progress is not visible yet
   r.end_frame();
   const auto& f = r.last_frame();
@@ -163,7 +167,8 @@ TEST_F(Recording, TextIsMeasuredWithTheRealFont) {
   EXPECT_EQ(fm.name(77), "font_default");
 
   r.begin_frame();
-  r.text(960, 540, "one two", TextStyle{.font = big, .halign = HAlign::Center, .valign = VAlign::Bottom, .color = 0xFF});
+  r.text(960, 540, "one two",
+         TextStyle{.font = big, .halign = HAlign::Center, .valign = VAlign::Bottom, .color = 0xFF});
   r.end_frame();
   json t = r.last_frame()[0].to_json();
   EXPECT_EQ(t["text"], "one two");
@@ -312,7 +317,10 @@ TEST(Headless, RecordingAdvertsAreReadyAfterPreloadUntilShown) {
   EXPECT_EQ(ads.status(AdRole::Interstitial, "gatenet"), "");
   json e = ads.take_events();
   ASSERT_EQ(e.size(), 7u);
-  EXPECT_EQ(e[0], json::parse(R"({"op":"start","role":"interstitial","provider":"gatenet","settings":"unit-id"})"));
+  EXPECT_EQ(
+      e[0],
+      json::parse(
+          R"({"op":"start","role":"interstitial","provider":"gatenet","settings":"unit-id"})"));
   EXPECT_EQ(e[3]["result"], "Ready");
   EXPECT_EQ(e[5], json::parse(R"({"op":"show","role":"interstitial","provider":"gatenet"})"));
   EXPECT_TRUE(ads.take_events().empty());

@@ -9,7 +9,8 @@ namespace {
 TEST(Ini, SectionNamesKeepCommasAndBlanks) {
   Ini ini;
   ini.parse("[OBJECT,120,300,0,spr_door]\nx=120\n[ my room , 2 ]\nv = 1\n");
-  EXPECT_EQ(ini.sections(), (std::vector<std::string>{"OBJECT,120,300,0,spr_door", " my room , 2 "}));
+  EXPECT_EQ(ini.sections(),
+            (std::vector<std::string>{"OBJECT,120,300,0,spr_door", " my room , 2 "}));
   EXPECT_EQ(ini.read("OBJECT,120,300,0,spr_door", "x"), "120");
   EXPECT_EQ(ini.read(" my room , 2 ", "v"), "1");
 }
@@ -75,7 +76,8 @@ TEST(Ini, RoundTripGivesBackWhatWasWritten) {
   EXPECT_EQ(b.sections(), a.sections());
   for (const auto& s : a.sections()) {
     ASSERT_EQ(b.keys(s), a.keys(s)) << s;
-    for (const auto& k : a.keys(s)) EXPECT_EQ(b.read(s, k, "<missing>"), a.read(s, k)) << s << "/" << k;
+    for (const auto& k : a.keys(s))
+      EXPECT_EQ(b.read(s, k, "<missing>"), a.read(s, k)) << s << "/" << k;
   }
   EXPECT_EQ(b.read("bad name", "k"), "v");
 }

@@ -1,7 +1,6 @@
 // gloam-replay itself, run as a program: script lines, exit statuses and the dump.
-#include <gtest/gtest.h>
-
 #include <SDL_image.h>
+#include <gtest/gtest.h>
 
 #include "support/replay_harness.h"
 
@@ -39,7 +38,8 @@ class ReplayBadLines : public ::testing::TestWithParam<BadLine> {};
 TEST_P(ReplayBadLines, ExitTwoNamingTheLine) {
   auto r = run_replay(GetParam().script);
   EXPECT_EQ(r.exit_code, 2) << r.describe();
-  EXPECT_NE(r.err.find("line " + std::to_string(GetParam().line) + ":"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("line " + std::to_string(GetParam().line) + ":"), std::string::npos)
+      << r.err;
   EXPECT_NE(r.err.find(GetParam().says), std::string::npos) << r.err;
 }
 
@@ -77,8 +77,9 @@ TEST(Replay, UntilStopsAsSoonAsItHolds) {
 }
 
 TEST(Replay, UntilReadsListIndexesAndStrings) {
-  auto r = run_replay("until globals.FASE.5==0 1\nuntil R==60 1\nuntil window.caption!=\"no such caption\" 1\n"
-                      "until instances.9999.kind==null 1\n");
+  auto r = run_replay(
+      "until globals.FASE.5==0 1\nuntil R==60 1\nuntil window.caption!=\"no such caption\" 1\n"
+      "until instances.9999.kind==null 1\n");
   EXPECT_EQ(r.exit_code, 0) << r.describe();
 }
 
@@ -94,7 +95,8 @@ TEST(Replay, DumpHasEverySection) {
   EXPECT_EQ(d["R"], 60);
   EXPECT_EQ(d["view"].size(), 4u);
   EXPECT_EQ(d["view"][2], 1920);
-  for (const char* key : {"w", "h", "fullscreen", "caption"}) EXPECT_TRUE(d["window"].contains(key)) << key;
+  for (const char* key : {"w", "h", "fullscreen", "caption"})
+    EXPECT_TRUE(d["window"].contains(key)) << key;
   const json& g = d["globals"];
   EXPECT_EQ(g["FASE"].size(), 101u);
   EXPECT_EQ(g["VARIABLE"].size(), 101u);
@@ -111,8 +113,8 @@ TEST(Replay, DumpHasEverySection) {
   EXPECT_TRUE(d["instances"].is_array());
   for (const json& i : d["instances"]) {
     EXPECT_NE(i["kind"], "SYSTEM");
-    for (const char* key : {"id", "kind", "x", "y", "depth", "visible", "sprite", "image_index",
-                            "bbox", "alarms"})
+    for (const char* key :
+         {"id", "kind", "x", "y", "depth", "visible", "sprite", "image_index", "bbox", "alarms"})
       EXPECT_TRUE(i.contains(key)) << key;
   }
   EXPECT_TRUE(d["question"].is_null());
@@ -165,8 +167,10 @@ TEST(Replay, BadCommandLineIsRefused) {
 
 TEST(Replay, ScreenshotSavesTheFullFrameWithGl) {
   test::TempDir out;
-  auto r = run_replay("step 2\nscreenshot " + (out / "shot.png") + "\ndump draws\n", {.render_gl = true});
-  if (r.exit_code == 3 && r.last().value("fatal", "").find("no offscreen OpenGL") != std::string::npos)
+  auto r = run_replay("step 2\nscreenshot " + (out / "shot.png") + "\ndump draws\n",
+                      {.render_gl = true});
+  if (r.exit_code == 3 &&
+      r.last().value("fatal", "").find("no offscreen OpenGL") != std::string::npos)
     GTEST_SKIP() << "no offscreen GL context on this machine";
   ASSERT_EQ(r.exit_code, 0) << r.describe();
   SDL_Surface* shot = IMG_Load((out / "shot.png").c_str());

@@ -20,11 +20,10 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "support/temp_dir.h"
 
@@ -37,7 +36,7 @@ extern char** environ;
 namespace gloam::test {
 
 struct ReplayOptions {
-  std::string data;  // data folder to copy for the run ("" = the built game's data)
+  std::string data;    // data folder to copy for the run ("" = the built game's data)
   std::string assets;  // "" = the built game's assets
   unsigned seed = 1;
   std::string platform;  // "" = desktop
@@ -51,8 +50,8 @@ struct ReplayResult {
   int exit_code = -1;  // the program's exit status; -1 when it died of a signal or timed out
   bool timed_out = false;
   std::vector<nlohmann::json> dumps;  // stdout lines that parsed as JSON, in order
-  std::vector<std::string> lines;  // every stdout line as printed
-  std::string err;  // standard error
+  std::vector<std::string> lines;     // every stdout line as printed
+  std::string err;                    // standard error
   std::string data_dir;  // the folder the run used (kept until the result is destroyed)
 
   const nlohmann::json& last() const { return dumps.back(); }
@@ -73,7 +72,9 @@ class FixtureData {
   // Writes plain JSON as the content file `rel` ("db.json" → "db.r", "rooms/x.json" → "rooms/x.r").
   bool content(const std::string& rel, const std::string& json_text) const;
   // Any other file (config.ini, save/game.ini …) as it stands.
-  std::string file(const std::string& rel, const std::string& text) const { return dir_.write(rel, text); }
+  std::string file(const std::string& rel, const std::string& text) const {
+    return dir_.write(rel, text);
+  }
   std::string read(const std::string& rel) const { return dir_.read(rel); }
 
  private:
@@ -155,9 +156,13 @@ inline ReplayResult run_replay(const std::string& script, const ReplayOptions& o
     fs::create_directories(r.data_dir);
     if (fs::is_directory(source)) fs::copy(source, r.data_dir, fs::copy_options::recursive, ec);
   }
-  std::vector<std::string> args = {GLOAM_REPLAY_BIN, "--data", r.data_dir, "--assets",
+  std::vector<std::string> args = {GLOAM_REPLAY_BIN,
+                                   "--data",
+                                   r.data_dir,
+                                   "--assets",
                                    o.assets.empty() ? std::string(GLOAM_ASSETS_DIR) : o.assets,
-                                   "--seed", std::to_string(o.seed)};
+                                   "--seed",
+                                   std::to_string(o.seed)};
   if (!o.platform.empty()) args.insert(args.end(), {"--platform", o.platform});
   if (o.render_gl) args.insert(args.end(), {"--render", "gl"});
   args.insert(args.end(), o.extra_args.begin(), o.extra_args.end());

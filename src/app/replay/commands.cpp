@@ -24,8 +24,12 @@ struct Result {
   Flow flow = Flow::Next;
   std::string message;  // for Bad
 };
-Result next() { return {}; }
-Result bad(std::string m) { return {Flow::Bad, std::move(m)}; }
+Result next() {
+  return {};
+}
+Result bad(std::string m) {
+  return {Flow::Bad, std::move(m)};
+}
 
 Result steps(Session& s, long long n) {
   for (long long i = 0; i < n; ++i)
@@ -42,10 +46,11 @@ bool button_of(const std::string& name, int& b) {
 bool key_of(const std::string& name, platform::Key& k) {
   using platform::Key;
   static const std::map<std::string, Key> names = {
-      {"Escape", Key::Escape}, {"Backspace", Key::Backspace}, {"Space", Key::Space},
-      {"F", Key::F},           {"F5", Key::F5},               {"F11", Key::F11},
-      {"Up", Key::Up},         {"Down", Key::Down},           {"Alt", Key::Alt},
-      {"Enter", Key::Enter}};
+      {"Escape", Key::Escape}, {"Backspace", Key::Backspace},
+      {"Space", Key::Space},   {"F", Key::F},
+      {"F5", Key::F5},         {"F11", Key::F11},
+      {"Up", Key::Up},         {"Down", Key::Down},
+      {"Alt", Key::Alt},       {"Enter", Key::Enter}};
   auto it = names.find(name);
   return it != names.end() && (k = it->second, true);
 }
@@ -181,18 +186,18 @@ struct Command {
 const std::map<std::string, Command>& commands() {
   static const size_t ANY = 1u << 20;
   static const std::map<std::string, Command> table = {
-      {"step", {cmd_step, 0, 1}},          // step [N]: run N steps
-      {"until", {cmd_until, 1, ANY}},      // until PATH==VALUE [MAX]
-      {"mouse", {cmd_mouse, 2, 2}},        // pointer in view coordinates
+      {"step", {cmd_step, 0, 1}},              // step [N]: run N steps
+      {"until", {cmd_until, 1, ANY}},          // until PATH==VALUE [MAX]
+      {"mouse", {cmd_mouse, 2, 2}},            // pointer in view coordinates
       {"mouse-room", {cmd_mouse_room, 2, 2}},  // pointer in room coordinates
       {"press", {cmd_press, 1, 1}},
       {"release", {cmd_release, 1, 1}},
-      {"click", {cmd_click, 0, 1}},        // press, step, release, step
-      {"wheel", {cmd_wheel, 1, 1}},        // one notch up or down
-      {"key", {cmd_key, 2, 2}},            // key press|release|tap NAME
-      {"answer", {cmd_answer, 1, 1}},      // answers the open question box
-      {"run", {cmd_run, 1, ANY}},          // a command string as the controller
-      {"dump", {cmd_dump, 0, 1}},          // dump [draws]
+      {"click", {cmd_click, 0, 1}},    // press, step, release, step
+      {"wheel", {cmd_wheel, 1, 1}},    // one notch up or down
+      {"key", {cmd_key, 2, 2}},        // key press|release|tap NAME
+      {"answer", {cmd_answer, 1, 1}},  // answers the open question box
+      {"run", {cmd_run, 1, ANY}},      // a command string as the controller
+      {"dump", {cmd_dump, 0, 1}},      // dump [draws]
       {"screenshot", {cmd_screenshot, 1, ANY}},
   };
   return table;

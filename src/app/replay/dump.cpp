@@ -24,10 +24,14 @@ json table_json(const Row& rows) {
 
 json dump_globals() {
   const Globals& g = G();
-  return {{"VOLUME", num(g.VOLUME)},     {"SCALE", num(g.SCALE)},
-          {"KILLS", num(g.KILLS)},       {"FASE", numbers_json(g.FASE)},
-          {"VARIABLE", numbers_json(g.VARIABLE)}, {"item_hold", g.item_hold},
-          {"ITEMS", table_json(g.ITEMS)}, {"KEY", table_json(g.KEY)},
+  return {{"VOLUME", num(g.VOLUME)},
+          {"SCALE", num(g.SCALE)},
+          {"KILLS", num(g.KILLS)},
+          {"FASE", numbers_json(g.FASE)},
+          {"VARIABLE", numbers_json(g.VARIABLE)},
+          {"item_hold", g.item_hold},
+          {"ITEMS", table_json(g.ITEMS)},
+          {"KEY", table_json(g.KEY)},
           {"DATABASE_loaded", g.DATABASE_loaded}};
 }
 
@@ -87,7 +91,9 @@ json question_json(Session& s) {
 
 json window_json(Session& s) {
   auto& w = s.window();
-  return {{"w", w.width()}, {"h", w.height()}, {"fullscreen", w.fullscreen()},
+  return {{"w", w.width()},
+          {"h", w.height()},
+          {"fullscreen", w.fullscreen()},
           {"caption", w.caption()}};
 }
 

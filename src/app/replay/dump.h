@@ -3,9 +3,8 @@
 // can look at one section without building all of them.
 #pragma once
 
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "app/replay/session.h"
 

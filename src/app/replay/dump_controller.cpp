@@ -1,12 +1,11 @@
 // The controller section of the dump: every field of the controller by its name, plus the
 // caller's kind, the cursor frame, where the player points (x, y in room coordinates) and the
 // alarms. Trees (the room file, the room's dialogs) are left out: only whether they loaded.
-#include "app/replay/dump_sections.h"
-
 #include <functional>
 #include <utility>
 #include <vector>
 
+#include "app/replay/dump_sections.h"
 #include "app/replay/dump_values.h"
 #include "controller/state.h"
 
@@ -30,27 +29,88 @@ json screen_json(const C& c) {
   return out;
 }
 
-#define NUM(f) Field{#f, [](const C& c) { return num(static_cast<double>(c.f)); }}
-#define TEXT(f) Field{#f, [](const C& c) { return json(c.f); }}
-#define VAL(f) Field{#f, [](const C& c) { return value_json(c.f); }}
-#define FLAG(f) Field{#f, [](const C& c) { return json(c.f); }}
+#define NUM(f)                                                   \
+  Field {                                                        \
+#f, [](const C& c) { return num(static_cast<double>(c.f)); } \
+  }
+#define TEXT(f)                              \
+  Field {                                    \
+#f, [](const C& c) { return json(c.f); } \
+  }
+#define VAL(f)                                     \
+  Field {                                          \
+#f, [](const C& c) { return value_json(c.f); } \
+  }
+#define FLAG(f)                              \
+  Field {                                    \
+#f, [](const C& c) { return json(c.f); } \
+  }
 
 // ORDER: the fields of ControllerState (controller/state.h).
 const std::vector<Field>& fields() {
   static const std::vector<Field> table = {
-      NUM(MOUSE), NUM(NAV), VAL(ROOM), VAL(ROOM_NAME), VAL(ROOM_COMMAND), NUM(ROOM_VISITED),
-      FLAG(json_loaded), FLAG(ROOM_DIALOG_loaded), NUM(DIALOG), NUM(DIALOG_ADS),
+      NUM(MOUSE),
+      NUM(NAV),
+      VAL(ROOM),
+      VAL(ROOM_NAME),
+      VAL(ROOM_COMMAND),
+      NUM(ROOM_VISITED),
+      FLAG(json_loaded),
+      FLAG(ROOM_DIALOG_loaded),
+      NUM(DIALOG),
+      NUM(DIALOG_ADS),
       Field{"HINTS", [](const C& c) { return hints_json(c.HINTS); }},
-      TEXT(FX), NUM(FX_step), NUM(FX_step_max), TEXT(FX_command), TEXT(FX_text), TEXT(FX_text2),
-      NUM(FX_SPEED), NUM(color), NUM(FX_shake_x), NUM(FX_shake_y), NUM(FX_shake_i), NUM(LIGHT),
-      NUM(FOCO), TEXT(COMMAND_delay), NUM(WAIT), NUM(TIMER), TEXT(TIMER_command),
-      NUM(ROOM_LOADED), NUM(shader_vignette_on), NUM(shader_hiContrast_on), NUM(audio_background),
-      NUM(audio_voice), NUM(audio_music), NUM(dialog_autoplay), NUM(splash), NUM(bullets),
-      NUM(radar), NUM(radar_i), NUM(radar_s), NUM(weapon_delay), NUM(weapon_ready),
-      NUM(inventory), NUM(keys), NUM(fusion), NUM(item), NUM(item_add), TEXT(fusion_info),
-      NUM(preview), NUM(flashlight), NUM(config_screen_size), NUM(config_screen_full),
-      Field{"screen", screen_json}, NUM(button_look), NUM(button_use), NUM(button_combine),
-      NUM(row), NUM(col), NUM(wheel), NUM(pos), NUM(noise), NUM(single_tap),
+      TEXT(FX),
+      NUM(FX_step),
+      NUM(FX_step_max),
+      TEXT(FX_command),
+      TEXT(FX_text),
+      TEXT(FX_text2),
+      NUM(FX_SPEED),
+      NUM(color),
+      NUM(FX_shake_x),
+      NUM(FX_shake_y),
+      NUM(FX_shake_i),
+      NUM(LIGHT),
+      NUM(FOCO),
+      TEXT(COMMAND_delay),
+      NUM(WAIT),
+      NUM(TIMER),
+      TEXT(TIMER_command),
+      NUM(ROOM_LOADED),
+      NUM(shader_vignette_on),
+      NUM(shader_hiContrast_on),
+      NUM(audio_background),
+      NUM(audio_voice),
+      NUM(audio_music),
+      NUM(dialog_autoplay),
+      NUM(splash),
+      NUM(bullets),
+      NUM(radar),
+      NUM(radar_i),
+      NUM(radar_s),
+      NUM(weapon_delay),
+      NUM(weapon_ready),
+      NUM(inventory),
+      NUM(keys),
+      NUM(fusion),
+      NUM(item),
+      NUM(item_add),
+      TEXT(fusion_info),
+      NUM(preview),
+      NUM(flashlight),
+      NUM(config_screen_size),
+      NUM(config_screen_full),
+      Field{"screen", screen_json},
+      NUM(button_look),
+      NUM(button_use),
+      NUM(button_combine),
+      NUM(row),
+      NUM(col),
+      NUM(wheel),
+      NUM(pos),
+      NUM(noise),
+      NUM(single_tap),
   };
   return table;
 }

@@ -3,9 +3,8 @@
 
 #include <array>
 #include <cmath>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "content/value.h"
 #include "platform/assets.h"

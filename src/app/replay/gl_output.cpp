@@ -53,4 +53,3 @@ std::unique_ptr<GlOutput> GlOutput::create(const platform::Assets&, platform::Re
 #endif
 
 }  // namespace gloam::replay
-

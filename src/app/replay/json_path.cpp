@@ -31,6 +31,8 @@ json find_path(const json& root, const std::string& path) {
   return node ? *node : json(nullptr);
 }
 
-std::string path_head(const std::string& path) { return path.substr(0, path.find('.')); }
+std::string path_head(const std::string& path) {
+  return path.substr(0, path.find('.'));
+}
 
 }  // namespace gloam::replay

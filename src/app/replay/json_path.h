@@ -1,9 +1,8 @@
 // Dotted paths into a dump: "controller.FX", "globals.FASE.5", "instances.0.fields.state".
 #pragma once
 
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace gloam::replay {
 

@@ -44,7 +44,8 @@ const char* usage() {
 }
 
 bool parse_options(int argc, char** argv, Options& o, std::string& error) {
-  static const char* const with_value[] = {"--data", "--assets", "--seed", "--platform", "--render"};
+  static const char* const with_value[] = {"--data", "--assets", "--seed", "--platform",
+                                           "--render"};
   o.data = app::built_data_dir();
   o.assets = app::built_assets_dir();
   bool have_script = false;

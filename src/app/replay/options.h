@@ -12,7 +12,7 @@ struct Options {
   std::string platform = "desktop";
   bool render_gl = false;
   std::string script = "-";  // "-" reads standard input
-  std::string start_dir;  // where the program was started: relative output paths resolve here
+  std::string start_dir;     // where the program was started: relative output paths resolve here
 };
 
 // Reads argv into options (paths made absolute); false with a message for a bad command line.

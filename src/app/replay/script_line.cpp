@@ -18,8 +18,10 @@ std::string trim(const std::string& s) {
 size_t value_length(const std::string& s) {
   if (s.empty() || s[0] != '"') return std::min(s.find_first_of(" \t"), s.size());
   for (size_t i = 1; i < s.size(); ++i) {
-    if (s[i] == '\\') ++i;
-    else if (s[i] == '"') return i + 1;
+    if (s[i] == '\\')
+      ++i;
+    else if (s[i] == '"')
+      return i + 1;
   }
   return s.size();
 }

@@ -1,18 +1,17 @@
 // Script lines of gloam-replay: one command per line, its words, and the condition of `until`.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 namespace gloam::replay {
 
 struct ScriptLine {
-  int number = 0;  // 1-based line number in the script
-  std::string keyword;  // first word
-  std::string rest;  // everything after the keyword, outer blanks removed
+  int number = 0;                  // 1-based line number in the script
+  std::string keyword;             // first word
+  std::string rest;                // everything after the keyword, outer blanks removed
   std::vector<std::string> words;  // `rest` split at blanks
 };
 

@@ -38,8 +38,10 @@ bool Session::start() {
   if (options_.render_gl) {
     std::string error;
     gl_ = GlOutput::create(assets_, recorder_, error);
-    if (!gl_) internal_error_ = error;
-    else renderer = &gl_->renderer();
+    if (!gl_)
+      internal_error_ = error;
+    else
+      renderer = &gl_->renderer();
   }
   rt::Services s{renderer, &audio_, &input_, &window_, &adverts_, &assets_};
   world_ = std::make_unique<rt::World>(s);
@@ -64,7 +66,9 @@ void Session::collect() {
   for (auto& e : adverts_.take_events()) ads_.push_back(std::move(e));
 }
 
-json Session::pending_log() const { return json(log_); }
+json Session::pending_log() const {
+  return json(log_);
+}
 
 void Session::clear_pending() {
   log_.clear();

@@ -30,8 +30,7 @@ class TeeRenderer : public platform::Renderer {
   void picture(int p, double x, double y, double xs, double ys, int c, double al) override {
     a_.picture(p, x, y, xs, ys, c, al), b_.picture(p, x, y, xs, ys, c, al);
   }
-  void picture_stretched(int p, double x, double y, double w, double h, int c,
-                         double al) override {
+  void picture_stretched(int p, double x, double y, double w, double h, int c, double al) override {
     a_.picture_stretched(p, x, y, w, h, c, al), b_.picture_stretched(p, x, y, w, h, c, al);
   }
   void picture_tiled(int p, double x, double y, int c, double al) override {
@@ -55,8 +54,8 @@ class TeeRenderer : public platform::Renderer {
   void disc(double x, double y, double r, int cc, int ec, double al, bool o) override {
     a_.disc(x, y, r, cc, ec, al, o), b_.disc(x, y, r, cc, ec, al, o);
   }
-  void triangle(double x1, double y1, double x2, double y2, double x3, double y3, int c,
-                double al, bool o) override {
+  void triangle(double x1, double y1, double x2, double y2, double x3, double y3, int c, double al,
+                bool o) override {
     a_.triangle(x1, y1, x2, y2, x3, y3, c, al, o), b_.triangle(x1, y1, x2, y2, x3, y3, c, al, o);
   }
   void bar(double x1, double y1, double x2, double y2, double amount, int back, int lo, int hi,
@@ -68,7 +67,9 @@ class TeeRenderer : public platform::Renderer {
                    std::string_view sampler, int picture) override {
     a_.shader_pass(s, u, sampler, picture), b_.shader_pass(s, u, sampler, picture);
   }
-  void set_output_size(int w, int h) override { a_.set_output_size(w, h), b_.set_output_size(w, h); }
+  void set_output_size(int w, int h) override {
+    a_.set_output_size(w, h), b_.set_output_size(w, h);
+  }
   bool read_frame(std::vector<unsigned char>& rgba) override { return a_.read_frame(rgba); }
 
  private:

@@ -16,9 +16,9 @@ json RecordingAudio::sound_name(int sound) const {
 // none does.
 bool RecordingAudio::make_room(int priority) {
   if (static_cast<int>(active_.size()) < channels_) return true;
-  auto lowest = std::min_element(active_.begin(), active_.end(), [](const Channel& a, const Channel& b) {
-    return a.priority < b.priority;
-  });
+  auto lowest =
+      std::min_element(active_.begin(), active_.end(),
+                       [](const Channel& a, const Channel& b) { return a.priority < b.priority; });
   if (lowest == active_.end() || lowest->priority >= priority) return false;
   active_.erase(lowest);
   return true;

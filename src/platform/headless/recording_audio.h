@@ -5,9 +5,8 @@
 // mixer gives the lowest-priority sound below the new one's priority away, or plays nothing).
 #pragma once
 
-#include <vector>
-
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "platform/assets.h"
 #include "platform/audio.h"

@@ -56,7 +56,9 @@ const std::map<std::string, FieldOf>& field_table() {
       {"wrap_width", [](const DrawCall& c) { return num(c.wrap_width); }},
       {"sampler", [](const DrawCall& c) { return c.sampler; }},
       {"sampler_picture",
-       [](const DrawCall& c) { return c.sampler_picture.empty() ? json(-1) : json(c.sampler_picture); }},
+       [](const DrawCall& c) {
+         return c.sampler_picture.empty() ? json(-1) : json(c.sampler_picture);
+       }},
       {"uniforms",
        [](const DrawCall& c) {
          json u = json::object();

@@ -3,11 +3,10 @@
 // of set_origin subtracted); text is measured with the real fonts.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/assets.h"
 #include "platform/headless/font_metrics.h"
@@ -17,14 +16,14 @@ namespace gloam::platform {
 
 // One recorded call. Fields an operation does not use keep their defaults.
 struct DrawCall {
-  std::string op;  // "sprite", "sprite_part", "text", "rect", "shader" … (the Renderer call)
+  std::string op;     // "sprite", "sprite_part", "text", "rect", "shader" … (the Renderer call)
   std::string asset;  // sprite, picture or shader name ("" when the index names nothing)
   std::string text;
   double frame = 0;
-  double x = 0, y = 0;  // position; first corner or centre for shapes
+  double x = 0, y = 0;                    // position; first corner or centre for shapes
   double x2 = 0, y2 = 0, x3 = 0, y3 = 0;  // further corners of rects, lines and triangles
-  double w = 0, h = 0;  // stretched size, part size, measured text size
-  double left = 0, top = 0;  // part of the sprite
+  double w = 0, h = 0;                    // stretched size, part size, measured text size
+  double left = 0, top = 0;               // part of the sprite
   double xscale = 1, yscale = 1, angle = 0;
   int color = 0xFFFFFF, color2 = 0xFFFFFF, color3 = 0xFFFFFF;  // edge / min / max colours
   double alpha = 1;
@@ -65,11 +64,10 @@ class RecordingRenderer : public Renderer {
   void set_origin(double x, double y) override { ox_ = x, oy_ = y; }
   void sprite(int sprite, double frame, double x, double y, double xscale, double yscale,
               double angle, int color, double alpha) override;
-  void sprite_part(int sprite, double frame, double left, double top, double w, double h,
-                   double x, double y, double xscale, double yscale, int color,
-                   double alpha) override;
-  void sprite_stretched(int sprite, double frame, double x, double y, double w, double h,
-                        int color, double alpha) override;
+  void sprite_part(int sprite, double frame, double left, double top, double w, double h, double x,
+                   double y, double xscale, double yscale, int color, double alpha) override;
+  void sprite_stretched(int sprite, double frame, double x, double y, double w, double h, int color,
+                        double alpha) override;
   void picture(int picture, double x, double y, double xscale, double yscale, int color,
                double alpha) override;
   void picture_stretched(int picture, double x, double y, double w, double h, int color,
@@ -86,8 +84,8 @@ class RecordingRenderer : public Renderer {
             bool outline) override;
   void triangle(double x1, double y1, double x2, double y2, double x3, double y3, int color,
                 double alpha, bool outline) override;
-  void bar(double x1, double y1, double x2, double y2, double amount, int back_color,
-           int min_color, int max_color, bool show_back, bool show_border) override;
+  void bar(double x1, double y1, double x2, double y2, double amount, int back_color, int min_color,
+           int max_color, bool show_back, bool show_border) override;
   void shader_pass(int shader, const std::vector<std::pair<std::string, float>>& uniforms,
                    std::string_view sampler_name, int sampler_picture) override;
   void set_output_size(int w, int h) override { out_w_ = w, out_h_ = h; }

@@ -1,6 +1,6 @@
 // How text is broken into lines, shared by every renderer so that measuring and drawing agree:
-// "\n" (or "\r\n") always breaks; with a wrap width, a line breaks at the last blank that keeps it within
-// the width (a single word wider than the width stands alone on its line, unbroken).
+// "\n" (or "\r\n") always breaks; with a wrap width, a line breaks at the last blank that keeps it
+// within the width (a single word wider than the width stands alone on its line, unbroken).
 #pragma once
 
 #include <functional>
