@@ -91,14 +91,32 @@ std::string encrypt(std::string_view text, std::string_view key) {
   return out;
 }
 
+// Writes into room made up front (at most three bytes per group: U+FFFD), then trims: the
+// reader spends its time here, so the loop avoids growing the text character by character.
 void decrypt_append(std::string_view text, std::string_view key, std::string& out) {
-  std::size_t n = 0;
+  const std::size_t len = key.size();
+  std::size_t kpos = len > 1 ? 1 : 0;  // index of the key character for the next group
+  const std::size_t start = out.size();
+  out.resize(start + (text.size() + 3) / 4 * 3);
+  char* w = out.data() + start;
+  std::string utf;
   for (std::size_t i = 0; i < text.size(); i += 4) {
-    ++n;
-    const long code = static_cast<long>(pair_at(text, i)) + pair_at(text, i + 2) - key_code(key, n);
-    if (code >= 0 && code < 0x80) out += static_cast<char>(code);  // the common case, fast
-    else utf8_append(out, code);
+    const int k = len ? static_cast<unsigned char>(key[kpos]) : 0;
+    if (len && ++kpos == len) kpos = 0;
+    const long sum = i + 4 <= text.size()
+                         ? digit(text[i]) * 16 + digit(text[i + 1]) + digit(text[i + 2]) * 16 +
+                               digit(text[i + 3])
+                         : pair_at(text, i) + pair_at(text, i + 2);  // a short last group
+    const long code = sum - k;
+    if (code >= 0 && code < 0x80) {
+      *w++ = static_cast<char>(code);
+      continue;
+    }
+    utf.clear();
+    utf8_append(utf, code);
+    for (char c : utf) *w++ = c;
   }
+  out.resize(static_cast<std::size_t>(w - out.data()));
 }
 
 std::string decrypt(std::string_view text, std::string_view key) {
