@@ -17,7 +17,9 @@ namespace {
 const std::string& scrambled_file() {
   static const std::string bytes = [] {
     std::string out;
-    auto add = [&](const std::string& line) { out += gloam::encrypt(line, gloam::CONTENT_KEY) + "\n"; };
+    auto add = [&](const std::string& line) {
+      out += gloam::encrypt(line, gloam::CONTENT_KEY) + "\n";
+    };
     add("{");
     add("  \"items\": [");
     for (int id = 1; out.size() < (1u << 20); ++id) {

@@ -17,8 +17,12 @@ const Tree& Character(const std::string& name) {
   return json_find(G().DATABASE, "characters", "name", Value(name));
 }
 
-const Tree& database_item(double id) { return json_find(G().DATABASE, "items", "id", Value(id)); }
+const Tree& database_item(double id) {
+  return json_find(G().DATABASE, "items", "id", Value(id));
+}
 
-const Tree& database_info(double id) { return json_find(G().DATABASE, "nodes", "id", Value(id)); }
+const Tree& database_info(double id) {
+  return json_find(G().DATABASE, "nodes", "id", Value(id));
+}
 
 }  // namespace gloam

@@ -34,7 +34,8 @@ std::vector<std::string> matching_names(const fs::path& dir, const std::string& 
     const std::string name = it->path().filename().string();
     std::error_code ec2;
     if (!it->is_regular_file(ec2)) continue;
-    if (name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+    if (name.size() >= suffix.size() &&
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
       names.push_back(name);
   }
   std::sort(names.begin(), names.end());

@@ -19,7 +19,9 @@ constexpr std::array<std::uint8_t, 256> make_digit_table() {
 constexpr std::array<std::uint8_t, 256> DIGIT = make_digit_table();
 constexpr char HEX[] = "0123456789ABCDEF";
 
-int digit(char c) { return DIGIT[static_cast<unsigned char>(c)]; }
+int digit(char c) {
+  return DIGIT[static_cast<unsigned char>(c)];
+}
 
 // Key character for the n-th character of a line (n from 1): the position is advanced before
 // each character, so the first character uses the second key character.

@@ -11,7 +11,9 @@ const Tree& none_node() {
   return none;
 }
 
-bool is_none(const Tree& node) { return node.is_number() && node.get<double>() == -1; }
+bool is_none(const Tree& node) {
+  return node.is_number() && node.get<double>() == -1;
+}
 
 std::vector<std::string> explode(std::string_view delimiter, std::string_view text) {
   std::vector<std::string> fields;
@@ -33,7 +35,9 @@ const Tree& json_key(const Tree& map, std::string_view key) {
   return it == map.end() ? none_node() : *it;
 }
 
-const Tree& json_array(const Tree& map, std::string_view key) { return json_key(map, key); }
+const Tree& json_array(const Tree& map, std::string_view key) {
+  return json_key(map, key);
+}
 
 const Tree& json_array_index(const Tree& list, double index) {
   if (!list.is_array() || !(index >= 0) || index != std::floor(index)) return none_node();

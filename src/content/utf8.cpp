@@ -3,7 +3,9 @@
 namespace gloam {
 namespace {
 
-bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+bool is_continuation(unsigned char b) {
+  return (b & 0xC0) == 0x80;
+}
 
 // Length of a sequence from its lead byte, and the bits the lead byte carries; 0 for bytes that
 // never start a character.
@@ -15,7 +17,9 @@ int lead_length(unsigned char b, char32_t& bits) {
   return 0;
 }
 
-bool is_scalar(long code) { return code >= 0 && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF); }
+bool is_scalar(long code) {
+  return code >= 0 && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
+}
 
 }  // namespace
 

@@ -7,7 +7,9 @@
 namespace gloam {
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool is_blank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 // The decimal form content writes: [+|-]digits[.digits], or [+|-].digits, or [+|-]digits.
 // No exponent, no hexadecimal, no "inf"/"nan": those are not numbers to the game.
@@ -33,8 +35,10 @@ bool parse_decimal(const std::string& s, double& out) {
   if (*p == '+' || *p == '-') ++p;
   double v = 0;
   auto res = std::from_chars(p, end, v, std::chars_format::fixed);
-  if (res.ec == std::errc::result_out_of_range) v = HUGE_VAL;  // absurdly long digit strings
-  else if (res.ptr != end) return false;
+  if (res.ec == std::errc::result_out_of_range)
+    v = HUGE_VAL;  // absurdly long digit strings
+  else if (res.ptr != end)
+    return false;
   out = negative ? -v : v;
   return true;
 }
@@ -57,10 +61,14 @@ Value value_of(const Tree& node) {
   switch (node.type()) {
     case Tree::value_t::number_integer:
     case Tree::value_t::number_unsigned:
-    case Tree::value_t::number_float: return Value(node.get<double>());
-    case Tree::value_t::string: return Value(node.get_ref<const std::string&>());
-    case Tree::value_t::boolean: return Value(node.get<bool>() ? 1 : 0);
-    default: return Value();
+    case Tree::value_t::number_float:
+      return Value(node.get<double>());
+    case Tree::value_t::string:
+      return Value(node.get_ref<const std::string&>());
+    case Tree::value_t::boolean:
+      return Value(node.get<bool>() ? 1 : 0);
+    default:
+      return Value();
   }
 }
 

@@ -22,7 +22,11 @@ std::string& os_type() {
   return os;
 }
 
-ControllerState* controller() { return g_controller; }
-void set_controller(ControllerState* c) { g_controller = c; }
+ControllerState* controller() {
+  return g_controller;
+}
+void set_controller(ControllerState* c) {
+  g_controller = c;
+}
 
 }  // namespace gloam

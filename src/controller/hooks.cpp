@@ -29,7 +29,9 @@ Registry& reg() {
 
 bool g_skip = false;
 
-std::vector<Hook>& phase_list(Phase p) { return reg().phases[static_cast<int>(p)]; }
+std::vector<Hook>& phase_list(Phase p) {
+  return reg().phases[static_cast<int>(p)];
+}
 
 void run_all(const std::vector<Hook>& hooks) {
   for (Hook fn : hooks) fn();
@@ -58,9 +60,13 @@ void run_step_phases() {
   g_skip = false;
 }
 
-void skip_rest_of_step() { g_skip = true; }
+void skip_rest_of_step() {
+  g_skip = true;
+}
 
-bool has_hooks(Phase phase) { return phase != Phase::Count && !phase_list(phase).empty(); }
+bool has_hooks(Phase phase) {
+  return phase != Phase::Count && !phase_list(phase).empty();
+}
 
 void set_alarm_handler(int slot, Hook fn) {
   if (slot >= 0 && slot < ALARM_SLOTS) reg().alarms[slot] = fn;
@@ -114,11 +120,19 @@ void add_create_hook(Hook fn) {
 void add_destroy_hook(Hook fn) {
   if (fn) reg().destroy.push_back(fn);
 }
-void run_create_hooks() { run_all(reg().create); }
-void run_destroy_hooks() { run_all(reg().destroy); }
+void run_create_hooks() {
+  run_all(reg().create);
+}
+void run_destroy_hooks() {
+  run_all(reg().destroy);
+}
 
-void set_advert_start(Hook fn) { reg().advert_start = fn; }
-void set_config_load(Hook fn) { reg().config_load = fn; }
+void set_advert_start(Hook fn) {
+  reg().advert_start = fn;
+}
+void set_config_load(Hook fn) {
+  reg().config_load = fn;
+}
 void run_advert_start() {
   if (reg().advert_start) reg().advert_start();
 }

@@ -40,7 +40,7 @@ enum class Phase {
 // A piece of a phase. Plain functions: every piece reaches its state through controller() and G().
 using Hook = void (*)();
 using PressHook = void (*)(rt::Button b);
-using WheelHook = void (*)(int notches);  // +1 up, -1 down
+using WheelHook = void (*)(int notches);            // +1 up, -1 down
 using QuestionHook = void (*)(int id, int status);  // status 1 yes, 0 no
 
 // Adds fn to the end of a phase.

@@ -67,7 +67,10 @@ TEST_F(Database, ItemsByNumberFirstRecordWins) {
 TEST_F(Database, BoundTakesOnlyTheTrueValues) {
   write_db(kDatabase);
   ASSERT_TRUE(database_load());
-  const struct { double id; int bound; } cases[] = {
+  const struct {
+    double id;
+    int bound;
+  } cases[] = {
       {11, 1}, {12, 1}, {20, 1}, {21, 1}, {22, 1}, {23, 0}, {24, 0}, {25, 0}, {26, 0},
   };
   for (const auto& c : cases)
@@ -83,8 +86,14 @@ TEST_F(Database, CharactersByNameCaseCounting) {
 }
 
 TEST_F(Database, FailedLoadLeavesMinusOneAndEveryLookupEmpty) {
-  const struct { const char* what; bool write; std::string plain; } cases[] = {
-      {"missing", false, ""}, {"broken", true, "{\"items\": ["}, {"empty", true, ""},
+  const struct {
+    const char* what;
+    bool write;
+    std::string plain;
+  } cases[] = {
+      {"missing", false, ""},
+      {"broken", true, "{\"items\": ["},
+      {"empty", true, ""},
   };
   for (const auto& c : cases) {
     std::filesystem::remove(dir.path() / "db.r");

@@ -96,14 +96,15 @@ TEST_F(EncryptAll, FileWithACharacterTheFormatCannotHoldIsRefusedWhole) {
   dir.write("good.json", "[1]");
   dir.write("dash.r", "old output");
   dir.write("dash.json", "[\n  \"a \xE2\x80\x94 b\"\n]");  // U+2014 on line 2, column 6
-  dir.write("latin.json", "[\"\xE9\"]");  // a Latin-1 byte, not UTF-8
+  dir.write("latin.json", "[\"\xE9\"]");                   // a Latin-1 byte, not UTF-8
   const EncryptAllReport r = run();
   EXPECT_EQ(r.scrambled, 1);
   EXPECT_EQ(r.refused, 2);
   EXPECT_EQ(dir.read("dash.r"), "old output");
   EXPECT_FALSE(dir.exists("latin.r"));
   ASSERT_EQ(r.messages.size(), 2u);
-  EXPECT_NE(r.messages[0].find("dash.json:2:6: character U+2014"), std::string::npos) << r.messages[0];
+  EXPECT_NE(r.messages[0].find("dash.json:2:6: character U+2014"), std::string::npos)
+      << r.messages[0];
   EXPECT_NE(r.messages[1].find("latin.json:1:3: bytes that are not UTF-8"), std::string::npos)
       << r.messages[1];
 }
@@ -163,7 +164,11 @@ TEST(EncryptAllTool, ExitStatusTellsWhatHappened) {
   TempDir dir;
   dir.write("a.json", "\"\xE2\x80\x94\"");
   const std::string d = "'" + dir.path().string() + "'";
-  const struct { std::string args; int status; const char* says; } cases[] = {
+  const struct {
+    std::string args;
+    int status;
+    const char* says;
+  } cases[] = {
       {d + " json json", 2, "overwrite"},
       {d + " json r", 1, "a.json:1:2"},
       {d + " txt r", 0, ""},

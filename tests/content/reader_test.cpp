@@ -79,7 +79,10 @@ TEST_F(Reader, EmptyFilesDoNotParse) {
 // Damage shows up as a parse failure, never as a crash or a wrong tree.
 TEST_F(Reader, DamagedLinesFailToParse) {
   const std::string good = encrypt("{\"a\": [1, 2, 3]}", CONTENT_KEY);
-  const struct { const char* what; std::string bytes; } cases[] = {
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
       {"odd length", good.substr(0, good.size() - 3) + "\n"},
       {"not hexadecimal", "00ZZ" + good.substr(4) + "\n"},
       {"wrong key", encrypt("{\"a\": [1, 2, 3]}", "abcdefghi") + "\n"},
@@ -100,7 +103,8 @@ TEST_F(Reader, DamagedLinesFailToParse) {
 TEST_F(Reader, DeepNestingFailsOrParsesButNeverCrashes) {
   const std::string deep(20000, '[');
   std::string bytes;
-  for (std::size_t i = 0; i < deep.size(); i += 100) bytes += encrypt(deep.substr(i, 100), CONTENT_KEY) + "\n";
+  for (std::size_t i = 0; i < deep.size(); i += 100)
+    bytes += encrypt(deep.substr(i, 100), CONTENT_KEY) + "\n";
   EXPECT_FALSE(JSON_from_bytes(bytes, tree));
   const std::string closed = deep + std::string(20000, ']');
   EXPECT_TRUE(JSON_from_bytes(encrypt(closed, CONTENT_KEY), tree));

@@ -24,17 +24,23 @@ bool well_formed(const std::string& s) {
 }
 
 TEST(DecToHex, BytesFromTheMostSignificantWithoutLeadingZeroByte) {
-  const struct { double n; const char* hex; } cases[] = {
-      {0, "00"}, {1, "01"}, {10, "0A"}, {255, "FF"}, {256, "0100"},
-      {4095, "0FFF"}, {65535, "FFFF"}, {65536, "010000"}, {-5, "00"}, {7.9, "07"},
+  const struct {
+    double n;
+    const char* hex;
+  } cases[] = {
+      {0, "00"},      {1, "01"},       {10, "0A"},        {255, "FF"}, {256, "0100"},
+      {4095, "0FFF"}, {65535, "FFFF"}, {65536, "010000"}, {-5, "00"},  {7.9, "07"},
   };
   for (const auto& c : cases) EXPECT_EQ(dec_to_hex(c.n), c.hex) << c.n;
 }
 
 TEST(HexToDec, ReadsUpperAndLowerCaseAlike) {
-  const struct { const char* hex; double n; } cases[] = {
-      {"", 0}, {"00", 0}, {"0A", 10}, {"0a", 10}, {"ff", 255}, {"FF", 255},
-      {"0100", 256}, {"fFfF", 65535}, {"G1", 1}, {"7", 7},
+  const struct {
+    const char* hex;
+    double n;
+  } cases[] = {
+      {"", 0},     {"00", 0},     {"0A", 10},      {"0a", 10}, {"ff", 255},
+      {"FF", 255}, {"0100", 256}, {"fFfF", 65535}, {"G1", 1},  {"7", 7},
   };
   for (const auto& c : cases) EXPECT_EQ(hex_to_dec(c.hex), c.n) << c.hex;
 }
@@ -110,7 +116,7 @@ TEST(Encrypt, RefusesCharactersBeyondTheFormatAndBadUtf8) {
   EXPECT_EQ(err.column, 4u);
   EXPECT_EQ(err.code, -1);
   EXPECT_FALSE(encrypt_line("\xED\xA0\x80", CONTENT_KEY, out, &err));  // a surrogate
-  EXPECT_FALSE(encrypt_line("\xC0\xAF", CONTENT_KEY, out, &err));  // overlong
+  EXPECT_FALSE(encrypt_line("\xC0\xAF", CONTENT_KEY, out, &err));      // overlong
   EXPECT_EQ(encrypt("x" + utf8(0x2014), CONTENT_KEY), "");
 }
 
@@ -122,8 +128,8 @@ TEST(Decrypt, DamagedLinesGiveWellFormedText) {
       good.substr(0, 2),                // half a group
       "ZZZZ" + good,                    // not hexadecimal
       std::string("\xFF\xFE\x00\x01", 4),
-      "0000",                           // A + B below the key code: negative code
-      "FFFF",                           // 510 minus the key code
+      "0000",  // A + B below the key code: negative code
+      "FFFF",  // 510 minus the key code
   };
   for (const std::string& line : damaged) {
     const std::string plain = decrypt(line, CONTENT_KEY);

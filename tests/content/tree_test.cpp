@@ -8,7 +8,11 @@ namespace {
 using Fields = std::vector<std::string>;
 
 TEST(Explode, OneMoreFieldThanDelimiters) {
-  const struct { const char* delim; const char* text; Fields fields; } cases[] = {
+  const struct {
+    const char* delim;
+    const char* text;
+    Fields fields;
+  } cases[] = {
       {",", "", {""}},
       {",", "a,", {"a", ""}},
       {",", "a,,b", {"a", "", "b"}},
@@ -49,21 +53,26 @@ TEST_F(TreeLookup, KeysAndIndexesGiveMinusOneWhenMissing) {
   const Tree& list = json_array(t, "list");
   EXPECT_EQ(json_array_index(list, 0), Tree(10));
   EXPECT_EQ(json_array_index(list, 2)["k"], Tree(1));
-  for (double bad : {-1.0, 3.0, 0.5, 1e30}) EXPECT_TRUE(is_none(json_array_index(list, bad))) << bad;
+  for (double bad : {-1.0, 3.0, 0.5, 1e30})
+    EXPECT_TRUE(is_none(json_array_index(list, bad))) << bad;
   EXPECT_TRUE(is_none(json_array_index(t["map"], 0)));
   EXPECT_EQ(is_null(value_of(json_key(t, "nope"))), 1);
 }
 
 TEST_F(TreeLookup, FindTakesTheFirstMatchAndConvertsOnPurpose) {
-  const struct { const char* field; Value searched; const char* name; } cases[] = {
-      {"id", Value(11), "gun as text"},   // digits as text match the number; first one wins
+  const struct {
+    const char* field;
+    Value searched;
+    const char* name;
+  } cases[] = {
+      {"id", Value(11), "gun as text"},  // digits as text match the number; first one wins
       {"id", Value("11"), "gun as text"},
-      {"id", Value(7), "Nurse"},           // skips the map without "id" before it
+      {"id", Value(7), "Nurse"},  // skips the map without "id" before it
       {"id", Value("7"), "Nurse"},
       {"id", Value(1.5), "fraction"},
       {"id", Value("1.5"), "fraction"},
       {"id", Value("abc"), "not a number"},
-      {"id", Value(1), "true id"},         // JSON true holds as 1
+      {"id", Value(1), "true id"},  // JSON true holds as 1
       {"name", Value("Nurse"), "Nurse"},
   };
   for (const auto& c : cases) {
@@ -75,7 +84,7 @@ TEST_F(TreeLookup, FindTakesTheFirstMatchAndConvertsOnPurpose) {
 
 TEST_F(TreeLookup, FindGivesMinusOneWhenNothingMatches) {
   EXPECT_TRUE(is_none(json_find(t, "items", "name", Value("nurse"))));  // case counts
-  EXPECT_TRUE(is_none(json_find(t, "items", "id", Value(0))));  // "abc" is not the number 0
+  EXPECT_TRUE(is_none(json_find(t, "items", "id", Value(0))));          // "abc" is not the number 0
   EXPECT_TRUE(is_none(json_find(t, "items", "id", Value(-1))));
   EXPECT_TRUE(is_none(json_find(t, "items", "id", Value(" 7"))));  // text compares exactly
   EXPECT_TRUE(is_none(json_find(t, "items", "id", Value())));
@@ -85,20 +94,36 @@ TEST_F(TreeLookup, FindGivesMinusOneWhenNothingMatches) {
 }
 
 TEST(HtmlColor, HashAndThreePairsRedLowest) {
-  const struct { Value v; int color; } cases[] = {
-      {Value("#FF0000"), 255}, {Value("#00FF00"), 0xFF00}, {Value("#0000FF"), 0xFF0000},
-      {Value("#ffffff"), 0xFFFFFF}, {Value("#000000"), 0}, {Value("#102030"), 0x302010},
-      {Value("FF0000"), 0xFFFFFF}, {Value(-1), 0xFFFFFF}, {Value(), 0xFFFFFF},
-      {Value(""), 0xFFFFFF}, {Value("#FF"), 255}, {Value("#"), 0}, {Value("#F"), 15},
-      {Value("#GG0000"), 0}, {Value(255), 0xFFFFFF},
+  const struct {
+    Value v;
+    int color;
+  } cases[] = {
+      {Value("#FF0000"), 255},
+      {Value("#00FF00"), 0xFF00},
+      {Value("#0000FF"), 0xFF0000},
+      {Value("#ffffff"), 0xFFFFFF},
+      {Value("#000000"), 0},
+      {Value("#102030"), 0x302010},
+      {Value("FF0000"), 0xFFFFFF},
+      {Value(-1), 0xFFFFFF},
+      {Value(), 0xFFFFFF},
+      {Value(""), 0xFFFFFF},
+      {Value("#FF"), 255},
+      {Value("#"), 0},
+      {Value("#F"), 15},
+      {Value("#GG0000"), 0},
+      {Value(255), 0xFFFFFF},
   };
   for (const auto& c : cases) EXPECT_EQ(html_color(c.v), c.color) << c.v.text();
 }
 
 TEST(Inside, AllFourEdgesBelongToTheRectangle) {
-  const struct { double px, py; int in; } cases[] = {
-      {10, 20, 1}, {110, 70, 1}, {10, 70, 1}, {110, 20, 1}, {60, 45, 1},
-      {111, 45, 0}, {60, 71, 0}, {9, 45, 0}, {60, 19, 0}, {110.5, 45, 0},
+  const struct {
+    double px, py;
+    int in;
+  } cases[] = {
+      {10, 20, 1},  {110, 70, 1}, {10, 70, 1}, {110, 20, 1}, {60, 45, 1},
+      {111, 45, 0}, {60, 71, 0},  {9, 45, 0},  {60, 19, 0},  {110.5, 45, 0},
   };
   for (const auto& c : cases)
     EXPECT_EQ(inside(c.px, c.py, 10, 20, 100, 50), c.in) << c.px << "," << c.py;

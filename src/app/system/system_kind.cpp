@@ -12,11 +12,17 @@ void SYSTEM::on_create() {
   controller_create(*this);
 }
 
-void SYSTEM::on_destroy() { controller_destroy(*this); }
+void SYSTEM::on_destroy() {
+  controller_destroy(*this);
+}
 
-void SYSTEM::on_room_start() { run_room_start(); }
+void SYSTEM::on_room_start() {
+  run_room_start();
+}
 
-void SYSTEM::on_alarm(int slot) { run_alarm(slot); }
+void SYSTEM::on_alarm(int slot) {
+  run_alarm(slot);
+}
 
 void SYSTEM::on_step() {
   controller_bookkeeping(*this);
@@ -31,20 +37,34 @@ void SYSTEM::on_draw() {
 
 void SYSTEM::on_draw_end() {
   run_phase(Phase::DrawEndDialog);
-  if (has_hooks(Phase::DrawEndTitleSplash)) run_phase(Phase::DrawEndTitleSplash);
-  else draw_title_placeholder();
+  if (has_hooks(Phase::DrawEndTitleSplash))
+    run_phase(Phase::DrawEndTitleSplash);
+  else
+    draw_title_placeholder();
   run_phase(Phase::DrawEndHud);
   run_phase(Phase::DrawEndEffects);
   run_phase(Phase::DrawEndTimer);
 }
 
-void SYSTEM::on_draw_screen() { run_phase(Phase::ScreenShaders); }
+void SYSTEM::on_draw_screen() {
+  run_phase(Phase::ScreenShaders);
+}
 
-void SYSTEM::on_global_press(rt::Button b) { run_press(b); }
-void SYSTEM::on_global_release(rt::Button b) { run_release(b); }
-void SYSTEM::on_global_wheel(int notches) { run_wheel(notches); }
-void SYSTEM::on_question(int id, int status) { run_question(id, status); }
+void SYSTEM::on_global_press(rt::Button b) {
+  run_press(b);
+}
+void SYSTEM::on_global_release(rt::Button b) {
+  run_release(b);
+}
+void SYSTEM::on_global_wheel(int notches) {
+  run_wheel(notches);
+}
+void SYSTEM::on_question(int id, int status) {
+  run_question(id, status);
+}
 
-void register_system_kind() { rt::register_kind_of<SYSTEM>("SYSTEM", ""); }
+void register_system_kind() {
+  rt::register_kind_of<SYSTEM>("SYSTEM", "");
+}
 
 }  // namespace gloam
