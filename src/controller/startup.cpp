@@ -28,11 +28,23 @@ void boot() {
     for (auto& cell : g.KEY[r]) cell = -1;
 }
 
+namespace {
+
+// The controller's own image is the cursor (drawn by the HUD at the pointer, frame set by code).
+void set_cursor_image(ControllerState& c) {
+  if (!rt::has_world()) return;
+  if (const platform::Assets* assets = rt::world().services().assets)
+    c.sprite_index = assets->sprite("spr_cursor");
+}
+
+}  // namespace
+
 void controller_create(ControllerState& c) {
   set_controller(&c);
   c.persistent = true;
   boot();
   c.reset_fields();
+  set_cursor_image(c);
   run_config_load();
   c.single_tap = 1;
   run_create_hooks();
@@ -58,5 +70,11 @@ void controller_bookkeeping(ControllerState& c) {
 void key_restart() {
   if (rt::has_world() && rt::world().input().key_press(platform::Key::F5)) rt::world().restart();
 }
+
+}  // namespace gloam
+
+namespace gloam {
+
+void install_controller() { add_hook(Phase::KeyRestart, key_restart); }
 
 }  // namespace gloam

@@ -19,5 +19,7 @@ void controller_destroy(ControllerState& c);
 void controller_bookkeeping(ControllerState& c);
 // The F5 key: the whole game starts again from the intro room.
 void key_restart();
+// Registers the controller's own hooks (the F5 key).
+void install_controller();
 
 }  // namespace gloam

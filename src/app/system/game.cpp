@@ -8,11 +8,6 @@
 namespace gloam {
 namespace {
 
-// The controller's own keys and alarms.
-void install_controller() {
-  add_hook(Phase::KeyRestart, key_restart);
-}
-
 // Every subsystem registers its kinds, statements, condition keys and hooks here, once per
 // process, in the order the game's rules need (hooks of one phase run in install order).
 void install_subsystems() {
