@@ -75,6 +75,8 @@ void key_restart() {
 
 namespace gloam {
 
-void install_controller() { add_hook(Phase::KeyRestart, key_restart); }
+void install_controller() {
+  add_hook(Phase::KeyRestart, key_restart);
+}
 
 }  // namespace gloam

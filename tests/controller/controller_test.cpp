@@ -15,10 +15,10 @@ Names g_calls;  // what the hooks of a test saw, in order
 
 template <int N>
 void note() {
-  static const char* const names[] = {"effects", "radar",    "inventory", "restart", "cursor",
-                                      "dialog",  "flash",    "noise",     "d.noise", "d.dark",
-                                      "d.inv",   "d.hud",    "e.dialog",  "e.splash", "e.hud",
-                                      "e.fx",    "e.timer",  "shaders"};
+  static const char* const names[] = {"effects", "radar",   "inventory", "restart",  "cursor",
+                                      "dialog",  "flash",   "noise",     "d.noise",  "d.dark",
+                                      "d.inv",   "d.hud",   "e.dialog",  "e.splash", "e.hud",
+                                      "e.fx",    "e.timer", "shaders"};
   g_calls.push_back(names[N]);
 }
 
@@ -45,7 +45,9 @@ class Controller : public test::GameFixture {
     install_controller();
     cwd.reset();
   }
-  void write_db(const std::string& plain) { data.write("db.r", encrypt(plain, CONTENT_KEY) + "\n"); }
+  void write_db(const std::string& plain) {
+    data.write("db.r", encrypt(plain, CONTENT_KEY) + "\n");
+  }
   bool logged(const std::vector<std::string>& lines, const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
   }
@@ -94,7 +96,9 @@ TEST_F(Controller, IntroPassesOnToTheTitleRoom) {
   EXPECT_EQ(world->instances("SYSTEM").size(), 1u);
 }
 
-void advert_start() { platform::log_line("adverts started"); }
+void advert_start() {
+  platform::log_line("adverts started");
+}
 void config_load() {
   platform::log_line("config loaded");
   controller()->noise = 0.5;  // a setting read from the file
@@ -106,11 +110,13 @@ TEST_F(Controller, StartUpRunsInTheGamesOrder) {
   set_config_load(config_load);
   start();
   const Names lines = log();
-  auto at = [&](const std::string& l) { return std::find(lines.begin(), lines.end(), l) - lines.begin(); };
+  auto at = [&](const std::string& l) {
+    return std::find(lines.begin(), lines.end(), l) - lines.begin();
+  };
   EXPECT_LT(at("adverts started"), at("ERROR 8: file not found"));
   EXPECT_LT(at("ERROR 8: file not found"), at("config loaded"));
   EXPECT_LT(at("config loaded"), static_cast<long>(lines.size()));
-  EXPECT_EQ(controller()->noise, 0.5);  // config_load runs after the fields are set
+  EXPECT_EQ(controller()->noise, 0.5);     // config_load runs after the fields are set
   EXPECT_EQ(controller()->single_tap, 1);  // and single_tap after config_load
 }
 
@@ -201,9 +207,15 @@ TEST_F(Controller, BookkeepingSetsTheCaptionAndFollowsThePointer) {
 }
 
 int g_presses = 0, g_wheel = 0, g_answer = -1;
-void on_press(rt::Button b) { g_presses += b == rt::Button::Right ? 10 : 1; }
-void on_wheel(int n) { g_wheel += n; }
-void on_answer(int, int status) { g_answer = status; }
+void on_press(rt::Button b) {
+  g_presses += b == rt::Button::Right ? 10 : 1;
+}
+void on_wheel(int n) {
+  g_wheel += n;
+}
+void on_answer(int, int status) {
+  g_answer = status;
+}
 
 TEST_F(Controller, GlobalInputAndAnswersReachTheHooks) {
   g_presses = g_wheel = 0;
@@ -225,8 +237,12 @@ TEST_F(Controller, GlobalInputAndAnswersReachTheHooks) {
 }
 
 int g_creates = 0, g_destroys = 0;
-void count_create() { ++g_creates; }
-void count_destroy() { ++g_destroys; }
+void count_create() {
+  ++g_creates;
+}
+void count_destroy() {
+  ++g_destroys;
+}
 
 TEST_F(Controller, F5DiscardsEverythingAndStartsAgain) {
   write_db(R"({"items": [], "characters": [], "nodes": []})");

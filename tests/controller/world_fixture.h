@@ -27,8 +27,8 @@ class TextRecorder : public platform::Renderer {
   void set_blend(platform::Blend) override {}
   void set_origin(double, double) override {}
   void sprite(int, double, double, double, double, double, double, int, double) override {}
-  void sprite_part(int, double, double, double, double, double, double, double, double, double,
-                   int, double) override {}
+  void sprite_part(int, double, double, double, double, double, double, double, double, double, int,
+                   double) override {}
   void sprite_stretched(int, double, double, double, double, double, int, double) override {}
   void picture(int, double, double, double, double, int, double) override {}
   void picture_stretched(int, double, double, double, double, int, double) override {}
@@ -93,7 +93,8 @@ class GameFixture : public ::testing::Test {
     platform::log_take();
   }
   void TearDown() override {
-    world.reset();
+    world.reset();  // frees the controller without its destroy handler
+    set_controller(nullptr);
     platform::log_collect(false);
     platform::log_quiet(false);
   }
