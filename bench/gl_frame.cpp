@@ -17,16 +17,6 @@
 
 namespace gloam::platform {
 
-// Stand-in for Letterbox until src/platform/window.cpp is in this branch; weak, so the real
-// definitions win once they are linked. Delete with the one in tests/platform.
-__attribute__((weak)) Letterbox Letterbox::fit(int window_w, int window_h) {
-  Letterbox b;
-  double s =
-      std::min(static_cast<double>(window_w) / VIEW_W, static_cast<double>(window_h) / VIEW_H);
-  b.w = VIEW_W * s, b.h = VIEW_H * s, b.x = (window_w - b.w) / 2, b.y = (window_h - b.h) / 2;
-  return b;
-}
-
 namespace {
 
 struct Scene {
