@@ -6,13 +6,13 @@
 #include "content/scramble.h"
 #include "content/tree.h"
 #include "controller/state.h"
-#include "temp_dir.h"
+#include "content/fixture.h"
 
 namespace gloam {
 namespace {
 
 using test::LogCapture;
-using test::TempDir;
+using test::Folder;
 using test::WorkingDir;
 
 const char* kDatabase = R"({
@@ -35,7 +35,7 @@ const char* kDatabase = R"({
 
 class Database : public ::testing::Test {
  protected:
-  TempDir dir;
+  Folder dir;
   LogCapture log;
   WorkingDir cwd{dir.path()};
 

@@ -7,12 +7,12 @@
 #include "content/reader.h"
 #include "content/scramble.h"
 #include "content/tree.h"
-#include "temp_dir.h"
+#include "content/fixture.h"
 
 namespace gloam {
 namespace {
 
-using test::TempDir;
+using test::Folder;
 using Lines = std::vector<std::string>;
 
 Lines lines_of(const std::string& bytes) {
@@ -23,7 +23,7 @@ Lines lines_of(const std::string& bytes) {
 
 class EncryptAll : public ::testing::Test {
  protected:
-  TempDir dir;
+  Folder dir;
   EncryptAllReport run(const std::string& ext = "json", const std::string& out = "r") {
     return encrypt_all(dir.path().string(), ext, out);
   }
@@ -150,7 +150,7 @@ ToolRun shell(const std::string& cmd) {
 const std::string kTool = GLOAM_ENCRYPT_ALL_BIN;
 
 TEST(EncryptAllTool, ScramblesAFolderRelativeToTheCurrentOneAndPrintsItBack) {
-  TempDir dir;
+  Folder dir;
   dir.write("game/rooms/hall.json", "{\n  \"n\": 1\n}\n");
   const ToolRun r = shell("cd '" + dir.path().string() + "' && '" + kTool + "' game/rooms json r");
   EXPECT_EQ(r.status, 0) << r.out;
@@ -161,7 +161,7 @@ TEST(EncryptAllTool, ScramblesAFolderRelativeToTheCurrentOneAndPrintsItBack) {
 }
 
 TEST(EncryptAllTool, ExitStatusTellsWhatHappened) {
-  TempDir dir;
+  Folder dir;
   dir.write("a.json", "\"\xE2\x80\x94\"");
   const std::string d = "'" + dir.path().string() + "'";
   const struct {

@@ -4,13 +4,13 @@
 
 #include "content/scramble.h"
 #include "content/tree.h"
-#include "temp_dir.h"
+#include "content/fixture.h"
 
 namespace gloam {
 namespace {
 
 using test::LogCapture;
-using test::TempDir;
+using test::Folder;
 using Lines = std::vector<std::string>;
 
 std::string scrambled(const Lines& plain, const char* eol = "\n") {
@@ -21,7 +21,7 @@ std::string scrambled(const Lines& plain, const char* eol = "\n") {
 
 class Reader : public ::testing::Test {
  protected:
-  TempDir dir;
+  Folder dir;
   LogCapture log;
   Tree tree;
 

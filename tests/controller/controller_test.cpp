@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "content/scramble.h"
-#include "content/temp_dir.h"
+#include "content/fixture.h"
 #include "world_fixture.h"
 
 namespace gloam {
@@ -29,7 +29,7 @@ void add_all(std::integer_sequence<int, N...>) {
 
 class Controller : public test::GameFixture {
  protected:
-  test::TempDir data;
+  test::Folder data;
   std::unique_ptr<test::WorkingDir> cwd;
 
   void SetUp() override {

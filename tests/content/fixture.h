@@ -14,15 +14,15 @@
 namespace gloam::test {
 
 // A fresh folder under the system's temp folder, removed at the end of the test.
-class TempDir {
+class Folder {
  public:
-  TempDir() {
+  Folder() {
     std::random_device rd;
     path_ = std::filesystem::temp_directory_path() /
             ("gloam_content_" + std::to_string(rd()) + std::to_string(rd()));
     std::filesystem::create_directories(path_);
   }
-  ~TempDir() {
+  ~Folder() {
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
   }
