@@ -83,8 +83,6 @@ oDialog* the_dialog() {
   return all.empty() ? nullptr : static_cast<oDialog*>(all.front());
 }
 
-bool dialog_exists() { return the_dialog() != nullptr; }
-
 void dialog_close() {
   if (oDialog* d = the_dialog()) rt::world().destroy(d);
 }

@@ -14,9 +14,6 @@ namespace gloam {
 // draw-end layout (once, from install_game).
 void install_dialog();
 
-// True while a dialog is open (the inventory key leaves Escape to the dialog then).
-bool dialog_exists();
-
 // Opens a dialog of the type (0 conversation, 1 info text, 2 narration, 3 intro text) at the
 // node or text `id`, replacing the open one when that one has been shown.
 void Dialog(const Value& type, const Value& id);
