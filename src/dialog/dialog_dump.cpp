@@ -57,34 +57,37 @@ nlohmann::json json_of(const Value& v) {
   return v.text();
 }
 
+void oDialog::dump_fields(nlohmann::json& out) const {
+  const platform::Assets* a = rt::world().services().assets;
+  out["type"] = type;
+  out["ini"] = ini;
+  out["node"] = node_id(node);
+  out["TEXT"] = TEXT;
+  out["TEXT_f"] = TEXT_f;
+  out["TEXT_i"] = TEXT_i;
+  out["NAME"] = NAME;
+  out["char_active"] = char_active;
+  out["CHOICE_info"] = CHOICE_info;
+  out["auto"] = auto_close;
+  out["tspeed"] = tspeed;
+  out["pause"] = pause;
+  out["speak"] = speak;
+  out["italic"] = italic;
+  out["CHAR0"] = a && CHAR0 >= 0 ? nlohmann::json(a->sprite_name(CHAR0)) : nlohmann::json(-1);
+  out["CHAR_color"] = CHAR_color;
+  out["background"] =
+      a && background >= 0 ? nlohmann::json(a->picture_name(background)) : nlohmann::json(-1);
+  out["chars"] = stage(*this);
+  out["buttons"] = buttons();
+}
+
 nlohmann::json dump_dialog() {
   if (!rt::has_world()) return nullptr;
   const oDialog* d = the_dialog();
   if (!d) return nullptr;
-  const platform::Assets* a = rt::world().services().assets;
-  return {{"type", d->type},
-          {"ini", d->ini},
-          {"node", node_id(d->node)},
-          {"TEXT", d->TEXT},
-          {"TEXT_f", d->TEXT_f},
-          {"TEXT_i", d->TEXT_i},
-          {"NAME", d->NAME},
-          {"char_active", d->char_active},
-          {"CHOICE_info", d->CHOICE_info},
-          {"auto", d->auto_close},
-          {"tspeed", d->tspeed},
-          {"pause", d->pause},
-          {"speak", d->speak},
-          {"italic", d->italic},
-          {"CHAR0", a && d->CHAR0 >= 0 ? nlohmann::json(a->sprite_name(d->CHAR0))
-                                       : nlohmann::json(-1)},
-          {"CHAR_color", d->CHAR_color},
-          {"background", a && d->background >= 0
-                             ? nlohmann::json(a->picture_name(d->background))
-                             : nlohmann::json(-1)},
-          {"alarms", {d->alarm[0], d->alarm[1]}},
-          {"chars", stage(*d)},
-          {"buttons", buttons()}};
+  nlohmann::json out = nlohmann::json::object();
+  d->dump_fields(out);
+  return out;
 }
 
 }  // namespace gloam

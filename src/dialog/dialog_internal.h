@@ -102,6 +102,7 @@ class oDialog : public rt::Instance {
   void on_create() override;
   void on_destroy() override;
   void on_alarm(int slot) override;
+  void dump_fields(nlohmann::json& out) const override;
 
   // Stage character i (1..3), or nullptr when it is gone.
   oDialogChar* character(int i) const;
