@@ -68,10 +68,16 @@ bool dialog_close_op(Statement&) {
   return true;
 }
 
+// An info text closes s seconds from now, and no longer one second after it is complete: the
+// completion would otherwise cut short a longer time given right after the text opened.
 bool dialog_autoplay(Statement& st) {
   oDialog* d = the_dialog();
-  if (d && d->type == 1) d->alarm[1] = alarm_steps(st.number(1) * R);
-  else if (controller()) controller()->dialog_autoplay = st.number(1);
+  if (d && d->type == 1) {
+    d->alarm[1] = alarm_steps(st.number(1) * R);
+    d->auto_close = 0;
+  } else if (controller()) {
+    controller()->dialog_autoplay = st.number(1);
+  }
   return true;
 }
 
