@@ -136,9 +136,10 @@ class DialogWorld : public ::testing::Test {
     delete bare_assets_;
   }
 
-  // Runs the script after loading the fixture dialog file.
+  // Runs the script in the title room (the game passes the intro room in its first step) after
+  // loading the fixture dialog file.
   static ReplayResult play(const std::string& script, bool fonts = true) {
-    return run_replay("run dialog=load,test\n" + script,
+    return run_replay("step 2\nrun dialog=load,test\n" + script,
                       {.data = data_->path(),
                        .assets = fonts ? assets_->path() : bare_assets_->path(),
                        .timeout_seconds = 120});

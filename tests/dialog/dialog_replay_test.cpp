@@ -422,7 +422,7 @@ dump
 }
 
 TEST_F(DialogReplay, NoDialogFileLoaded) {
-  ReplayResult r = run_replay("run dialog=show,1\nstep 1\ndump\n",
+  ReplayResult r = run_replay("step 2\nrun dialog=show,1\nstep 1\ndump\n",
                               {.data = data_->path(), .assets = assets_->path()});
   ASSERT_EQ(r.exit_code, 0) << r.describe();
   EXPECT_TRUE(logged(r, "dialog no loaded"));
