@@ -267,7 +267,8 @@ dump
 }
 
 // Info texts: by database number or literally; one that is up cannot be replaced; it closes one
-// second after it is complete, or s seconds after "dialog=autoplay,<s>".
+// second after it is complete (the full stop's pause included: about 85 steps here), or s seconds
+// after "dialog=autoplay,<s>".
 TEST_F(DialogReplay, InfoTexts) {
   ReplayResult r = play(R"(
 run dialog=info,12
@@ -276,12 +277,12 @@ dump
 run dialog=show,1
 step 50
 dump
-step 30
+step 60
 dump
 run dialog=info,Locked, of course.
 step 1
 dump
-step 80
+step 120
 run dialog=info,999
 run dialog=autoplay,3
 step 170
