@@ -91,9 +91,12 @@ TEST_F(DialogScreenshot, ConversationWithThreeCharactersAnswersAndMoodBox) {
   SDL_FreeSurface(raw);
   ASSERT_EQ(s->w, 1920);
   ASSERT_EQ(s->h, 1080);
-  // Cid speaks from the front slot in his own tint; Ann and Bob stand at the sides in silver.
+  // Cid speaks from the front slot in his own tint; Ann, who stood there, has moved to his slot on
+  // the right and Bob stays on the left, both tinted silver.
+  auto silver = [](Rgb c) { return Rgb{c.r * 192 / 255, c.g * 192 / 255, c.b * 192 / 255}; };
   EXPECT_TRUE(has_colour(s, 900, 560, 1020, 640, {0x5a, 0x5f, 0x80}));
-  EXPECT_TRUE(has_colour(s, 400, 650, 560, 700, {0x8a * 192 / 255, 0x5a * 192 / 255, 0x4a * 192 / 255}));
+  EXPECT_TRUE(has_colour(s, 1380, 620, 1500, 700, silver({0x8a, 0x5a, 0x4a})));
+  EXPECT_TRUE(has_colour(s, 420, 620, 540, 700, silver({0x4d, 0x6b, 0x5e})));
   // The hovered answer button glows magenta; the mood box text is dark green (mood 5).
   EXPECT_TRUE(has_colour(s, 930, 570, 990, 620, {0xe8, 0x04, 0x74}));
   EXPECT_TRUE(has_colour(s, 118, 240, 430, 330, {0, 128, 0}, 60));
