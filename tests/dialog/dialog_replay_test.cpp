@@ -38,7 +38,8 @@ void expect_at(const json& c, double x, double y, double scale) {
 using DialogReplay = DialogWorld;
 
 // Three nodes: Ann speaks, Bob (slot 2) answers and glides to the front while Ann glides to his
-// slot, then Ann takes the front again; the last node's "choice.1" = 0 closes the dialog.
+// slot, then (advanced with Space) Ann takes the front again; the last node's "choice.1" = 0
+// closes the dialog.
 TEST_F(DialogReplay, SpeakersSwapToTheFront) {
   ReplayResult r = play(R"(
 run dialog=show,1
@@ -55,7 +56,7 @@ dump
 step 40
 dump
 until dialog.TEXT_i==7 2000
-click
+key tap Space
 step 40
 dump
 until dialog.TEXT_i==4 2000
@@ -459,6 +460,139 @@ TEST_F(DialogReplay, MissingFontsDrawWithTheDefault) {
   int texts = 0;
   for (const auto& d : r.last()["draws"]) texts += d["op"] == "text";
   EXPECT_GE(texts, 4);  // dialog text, name, mood box, answer labels
+}
+
+}  // namespace
+}  // namespace gloam::test
+
+namespace gloam::test {
+namespace {
+
+using nlohmann::json;
+
+std::vector<json> draws_of(const json& dump, const std::string& op, const std::string& asset) {
+  std::vector<json> out;
+  for (const auto& d : dump["draws"]) {
+    if (d["op"] == op && (asset.empty() || d.value("asset", "") == asset)) out.push_back(d);
+  }
+  return out;
+}
+
+const json* text_draw(const json& dump, const std::string& text) {
+  for (const auto& d : dump["draws"]) {
+    if (d["op"] == "text" && d["text"] == text) return &d;
+  }
+  return nullptr;
+}
+
+// The four answer shapes: two pieces of the answer sprite stretched by the label's width,
+// buttons 1 and 4 opening to the left, 2 and 3 to the right, 3 and 4 mirrored vertically.
+TEST_F(DialogWorld, AnswerShapesAndConversationLayout) {
+  ReplayResult r = play(R"(
+run dialog=show,60
+until dialog.TEXT_i==26 3000
+mouse 960 594
+step 2
+dump draws
+)");
+  ASSERT_EQ(r.exit_code, 0) << r.describe();
+  const json& d = r.last();
+  const std::vector<json> pieces = draws_of(d, "sprite_part", "spr_Answer");
+  ASSERT_EQ(pieces.size(), 8u);
+  const struct {
+    double x, y, sx, sy, label_x_fixed, label_dw, label_dy;
+    const char* label;
+  } rows[] = {{960, 594, 1, 1, -50, -1, -40, "Stay a while"},
+              {1040, 642, -1, 1, 60, 0, -40, "Leave"},
+              {960, 690, -1, -1, 60, 0, 0, "Ask about the house"},
+              {880, 642, 1, -1, -50, -1, 0, "Say nothing"}};
+  for (int i = 0; i < 4; ++i) {
+    const auto& row = rows[i];
+    const json& body = pieces[2 * i];
+    const json& cap = pieces[2 * i + 1];
+    const double w = std::abs(body["xscale"].get<double>());
+    SCOPED_TRACE(row.label);
+    EXPECT_EQ(body["left"], 0);
+    EXPECT_EQ(body["w"], 185);
+    EXPECT_EQ(cap["left"], 185);
+    EXPECT_EQ(cap["w"], 28);
+    EXPECT_NEAR(body["x"].get<double>(), row.x - row.sx * (62 + 185 * w), 1e-6);
+    EXPECT_NEAR(body["xscale"].get<double>(), row.sx * w, 1e-9);
+    EXPECT_EQ(body["y"], row.y - 44 * row.sy);
+    EXPECT_EQ(body["yscale"], row.sy);
+    EXPECT_EQ(cap["x"], row.x - row.sx * 62);
+    EXPECT_EQ(cap["xscale"], row.sx);
+    EXPECT_EQ(cap["yscale"], row.sy);
+    const json* label = text_draw(d, row.label);
+    ASSERT_NE(label, nullptr);
+    EXPECT_NEAR(w * 185, (*label)["w"].get<double>(), 1e-6) << "the body is as wide as the label";
+    EXPECT_NEAR((*label)["x"].get<double>(), row.x + row.label_x_fixed + row.label_dw * 185 * w,
+                1e-6);
+    EXPECT_EQ((*label)["y"], row.y + row.label_dy);
+    EXPECT_EQ((*label)["font"], "font_default");
+  }
+
+  const std::vector<json> box = draws_of(d, "picture", "bg_ui_dialog");
+  ASSERT_EQ(box.size(), 1u);
+  EXPECT_EQ(box[0]["x"], 960 - 730);
+  EXPECT_EQ(box[0]["y"], 1080 - 320);
+  const std::vector<json> portrait = draws_of(d, "sprite", "spr_box");
+  ASSERT_EQ(portrait.size(), 1u);
+  EXPECT_EQ(portrait[0]["x"], 408);
+  EXPECT_EQ(portrait[0]["y"], 1080 - 16);
+  EXPECT_EQ(portrait[0]["color"], 0xC0C0C0) << "silver while a stage character speaks";
+  const json* line = text_draw(d, "All three of us, together.");
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ((*line)["x"], 600);
+  EXPECT_EQ((*line)["y"], 1080 - 260);
+  EXPECT_EQ((*line)["wrap_width"], 1000);
+  EXPECT_EQ((*line)["line_sep"], 35);
+  EXPECT_EQ((*line)["color"], 0xFF0000) << "Cid's #0000FF";
+  const json* name = text_draw(d, "Cid");
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ((*name)["x"], 550);
+  EXPECT_EQ((*name)["y"], 1080 - 308);
+  const json* info = text_draw(d, "They look tired.");
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ((*info)["x"], 118);
+  EXPECT_EQ((*info)["y"], 368);
+  EXPECT_EQ((*info)["wrap_width"], 304);
+  EXPECT_EQ((*info)["font"], "font_submenu");
+  const json* mood = text_draw(d, "Cid\nMood: Relaxed\nStatus: healthy");
+  ASSERT_NE(mood, nullptr);
+  EXPECT_EQ((*mood)["x"], 118);
+  EXPECT_EQ((*mood)["y"], 200);
+  EXPECT_EQ((*mood)["color"], 0xFFFFFF);
+  const std::vector<json> rects = draws_of(d, "rect", "");
+  ASSERT_EQ(rects.size(), 6u);  // info box and mood box: fill and two outlines each
+  EXPECT_EQ(rects[3]["x"], 110);
+  EXPECT_EQ(rects[3]["y"], 180);
+  EXPECT_EQ(rects[3]["x2"], 430);
+  EXPECT_EQ(rects[3]["y2"], 340);
+  EXPECT_EQ(rects[5]["x"], 111);
+  EXPECT_EQ(rects[5]["outline"], true);
+  EXPECT_EQ(rects[5]["color"], 232 + 256 * 4 + 65536 * 116);
+  EXPECT_EQ(rects[5]["alpha"], 0.5);
+}
+
+// The mood box text turns dark green above mood 4 and red below 2.
+TEST_F(DialogWorld, MoodBoxColours) {
+  const struct {
+    const char* mood;
+    int color;
+  } cases[] = {{"5", 0x008000}, {"1", 0x0000FF}, {"3", 0xFFFFFF}};
+  for (const auto& c : cases) {
+    ReplayResult r = play(std::string("run dialog=show,60\nrun char=mood,3,") + c.mood +
+                          "\nstep 2\ndump draws\n");
+    ASSERT_EQ(r.exit_code, 0) << r.describe();
+    bool found = false;
+    for (const auto& d : r.last()["draws"]) {
+      if (d["op"] != "text" || d["text"].get<std::string>().rfind("Cid\nMood: ", 0) != 0) continue;
+      found = true;
+      EXPECT_EQ(d["color"], c.color) << c.mood;
+    }
+    EXPECT_TRUE(found) << c.mood;
+  }
 }
 
 }  // namespace
