@@ -33,10 +33,12 @@ void draw_background(const oDialog& d) {
 
 }  // namespace
 
+// A character starts with no sprite at all (not the blank one): the portraits a dialog opens with
+// rise into their slots, while one that enters an emptied slot later fades in there.
 void oDialogChar::on_create() {
   image_speed = 0;
   image_index = 0;
-  sprite_index = blank_sprite();
+  sprite_index = -1;
   depth = DIALOG_DEPTH + 1;
   glide(x, y + RISE, x, y, RISE_SPEED);
 }
@@ -61,7 +63,7 @@ void oDialogChar::finish_path() {
   y = end.y;
 }
 
-bool oDialogChar::blank() const { return sprite_index < 0 || sprite_index == blank_sprite(); }
+bool oDialogChar::blank() const { return sprite_index == blank_sprite(); }
 
 void oDialogChar::on_begin_step() {
   const oDialog* d = the_dialog();

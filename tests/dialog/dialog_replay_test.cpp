@@ -74,7 +74,9 @@ dump
   EXPECT_EQ(stage_char(open, 1)["color"], 0x0000FF);
   EXPECT_EQ(stage_char(open, 1)["image_blend"], WHITE);
   EXPECT_EQ(stage_char(open, 2)["image_blend"], SILVER);
-  EXPECT_EQ(stage_char(open, 3)["sprite"], "spr_none");
+  EXPECT_EQ(stage_char(open, 1)["image_alpha"], 1);
+  EXPECT_NEAR(stage_char(open, 1)["y"].get<double>(), FRONT_Y + 100 - 4, 1e-6) << "rising";
+  EXPECT_EQ(stage_char(open, 3)["FX"], "fade.out") << "an unnamed slot empties";
   EXPECT_TRUE(played(open, "voice_hello"));
   EXPECT_EQ(open["controller"]["audio_voice"].is_number(), true);
 
@@ -82,6 +84,7 @@ dump
   expect_at(stage_char(risen, 1), FRONT_X, FRONT_Y, 1);
   expect_at(stage_char(risen, 2), LEFT_X, SIDE_Y, 0.6);
   EXPECT_EQ(stage_char(risen, 2)["image_alpha"], 1);
+  EXPECT_EQ(stage_char(risen, 3)["sprite"], "spr_none");
   EXPECT_FALSE(any_blip(risen)) << "the voice line speaks instead of typing blips";
 
   const json& tapped = r.dumps[2];
@@ -408,7 +411,7 @@ dump
   ASSERT_EQ(r.dumps.size(), 6u);
   const json& who = r.dumps[0];
   EXPECT_TRUE(logged(r, "ERROR D.146: sprite.angry = NULL"));
-  EXPECT_EQ(stage_char(who, 1)["sprite"], "spr_none") << "an unknown character is left out";
+  EXPECT_EQ(stage_char(who, 1)["sprite"], -1) << "an unknown character is left out";
   EXPECT_EQ(stage_char(who, 1)["name"], "????");
   EXPECT_EQ(stage_char(who, 2)["sprite"], "spr_none");
   EXPECT_EQ(stage_char(who, 2)["image_alpha"], 0);
