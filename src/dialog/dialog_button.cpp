@@ -21,6 +21,10 @@ constexpr ButtonLayout LAYOUTS[5] = {{1, 1, -50, -1, -40},
                                      {-1, -1, 60, 0, 0},
                                      {1, -1, -50, -1, 0}};
 
+const ButtonLayout& layout_of(double button) {
+  return LAYOUTS[button >= 1 && button <= 4 ? static_cast<int>(button) : 0];
+}
+
 platform::TextStyle label_style(int color) {
   platform::TextStyle st;
   st.font = rt::world().services().assets->font("font_default");
@@ -92,21 +96,25 @@ void oDialogButton::on_draw() {
   x = w.view_x + xx;
   y = w.view_y + yy;
   if (sprite_index >= 0) r.sprite(sprite_index, image_index, x, y, 1, 1, 0, WHITE, 1);
-  const int shape = w.services().assets->sprite("spr_Answer");
-  const ButtonLayout& l = LAYOUTS[button >= 1 && button <= 4 ? static_cast<int>(button) : 0];
   const double ws = label_scale();
+  draw_shape(r, ws);
+  if (text.empty()) return;
+  const ButtonLayout& l = layout_of(button);
+  r.text(x + l.label_dx + l.label_dw * BODY_W * ws, y + l.label_dy, text, label_style(color));
+}
+
+// The body piece stretched to the label's width, then the cap; a button without a label has
+// only its cap.
+void oDialogButton::draw_shape(platform::Renderer& r, double ws) const {
+  const int shape = rt::world().services().assets->sprite("spr_Answer");
+  if (shape < 0) return;
+  const ButtonLayout& l = layout_of(button);
   const double edge_y = y - 44 * l.sy;
-  if (shape >= 0) {
-    if (!text.empty()) {
-      r.sprite_part(shape, 0, 0, 0, BODY_W, PIECE_H, x - l.sx * (62 + BODY_W * ws), edge_y,
-                    l.sx * ws, l.sy, WHITE, 1);
-    }
-    r.sprite_part(shape, 0, BODY_W, 0, CAP_W, PIECE_H, x - l.sx * 62, edge_y, l.sx, l.sy, WHITE,
-                  1);
-  }
   if (!text.empty()) {
-    r.text(x + l.label_dx + l.label_dw * BODY_W * ws, y + l.label_dy, text, label_style(color));
+    r.sprite_part(shape, 0, 0, 0, BODY_W, PIECE_H, x - l.sx * (62 + BODY_W * ws), edge_y,
+                  l.sx * ws, l.sy, WHITE, 1);
   }
+  r.sprite_part(shape, 0, BODY_W, 0, CAP_W, PIECE_H, x - l.sx * 62, edge_y, l.sx, l.sy, WHITE, 1);
 }
 
 void oDialogButton::dump_fields(nlohmann::json& out) const {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/value.h"
+#include "platform/renderer.h"
 #include "runtime/instance.h"
 
 namespace gloam {
@@ -46,6 +47,10 @@ class oDialogChar : public rt::Instance {
   // Jumps to the end of the current path (a revealed text stops the characters' moves).
   void finish_path();
   bool blank() const;
+
+ private:
+  void blend_scale(double front);
+  void run_fade();
 };
 
 // An answer button of a conversation node.
@@ -70,6 +75,9 @@ class oDialogButton : public rt::Instance {
 
   // The label's width in units of the body piece (185 px).
   double label_scale() const;
+
+ private:
+  void draw_shape(platform::Renderer& r, double ws) const;
 };
 
 // The open dialog.

@@ -209,6 +209,15 @@ void next_intro(oDialog& d) {
   d.alarm[0] = alarm_steps(10 * d.TEXT_i);
 }
 
+// A revealed text also ends the characters' moves.
+void reveal_all(oDialog& d) {
+  d.reveal();
+  for (int s = 1; s <= 3; ++s) {
+    if (oDialogChar* c = d.character(s)) c->finish_path();
+  }
+}
+
+// A pending wait (its rest or its flag) holds the dialog still.
 bool held_still() {
   const ControllerState* c = controller();
   return !c->COMMAND_delay.empty() || c->WAIT != 0;
@@ -228,10 +237,7 @@ void dialog_next(oDialog& d) {
   d.CHOICE_info = "";
   if (held_still()) return;
   if (d.typing()) {
-    d.reveal();
-    for (int s = 1; s <= 3; ++s) {
-      if (oDialogChar* c = d.character(s)) c->finish_path();
-    }
+    reveal_all(d);
     return;
   }
   stop_voice();

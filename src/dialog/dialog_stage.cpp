@@ -31,6 +31,12 @@ void draw_background(const oDialog& d) {
   w.services().renderer->picture(d.background, w.view_x, w.view_y, s, s, WHITE, 1);
 }
 
+void close_mouths(const oDialog& d) {
+  for (int i = 1; i <= 3; ++i) {
+    if (oDialogChar* c = d.character(i)) c->image_index = 0;
+  }
+}
+
 }  // namespace
 
 // A character starts with no sprite at all (not the blank one): the portraits a dialog opens with
@@ -67,13 +73,24 @@ bool oDialogChar::blank() const { return sprite_index == blank_sprite(); }
 
 void oDialogChar::on_begin_step() {
   const oDialog* d = the_dialog();
-  const double front = d ? d->pos[1].scale : 1;
-  const double p = path.active() && path.position > 0 ? std::min(path.position, 1.0) : 1;
-  scale = pos == 1 ? SIDE_SCALE + p * (front - SIDE_SCALE) : front - p * (front - SIDE_SCALE);
-  image_xscale = image_yscale = scale;
+  blend_scale(d ? d->pos[1].scale : 1);
   depth = (d ? d->depth : DIALOG_DEPTH) + pos;
   mood = std::isfinite(mood) ? std::clamp(mood, 0.0, 6.0) : 3;
   mood_name = MOODS[static_cast<int>(mood)];
+  run_fade();
+}
+
+// Along its path a character entering the front grows from the side scale to the front scale,
+// and one leaving it shrinks back.
+void oDialogChar::blend_scale(double front) {
+  const double p = path.active() && path.position > 0 ? std::min(path.position, 1.0) : 1;
+  scale = pos == 1 ? SIDE_SCALE + p * (front - SIDE_SCALE) : front - p * (front - SIDE_SCALE);
+  image_xscale = image_yscale = scale;
+}
+
+// The fade's last step runs its continuation as this character; COMMAND_delay stays until the
+// next fade statement overwrites it.
+void oDialogChar::run_fade() {
   if (FX.empty()) return;
   if (FX_step > 0) FX_step -= 1;
   const double t = FX_step_max > 0 ? FX_step / FX_step_max : 0;
@@ -115,9 +132,7 @@ void dialog_character_change(oDialog& d, int a, int b) {
   const double fx = w.view_x + d.pos[1].x, fy = w.view_y + d.pos[1].y;
   const double ox = w.view_x + d.pos[o].x, oy = w.view_y + d.pos[o].y;
   s->glide(ox, oy, fx, fy, d.move_speed);
-  for (int i = 1; i <= 3; ++i) {
-    if (oDialogChar* c = d.character(i)) c->image_index = 0;
-  }
+  close_mouths(d);
   for (int other : {a, b}) {
     oDialogChar* c = d.character(other);
     if (!c || c->pos != 1) continue;

@@ -49,6 +49,12 @@ void type_one(oDialog& d) {
   d.TEXT = utf8_prefix(d.TEXT_f, static_cast<size_t>(d.TEXT_i));
 }
 
+void stop_animation(oDialog& d) {
+  for (int s = 1; s <= 3; ++s) {
+    if (oDialogChar* c = d.character(s)) c->image_speed = 0;
+  }
+}
+
 void text_complete(oDialog& d) {
   if (controller()->dialog_autoplay != 0) {
     dialog_next(d);
@@ -72,9 +78,7 @@ void dialog_update(oDialog& d) {
     dialog_next(d);
     return;
   }
-  for (int s = 1; s <= 3; ++s) {
-    if (oDialogChar* c = d.character(s)) c->image_speed = 0;
-  }
+  stop_animation(d);
   d.italic = d.TEXT.rfind('|', 0) == 0 ? 1 : 0;
   if (d.typing()) type_one(d);
   else text_complete(d);
