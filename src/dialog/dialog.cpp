@@ -1,10 +1,11 @@
 // Opening and closing the dialog, the dialog kind's own handlers and node lookup.
+#include "dialog/dialog.h"
+
 #include <algorithm>
 
 #include "content/database.h"
 #include "content/tree.h"
 #include "controller/state.h"
-#include "dialog/dialog.h"
 #include "dialog/dialog_internal.h"
 #include "platform/log.h"
 #include "runtime/world.h"
@@ -12,7 +13,9 @@
 namespace gloam {
 namespace {
 
-const rt::Kind* kind_of(const char* name) { return rt::find_kind(name); }
+const rt::Kind* kind_of(const char* name) {
+  return rt::find_kind(name);
+}
 
 void destroy_all(const char* kind_name) {
   const rt::Kind* k = kind_of(kind_name);
@@ -31,8 +34,7 @@ void fill_slots(oDialog& d) {
 void create_stage(oDialog& d) {
   rt::World& w = rt::world();
   for (int s = 1; s <= 3; ++s) {
-    auto* c = w.create_as<oDialogChar>("oDialogChar", w.view_x + d.pos[s].x,
-                                       w.view_y + d.pos[s].y);
+    auto* c = w.create_as<oDialogChar>("oDialogChar", w.view_x + d.pos[s].x, w.view_y + d.pos[s].y);
     if (!c) continue;
     c->scale = d.pos[s].scale;
     c->pos = s;
@@ -55,8 +57,10 @@ void open_info(oDialog& d, const Value& id) {
 }
 
 void open_node(oDialog& d, const Value& id) {
-  if (d.type == 1) open_info(d, id);
-  else d.node = dialog_node(id);
+  if (d.type == 1)
+    open_info(d, id);
+  else
+    d.node = dialog_node(id);
   if (is_none(d.node)) platform::log_line("Dialog.id[" + id.text() + "] no found");
 }
 
@@ -92,7 +96,9 @@ bool dialog_buttons_exist() {
   return k && rt::world().count(k) > 0;
 }
 
-void dialog_buttons_destroy() { destroy_all("oDialogButton"); }
+void dialog_buttons_destroy() {
+  destroy_all("oDialogButton");
+}
 
 void dialog_destroy() {
   dialog_buttons_destroy();
@@ -117,7 +123,9 @@ const Tree& dialog_node(const Value& id) {
   return json_find(c->ROOM_DIALOG, "nodes", "id", id);
 }
 
-Value node_value(const Tree& node, const char* key) { return value_of(json_key(node, key)); }
+Value node_value(const Tree& node, const char* key) {
+  return value_of(json_key(node, key));
+}
 
 Value node_value(const Tree& node, const std::string& key) {
   return value_of(json_key(node, key));
@@ -144,11 +152,15 @@ void oDialog::on_create() {
   create_stage(*this);
 }
 
-void oDialog::on_destroy() { dialog_destroy(); }
+void oDialog::on_destroy() {
+  dialog_destroy();
+}
 
 void oDialog::on_alarm(int slot) {
-  if (slot == 0) dialog_update(*this);
-  else if (slot == 1) dialog_close();
+  if (slot == 0)
+    dialog_update(*this);
+  else if (slot == 1)
+    dialog_close();
 }
 
 oDialogChar* oDialog::character(int i) const {
@@ -160,7 +172,9 @@ oDialogChar* oDialog::speaker() const {
   return char_active > 0 ? character(static_cast<int>(char_active)) : nullptr;
 }
 
-double oDialog::text_length() const { return static_cast<double>(utf8_length(TEXT_f)); }
+double oDialog::text_length() const {
+  return static_cast<double>(utf8_length(TEXT_f));
+}
 
 void oDialog::reveal() {
   TEXT_i = text_length() - 1;

@@ -32,7 +32,9 @@ platform::TextStyle label_style(int color) {
   return st;
 }
 
-std::string info_text(const Value& info) { return is_null(info) ? "" : info.text(); }
+std::string info_text(const Value& info) {
+  return is_null(info) ? "" : info.text();
+}
 
 // The answer's command under its condition, then the move to its node.
 void take_answer(oDialogButton& b) {
@@ -111,8 +113,8 @@ void oDialogButton::draw_shape(platform::Renderer& r, double ws) const {
   const ButtonLayout& l = layout_of(button);
   const double edge_y = y - 44 * l.sy;
   if (!text.empty()) {
-    r.sprite_part(shape, 0, 0, 0, BODY_W, PIECE_H, x - l.sx * (62 + BODY_W * ws), edge_y,
-                  l.sx * ws, l.sy, WHITE, 1);
+    r.sprite_part(shape, 0, 0, 0, BODY_W, PIECE_H, x - l.sx * (62 + BODY_W * ws), edge_y, l.sx * ws,
+                  l.sy, WHITE, 1);
   }
   r.sprite_part(shape, 0, BODY_W, 0, CAP_W, PIECE_H, x - l.sx * 62, edge_y, l.sx, l.sy, WHITE, 1);
 }

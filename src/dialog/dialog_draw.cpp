@@ -66,8 +66,8 @@ void draw_conversation(const Frame& f, const oDialog& d) {
     f.r.sprite(d.CHAR0, d.speak, f.x + 408, f.y + f.vh - 16, 1, 1, 0,
                d.char_active > 0 ? SILVER : WHITE, 1);
   }
-  platform::TextStyle st =
-      style(f, d.italic != 0 ? "font_default_italic" : "font_default", sp ? sp->color : d.CHAR_color);
+  platform::TextStyle st = style(f, d.italic != 0 ? "font_default_italic" : "font_default",
+                                 sp ? sp->color : d.CHAR_color);
   st.wrap_width = 1000;
   st.line_sep = d.font_size;
   f.r.text(f.x + 600, f.y + f.vh - 260, drawn_text(d.TEXT), st);
@@ -115,14 +115,23 @@ void dialog_draw() {
   if (!w.services().renderer || !w.services().assets) return;
   d->x = w.view_x;
   d->y = w.view_y;
-  const Frame f{w, *w.services().renderer, *w.services().assets, d->x, d->y,
-                rt::World::view_w, rt::World::view_h};
+  const Frame f{w,    *w.services().renderer, *w.services().assets, d->x,
+                d->y, rt::World::view_w,      rt::World::view_h};
   switch (static_cast<int>(d->type)) {
-    case 0: draw_conversation(f, *d); break;
-    case 1: draw_info(f, *d); break;
-    case 2: draw_narration(f, *d); break;
-    case 3: draw_intro(f, *d); break;
-    default: break;
+    case 0:
+      draw_conversation(f, *d);
+      break;
+    case 1:
+      draw_info(f, *d);
+      break;
+    case 2:
+      draw_narration(f, *d);
+      break;
+    case 3:
+      draw_intro(f, *d);
+      break;
+    default:
+      break;
   }
 }
 

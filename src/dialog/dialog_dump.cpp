@@ -16,18 +16,18 @@ nlohmann::json node_id(const Tree& node) {
 
 nlohmann::json instance_json(const rt::Instance& inst) {
   const platform::Assets* a = rt::world().services().assets;
-  nlohmann::json out = {{"id", inst.id},
-                        {"x", inst.x},
-                        {"y", inst.y},
-                        {"depth", inst.depth},
-                        {"sprite", a && inst.sprite_index >= 0
-                                       ? nlohmann::json(a->sprite_name(inst.sprite_index))
-                                       : nlohmann::json(-1)},
-                        {"image_index", inst.image_index},
-                        {"image_alpha", inst.image_alpha},
-                        {"image_blend", inst.image_blend},
-                        {"xscale", inst.image_xscale},
-                        {"yscale", inst.image_yscale}};
+  nlohmann::json out = {
+      {"id", inst.id},
+      {"x", inst.x},
+      {"y", inst.y},
+      {"depth", inst.depth},
+      {"sprite", a && inst.sprite_index >= 0 ? nlohmann::json(a->sprite_name(inst.sprite_index))
+                                             : nlohmann::json(-1)},
+      {"image_index", inst.image_index},
+      {"image_alpha", inst.image_alpha},
+      {"image_blend", inst.image_blend},
+      {"xscale", inst.image_xscale},
+      {"yscale", inst.image_yscale}};
   inst.dump_fields(out);
   return out;
 }

@@ -1,7 +1,7 @@
 // The dialog's place in the game: its kinds, statements, keys, the tap and the draw-end layout.
+#include "content/tree.h"
 #include "controller/hooks.h"
 #include "controller/state.h"
-#include "content/tree.h"
 #include "dialog/dialog.h"
 #include "dialog/dialog_internal.h"
 #include "runtime/kinds.h"

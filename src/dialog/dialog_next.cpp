@@ -14,7 +14,9 @@ namespace {
 // Button positions around the centre point (vw/2, vh - 280), relative to the view origin.
 constexpr double BUTTON_OFFSET[5][2] = {{0, 0}, {0, -206}, {80, -158}, {0, -110}, {-80, -158}};
 
-bool alive(const oDialog& d) { return !d.destroyed(); }
+bool alive(const oDialog& d) {
+  return !d.destroyed();
+}
 
 // The node's plain continuation. False when it ended the dialog; otherwise `next` is the node
 // that follows.
@@ -227,8 +229,10 @@ bool held_still() {
 
 void run_gated(rt::Instance* self, const Value& command, const Value& trigger, const Value& els) {
   if (is_null(command)) return;
-  if (is_null(trigger) || TRIGGER(self, trigger)) COMMAND(self, command);
-  else if (!is_null(els)) COMMAND(self, els);
+  if (is_null(trigger) || TRIGGER(self, trigger))
+    COMMAND(self, command);
+  else if (!is_null(els))
+    COMMAND(self, els);
 }
 
 void dialog_next(oDialog& d) {
@@ -242,10 +246,18 @@ void dialog_next(oDialog& d) {
   }
   stop_voice();
   switch (static_cast<int>(d.type)) {
-    case 0: next_conversation(d); break;
-    case 2: next_narration(d); break;
-    case 3: next_intro(d); break;
-    default: dialog_close(); return;
+    case 0:
+      next_conversation(d);
+      break;
+    case 2:
+      next_narration(d);
+      break;
+    case 3:
+      next_intro(d);
+      break;
+    default:
+      dialog_close();
+      return;
   }
   if (alive(d)) d.ini = 1;
 }

@@ -11,10 +11,10 @@
 namespace gloam {
 namespace {
 
-constexpr double RISE = 100;       // pixels each character rises into its slot when a dialog opens
-constexpr double RISE_SPEED = 4;   // pixels per step
+constexpr double RISE = 100;      // pixels each character rises into its slot when a dialog opens
+constexpr double RISE_SPEED = 4;  // pixels per step
 constexpr double SIDE_SCALE = 0.6;
-constexpr const char* MOODS[7] = {"Irritated", "Angry", "Tense", "Relaxed",
+constexpr const char* MOODS[7] = {"Irritated", "Angry", "Tense",   "Relaxed",
                                   "Calm",      "Happy", "Cheerful"};
 // Pictures that fill the view when stretched tenfold (the dimming and plain-fill pictures).
 constexpr const char* PLAIN_FILLS[2] = {"bg_black", "bg_white"};
@@ -52,13 +52,7 @@ void oDialogChar::on_create() {
 void oDialogChar::glide(double x1, double y1, double x2, double y2, double speed) {
   auto p = std::make_shared<rt::Path>();
   p->points = {{x1, y1, 100}, {x2, y2, 100}};
-  path.path = p;
-  path.position = 0;
-  path.speed = speed;
-  path.end_action = rt::PathEnd::Stop;
-  path.absolute = true;
-  x = x1;
-  y = y1;
+  rt::world().path_start(*this, p, speed, rt::PathEnd::Stop, true);
 }
 
 void oDialogChar::finish_path() {
@@ -69,7 +63,9 @@ void oDialogChar::finish_path() {
   y = end.y;
 }
 
-bool oDialogChar::blank() const { return sprite_index == blank_sprite(); }
+bool oDialogChar::blank() const {
+  return sprite_index == blank_sprite();
+}
 
 void oDialogChar::on_begin_step() {
   const oDialog* d = the_dialog();

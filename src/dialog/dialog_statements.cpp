@@ -58,8 +58,10 @@ bool dialog_show_intro(Statement& st) {
 // More than four characters: the text itself; otherwise the number of a database text.
 bool dialog_info(Statement& st) {
   const std::string x = after_first_field(st);
-  if (utf8_length(x) > 4) Dialog(1, Value(x));
-  else Dialog(1, Value(text_to_number(x)));
+  if (utf8_length(x) > 4)
+    Dialog(1, Value(x));
+  else
+    Dialog(1, Value(text_to_number(x)));
   return true;
 }
 
@@ -95,26 +97,27 @@ bool dialog_background(Statement& st) {
   oDialog* d = the_dialog();
   if (!d) return true;
   const std::string& name = st.field(1);
-  d->background = name == "null" || name == "0"
-                      ? -1
-                      : rt::world().services().assets->picture("bg_" + name);
+  d->background =
+      name == "null" || name == "0" ? -1 : rt::world().services().assets->picture("bg_" + name);
   return true;
 }
 
 constexpr OpRow DIALOG_OPS[] = {
-    {"load", dialog_load_op},         // load the room's dialog file
-    {"show", dialog_show},            // a conversation at a node
-    {"show.full", dialog_show_full},  // a narration at a node
+    {"load", dialog_load_op},           // load the room's dialog file
+    {"show", dialog_show},              // a conversation at a node
+    {"show.full", dialog_show_full},    // a narration at a node
     {"show.intro", dialog_show_intro},  // an intro text at a node
-    {"info", dialog_info},            // an info text: database number or literal text
-    {"close", dialog_close_op},       // close the open dialog
-    {"autoplay", dialog_autoplay},    // info text: close in s seconds; else the autoplay flag
-    {"speed", dialog_speed},          // typewriter interval in steps
-    {"type", dialog_type},            // change the open dialog's type
+    {"info", dialog_info},              // an info text: database number or literal text
+    {"close", dialog_close_op},         // close the open dialog
+    {"autoplay", dialog_autoplay},      // info text: close in s seconds; else the autoplay flag
+    {"speed", dialog_speed},            // typewriter interval in steps
+    {"type", dialog_type},              // change the open dialog's type
     {"background", dialog_background},  // picture behind the stage
 };
 
-bool cmd_dialog(Statement& st) { return dispatch(DIALOG_OPS, std::size(DIALOG_OPS), st); }
+bool cmd_dialog(Statement& st) {
+  return dispatch(DIALOG_OPS, std::size(DIALOG_OPS), st);
+}
 
 // --- chat=<n> ---
 
@@ -181,7 +184,9 @@ constexpr OpRow CHAR_OPS[] = {
     {"sprite", char_sprite},  // show a sprite by asset number
 };
 
-bool cmd_char(Statement& st) { return dispatch(CHAR_OPS, std::size(CHAR_OPS), st); }
+bool cmd_char(Statement& st) {
+  return dispatch(CHAR_OPS, std::size(CHAR_OPS), st);
+}
 
 }  // namespace
 

@@ -7,7 +7,9 @@
 namespace gloam {
 namespace {
 
-bool continuation_byte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool continuation_byte(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
 
 // Byte offset where the character with 0-based index `chars` starts (size() past the end).
 size_t utf8_offset(const std::string& s, size_t chars) {
@@ -23,8 +25,8 @@ size_t utf8_offset(const std::string& s, size_t chars) {
 }  // namespace
 
 size_t utf8_length(const std::string& s) {
-  return static_cast<size_t>(std::count_if(s.begin(), s.end(),
-                                           [](char c) { return !continuation_byte(c); }));
+  return static_cast<size_t>(
+      std::count_if(s.begin(), s.end(), [](char c) { return !continuation_byte(c); }));
 }
 
 std::string utf8_prefix(const std::string& s, size_t chars) {

@@ -80,8 +80,10 @@ void dialog_update(oDialog& d) {
   }
   stop_animation(d);
   d.italic = d.TEXT.rfind('|', 0) == 0 ? 1 : 0;
-  if (d.typing()) type_one(d);
-  else text_complete(d);
+  if (d.typing())
+    type_one(d);
+  else
+    text_complete(d);
 }
 
 }  // namespace gloam

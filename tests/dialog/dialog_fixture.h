@@ -6,9 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "support/fixture_png.h"
 #include "support/replay_harness.h"
@@ -71,7 +70,10 @@ inline void solid_png(const TempDir& dir, const std::string& file, int w, int h)
 
 inline nlohmann::json sprite_entry(const std::string& file, int frames, int w, int h, double ox,
                                    double oy) {
-  return {{"file", file}, {"frames", frames}, {"size", {w, h}}, {"origin", {ox, oy}},
+  return {{"file", file},
+          {"frames", frames},
+          {"size", {w, h}},
+          {"origin", {ox, oy}},
           {"bbox", {0, 0, w - 1, h - 1}}};
 }
 

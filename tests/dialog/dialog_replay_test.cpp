@@ -377,7 +377,8 @@ dump
 
 // With the autoplay flag a conversation runs to its end by itself.
 TEST_F(DialogReplay, AutoplayAdvancesCompleteTexts) {
-  ReplayResult r = play("run dialog=autoplay,1\nrun dialog=show,1\nuntil dialog==null 3000\ndump\n");
+  ReplayResult r =
+      play("run dialog=autoplay,1\nrun dialog=show,1\nuntil dialog==null 3000\ndump\n");
   ASSERT_EQ(r.exit_code, 0) << r.describe();
   EXPECT_EQ(r.last()["controller"]["dialog_autoplay"], 1);
   EXPECT_LT(r.last()["step"].get<long long>(), 1000);

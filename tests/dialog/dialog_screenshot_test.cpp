@@ -1,9 +1,8 @@
 // A conversation drawn by the real OpenGL renderer: three characters on a backdrop, the box
 // portrait, four answers and the mood box. The frame is kept in the build folder to look at.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
 #include <SDL_image.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -79,10 +78,13 @@ TEST_F(DialogScreenshot, ConversationWithThreeCharactersAnswersAndMoodBox) {
   ReplayResult r = run_replay(
       "step 2\nrun dialog=load,test\nrun dialog=show,60\nrun dialog=background,cellar\n"
       "run char=mood,3,5\nuntil dialog.TEXT_i==26 3000\nstep 60\nmouse 960 594\nstep 2\n"
-      "dump\nscreenshot " + shot + "\n",
+      "dump\nscreenshot " +
+          shot + "\n",
       {.data = data_->path(), .assets = art.path(), .render_gl = true, .timeout_seconds = 180});
-  if (asan) setenv("ASAN_OPTIONS", saved.c_str(), 1);
-  else unsetenv("ASAN_OPTIONS");
+  if (asan)
+    setenv("ASAN_OPTIONS", saved.c_str(), 1);
+  else
+    unsetenv("ASAN_OPTIONS");
   ASSERT_EQ(r.exit_code, 0) << r.describe();
   EXPECT_EQ(r.last()["dialog"]["CHOICE_info"], "They look tired.");
   SDL_Surface* raw = IMG_Load(shot.c_str());

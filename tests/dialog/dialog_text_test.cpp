@@ -44,7 +44,7 @@ TEST(IntroAlpha, FiftyCharactersOpaqueOnlyBetween165And300Steps) {
     const bool opaque = a == 1;
     EXPECT_EQ(opaque, alarm >= 165 && alarm <= 300) << alarm;
   }
-  EXPECT_DOUBLE_EQ(intro_alpha(50, 500), 0);   // start: fully transparent
+  EXPECT_DOUBLE_EQ(intro_alpha(50, 500), 0);    // start: fully transparent
   EXPECT_DOUBLE_EQ(intro_alpha(50, 400), 0.5);  // half way through the fade-in
   EXPECT_DOUBLE_EQ(intro_alpha(50, 0), 0);      // end: faded out
   EXPECT_EQ(intro_alpha(0, 0), 1);              // an empty text divides by nothing
@@ -80,10 +80,9 @@ TEST(DialogName, RefusesNamesThatLeaveTheFolder) {
   const struct {
     const char* name;
     bool ok;
-  } cases[] = {{"corridor", true},    {"corridor.r", true}, {"", false},
-               {"../db", false},      {"..", false},        {"a/b", false},
-               {"a\\b", false},       {"/etc/passwd", false}, {"C:x", false},
-               {"room_2-b", true}};
+  } cases[] = {{"corridor", true}, {"corridor.r", true}, {"", false},     {"../db", false},
+               {"..", false},      {"a/b", false},       {"a\\b", false}, {"/etc/passwd", false},
+               {"C:x", false},     {"room_2-b", true}};
   for (const auto& c : cases) EXPECT_EQ(dialog_name_ok(c.name), c.ok) << c.name;
 }
 
