@@ -13,7 +13,7 @@ void install_dialog_statements();
 
 void dialog_touch(double button) {
   oDialog* d = the_dialog();
-  if (!d) return;
+  if (!d || !controller()) return;
   rt::World& w = rt::world();
   const double px = w.input().pointer_x, py = w.input().pointer_y;
   w.io_clear();
