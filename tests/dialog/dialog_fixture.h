@@ -126,6 +126,8 @@ class DialogWorld : public ::testing::Test {
     data_ = new FixtureData();
     ASSERT_TRUE(data_->content("db.json", DIALOG_DB));
     ASSERT_TRUE(data_->content("dialogs/test.json", DIALOG_FILE));
+    ASSERT_TRUE(data_->content("dialogs/odd.json", R"({"nodes": {"id": 1, "text": "hidden"}})"));
+    ASSERT_TRUE(data_->content("dialogs/list.json", R"([{"id": 1, "text": "hidden"}])"));
     data_->file("dialogs/broken.r", "this is not a scrambled file\n");
     assets_ = new TempDir();
     write_dialog_assets(*assets_);

@@ -427,6 +427,17 @@ dump
   EXPECT_EQ(r.dumps[5]["dialog"]["node"], "end");
 }
 
+// Trees whose "nodes" is no list, or that are no map at all, hold no node.
+TEST_F(DialogReplay, DialogTreesOfTheWrongShape) {
+  for (const char* name : {"odd", "list"}) {
+    ReplayResult r = play(std::string("run dialog=load,") + name +
+                          "\nrun dialog=show,1\nstep 30\nmouse 960 540\nclick\ndump\n");
+    ASSERT_EQ(r.exit_code, 0) << r.describe();
+    EXPECT_TRUE(logged(r, "Dialog.id[1] no found")) << name;
+    EXPECT_TRUE(r.last()["dialog"].is_null()) << name << ": a node without \"choice.1\" ends it";
+  }
+}
+
 TEST_F(DialogReplay, NoDialogFileLoaded) {
   ReplayResult r = run_replay("step 2\nrun dialog=show,1\nstep 1\ndump\n",
                               {.data = data_->path(), .assets = assets_->path()});
