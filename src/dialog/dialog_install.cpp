@@ -9,8 +9,6 @@
 
 namespace gloam {
 
-void install_dialog_statements();
-
 void dialog_touch(double button) {
   oDialog* d = the_dialog();
   if (!d || !controller()) return;

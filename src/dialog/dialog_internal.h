@@ -155,6 +155,9 @@ Value node_value(const Tree& node, const std::string& key);
 // A node's key as text ("" when it is a null value).
 std::string node_text(const Tree& node, const std::string& key);
 
+// Registers the "dialog", "chat" and "char" statements.
+void install_dialog_statements();
+
 // Loads "dialogs/<name>.r" into the controller's ROOM_DIALOG.
 void dialog_load(const std::string& name);
 

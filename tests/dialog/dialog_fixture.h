@@ -44,6 +44,7 @@ inline const char* DIALOG_FILE = R"({"nodes": [
   {"id": 20, "text": "|The wind howls.", "choice.1": 0, "choice.1.command": "fase=3,1"},
   {"id": 21, "text": "Choose.", "choice.1": 0, "choice.1.command": "fase=4,1",
    "choice.1.trigger": "fase=5", "choice.1.else": "fase=6,1"},
+  {"id": 22, "text": "Then:", "choice.1": 11, "choice.1.command": "dialog=show,1"},
   {"id": 30, "text": "The house was quiet when I came back in.", "choice.1": 31},
   {"id": 31, "text": "End.", "choice.1": 0},
   {"id": 40, "text": "Again", "choice.1": 40},

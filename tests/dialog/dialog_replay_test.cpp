@@ -238,6 +238,19 @@ TEST_F(DialogReplay, NarrationClosesAfterItsCommandRan) {
   }
 }
 
+// A choice command that opens another dialog replaces this one; the old one's "choice.1" does
+// not reach the new dialog.
+TEST_F(DialogReplay, ChoiceCommandOpeningADialogReplacesIt) {
+  ReplayResult r =
+      play("run dialog=show.full,22\nuntil dialog.TEXT_i==5 2000\nmouse 960 540\nclick\ndump\n");
+  ASSERT_EQ(r.exit_code, 0) << r.describe();
+  EXPECT_EQ(r.last()["dialog"]["type"], 0);
+  EXPECT_EQ(r.last()["dialog"]["node"], 1);
+  int dialogs = 0;
+  for (const auto& inst : r.last()["instances"]) dialogs += inst["kind"] == "oDialog";
+  EXPECT_EQ(dialogs, 1);
+}
+
 // An intro text of 40 characters stays 400 steps, whole, fading in and out, then moves on.
 TEST_F(DialogReplay, IntroTextAdvancesAfterTenStepsPerCharacter) {
   ReplayResult r = play(R"(
