@@ -6,6 +6,7 @@
 #include "dialog/dialog_internal.h"
 #include "runtime/kinds.h"
 #include "runtime/world.h"
+#include "script/script.h"
 
 namespace gloam {
 
@@ -44,6 +45,7 @@ void install_dialog() {
   rt::register_kind_of<oDialogChar>("oDialogChar", "");
   rt::register_kind_of<oDialogButton>("oDialogButton", "");
   install_dialog_statements();
+  set_char_mood_reader(dialog_char_mood);
   add_hook(Phase::KeyDialog, key_dialog);
   add_press_hook(tap_dialog);
   add_hook(Phase::DrawEndDialog, dialog_draw);
