@@ -225,7 +225,8 @@ bool Assets::load(const std::string& dir) {
   if (manifest.is_discarded() || !manifest.is_object())
     return log_line("assets: broken manifest " + path), false;
   for (const Section& sec : SECTIONS) read_section(*this, manifest, sec);
-  for (const auto& [key, value] : manifest.items()) {
+  for (const auto& item : manifest.items()) {
+    const std::string key = item.key();
     bool known = std::any_of(std::begin(SECTIONS), std::end(SECTIONS),
                              [&](const Section& s) { return key == s.key; });
     if (!known) log_line("assets: unknown manifest section \"" + key + "\" ignored");

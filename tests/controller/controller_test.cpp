@@ -182,9 +182,9 @@ void fired() {
 
 TEST_F(Controller, AlarmSlotsRunTheirHandlersOnce) {
   std::fill(std::begin(g_fired), std::end(g_fired), 0);
+  start();  // installs the game's own handlers; the test's replace them
   set_alarm_handler(1, fired<1>);
   set_alarm_handler(6, fired<6>);
-  start();
   controller()->alarm[1] = 3;
   controller()->alarm[4] = 2;  // no handler: nothing happens
   step(10);

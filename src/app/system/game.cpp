@@ -4,6 +4,7 @@
 #include "controller/hooks.h"
 #include "controller/startup.h"
 #include "controller/state.h"
+#include "dialog/dialog.h"
 #include "fx/effects.h"
 #include "script/script.h"
 
@@ -19,7 +20,7 @@ void install_subsystems() {
   install_fx();
   // install_rooms();
   // install_scene();
-  // install_dialog();
+  install_dialog();
   // install_inventory();
   // install_frontend();
   // install_puzzles();
