@@ -7,7 +7,7 @@
 #include "platform/headless/recording_renderer.h"
 #include "platform/headless/recording_window.h"
 #include "platform/headless/scripted_input.h"
-#include "platform/headless/text_layout.h"
+#include "platform/text_layout.h"
 #include "platform/log.h"
 #include "support/temp_dir.h"
 

@@ -2,7 +2,7 @@
 
 #include <SDL_ttf.h>
 
-#include "platform/headless/text_layout.h"
+#include "platform/text_layout.h"
 #include "platform/log.h"
 
 namespace gloam::platform {
