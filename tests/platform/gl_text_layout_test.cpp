@@ -1,7 +1,7 @@
 // Line breaking and UTF-8 decoding of the GL renderer's text, with a fixed-width measure.
 #include <gtest/gtest.h>
 
-#include "platform/gl/text_layout.h"
+#include "platform/text_layout.h"
 
 namespace gloam::platform {
 namespace {

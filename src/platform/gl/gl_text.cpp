@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/gl/gl_renderer.h"
-#include "platform/gl/text_layout.h"
+#include "platform/text_layout.h"
 
 namespace gloam::platform {
 
