@@ -64,6 +64,18 @@ TEST_F(Hints, FiveYesesUseUpTheRoomsHints) {
   EXPECT_EQ(r.last()["globals"]["FASE"][16], 0);
 }
 
+// The question comes from the open inventory; a yes closes it before the advert and the hint.
+TEST_F(Hints, AYesClosesTheOpenInventory) {
+  ward(five_hints());
+  test::ReplayResult r =
+      play(std::string(ENTER) +
+           "run menu=close\nstep\ndump\nrun menu=hints\nstep\nanswer yes\nstep 2\ndump\n");
+  ASSERT_EQ(r.dumps.size(), 2u) << r.describe();
+  EXPECT_EQ(r.dumps[0]["controller"]["inventory"], 1);
+  EXPECT_EQ(r.dumps[1]["controller"]["inventory"], 0);
+  EXPECT_EQ(r.dumps[1]["globals"]["FASE"][11], 1);
+}
+
 TEST_F(Hints, NoChangesNothing) {
   ward(five_hints());
   test::ReplayResult r =
