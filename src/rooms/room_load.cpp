@@ -21,6 +21,14 @@ constexpr const char* PLAY_ROOM = "room_default";
 constexpr int HINT_ROWS = 5;
 constexpr double TITLE_CARD_STEPS = 3.0 * R;
 
+// Set by room_load until the play room has started. Loading from inside a step (a press, an
+// alarm, an effect's end) switches rooms at the end of that step, before alarm 0 fires; loading
+// between steps (a replay script's "run") would let alarm 0 fire in the old room, so the first
+// pass waits one more step for the room start.
+bool g_play_room_pending = false;
+
+void on_room_started() { g_play_room_pending = false; }
+
 // Only bound items pass from room to room; a dropped slot keeps its other columns.
 void drop_unbound_items() {
   for (auto& slot : G().ITEMS)
@@ -115,6 +123,11 @@ void create_room_objects(const Tree& room) {
 }
 
 void first_pass(ControllerState& c) {
+  if (g_play_room_pending) {  // waits once at most, whatever the room start does
+    g_play_room_pending = false;
+    c.alarm[0] = 1;
+    return;
+  }
   start_title_card(c);
   rt::world().create("oPlayer", -1000, -1000);
   if (c.json_loaded) create_room_objects(c.json);
@@ -162,6 +175,7 @@ void room_load(const std::string& name) {
   const Value preload = value_of(json_key(c->json, "command.preload"));
   if (!is_null(preload)) COMMAND(c, preload.text());
   rt::world().room_goto(PLAY_ROOM);
+  g_play_room_pending = true;
   c->alarm[0] = 1;
 }
 
@@ -176,6 +190,7 @@ void room_objects() {
 
 void install_rooms() {
   set_alarm_handler(0, room_objects);
+  add_room_start_hook(on_room_started);
   set_room_loader(room_load);
 }
 

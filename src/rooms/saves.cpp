@@ -95,15 +95,11 @@ void save_file(const platform::Ini& ini, const std::string& path) {
   if (!ini.save(path)) platform::log_line("save [" + path + "] failed; the previous save is kept");
 }
 
-// The saved room to continue in, or "info" when it is missing or not a plain name.
+// The saved room to continue in, "info" when the save names none. A name that is not a plain
+// name is refused by room_load like a missing room file.
 std::string continue_room(const platform::Ini& ini) {
-  std::string room = ini.read("GAME", "room", "");
-  if (room.empty()) return "info";
-  if (!room_name_safe(room)) {
-    platform::log_line("save room [" + room + "] refused: not a plain name");
-    return "info";
-  }
-  return room;
+  const std::string room = ini.read("GAME", "room", "");
+  return room.empty() ? "info" : room;
 }
 
 }  // namespace
