@@ -19,6 +19,7 @@
 #include "content/encrypt_all.h"
 #include "controller/state.h"
 #include "platform/assets.h"
+#include "platform/files.h"
 #include "platform/headless/adverts.h"
 #include "platform/headless/recording_audio.h"
 #include "platform/headless/recording_renderer.h"
@@ -67,7 +68,7 @@ inline void write_content(const fs::path& data, const std::string& folder,
                           const std::string& name, const json& content) {
   const fs::path dir = folder.empty() ? data : data / folder;
   write_text(dir / (name + ".json"), content.dump(1));
-  const EncryptAllReport report = encrypt_all(dir.string(), ".json", ".r");
+  const EncryptAllReport report = encrypt_all(dir.string(), "json", "r");
   ASSERT_TRUE(report.ok()) << (report.messages.empty() ? "" : report.messages.front());
   fs::remove(dir / (name + ".json"));
 }

@@ -132,6 +132,7 @@ TEST_F(RoomLoad, EnteringFromOutsideThePlayRoomSavesNothing) {
 }
 
 // One entry per row: the keys given and the fields they must leave.
+constexpr double ANIMATING = -1;  // the frame has moved on by the time the room is populated
 struct KeyCase {
   const char* what;
   json keys;
@@ -148,7 +149,7 @@ TEST_F(RoomLoad, ObjectKeysApplyInTheirOrderWithTheNullRules) {
       {"numeric text scale", {{"scale.x", "3"}}, 3, 1, 0, 0, true},
       {"image.index stops image.speed", {{"image.speed", 0.5}, {"image.index", 3}}, 1, 1, 3, 0,
        true},
-      {"image.speed alone", {{"image.speed", 0.5}}, 1, 1, 0, 0.5, true},
+      {"image.speed alone animates", {{"image.speed", 0.5}}, 1, 1, ANIMATING, 0.5, true},
       {"visible 0 hides", {{"visible", 0}}, 1, 1, 0, 0, false},
       {"visible 2 hides", {{"visible", 2}}, 1, 1, 0, 0, false},
       {"visible True hides", {{"visible", "True"}}, 1, 1, 0, 0, false},
@@ -171,7 +172,10 @@ TEST_F(RoomLoad, ObjectKeysApplyInTheirOrderWithTheNullRules) {
     ASSERT_NE(o, nullptr);
     EXPECT_EQ(o->image_xscale, k.xscale);
     EXPECT_EQ(o->image_yscale, k.yscale);
-    EXPECT_EQ(o->image_index, k.image_index);
+    if (k.image_index == ANIMATING)
+      EXPECT_GT(o->image_index, 0);
+    else
+      EXPECT_EQ(o->image_index, k.image_index);
     EXPECT_EQ(o->image_speed, k.image_speed);
     EXPECT_EQ(o->visible, k.visible);
   }

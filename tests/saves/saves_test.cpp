@@ -110,10 +110,10 @@ TEST_F(Saves, ARevisitReadsBackWhatWasSaved) {
 TEST_F(Saves, AFailedWriteKeepsThePreviousSave) {
   game.enter("hall");
   G().FASE[1] = 1;
-  game.enter("yard");  // writes game.ini and hall.ini
+  game.enter("yard");  // writes hall.ini
+  game.enter("hall");  // writes game.ini
   const std::string game_before = read_text(game.data() / "save" / "game.ini");
   const std::string hall_before = read_text(game.data() / "save" / "hall.ini");
-  game.enter("hall");
   game.run("obj=a,pos,700,700");
   G().FASE[1] = 0;
   G().FASE[2] = 5;
