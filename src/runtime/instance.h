@@ -6,10 +6,9 @@
 
 #include <array>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 #include "runtime/path.h"
 
@@ -38,20 +37,23 @@ class Instance {
 
   // --- placement ---
   double x = 0, y = 0, xstart = 0, ystart = 0;
-  double depth = 0;  // larger depth draws first (further back); smaller is on top
+  double depth = 0;   // larger depth draws first (further back); smaller is on top
   double hspeed = 0;  // horizontal movement per step
 
   // --- image ---
-  int sprite_index = -1;  // asset index, -1 for none
+  int sprite_index = -1;   // asset index, -1 for none
   double image_index = 0;  // frame, fractional while animating
   double image_speed = 1;  // frames per step
   double image_xscale = 1, image_yscale = 1;
-  double image_angle = 0;  // degrees, counter-clockwise
+  double image_angle = 0;      // degrees, counter-clockwise
   int image_blend = 0xFFFFFF;  // colour, red in the low byte
   double image_alpha = 1;
   bool visible = true;  // hidden instances are not drawn but still take pointer input
 
   // --- timing ---
+  // Countdowns in steps: an alarm set to n fires in the n-th alarm phase after it was set (then
+  // reads -1); 0 and -1 never fire. Whole steps only: the game turns content durations
+  // (seconds × R) into steps before it sets them.
   std::array<int, ALARM_COUNT> alarm{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 
   // --- movement along a path (runtime/path.h) ---
@@ -100,6 +102,7 @@ class Instance {
   friend class World;
   bool destroyed_ = false;
   bool hovered_ = false;  // the pointer was over the instance in the previous step
+  bool in_view_ = false;  // the collision box touched the view after the last movement
 };
 
 }  // namespace gloam::rt

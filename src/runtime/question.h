@@ -1,8 +1,10 @@
 // The asynchronous yes/no question box: drawn by the engine over everything, answered by
 // pointer, touch or Enter (yes) / Escape (no). While a box is open it takes all input; the answer
-// reaches every instance's on_question handler in the step after it is given.
+// reaches every instance's on_question handler at the start of the next step that runs (in the
+// same step when that step's own input answered it).
 #pragma once
 
+#include <deque>
 #include <string>
 
 #include "platform/input.h"
@@ -18,13 +20,14 @@ class QuestionBox {
   int id() const { return id_; }
   const std::string& text() const { return text_; }
   // Answers the open box (tests and the replay script); delivered in the next step.
+  // Does nothing when no box is open.
   void answer(bool yes);
 
   // Runs the box for one step with the raw input; returns true when it consumed the input.
   bool handle_input(const platform::InputState& in);
-  // Draws the box over the finished frame.
+  // Draws the box over the finished frame (view coordinates, origin 0).
   void draw(platform::Renderer& r) const;
-  // A pending answer to deliver this step: false when none.
+  // Takes the oldest answer not yet delivered: false when none.
   bool take_answer(int& id, int& status);
 
   // Button rectangles in view coordinates (for input and tests).
@@ -32,12 +35,17 @@ class QuestionBox {
   static constexpr double yes_x = 660, no_x = 1060, btn_y = 580, btn_w = 200, btn_h = 70;
 
  private:
+  struct Answer {
+    int id = 0, status = 0;
+  };
+  void draw_button(platform::Renderer& r, double x, const char* label, bool hot) const;
+
   bool open_ = false;
   int id_ = 0;
   int next_id_ = 1;
   std::string text_;
-  bool has_answer_ = false;
-  int answer_id_ = 0, answer_status_ = 0;
+  std::deque<Answer> answers_;  // a replaced box and its successor may both answer in one step
+  int hot_ = 0;                 // button under the pointer: 1 yes, 2 no, 0 none
 };
 
 }  // namespace gloam::rt

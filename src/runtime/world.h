@@ -38,7 +38,8 @@ struct RoomDef {
   std::vector<std::string> creates;
 };
 
-// Box of an instance in room coordinates.
+// Box of an instance in room coordinates, as an area: left and top edges belong to it, right
+// and bottom edges do not (a 64-pixel-wide box at x = 100 spans 100 <= x < 164).
 struct BBox {
   double left = 0, top = 0, right = 0, bottom = 0;
 };
@@ -46,6 +47,7 @@ struct BBox {
 class World {
  public:
   explicit World(Services s);
+  // Frees every instance without running destroy handlers (the game is over).
   ~World();
   World(const World&) = delete;
   World& operator=(const World&) = delete;
@@ -56,8 +58,10 @@ class World {
   void add_room(RoomDef room);
   // Enters the first room (the first one added) as at launch: instances created, room-start run.
   void start();
-  // Switches rooms at the end of the current step (the last request wins).
+  // Switches rooms at the end of the current step (the last request wins). An unknown room is
+  // refused with a log line and leaves any earlier request standing.
   void room_goto(std::string_view name);
+  bool has_room(std::string_view name) const;  // a room of that name was added
   // Discards every instance, persistent ones included, and starts again from the first room at
   // the end of the current step.
   void restart();
@@ -93,10 +97,25 @@ class World {
   Instance* instance_at(double x, double y, const Kind* kind) const;
   // Every live instance of the kind under the point, top-most first.
   std::vector<Instance*> instances_at(double x, double y, const Kind* kind) const;
-  // Nearest live instance of the kind to the point by box gap (0 inside), and the gap.
+  // Every live instance of the kind whose box overlaps the box, top-most first.
+  std::vector<Instance*> instances_in(const BBox& box, const Kind* kind) const;
+  // Nearest live instance of the kind to the point by box gap (0 inside), and the gap (-1 when
+  // none); ties go to the older instance. Instances without a box are not candidates.
   Instance* nearest(double x, double y, const Kind* kind, double* gap = nullptr) const;
-  // Gap from a point to a box (0 when inside).
+  // Nearest live instance of the kind by its position (x, y), and the distance (-1 when none).
+  Instance* nearest_position(double x, double y, const Kind* kind, double* dist = nullptr) const;
+  // Gap from a point to a box (0 when inside or on its edge).
   static double box_gap(double x, double y, const BBox& b);
+  // Gap between two boxes (0 when they touch or overlap).
+  static double box_gap(const BBox& a, const BBox& b);
+
+  // --- paths ---
+  // Starts the instance along the path at `speed` pixels per step (at factor 100). Absolute paths
+  // move the instance onto the path's first point at once; relative ones start where it stands.
+  void path_start(Instance& inst, std::shared_ptr<const Path> path, double speed, PathEnd end,
+                  bool absolute);
+  // Stops the instance where it is; no path-end handler runs.
+  static void path_end(Instance& inst);
 
   // --- view ---
   double view_x = 0, view_y = 0;  // origin in room coordinates
@@ -114,15 +133,18 @@ class World {
 
   // --- random numbers ---
   void seed(unsigned s) { rng_.seed(s); }
+  // Reseeds from the clock, unless `deterministic` is set (replay runs fix the seed).
+  void randomize();
+  bool deterministic = false;
   double random(double n);  // uniform in [0, n)
-  int irandom(int n);  // whole number in [0, n]
+  int irandom(int n);       // whole number in [0, n]
   double random_range(double a, double b);
 
   // --- questions ---
   QuestionBox& questions() { return questions_; }
 
   // --- the loop ---
-  // Runs one whole step (DESIGN order; see world.cpp) and draws the frame.
+  // Runs one whole step (the order is written down in world.cpp) and draws the frame.
   void step();
   long long steps() const { return steps_; }
   // Ends the game after this step: code 0 for a player's exit, non-zero for a fatal error.
@@ -130,17 +152,29 @@ class World {
   bool ended() const { return ended_; }
   int exit_code() const { return exit_code_; }
   const std::string& exit_message() const { return exit_message_; }
-  // Set by the drawing of the current frame: false skips drawing (headless runs that only step).
+  // False skips the draw phase (headless runs that only step).
   bool draw_enabled = true;
 
  private:
   void enter_room(const std::string& name);
   void discard_all(bool keep_persistent);
+  void finish_step();
+  void poll_input();
+  void deliver_answers();
+  void run_handlers(void (Instance::*handler)());
+  void run_alarms();
   void run_pointer_handlers();
+  std::vector<Instance*> update_hovered(const std::vector<Instance*>& under);
+  void run_global_input();
   void run_movement();
+  void move_along_path(Instance& inst);
+  void check_view(Instance& inst);
   void run_animation();
   void run_draw();
+  std::vector<Instance*> draw_order() const;
+  std::vector<Instance*> top_most_first(std::vector<Instance*> list) const;
   void collect_garbage();
+  Instance* find(InstanceId id) const;
 
   Services services_;
   std::vector<RoomDef> rooms_;
@@ -148,7 +182,7 @@ class World {
   std::string pending_room_;
   bool pending_restart_ = false;
   std::vector<std::unique_ptr<Instance>> list_;  // creation order; destroyed ones until collected
-  std::vector<std::unique_ptr<Instance>> graveyard_;
+  bool has_dead_ = false;                        // some instance in list_ waits to be freed
   InstanceId next_id_ = 1;
   platform::InputState input_;
   bool io_cleared_ = false;

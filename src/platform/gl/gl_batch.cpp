@@ -1,0 +1,158 @@
+#include "platform/gl/gl_batch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "platform/gl/gl_program.h"
+#include "platform/window.h"
+
+namespace gloam::platform {
+namespace {
+
+// Frame pixels (y down) to clip space; frame row 0 lands in texture row 0, so every texture
+// the renderer samples (frame, pictures, atlases) reads top-down the same way.
+constexpr const char* VERTEX = R"(
+in vec2 a_pos;
+in vec2 a_uv;
+in vec4 a_color;
+uniform vec2 u_view;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+  v_uv = a_uv;
+  v_color = a_color;
+  gl_Position = vec4(a_pos / u_view * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* FRAGMENT = R"(
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D u_texture;
+out vec4 frag_color;
+void main() { frag_color = texture(u_texture, v_uv) * v_color; }
+)";
+
+std::uint8_t byte(double v) {
+  return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 255.0)));
+}
+
+}  // namespace
+
+Rgba Rgba::of(int color, double alpha) {
+  return lerp(color, color, 0, alpha);
+}
+
+Rgba Rgba::lerp(int from, int to, double t, double alpha) {
+  double a = std::clamp(alpha, 0.0, 1.0);
+  auto channel = [&](int shift) {
+    double f = (from >> shift) & 255, g = (to >> shift) & 255;
+    return byte((f + (g - f) * t) * a);
+  };
+  return {channel(0), channel(8), channel(16), byte(a * 255)};
+}
+
+bool Batch::init(bool gles) {
+  program_ = build_program(VERTEX, FRAGMENT, gles, "batch");
+  if (program_ == 0) return false;
+  view_loc_ = glGetUniformLocation(program_, "u_view");
+  glGenVertexArrays(1, &vao_);
+  glGenBuffers(1, &vbo_);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  auto stride = static_cast<GLsizei>(sizeof(Vertex));
+  glEnableVertexAttribArray(ATTRIB_POS);
+  glVertexAttribPointer(ATTRIB_POS, 2, GL_FLOAT, GL_FALSE, stride, nullptr);
+  glEnableVertexAttribArray(ATTRIB_UV);
+  glVertexAttribPointer(ATTRIB_UV, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(Vertex, u)));
+  glEnableVertexAttribArray(ATTRIB_COLOR);
+  glVertexAttribPointer(ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                        reinterpret_cast<void*>(offsetof(Vertex, r)));
+  const unsigned char white[4] = {255, 255, 255, 255};
+  glGenTextures(1, &white_);
+  glBindTexture(GL_TEXTURE_2D, white_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  vertices_.reserve(6 * 2048);
+  return true;
+}
+
+void Batch::release() {
+  if (program_ != 0) glDeleteProgram(program_);
+  if (vbo_ != 0) glDeleteBuffers(1, &vbo_);
+  if (vao_ != 0) glDeleteVertexArrays(1, &vao_);
+  if (white_ != 0) glDeleteTextures(1, &white_);
+  program_ = vao_ = vbo_ = white_ = 0;
+}
+
+void Batch::set_texture(GLuint texture) {
+  if (texture == texture_) return;
+  flush();
+  texture_ = texture;
+}
+
+void Batch::set_blend(Blend b) {
+  if (b == blend_) return;
+  flush();
+  blend_ = b;
+}
+
+void Batch::triangle(const Vertex& a, const Vertex& b, const Vertex& c) {
+  vertices_.push_back(a);
+  vertices_.push_back(b);
+  vertices_.push_back(c);
+}
+
+void Batch::quad(const Point (&p)[4], float u0, float v0, float u1, float v1, Rgba c) {
+  auto vx = [&](int i, float u, float v) {
+    return Vertex{static_cast<float>(p[i].x), static_cast<float>(p[i].y), u, v, c.r, c.g, c.b, c.a};
+  };
+  Vertex tl = vx(0, u0, v0), tr = vx(1, u1, v0), br = vx(2, u1, v1), bl = vx(3, u0, v1);
+  triangle(tl, tr, br);
+  triangle(tl, br, bl);
+}
+
+// Textures hold premultiplied colour, so "normal" is ONE / ONE_MINUS_SRC_ALPHA. The frame's
+// own alpha stays opaque: only normal drawing writes it, and that keeps 1 at 1.
+void Batch::apply_blend() const {
+  glEnable(GL_BLEND);
+  switch (blend_) {
+    case Blend::Normal:
+      glBlendEquation(GL_FUNC_ADD);
+      glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      break;
+    case Blend::Add:
+      glBlendEquation(GL_FUNC_ADD);
+      glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
+      break;
+    case Blend::Max:  // factors are ignored by GL_MAX; premultiplied texels make it work
+      glBlendEquationSeparate(GL_MAX, GL_FUNC_ADD);
+      glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
+      break;
+    case Blend::Subtract:
+      glBlendEquationSeparate(GL_FUNC_REVERSE_SUBTRACT, GL_FUNC_ADD);
+      glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
+      break;
+  }
+}
+
+void Batch::flush() {
+  if (vertices_.empty()) return;
+  glUseProgram(program_);
+  glUniform2f(view_loc_, static_cast<float>(VIEW_W), static_cast<float>(VIEW_H));
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, texture_ != 0 ? texture_ : white_);
+  apply_blend();
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  auto bytes = static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex));
+  glBufferData(GL_ARRAY_BUFFER, bytes, vertices_.data(), GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+  vertices_.clear();
+  ++draws_;
+}
+
+}  // namespace gloam::platform

@@ -1,0 +1,251 @@
+#include "platform/gl/gl_renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "platform/gl/gl_program.h"
+#include "platform/log.h"
+#include "platform/window.h"
+
+namespace gloam::platform {
+namespace {
+
+// A corner offset from the anchor, rotated counter-clockwise on screen (y points down).
+Point rotated(double dx, double dy, double angle_deg) {
+  double a = angle_deg * M_PI / 180.0, c = std::cos(a), s = std::sin(a);
+  return {dx * c + dy * s, -dx * s + dy * c};
+}
+
+bool read_text_file(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  out = ss.str();
+  return true;
+}
+
+template <class T>
+void grow(std::vector<T>& v, int n) {
+  if (static_cast<int>(v.size()) < n) v.resize(n);
+}
+
+}  // namespace
+
+GlRenderer::GlRenderer(const Assets& assets) : assets_(assets), fonts_(assets) {
+  if (SDL_GL_GetCurrentContext() == nullptr) {
+    log_line("renderer: no current OpenGL context, drawing nothing");
+    return;
+  }
+  gles_ = context_is_gles();
+  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+  ok_ = batch_.init(gles_) && chain_.init(gles_);
+  if (!ok_) {
+    log_line("renderer: OpenGL set-up failed, drawing nothing");
+    return;
+  }
+  if (SDL_Window* w = SDL_GL_GetCurrentWindow()) SDL_GL_GetDrawableSize(w, &out_w_, &out_h_);
+  begin_frame();  // drawing before the first frame starts still lands on a surface
+}
+
+GlRenderer::~GlRenderer() {
+  if (!ok_) return;
+  for (Texture& t : sprites_) free_texture(t);
+  for (Texture& t : pictures_) free_texture(t);
+  for (GLuint p : shaders_)
+    if (p != 0) glDeleteProgram(p);
+  batch_.release();
+  chain_.release();
+}
+
+void GlRenderer::begin_frame() {
+  if (!ok_) return;
+  passes_.clear();
+  batch_.set_blend(Blend::Normal);
+  chain_.begin();
+  in_frame_ = true;
+}
+
+void GlRenderer::end_frame() {
+  if (!ok_) return;
+  batch_.flush();
+  chain_.finish(passes_);
+  passes_.clear();
+  chain_.present(out_w_, out_h_);
+  if (SDL_Window* w = SDL_GL_GetCurrentWindow()) SDL_GL_SwapWindow(w);
+  in_frame_ = false;
+}
+
+void GlRenderer::set_blend(Blend b) {
+  if (ok_) batch_.set_blend(b);
+}
+
+void GlRenderer::set_origin(double x, double y) {
+  origin_x_ = x;
+  origin_y_ = y;
+}
+
+void GlRenderer::set_output_size(int w, int h) {
+  out_w_ = w;
+  out_h_ = h;
+}
+
+bool GlRenderer::read_frame(std::vector<unsigned char>& rgba) {
+  if (!ok_) return false;
+  batch_.flush();
+  return chain_.read(rgba);
+}
+
+// Textures load on first use; a missing file is logged once and then draws nothing.
+const Texture* GlRenderer::sprite_texture(int sprite) {
+  if (!ok_ || sprite < 0 || sprite >= assets_.sprite_count()) return nullptr;
+  grow(sprites_, assets_.sprite_count());
+  grow(sprite_tried_, assets_.sprite_count());
+  if (!sprite_tried_[sprite]) {
+    sprite_tried_[sprite] = 1;
+    const SpriteAsset& a = assets_.sprite_at(sprite);
+    sprites_[sprite] = load_texture(assets_.path(a.file), false, a.name);
+  }
+  return sprites_[sprite].ok() ? &sprites_[sprite] : nullptr;
+}
+
+const Texture* GlRenderer::picture_texture(int picture) {
+  if (!ok_ || picture < 0 || picture >= assets_.picture_count()) return nullptr;
+  grow(pictures_, assets_.picture_count());
+  grow(picture_tried_, assets_.picture_count());
+  if (!picture_tried_[picture]) {
+    picture_tried_[picture] = 1;
+    const PictureAsset& a = assets_.picture_at(picture);
+    pictures_[picture] = load_texture(assets_.path(a.file), true, a.name);
+  }
+  return pictures_[picture].ok() ? &pictures_[picture] : nullptr;
+}
+
+// Frames wrap around like an animation's index; the frame size comes from the asset record,
+// or from the strip when the record leaves it out.
+bool GlRenderer::sprite_frame(int sprite, double frame, Frame& out) {
+  const Texture* t = sprite_texture(sprite);
+  if (t == nullptr || !std::isfinite(frame)) return false;
+  const SpriteAsset& a = assets_.sprite_at(sprite);
+  int frames = a.frames > 0 ? a.frames : 1;
+  out.w = a.width > 0 ? a.width : t->w / frames;
+  out.h = a.height > 0 ? a.height : t->h;
+  auto i = static_cast<long long>(std::floor(frame)) % frames;
+  if (i < 0) i += frames;
+  out.texture = t->id;
+  out.left = static_cast<double>(i) * out.w;
+  out.tex_w = t->w;
+  out.tex_h = t->h;
+  return out.w > 0 && out.h > 0;
+}
+
+void GlRenderer::frame_quad(const Frame& f, const Point (&p)[4], double sx, double sy, double sw,
+                            double sh, Rgba c) {
+  batch_.set_texture(f.texture);
+  auto u = [&](double px) { return static_cast<float>((f.left + px) / f.tex_w); };
+  auto v = [&](double py) { return static_cast<float>(py / f.tex_h); };
+  batch_.quad(p, u(sx), v(sy), u(sx + sw), v(sy + sh), c);
+}
+
+void GlRenderer::sprite(int sprite, double frame, double x, double y, double xscale, double yscale,
+                        double angle, int color, double alpha) {
+  Frame f;
+  if (!sprite_frame(sprite, frame, f)) return;
+  const SpriteAsset& a = assets_.sprite_at(sprite);
+  double l = -a.xorigin * xscale, t = -a.yorigin * yscale;
+  double r = (f.w - a.xorigin) * xscale, b = (f.h - a.yorigin) * yscale;
+  Point anchor = at(x, y);
+  Point p[4];
+  const double corners[4][2] = {{l, t}, {r, t}, {r, b}, {l, b}};
+  for (int i = 0; i < 4; ++i) {
+    Point o = rotated(corners[i][0], corners[i][1], angle);
+    p[i] = {anchor.x + o.x, anchor.y + o.y};
+  }
+  frame_quad(f, p, 0, 0, f.w, f.h, Rgba::of(color, alpha));
+}
+
+void GlRenderer::sprite_part(int sprite, double frame, double left, double top, double w, double h,
+                             double x, double y, double xscale, double yscale, int color,
+                             double alpha) {
+  Frame f;
+  if (!sprite_frame(sprite, frame, f)) return;
+  // The part is clipped to the frame, and what is cut off on the left or top moves the rest.
+  double l = std::max(0.0, left), t = std::max(0.0, top);
+  double r = std::min(f.w, left + w), b = std::min(f.h, top + h);
+  if (r <= l || b <= t) return;
+  Point o = at(x + (l - left) * xscale, y + (t - top) * yscale);
+  double x2 = o.x + (r - l) * xscale, y2 = o.y + (b - t) * yscale;
+  const Point p[4] = {{o.x, o.y}, {x2, o.y}, {x2, y2}, {o.x, y2}};
+  frame_quad(f, p, l, t, r - l, b - t, Rgba::of(color, alpha));
+}
+
+void GlRenderer::sprite_stretched(int sprite, double frame, double x, double y, double w, double h,
+                                  int color, double alpha) {
+  Frame f;
+  if (!sprite_frame(sprite, frame, f)) return;
+  Point o = at(x, y);
+  const Point p[4] = {{o.x, o.y}, {o.x + w, o.y}, {o.x + w, o.y + h}, {o.x, o.y + h}};
+  frame_quad(f, p, 0, 0, f.w, f.h, Rgba::of(color, alpha));
+}
+
+void GlRenderer::picture(int picture, double x, double y, double xscale, double yscale, int color,
+                         double alpha) {
+  const Texture* t = picture_texture(picture);
+  if (t == nullptr) return;
+  picture_stretched(picture, x, y, t->w * xscale, t->h * yscale, color, alpha);
+}
+
+void GlRenderer::picture_stretched(int picture, double x, double y, double w, double h, int color,
+                                   double alpha) {
+  const Texture* t = picture_texture(picture);
+  if (t == nullptr) return;
+  Point o = at(x, y);
+  const Point p[4] = {{o.x, o.y}, {o.x + w, o.y}, {o.x + w, o.y + h}, {o.x, o.y + h}};
+  batch_.set_texture(t->id);
+  batch_.quad(p, 0, 0, 1, 1, Rgba::of(color, alpha));
+}
+
+// One quad over the whole view; the picture's texture repeats, shifted to the tile origin.
+void GlRenderer::picture_tiled(int picture, double x, double y, int color, double alpha) {
+  const Texture* t = picture_texture(picture);
+  if (t == nullptr) return;
+  Point o = at(x, y);
+  const Point p[4] = {{0, 0}, {VIEW_W, 0}, {VIEW_W, VIEW_H}, {0, VIEW_H}};
+  auto u = [&](double px) { return static_cast<float>((px - o.x) / t->w); };
+  auto v = [&](double py) { return static_cast<float>((py - o.y) / t->h); };
+  batch_.set_texture(t->id);
+  batch_.quad(p, u(0), v(0), u(VIEW_W), v(VIEW_H), Rgba::of(color, alpha));
+}
+
+GLuint GlRenderer::shader_program(int shader) {
+  if (shader < 0 || shader >= assets_.shader_count()) return 0;
+  grow(shaders_, assets_.shader_count());
+  grow(shader_tried_, assets_.shader_count());
+  if (shader_tried_[shader]) return shaders_[shader];
+  shader_tried_[shader] = 1;
+  const ShaderAsset& a = assets_.shader_at(shader);
+  std::string vs = PASS_VERTEX, fs;
+  bool read = read_text_file(assets_.path(a.fragment_file), fs) &&
+              (a.vertex_file.empty() || read_text_file(assets_.path(a.vertex_file), vs));
+  if (!read) {
+    log_line("shader " + a.name + ": a source file could not be read, the pass is skipped");
+    return 0;
+  }
+  shaders_[shader] = build_program(vs, fs, gles_, a.name);
+  return shaders_[shader];
+}
+
+void GlRenderer::shader_pass(int shader, const std::vector<std::pair<std::string, float>>& uniforms,
+                             std::string_view sampler_name, int sampler_picture) {
+  if (!ok_) return;
+  GLuint program = shader_program(shader);
+  if (program == 0) return;
+  const Texture* t = sampler_picture >= 0 ? picture_texture(sampler_picture) : nullptr;
+  passes_.push_back({program, uniforms, std::string(sampler_name), t != nullptr ? t->id : 0});
+}
+
+}  // namespace gloam::platform

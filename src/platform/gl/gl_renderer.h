@@ -1,0 +1,103 @@
+// The OpenGL renderer: draws the 1920 × 1080 view into a frame surface, runs the frame's
+// post-process passes and shows the result letter-boxed in the window.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/assets.h"
+#include "platform/gl/gl_batch.h"
+#include "platform/gl/gl_font.h"
+#include "platform/gl/gl_post.h"
+#include "platform/renderer.h"
+
+namespace gloam::platform {
+
+class GlRenderer : public Renderer {
+ public:
+  // Needs a current GL context (SdlWindow); ok() tells whether the GL side could start.
+  explicit GlRenderer(const Assets& assets);
+  ~GlRenderer() override;
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+
+  bool ok() const { return ok_; }
+  int draw_calls() const { return batch_.draws(); }  // GL draws of the batch since start
+
+  void begin_frame() override;
+  void end_frame() override;
+  void set_blend(Blend b) override;
+  void set_origin(double x, double y) override;
+
+  void sprite(int sprite, double frame, double x, double y, double xscale, double yscale,
+              double angle, int color, double alpha) override;
+  void sprite_part(int sprite, double frame, double left, double top, double w, double h, double x,
+                   double y, double xscale, double yscale, int color, double alpha) override;
+  void sprite_stretched(int sprite, double frame, double x, double y, double w, double h, int color,
+                        double alpha) override;
+  void picture(int picture, double x, double y, double xscale, double yscale, int color,
+               double alpha) override;
+  void picture_stretched(int picture, double x, double y, double w, double h, int color,
+                         double alpha) override;
+  void picture_tiled(int picture, double x, double y, int color, double alpha) override;
+
+  void text(double x, double y, std::string_view text, const TextStyle& style) override;
+  double text_width(std::string_view text, const TextStyle& style) override;
+  double text_height(std::string_view text, const TextStyle& style) override;
+
+  void rect(double x1, double y1, double x2, double y2, int color, double alpha,
+            bool outline) override;
+  void line(double x1, double y1, double x2, double y2, double width, int color,
+            double alpha) override;
+  void disc(double x, double y, double r, int center_color, int edge_color, double alpha,
+            bool outline) override;
+  void triangle(double x1, double y1, double x2, double y2, double x3, double y3, int color,
+                double alpha, bool outline) override;
+  void bar(double x1, double y1, double x2, double y2, double amount, int back_color, int min_color,
+           int max_color, bool show_back, bool show_border) override;
+
+  void shader_pass(int shader, const std::vector<std::pair<std::string, float>>& uniforms,
+                   std::string_view sampler_name, int sampler_picture) override;
+  void set_output_size(int w, int h) override;
+  bool read_frame(std::vector<unsigned char>& rgba) override;
+
+ private:
+  struct Frame {  // one sprite frame's place in its strip texture
+    GLuint texture = 0;
+    double left = 0;      // the frame's first column in the strip
+    double w = 0, h = 0;  // frame size
+    double tex_w = 1, tex_h = 1;
+  };
+  struct Lines;  // laid-out text
+
+  const Texture* sprite_texture(int sprite);
+  const Texture* picture_texture(int picture);
+  bool sprite_frame(int sprite, double frame, Frame& out);
+  // Queues the part (sx, sy, sw, sh) of a frame onto the corners p.
+  void frame_quad(const Frame& f, const Point (&p)[4], double sx, double sy, double sw, double sh,
+                  Rgba c);
+  GLuint shader_program(int shader);
+  Lines layout(std::string_view text, const TextStyle& style);
+  void glyph_quads(const Lines& lines, double x, double y, const TextStyle& style);
+  void fill(double x1, double y1, double x2, double y2, Rgba c);  // untextured rectangle
+  void thick_line(double x1, double y1, double x2, double y2, double width, Rgba c);
+  Point at(double x, double y) const { return {x - origin_x_, y - origin_y_}; }
+
+  const Assets& assets_;
+  bool ok_ = false;
+  bool gles_ = false;
+  Batch batch_;
+  FrameChain chain_;
+  FontCache fonts_;
+  std::vector<Texture> sprites_, pictures_;
+  std::vector<char> sprite_tried_, picture_tried_;
+  std::vector<GLuint> shaders_;
+  std::vector<char> shader_tried_;
+  std::vector<PassRequest> passes_;
+  double origin_x_ = 0, origin_y_ = 0;
+  int out_w_ = 0, out_h_ = 0;
+  bool in_frame_ = false;
+};
+
+}  // namespace gloam::platform

@@ -1,0 +1,112 @@
+#include "platform/sdl/mixer_audio.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/log.h"
+
+namespace gloam::platform {
+
+MixerAudio::MixerAudio(const Assets& assets, int channels) : assets_(assets) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    log_line(std::string("no audio, playing silent: ") + SDL_GetError());
+    return;
+  }
+  audio_ = true;
+  Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);  // WAV needs no decoder; a missing one fails per file
+  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    log_line(std::string("no audio device, playing silent: ") + Mix_GetError());
+    return;
+  }
+  open_ = true;
+  channels_.resize(Mix_AllocateChannels(std::max(1, channels)));
+}
+
+MixerAudio::~MixerAudio() {
+  if (open_) {
+    Mix_HaltChannel(-1);
+    for (Slot& s : slots_)
+      if (s.chunk != nullptr) Mix_FreeChunk(s.chunk);
+    Mix_CloseAudio();
+  }
+  if (audio_) {
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+}
+
+Mix_Chunk* MixerAudio::chunk(int sound) {
+  if (sound < 0 || sound >= assets_.sound_count()) return nullptr;
+  if (static_cast<int>(slots_.size()) < assets_.sound_count()) slots_.resize(assets_.sound_count());
+  Slot& slot = slots_[sound];
+  if (slot.tried) return slot.chunk;
+  slot.tried = true;
+  const SoundAsset& a = assets_.sound_at(sound);
+  slot.chunk = Mix_LoadWAV(assets_.path(a.file).c_str());
+  if (slot.chunk == nullptr) {
+    log_line("sound " + a.name + " could not be loaded: " + Mix_GetError());
+    return nullptr;
+  }
+  Mix_VolumeChunk(slot.chunk, static_cast<int>(std::lround(std::clamp(a.gain, 0.0, 1.0) * 128)));
+  return slot.chunk;
+}
+
+bool MixerAudio::busy(int channel) const {
+  return Mix_Playing(channel) != 0;
+}
+
+int MixerAudio::free_channel() const {
+  for (int i = 0; i < static_cast<int>(channels_.size()); ++i)
+    if (!busy(i)) return i;
+  return -1;
+}
+
+// The lowest priority among the playing sounds gives way, and only to a higher one.
+int MixerAudio::channel_to_replace(int priority) const {
+  int best = -1;
+  for (int i = 0; i < static_cast<int>(channels_.size()); ++i) {
+    if (channels_[i].priority >= priority) continue;
+    if (best < 0 || channels_[i].priority < channels_[best].priority) best = i;
+  }
+  return best;
+}
+
+int MixerAudio::play(int sound, int priority, bool loop) {
+  if (!open_) return -1;
+  Mix_Chunk* c = chunk(sound);
+  if (c == nullptr) return -1;
+  int ch = free_channel();
+  if (ch < 0) ch = channel_to_replace(priority);
+  if (ch < 0) return -1;
+  Mix_HaltChannel(ch);
+  if (Mix_PlayChannel(ch, c, loop ? -1 : 0) < 0) {
+    log_line("sound " + assets_.sound_name(sound) + " could not play: " + Mix_GetError());
+    return -1;
+  }
+  channels_[ch] = {sound, priority};
+  return ch;
+}
+
+void MixerAudio::stop(int sound) {
+  if (!open_ || sound < 0) return;
+  for (int i = 0; i < static_cast<int>(channels_.size()); ++i)
+    if (channels_[i].sound == sound && busy(i)) Mix_HaltChannel(i);
+}
+
+void MixerAudio::stop_all() {
+  if (open_) Mix_HaltChannel(-1);
+}
+
+bool MixerAudio::is_playing(int sound) {
+  if (!open_ || sound < 0) return false;
+  for (int i = 0; i < static_cast<int>(channels_.size()); ++i)
+    if (channels_[i].sound == sound && busy(i)) return true;
+  return false;
+}
+
+void MixerAudio::set_master_gain(double gain) {
+  gain_ = std::clamp(gain, 0.0, 1.0);
+  if (open_) Mix_MasterVolume(static_cast<int>(std::lround(gain_ * MIX_MAX_VOLUME)));
+}
+
+}  // namespace gloam::platform

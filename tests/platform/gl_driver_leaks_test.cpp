@@ -1,0 +1,25 @@
+// Mesa's software GL driver keeps allocations until the process ends and is unloaded before the
+// leak check runs, so its stacks cannot even be named. Keeping it loaded names them, and the
+// suppressions below exclude the driver's own allocations (and nothing of ours) from the check.
+#include <dlfcn.h>
+
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:swrast_dri.so\n"
+         "leak:libLLVM\n"
+         "leak:libEGL_mesa\n"
+         "leak:libGLX_mesa\n"
+         "leak:libglapi\n"
+         "leak:libgbm\n";
+}
+
+namespace {
+
+struct KeepDriverLoaded {
+  KeepDriverLoaded() {
+    const char* libraries[] = {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "libEGL_mesa.so.0",
+                               "libGLX_mesa.so.0", "libglapi.so.0", "libgbm.so.1"};
+    for (const char* l : libraries) dlopen(l, RTLD_NOW | RTLD_NODELETE);
+  }
+} keep_driver_loaded;
+
+}  // namespace

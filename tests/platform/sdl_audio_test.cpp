@@ -1,0 +1,156 @@
+// MixerAudio on SDL's dummy audio driver: channels shared by priority, loops, stopping, gain,
+// and sounds that cannot load or a device that cannot open.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/fixtures/platform_fixture.h"
+#include "platform/sdl/mixer_audio.h"
+
+namespace gloam::platform::testing {
+namespace {
+
+class SdlAudioTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // CTest names the dummy driver too; this covers running the program by hand.
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
+    for (const char* n : {"a", "b", "c", "d"}) {
+      ASSERT_TRUE(write_wav(dir_.file(std::string(n) + ".wav"), 5));
+      ids_.push_back(
+          assets_.add_sound({std::string("sound_") + n, dir_.file(std::string(n) + ".wav")}));
+    }
+    ASSERT_TRUE(write_wav(dir_.file("blip.wav"), 0.05));
+    blip_ = assets_.add_sound({"sound_blip", dir_.file("blip.wav")});
+  }
+
+  // Two channels, so the priority rule shows after two sounds.
+  MixerAudio& audio(int channels = 2) {
+    audio_ = std::make_unique<MixerAudio>(assets_, channels);
+    if (!audio_->open())
+      ADD_FAILURE() << "the dummy audio driver did not open (SDL_AUDIODRIVER=dummy?)";
+    return *audio_;
+  }
+
+  // Waits (up to a generous bound) for a one-shot to end on its own.
+  bool ends_within(int sound, int seconds) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (audio_->is_playing(sound) && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return !audio_->is_playing(sound);
+  }
+
+  TempDir dir_;
+  Assets assets_;
+  std::vector<int> ids_;
+  int blip_ = -1;
+  std::unique_ptr<MixerAudio> audio_;
+};
+
+TEST_F(SdlAudioTest, AFullMixerGivesWayOnlyToAHigherPriority) {
+  MixerAudio& a = audio();
+  ASSERT_TRUE(a.open());
+  int A = ids_[0], B = ids_[1], C = ids_[2], D = ids_[3];
+  EXPECT_GE(a.play(A, 1, false), 0);
+  EXPECT_GE(a.play(B, 5, false), 0);
+
+  EXPECT_EQ(a.play(C, 1, false), -1) << "equal to the lowest playing: not played";
+  EXPECT_EQ(a.play(C, 0, false), -1) << "below every playing sound: not played";
+  EXPECT_FALSE(a.is_playing(C));
+
+  EXPECT_GE(a.play(C, 3, false), 0) << "above the lowest: replaces it";
+  EXPECT_FALSE(a.is_playing(A));
+  EXPECT_TRUE(a.is_playing(B));
+  EXPECT_TRUE(a.is_playing(C));
+
+  EXPECT_GE(a.play(D, 9, false), 0) << "the lowest (C at 3) gives way, not B at 5";
+  EXPECT_TRUE(a.is_playing(B));
+  EXPECT_FALSE(a.is_playing(C));
+  EXPECT_TRUE(a.is_playing(D));
+}
+
+TEST_F(SdlAudioTest, ALoopKeepsPlayingAfterAOneShotOfItsLengthHasEnded) {
+  MixerAudio& a = audio();
+  ASSERT_TRUE(a.open());
+  int copy = assets_.add_sound({"sound_blip_copy", assets_.sound_at(blip_).file});
+  ASSERT_GE(a.play(copy, 1, true), 0);
+  ASSERT_GE(a.play(blip_, 1, false), 0);
+  ASSERT_TRUE(ends_within(blip_, 5)) << "a 50 ms one-shot never ended";
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_TRUE(a.is_playing(copy));
+  a.stop(copy);
+  EXPECT_FALSE(a.is_playing(copy));
+}
+
+TEST_F(SdlAudioTest, StopEndsEveryInstanceOfTheSoundAndFreesItsChannels) {
+  MixerAudio& a = audio(3);
+  ASSERT_TRUE(a.open());
+  int A = ids_[0], B = ids_[1];
+  a.play(A, 5, true);
+  a.play(A, 5, false);
+  a.play(B, 5, false);
+  a.stop(A);
+  EXPECT_FALSE(a.is_playing(A));
+  EXPECT_TRUE(a.is_playing(B));
+  EXPECT_GE(a.play(ids_[2], 0, false), 0) << "a freed channel takes even the lowest priority";
+  EXPECT_GE(a.play(ids_[3], 0, false), 0);
+  a.stop_all();
+  for (int id : ids_) EXPECT_FALSE(a.is_playing(id));
+}
+
+TEST_F(SdlAudioTest, MasterGainIsClampedAndReachesTheMixer) {
+  MixerAudio& a = audio();
+  ASSERT_TRUE(a.open());
+  const std::pair<double, int> cases[] = {{0.5, 64}, {0, 0}, {2.5, 128}, {-1, 0}, {1, 128}};
+  for (auto [gain, volume] : cases) {
+    a.set_master_gain(gain);
+    EXPECT_DOUBLE_EQ(a.master_gain(), std::clamp(gain, 0.0, 1.0));
+    EXPECT_EQ(Mix_MasterVolume(-1), volume) << gain;
+  }
+}
+
+TEST_F(SdlAudioTest, ASoundThatCannotLoadLogsOnceAndPlaysNothing) {
+  std::ofstream(dir_.file("broken.wav")) << "RIFF but not really a wave file";
+  int broken = assets_.add_sound({"sound_broken", dir_.file("broken.wav")});
+  int missing = assets_.add_sound({"sound_missing", dir_.file("missing.wav")});
+  LogCapture log;
+  MixerAudio& a = audio();
+  ASSERT_TRUE(a.open());
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(a.play(broken, 1, false), -1);
+    EXPECT_EQ(a.play(missing, 1, true), -1);
+  }
+  EXPECT_EQ(a.play(-1, 1, false), -1);
+  EXPECT_EQ(a.play(1000, 1, false), -1);
+  EXPECT_FALSE(a.is_playing(broken));
+  EXPECT_EQ(log.count("sound_broken"), 1);
+  EXPECT_EQ(log.count("sound_missing"), 1);
+  EXPECT_GE(a.play(ids_[0], 1, false), 0) << "other sounds still play";
+}
+
+TEST_F(SdlAudioTest, WithNoAudioDeviceEverythingIsSilent) {
+  const char* before = SDL_getenv("SDL_AUDIODRIVER");
+  std::string saved = before != nullptr ? before : "";
+  SDL_setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+  LogCapture log;
+  {
+    MixerAudio a(assets_);
+    EXPECT_FALSE(a.open());
+    EXPECT_EQ(a.play(ids_[0], 1, true), -1);
+    EXPECT_FALSE(a.is_playing(ids_[0]));
+    a.stop(ids_[0]);
+    a.stop_all();
+    a.set_master_gain(0.3);
+    EXPECT_DOUBLE_EQ(a.master_gain(), 0.3);
+  }
+  EXPECT_EQ(log.take().size(), 1u) << "one line says the game is silent";
+  if (before != nullptr)
+    SDL_setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+  else
+    unsetenv("SDL_AUDIODRIVER");
+}
+
+}  // namespace
+}  // namespace gloam::platform::testing
