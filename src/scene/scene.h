@@ -9,6 +9,7 @@
 
 #include "content/value.h"
 #include "runtime/instance.h"
+#include "script/hotspot_fields.h"
 
 namespace gloam {
 
@@ -31,17 +32,15 @@ struct EnemyFields {
 };
 
 // The plain hotspot. Every hotspot kind derives from it; a derived kind replaces handlers.
-class OBJECT : public rt::Instance {
+// ID (lookup name), NAME (identity across visits) and VAR come with HotspotFields.
+class OBJECT : public rt::Instance, public HotspotFields {
  public:
-  std::string ID;      // lookup name for commands and conditions
-  std::string NAME;    // identity across visits: kind,xstart,ystart,depth,sprite
   std::string name;    // label shown while Alt is held
   double item = 0;     // above 0: the action menu offers "LOOK AT"
   std::string title1;  // label of the action menu's main entry; empty: a press acts at once
   std::string trigger, command, else1;
   Value command2;      // kept for the keypad; absent when the room file gives none
   int color = 0xFFFFFF;  // blend colour put back when the pointer leaves
-  double VAR = 0;
   double rotate = 0;     // rotation target, degrees
   double move_x = 0, move_y = 0;  // glide target
   int background = -1;   // picture drawn by the kinds that draw one
@@ -75,11 +74,11 @@ std::string object_identity(const OBJECT& o);
 void set_object_name(OBJECT& o);
 
 // The action menu's entry table: rows 1..3, columns 1 label, 2 condition, 3 command, 4 else.
-class oMenu : public rt::Instance {
+// It carries a VAR because "self" in a chosen entry's command and condition is the menu.
+class oMenu : public rt::Instance, public HotspotFields {
  public:
   std::array<std::array<std::string, 5>, 4> command{};
   int line_color = 0xFFFFFF;
-  double VAR = 0;  // "obj=self,var..." from a chosen entry addresses the menu
 
   void on_create() override;
   void on_draw() override;

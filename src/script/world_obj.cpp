@@ -7,6 +7,7 @@
 #include "runtime/world.h"
 #include "scene/scene.h"
 #include "scene/scene_services.h"
+#include "script/hotspot_fields.h"
 #include "script/script.h"
 #include "script/world_commands.h"
 
@@ -16,9 +17,8 @@ namespace {
 
 // The hotspot variable of an instance: hotspots and action menus carry one.
 double* var_field(rt::Instance& inst) {
-  if (auto* o = dynamic_cast<OBJECT*>(&inst)) return &o->VAR;
-  if (auto* m = dynamic_cast<oMenu*>(&inst)) return &m->VAR;
-  return nullptr;
+  auto* h = dynamic_cast<HotspotFields*>(&inst);
+  return h ? &h->VAR : nullptr;
 }
 
 // The controller is the one instance content may never make a second copy of.
