@@ -2,6 +2,9 @@
 // left). Each file is written whole to a temporary name and renamed over the old one, so a crash
 // or a full disk mid-write leaves the previous save, and a fresh file carries no stale keys.
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "content/value.h"
 #include "controller/state.h"
@@ -34,12 +37,12 @@ void read_flags(const platform::Ini& ini, const char* section, std::array<double
   for (int i = 0; i < SAVED_FLAGS; ++i) t[i] = ini.read_number(section, std::to_string(i), 0);
 }
 
-// Index of a kind in the registry's list (written as "o"; nothing reads it back).
-int kind_number(const rt::Kind* kind) {
+// Index of each kind in the registry's list (written as "o"; nothing reads it back).
+std::unordered_map<const rt::Kind*, int> kind_numbers() {
+  std::unordered_map<const rt::Kind*, int> out;
   const auto all = rt::all_kinds();
-  for (size_t i = 0; i < all.size(); ++i)
-    if (all[i] == kind) return static_cast<int>(i);
-  return -1;
+  for (size_t i = 0; i < all.size(); ++i) out[all[i]] = static_cast<int>(i);
+  return out;
 }
 
 std::vector<OBJECT*> hotspots() {
@@ -51,8 +54,8 @@ std::vector<OBJECT*> hotspots() {
   return out;
 }
 
-void write_hotspot(platform::Ini& ini, const OBJECT& o) {
-  ini.write(o.NAME, "o", num(kind_number(o.kind)));
+void write_hotspot(platform::Ini& ini, const OBJECT& o, int kind_number) {
+  ini.write(o.NAME, "o", num(kind_number));
   ini.write(o.NAME, "x", num(o.x));
   ini.write(o.NAME, "y", num(o.y));
   ini.write(o.NAME, "z", num(o.depth));
@@ -76,10 +79,9 @@ void restore_hotspot(const platform::Ini& ini, OBJECT& o) {
   o.VAR = ini.read_number(s, "VAR", 0);
 }
 
-bool has_section(const platform::Ini& ini, const std::string& name) {
-  for (const std::string& s : ini.sections())
-    if (s == name) return true;
-  return false;
+std::unordered_set<std::string> section_names(const platform::Ini& ini) {
+  const std::vector<std::string> all = ini.sections();
+  return {all.begin(), all.end()};
 }
 
 // A revisit shows no title card: a plain fade-in that ends with the room's command string.
@@ -128,9 +130,11 @@ void Game_room_save() {
   platform::Ini ini;
   ini.write("ROOM", "name", room);
   ini.write("ROOM", "visited", "1");
+  const auto numbers = kind_numbers();
   for (OBJECT* o : hotspots()) {
     set_object_name(*o);
-    write_hotspot(ini, *o);
+    const auto it = numbers.find(o->kind);
+    write_hotspot(ini, *o, it == numbers.end() ? -1 : it->second);
   }
   save_file(ini, room_save_file(room));
 }
@@ -164,9 +168,10 @@ int Game_room_load(const std::string& room) {
   platform::log_line("ROOM_VISITED: " + num(c->ROOM_VISITED));
   if (c->ROOM_VISITED == 0) return 0;
   start_revisit_fade(*c);
+  const auto sections = section_names(ini);
   for (OBJECT* o : hotspots()) {
     set_object_name(*o);
-    if (has_section(ini, o->NAME)) {
+    if (sections.count(o->NAME)) {
       restore_hotspot(ini, *o);
       continue;
     }
