@@ -1,14 +1,15 @@
 // Entering a room of N objects (file read, population, the room left destroyed), and saving and
 // restoring its state, with the real game on the headless backends. N = 100, 1,000, 10,000.
+#include "rooms/rooms.h"
+
+#include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <string>
-
-#include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "app/system/game.h"
 #include "content/encrypt_all.h"
@@ -20,7 +21,6 @@
 #include "platform/headless/recording_window.h"
 #include "platform/headless/scripted_input.h"
 #include "platform/log.h"
-#include "rooms/rooms.h"
 #include "runtime/world.h"
 #include "script/script.h"
 
@@ -41,9 +41,15 @@ json bench_room(int n) {
   for (int i = 0; i < n; ++i) {
     std::string id = "o";
     id += std::to_string(i);
-    objs.push_back({{"x", i % 1900}, {"y", i / 1900 * 10}, {"sprite", "box"}, {"z", i % 7},
-                    {"id", id}, {"command", "fase=1,1"}, {"trigger", "fase=2"},
-                    {"title", "Open"}, {"var", i % 3}});
+    objs.push_back({{"x", i % 1900},
+                    {"y", i / 1900 * 10},
+                    {"sprite", "box"},
+                    {"z", i % 7},
+                    {"id", id},
+                    {"command", "fase=1,1"},
+                    {"trigger", "fase=2"},
+                    {"title", "Open"},
+                    {"var", i % 3}});
   }
   return {{"type", "ROOM"}, {"name", "Bench Room"}, {"command", "fase=3,1"}, {"objs", objs}};
 }
@@ -55,8 +61,10 @@ class BenchGame {
     char tmpl[] = "/tmp/gloam_bench_rooms_XXXXXX";
     dir_ = mkdtemp(tmpl);
     write_file(dir_ / "assets" / "s.png", "");
-    json manifest = {{"sprites", {{"spr_box", {{"file", "s.png"}, {"frames", 1},
-                                               {"size", {100, 100}}, {"bbox", {0, 0, 99, 99}}}}}}};
+    json manifest = {
+        {"sprites",
+         {{"spr_box",
+           {{"file", "s.png"}, {"frames", 1}, {"size", {100, 100}}, {"bbox", {0, 0, 99, 99}}}}}}};
     write_file(dir_ / "assets" / "manifest.json", manifest.dump());
     write_file(dir_ / "data" / "rooms" / "bench.json", bench_room(n).dump(1));
     write_file(dir_ / "data" / "rooms" / "empty.json", json{{"type", "ROOM"}}.dump());
@@ -123,9 +131,19 @@ void BM_RoomSaveRestore(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-BENCHMARK(BM_RoomLoadAndPopulate)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_RoomSaveRestore)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RoomLoadAndPopulate)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_RoomSaveRestore)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace

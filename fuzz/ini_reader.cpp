@@ -11,8 +11,9 @@
 namespace {
 
 // The keys the saved-game readers ask every section for.
-constexpr const char* SAVE_KEYS[] = {"x", "y", "z", "v", "i", "i.a", "VAR", "o",
-                                     "visited", "name", "kills", "room", "volume", "0", "99"};
+constexpr const char* SAVE_KEYS[] = {"x",     "y",    "z",      "v",       "i",
+                                     "i.a",   "VAR",  "o",      "visited", "name",
+                                     "kills", "room", "volume", "0",       "99"};
 
 void read_like_the_saves(const gloam::platform::Ini& ini) {
   for (const std::string& section : ini.sections()) {

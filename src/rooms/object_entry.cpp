@@ -31,8 +31,12 @@ bool number_of(const std::string& key, const Value& v, double& out) {
   return false;
 }
 
-OBJECT* hotspot(rt::Instance& i) { return dynamic_cast<OBJECT*>(&i); }
-EnemyFields* enemy(rt::Instance& i) { return dynamic_cast<EnemyFields*>(&i); }
+OBJECT* hotspot(rt::Instance& i) {
+  return dynamic_cast<OBJECT*>(&i);
+}
+EnemyFields* enemy(rt::Instance& i) {
+  return dynamic_cast<EnemyFields*>(&i);
+}
 
 using Apply = void (*)(rt::Instance& inst, const std::string& key, const Value& v);
 
@@ -67,7 +71,9 @@ void k_scale_x(rt::Instance& i, const std::string& k, const Value& v) {
 void k_scale_y(rt::Instance& i, const std::string& k, const Value& v) {
   with_number(k, v, [&](double n) { i.image_yscale = n; });
 }
-void k_visible(rt::Instance& i, const std::string&, const Value& v) { i.visible = is_true(v); }
+void k_visible(rt::Instance& i, const std::string&, const Value& v) {
+  i.visible = is_true(v);
+}
 void k_image_speed(rt::Instance& i, const std::string& k, const Value& v) {
   with_number(k, v, [&](double n) { i.image_speed = n; });
 }

@@ -27,7 +27,9 @@ constexpr double TITLE_CARD_STEPS = 3.0 * R;
 // pass waits one more step for the room start.
 bool g_play_room_pending = false;
 
-void on_room_started() { g_play_room_pending = false; }
+void on_room_started() {
+  g_play_room_pending = false;
+}
 
 // Only bound items pass from room to room; a dropped slot keeps its other columns.
 void drop_unbound_items() {

@@ -13,6 +13,8 @@ inline constexpr int FATAL_EXIT_CODE = 3;
 // Ends the game with a content error ("ERROR <n>: <text>").
 void fatal_error(const std::string& message);
 // "save/<room>.ini".
-inline std::string room_save_file(const std::string& room) { return "save/" + room + ".ini"; }
+inline std::string room_save_file(const std::string& room) {
+  return "save/" + room + ".ini";
+}
 
 }  // namespace gloam

@@ -13,7 +13,9 @@ namespace {
 constexpr int TOOL_SLOTS = 20;
 constexpr double FLASHLIGHT_ID = 1001;
 
-Value field(const Tree& record, const char* key) { return value_of(json_key(record, key)); }
+Value field(const Tree& record, const char* key) {
+  return value_of(json_key(record, key));
+}
 }  // namespace
 
 // A tool the database does not know leaves its slot empty.

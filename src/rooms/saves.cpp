@@ -25,8 +25,12 @@ constexpr int SAVED_SLOTS = 20;
 constexpr int SAVED_FLAGS = 100;  // entry 100 of FASE and VARIABLE is neither written nor read
 constexpr double FADE_IN_STEPS = 3.0 * R;
 
-std::string num(double n) { return number_to_text(n); }
-std::string id_text(const Value& id) { return is_null(id) ? "-1" : num(id.number()); }
+std::string num(double n) {
+  return number_to_text(n);
+}
+std::string id_text(const Value& id) {
+  return is_null(id) ? "-1" : num(id.number());
+}
 
 void write_flags(platform::Ini& ini, const char* section, const std::array<double, FLAG_COUNT>& t) {
   for (int i = 0; i < SAVED_FLAGS; ++i)

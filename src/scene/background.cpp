@@ -14,8 +14,12 @@ using platform::Blend;
 // Mode names content writes; "zero" and "one" are older spellings of "add" and "max", and the two
 // destination modes are accepted and drawn normally.
 constexpr std::pair<const char*, Blend> BLEND_MODES[] = {
-    {"add", Blend::Add},          {"max", Blend::Max},   {"subtract", Blend::Subtract},
-    {"zero", Blend::Add},         {"one", Blend::Max},   {"dest_alpha", Blend::Normal},
+    {"add", Blend::Add},
+    {"max", Blend::Max},
+    {"subtract", Blend::Subtract},
+    {"zero", Blend::Add},
+    {"one", Blend::Max},
+    {"dest_alpha", Blend::Normal},
     {"dest_colour", Blend::Normal},
 };
 

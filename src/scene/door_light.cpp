@@ -19,7 +19,9 @@ int hsv_color(double h, double s, double v) {
   return byte(rgb[sector][0]) + 256 * byte(rgb[sector][1]) + 65536 * byte(rgb[sector][2]);
 }
 
-int oDoorLight::default_sprite() const { return scene::sprite_named(DOOR_LIGHT_SPRITE); }
+int oDoorLight::default_sprite() const {
+  return scene::sprite_named(DOOR_LIGHT_SPRITE);
+}
 
 void oDoorLight::on_create() {
   OBJECT::on_create();

@@ -10,7 +10,9 @@ void oFX::on_create() {
   image_speed = 0.1;
 }
 
-void oFX::on_draw_end() { rt::Instance::on_draw(); }
+void oFX::on_draw_end() {
+  rt::Instance::on_draw();
+}
 
 void oFX::on_animation_end() {
   if (!command.empty()) COMMAND(this, command);

@@ -52,7 +52,9 @@ void OBJECT::on_create() {
   move_y = y;
 }
 
-void OBJECT::on_step() { glide_and_turn(); }
+void OBJECT::on_step() {
+  glide_and_turn();
+}
 
 // No shortest-way wrap and no snapping: each axis walks one unit per step, so a target a
 // fractional distance away makes the hotspot rock by one unit (content relies on whole targets).
@@ -73,7 +75,9 @@ void OBJECT::on_leave() {
   image_blend = color;
 }
 
-void OBJECT::on_left_press() { hotspot_press(); }
+void OBJECT::on_left_press() {
+  hotspot_press();
+}
 
 // The held item is cleared last so that the condition and command still see it.
 void OBJECT::hotspot_press() {
@@ -118,7 +122,8 @@ void OBJECT::dump_fields(nlohmann::json& out) const {
   fields["name"] = name;
   fields["item"] = item;
   fields["color"] = color;
-  if (background >= 0 && scene::assets()) fields["background"] = scene::assets()->picture_name(background);
+  if (background >= 0 && scene::assets())
+    fields["background"] = scene::assets()->picture_name(background);
   dump_kind_fields(fields);
   out["fields"] = fields;
 }

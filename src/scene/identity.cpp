@@ -13,7 +13,9 @@ namespace {
 // Stands for "no sprite" / "no picture" in an identity.
 constexpr const char* NO_IMAGE = "-1";
 
-std::string name_or_none(const std::string& name) { return name.empty() ? NO_IMAGE : name; }
+std::string name_or_none(const std::string& name) {
+  return name.empty() ? NO_IMAGE : name;
+}
 }  // namespace
 
 std::string OBJECT::identity_image() const {
@@ -29,6 +31,8 @@ std::string object_identity(const OBJECT& o) {
          number_to_text(o.ystart) + "," + number_to_text(o.depth) + "," + o.identity_image();
 }
 
-void set_object_name(OBJECT& o) { o.NAME = object_identity(o); }
+void set_object_name(OBJECT& o) {
+  o.NAME = object_identity(o);
+}
 
 }  // namespace gloam

@@ -6,7 +6,9 @@
 
 namespace gloam {
 
-int oNav::default_sprite() const { return scene::sprite_named(NAV_SPRITE); }
+int oNav::default_sprite() const {
+  return scene::sprite_named(NAV_SPRITE);
+}
 
 void oNav::on_create() {
   OBJECT::on_create();

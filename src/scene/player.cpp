@@ -3,6 +3,8 @@
 
 namespace gloam {
 
-void oPlayer::on_create() { image_speed = 0.01; }
+void oPlayer::on_create() {
+  image_speed = 0.01;
+}
 
 }  // namespace gloam

@@ -3,9 +3,8 @@
 #pragma once
 
 #include <array>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "content/value.h"
 #include "runtime/instance.h"
@@ -39,11 +38,11 @@ class OBJECT : public rt::Instance, public HotspotFields {
   double item = 0;     // above 0: the action menu offers "LOOK AT"
   std::string title1;  // label of the action menu's main entry; empty: a press acts at once
   std::string trigger, command, else1;
-  Value command2;      // kept for the keypad; absent when the room file gives none
-  int color = 0xFFFFFF;  // blend colour put back when the pointer leaves
-  double rotate = 0;     // rotation target, degrees
+  Value command2;                 // kept for the keypad; absent when the room file gives none
+  int color = 0xFFFFFF;           // blend colour put back when the pointer leaves
+  double rotate = 0;              // rotation target, degrees
   double move_x = 0, move_y = 0;  // glide target
-  int background = -1;   // picture drawn by the kinds that draw one
+  int background = -1;            // picture drawn by the kinds that draw one
 
   void on_create() override;
   void on_step() override;

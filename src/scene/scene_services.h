@@ -11,17 +11,29 @@
 
 namespace gloam::scene {
 
-inline platform::Renderer* renderer() { return rt::world().services().renderer; }
-inline platform::Audio* audio() { return rt::world().services().audio; }
-inline const platform::Assets* assets() { return rt::world().services().assets; }
+inline platform::Renderer* renderer() {
+  return rt::world().services().renderer;
+}
+inline platform::Audio* audio() {
+  return rt::world().services().audio;
+}
+inline const platform::Assets* assets() {
+  return rt::world().services().assets;
+}
 
 // Asset lookups that give -1 when the asset set is missing too.
-inline int sprite_named(const std::string& name) { return assets() ? assets()->sprite(name) : -1; }
+inline int sprite_named(const std::string& name) {
+  return assets() ? assets()->sprite(name) : -1;
+}
 inline int picture_named(const std::string& name) {
   return assets() ? assets()->picture(name) : -1;
 }
-inline int sound_named(const std::string& name) { return assets() ? assets()->sound(name) : -1; }
-inline int font_named(const std::string& name) { return assets() ? assets()->font(name) : -1; }
+inline int sound_named(const std::string& name) {
+  return assets() ? assets()->sound(name) : -1;
+}
+inline int font_named(const std::string& name) {
+  return assets() ? assets()->font(name) : -1;
+}
 
 // Colours the scene uses.
 constexpr int WHITE = 0xFFFFFF;

@@ -61,7 +61,9 @@ bool cmd_enemy(Statement& st) {
 }
 
 // Accepted so that content written for phones runs unchanged; the desktop has nothing to shake.
-bool cmd_haptic(Statement&) { return true; }
+bool cmd_haptic(Statement&) {
+  return true;
+}
 
 }  // namespace
 

@@ -22,20 +22,34 @@ double* var_field(rt::Instance& inst) {
 }
 
 // The controller is the one instance content may never make a second copy of.
-bool creatable_kind(const std::string& kind) { return kind != "SYSTEM"; }
+bool creatable_kind(const std::string& kind) {
+  return kind != "SYSTEM";
+}
 
 using ObjAction = void (*)(rt::Instance& o, const Statement& st);
 
-double a_of(const Statement& st) { return st.number(2, 0); }
-double b_of(const Statement& st) { return st.number(3, 0); }
+double a_of(const Statement& st) {
+  return st.number(2, 0);
+}
+double b_of(const Statement& st) {
+  return st.number(3, 0);
+}
 
-void obj_image_index(rt::Instance& o, const Statement& st) { o.image_index = a_of(st); }
-void obj_image_speed(rt::Instance& o, const Statement& st) { o.image_speed = a_of(st); }
+void obj_image_index(rt::Instance& o, const Statement& st) {
+  o.image_index = a_of(st);
+}
+void obj_image_speed(rt::Instance& o, const Statement& st) {
+  o.image_speed = a_of(st);
+}
 void obj_image_blend(rt::Instance& o, const Statement& st) {
   o.image_blend = html_color(Value(st.field(2)));
 }
-void obj_z(rt::Instance& o, const Statement& st) { o.depth = a_of(st); }
-void obj_visible(rt::Instance& o, const Statement& st) { o.visible = a_of(st) != 0; }
+void obj_z(rt::Instance& o, const Statement& st) {
+  o.depth = a_of(st);
+}
+void obj_visible(rt::Instance& o, const Statement& st) {
+  o.visible = a_of(st) != 0;
+}
 // A jump: position and glide target together, so nothing glides back.
 void obj_pos(rt::Instance& o, const Statement& st) {
   o.x = a_of(st);
@@ -63,7 +77,9 @@ void obj_var_plus(rt::Instance& o, const Statement& st) {
 void obj_var_minus(rt::Instance& o, const Statement& st) {
   if (double* v = var_field(o)) *v -= a_of(st);
 }
-void obj_delete(rt::Instance& o, const Statement&) { rt::world().destroy(&o); }
+void obj_delete(rt::Instance& o, const Statement&) {
+  rt::world().destroy(&o);
+}
 
 // One row per action: its word, the fields it needs after the reference and the action, and
 // its handler.
@@ -73,12 +89,18 @@ struct ObjActionRow {
   ObjAction run;
 };
 constexpr ObjActionRow OBJ_ACTIONS[] = {
-    {"image.index", 1, obj_image_index}, {"image.speed", 1, obj_image_speed},
-    {"image.blend", 1, obj_image_blend}, {"z", 1, obj_z},
-    {"visible", 1, obj_visible},         {"pos", 2, obj_pos},
-    {"rotate", 1, obj_rotate},           {"move", 2, obj_move},
-    {"var", 1, obj_var},                 {"var+", 1, obj_var_plus},
-    {"var-", 1, obj_var_minus},          {"delete", 0, obj_delete},
+    {"image.index", 1, obj_image_index},
+    {"image.speed", 1, obj_image_speed},
+    {"image.blend", 1, obj_image_blend},
+    {"z", 1, obj_z},
+    {"visible", 1, obj_visible},
+    {"pos", 2, obj_pos},
+    {"rotate", 1, obj_rotate},
+    {"move", 2, obj_move},
+    {"var", 1, obj_var},
+    {"var+", 1, obj_var_plus},
+    {"var-", 1, obj_var_minus},
+    {"delete", 0, obj_delete},
 };
 
 bool cmd_obj(Statement& st) {
@@ -114,7 +136,8 @@ bool cmd_obj_create(Statement& st) {
 
 // Only the kinds that draw `background` show the change.
 bool cmd_background(Statement& st) {
-  if (auto* h = dynamic_cast<OBJECT*>(st.self)) h->background = scene::picture_named("bg_" + st.params);
+  if (auto* h = dynamic_cast<OBJECT*>(st.self))
+    h->background = scene::picture_named("bg_" + st.params);
   return true;
 }
 

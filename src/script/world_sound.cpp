@@ -56,6 +56,8 @@ bool cmd_sound(Statement& st) {
 
 }  // namespace
 
-void install_world_sound_commands() { register_statement("sound", cmd_sound); }
+void install_world_sound_commands() {
+  register_statement("sound", cmd_sound);
+}
 
 }  // namespace gloam

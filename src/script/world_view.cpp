@@ -30,8 +30,8 @@ void view_move(Statement& st) {
 // of this run as its continuation, run as this instance, and this run ends here.
 bool view_goto(Statement& st) {
   const double seconds = (controller() ? controller()->FX_SPEED : R / 2.0) / R;
-  std::string built = "FX=fade.out," + number_to_text(seconds) + ";view=move," + st.field(1) +
-                      "," + st.field(2);
+  std::string built =
+      "FX=fade.out," + number_to_text(seconds) + ";view=move," + st.field(1) + "," + st.field(2);
   const std::string rest = st.rest();
   if (!rest.empty()) built += ";" + rest;
   COMMAND(st.self, built);

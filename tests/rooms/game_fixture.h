@@ -3,17 +3,16 @@
 // authoring tool's encrypt_all, as the build scrambles the game's content.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include "app/system/game.h"
 #include "content/encrypt_all.h"
@@ -64,8 +63,8 @@ inline std::string read_text(const fs::path& file) {
 
 // Writes "<folder>/<name>.json" as plain JSON (one key per line, as authors write it) and
 // scrambles the folder into "<name>.r" with encrypt_all.
-inline void write_content(const fs::path& data, const std::string& folder,
-                          const std::string& name, const json& content) {
+inline void write_content(const fs::path& data, const std::string& folder, const std::string& name,
+                          const json& content) {
   const fs::path dir = folder.empty() ? data : data / folder;
   write_text(dir / (name + ".json"), content.dump(1));
   const EncryptAllReport report = encrypt_all(dir.string(), "json", "r");
@@ -78,8 +77,11 @@ inline void write_content(const fs::path& data, const std::string& folder,
 inline void write_fixture_assets(const fs::path& dir) {
   json sprites = json::object();
   auto sprite = [&](const std::string& name, int frames, int w, int h) {
-    sprites[name] = {{"file", "s.png"}, {"frames", frames}, {"origin", {0, 0}},
-                     {"size", {w, h}}, {"bbox", {0, 0, w - 1, h - 1}}};
+    sprites[name] = {{"file", "s.png"},
+                     {"frames", frames},
+                     {"origin", {0, 0}},
+                     {"size", {w, h}},
+                     {"bbox", {0, 0, w - 1, h - 1}}};
   };
   sprite("spr_box", 4, 100, 100);
   sprite("spr_other", 1, 100, 100);
@@ -97,19 +99,27 @@ inline void write_fixture_assets(const fs::path& dir) {
     sounds[s] = {{"file", "s.wav"}, {"gain", 1.0}, {"seconds", 1.0}};
   write_text(dir / "s.png", "");
   write_text(dir / "s.wav", "");
-  json manifest = {{"sprites", sprites}, {"pictures", pictures}, {"sounds", sounds},
-                   {"fonts", json::object()}, {"shaders", json::object()}};
+  json manifest = {{"sprites", sprites},
+                   {"pictures", pictures},
+                   {"sounds", sounds},
+                   {"fonts", json::object()},
+                   {"shaders", json::object()}};
   write_text(dir / "manifest.json", manifest.dump(1));
 }
 
 // A database with a few items and tools for the save tests.
 inline json fixture_database() {
   auto item = [](int id, const char* name, bool bound) {
-    return json{{"id", id},          {"name", name},   {"look", std::string("a ") + name},
-                {"image.index", id % 10}, {"command", ""}, {"bound", bound ? "true" : "0"}};
+    return json{{"id", id},
+                {"name", name},
+                {"look", std::string("a ") + name},
+                {"image.index", id % 10},
+                {"command", ""},
+                {"bound", bound ? "true" : "0"}};
   };
-  return {{"items", {item(7, "note", false), item(8, "key", true), item(11, "gun", true),
-                     item(50, "map", false), item(1001, "flashlight", false)}},
+  return {{"items",
+           {item(7, "note", false), item(8, "key", true), item(11, "gun", true),
+            item(50, "map", false), item(1001, "flashlight", false)}},
           {"characters", json::array()},
           {"info", json::array()}};
 }
@@ -117,10 +127,7 @@ inline json fixture_database() {
 // The game running in-process: the data folder is the working directory while it lives.
 class Game {
  public:
-  Game()
-      : data_(tmp_.path() / "data"),
-        renderer_(assets_),
-        audio_(assets_, rt::R) {
+  Game() : data_(tmp_.path() / "data"), renderer_(assets_), audio_(assets_, rt::R) {
     fs::create_directories(data_);
     write_fixture_assets(tmp_.path() / "assets");
     platform::log_quiet(true);
@@ -178,9 +185,7 @@ class Game {
       if (auto* o = dynamic_cast<OBJECT*>(i); o && o->ID == id) return o;
     return nullptr;
   }
-  std::vector<rt::Instance*> of_kind(const std::string& kind) {
-    return world_->instances(kind);
-  }
+  std::vector<rt::Instance*> of_kind(const std::string& kind) { return world_->instances(kind); }
   // Log lines written since the last call.
   std::vector<std::string> log() { return platform::log_take(); }
   bool logged(const std::string& line) {

@@ -1,8 +1,8 @@
 // Rooms played end to end through gloam-replay, as a player's input script: a first visit with
 // its title card, a door into the next room, a revisit, the action menu and a switched-off arrow.
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "rooms/game_fixture.h"
 #include "support/replay_harness.h"
@@ -17,7 +17,8 @@ class Replay : public ::testing::Test {
     ASSERT_TRUE(data.content("rooms/" + name + ".json", room.dump(1)));
   }
   test::ReplayResult play(const std::string& script) {
-    test::ReplayResult r = test::run_replay(script, {.data = data.path(), .assets = assets.path().string()});
+    test::ReplayResult r =
+        test::run_replay(script, {.data = data.path(), .assets = assets.path().string()});
     EXPECT_EQ(r.exit_code, 0) << r.describe();
     return r;
   }
@@ -37,9 +38,10 @@ class Replay : public ::testing::Test {
 };
 
 TEST_F(Replay, AFirstVisitThenADoorIntoTheNextRoom) {
-  content("hall", room("Dark Old Hall",
-                       json::array({spot("door", 100, 100, {{"command", "FX=fade.out,1;room=next"}})}),
-                       {{"command", "fase=1,1"}}));
+  content("hall",
+          room("Dark Old Hall",
+               json::array({spot("door", 100, 100, {{"command", "FX=fade.out,1;room=next"}})}),
+               {{"command", "fase=1,1"}}));
   content("next", room("Next", json::array({spot("n1", 10, 10)})));
   test::ReplayResult r = play(
       "run room=hall\nstep 3\ndump\n"
@@ -91,10 +93,10 @@ TEST_F(Replay, ARevisitPutsTheRoomBackAsItWasLeft) {
 }
 
 TEST_F(Replay, TheActionMenuChoosesByRelease) {
-  content("hall", room("Hall", json::array({spot("chest", 400, 400, {{"title", "Open"},
-                                                                    {"item", 5},
-                                                                    {"command", "fase=3,1"}}),
-                                            spot("box", 400, 700, {{"title", "Shake"}})})));
+  content("hall",
+          room("Hall", json::array({spot("chest", 400, 400,
+                                         {{"title", "Open"}, {"item", 5}, {"command", "fase=3,1"}}),
+                                    spot("box", 400, 700, {{"title", "Shake"}})})));
   test::ReplayResult r = play(
       "run room=hall\nstep 3\nuntil controller.FX==\"\" 400\n"
       "mouse 450 450\nstep\npress left\nstep\ndump\n"
@@ -117,8 +119,11 @@ TEST_F(Replay, TheActionMenuChoosesByRelease) {
 }
 
 TEST_F(Replay, ASwitchedOffArrowIgnoresThePointer) {
-  content("hall", room("Hall", json::array({json{{"type", "oNav"}, {"id", "left"}, {"x", 0},
-                                                 {"y", 0}, {"command", "fase=4,1"}}})));
+  content(
+      "hall",
+      room("Hall",
+           json::array({json{
+               {"type", "oNav"}, {"id", "left"}, {"x", 0}, {"y", 0}, {"command", "fase=4,1"}}})));
   test::ReplayResult r = play(
       "run room=hall\nstep 3\nuntil controller.FX==\"\" 400\nrun nav=0\n"
       "mouse 900 500\nstep\nmouse 30 500\nstep\nclick\ndump\n"
@@ -134,7 +139,7 @@ TEST_F(Replay, ASwitchedOffArrowIgnoresThePointer) {
 
 TEST_F(Replay, AMissingRoomIsFatal) {
   test::ReplayResult r = test::run_replay("run room=nowhere\nstep 2\n",
-                                    {.data = data.path(), .assets = assets.path().string()});
+                                          {.data = data.path(), .assets = assets.path().string()});
   EXPECT_EQ(r.exit_code, 3) << r.describe();
   ASSERT_FALSE(r.dumps.empty());
   EXPECT_EQ(r.dumps.back()["fatal"], "ERROR 31: Parser error");

@@ -1,9 +1,9 @@
 // Entering rooms with the real game in-process: the title card, the revisit, the room file's
 // keys in their order, fatal content errors and refused names, items dropped at a room change.
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "rooms/game_fixture.h"
 #include "rooms/rooms.h"
@@ -147,7 +147,12 @@ TEST_F(RoomLoad, ObjectKeysApplyInTheirOrderWithTheNullRules) {
       {"text -1 is not null", {{"scale", "-1"}}, -1, 1, 0, 0, true},
       {"scale.y wins over scale", {{"scale", 2}, {"scale.y", 1}}, 2, 1, 0, 0, true},
       {"numeric text scale", {{"scale.x", "3"}}, 3, 1, 0, 0, true},
-      {"image.index stops image.speed", {{"image.speed", 0.5}, {"image.index", 3}}, 1, 1, 3, 0,
+      {"image.index stops image.speed",
+       {{"image.speed", 0.5}, {"image.index", 3}},
+       1,
+       1,
+       3,
+       0,
        true},
       {"image.speed alone animates", {{"image.speed", 0.5}}, 1, 1, ANIMATING, 0.5, true},
       {"visible 0 hides", {{"visible", 0}}, 1, 1, 0, 0, false},
@@ -183,9 +188,18 @@ TEST_F(RoomLoad, ObjectKeysApplyInTheirOrderWithTheNullRules) {
 
 TEST_F(RoomLoad, EveryHotspotKeyReachesItsField) {
   json full = spot("full", 12, 34,
-                   {{"z", 5}, {"sprite", "other"}, {"image.angle", 30}, {"image.blend", "#FF0000"},
-                    {"item", 5}, {"title", "Open"}, {"trigger", "fase=2"}, {"command", "fase=3,1"},
-                    {"command.2", "fase=4,1"}, {"else", "fase=5,1"}, {"var", 9}, {"alarm", 3},
+                   {{"z", 5},
+                    {"sprite", "other"},
+                    {"image.angle", 30},
+                    {"image.blend", "#FF0000"},
+                    {"item", 5},
+                    {"title", "Open"},
+                    {"trigger", "fase=2"},
+                    {"command", "fase=3,1"},
+                    {"command.2", "fase=4,1"},
+                    {"else", "fase=5,1"},
+                    {"var", 9},
+                    {"alarm", 3},
                     {"name", "Door"}});
   game.room_file("full", room("Full", json::array({full})));
   game.enter("full");
@@ -219,11 +233,14 @@ TEST_F(RoomLoad, AlarmKeySetsAQuarterSecond) {
 }
 
 TEST_F(RoomLoad, FirstIdentityCarriesTheKindDefaults) {
-  game.room_file("ids", room("Ids", json::array({spot("a", 10, 20, {{"z", 5}, {"sprite", "other"}}),
-                                                 json{{"type", "oBackground"}, {"id", "bg"},
-                                                      {"x", 0}, {"y", 0}, {"background", "hall"}},
-                                                 json{{"type", "oNav"}, {"id", "nav"}, {"x", 0},
-                                                      {"y", 0}}})));
+  game.room_file(
+      "ids", room("Ids", json::array({spot("a", 10, 20, {{"z", 5}, {"sprite", "other"}}),
+                                      json{{"type", "oBackground"},
+                                           {"id", "bg"},
+                                           {"x", 0},
+                                           {"y", 0},
+                                           {"background", "hall"}},
+                                      json{{"type", "oNav"}, {"id", "nav"}, {"x", 0}, {"y", 0}}})));
   game.enter("ids");
   EXPECT_EQ(game.hotspot("a")->NAME, "OBJECT,10,20,0,-1");
   EXPECT_EQ(game.hotspot("bg")->NAME, "oBackground,0,0,1000,bg_white");
@@ -235,11 +252,12 @@ TEST_F(RoomLoad, FirstIdentityCarriesTheKindDefaults) {
 }
 
 TEST_F(RoomLoad, BadEntriesAreSkippedAndTheRestLoads) {
-  json objs = json::array({spot("first", 1, 1), json{{"type", "oNoSuchKind"}}, 5, "text",
-                           json::array({1, 2}), json{{"type", "SYSTEM"}}, nullptr,
-                           spot("wrong", "abc", 7, {{"z", "deep"}, {"title", 5}, {"var", "x"},
-                                                    {"alarm", 40}, {"image.blend", 12}}),
-                           spot("last", 2, 2)});
+  json objs = json::array(
+      {spot("first", 1, 1), json{{"type", "oNoSuchKind"}}, 5, "text", json::array({1, 2}),
+       json{{"type", "SYSTEM"}}, nullptr,
+       spot("wrong", "abc", 7,
+            {{"z", "deep"}, {"title", 5}, {"var", "x"}, {"alarm", 40}, {"image.blend", 12}}),
+       spot("last", 2, 2)});
   game.room_file("bad", room("Bad", objs));
   game.log();
   game.enter("bad");
@@ -322,9 +340,10 @@ TEST_F(RoomLoad, RefusedNamesTouchNoFile) {
 }
 
 TEST(RoomNames, OnlyPlainNamesPass) {
-  for (const char* ok : {"corridor", "room_2", "Hall B", "café"}) EXPECT_TRUE(room_name_safe(ok)) << ok;
-  for (const char* bad : {"", ".", "..", "a/b", "a\\b", "../x", "x/..", "/abs", "C:", "c:x",
-                          "a\nb", "tab\there"})
+  for (const char* ok : {"corridor", "room_2", "Hall B", "café"})
+    EXPECT_TRUE(room_name_safe(ok)) << ok;
+  for (const char* bad :
+       {"", ".", "..", "a/b", "a\\b", "../x", "x/..", "/abs", "C:", "c:x", "a\nb", "tab\there"})
     EXPECT_FALSE(room_name_safe(bad)) << bad;
 }
 
@@ -372,8 +391,10 @@ TEST_F(RoomLoad, PreloadRunsBeforeAnyObjectExists) {
 }
 
 TEST_F(RoomLoad, ADoorFadesOutAndEndsInTheNextRoom) {
-  game.room_file("hall", room("Hall", json::array({spot("door", 100, 100,
-                                                       {{"command", "FX=fade.out,1;room=next"}})})));
+  game.room_file(
+      "hall",
+      room("Hall",
+           json::array({spot("door", 100, 100, {{"command", "FX=fade.out,1;room=next"}})})));
   game.enter("hall");
   until_effect_over();
   game.point(150, 150);

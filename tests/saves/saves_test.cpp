@@ -1,8 +1,8 @@
 // The saved game: what "save/game.ini" and "save/<ROOM>.ini" hold, that they read back as
 // written, that a failed write keeps the previous save, and continuing a game.
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "platform/files.h"
 #include "rooms/game_fixture.h"
@@ -15,9 +15,9 @@ class Saves : public ::testing::Test {
  protected:
   void SetUp() override {
     game.database(fixture_database());
-    game.room_file("hall", room("Hall", json::array({spot("a", 100, 100), spot("b", 300, 100),
-                                                     spot("twin1", 500, 100),
-                                                     spot("twin2", 500, 100)})));
+    game.room_file("hall",
+                   room("Hall", json::array({spot("a", 100, 100), spot("b", 300, 100),
+                                             spot("twin1", 500, 100), spot("twin2", 500, 100)})));
     game.room_file("yard", room("Yard", json::array()));
     game.room_file("info", room("Info", json::array()));
     game.start();

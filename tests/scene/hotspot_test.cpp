@@ -1,8 +1,8 @@
 // The plain hotspot: glide and turn, the press and its gates, hover and leave, the Alt labels.
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "scene/scene_fixture.h"
 #include "scene/scene_services.h"
@@ -27,10 +27,10 @@ TEST_F(Hotspots, GlideIsDiagonalUntilOneAxisArrives) {
 }
 
 TEST_F(Hotspots, AnAngleTurnsBackOneDegreeAStepExceptOnArrowsAndLights) {
-  play(json::array({spot("turn", 0, 500, {{"image.angle", 30}}),
-                    json{{"type", "oNav"}, {"id", "nav"}, {"x", 0}, {"y", 0}, {"image.angle", 30}},
-                    json{{"type", "oDoorLight"}, {"id", "lamp"}, {"x", 9}, {"y", 9},
-                         {"image.angle", 30}}}));
+  play(json::array(
+      {spot("turn", 0, 500, {{"image.angle", 30}}),
+       json{{"type", "oNav"}, {"id", "nav"}, {"x", 0}, {"y", 0}, {"image.angle", 30}},
+       json{{"type", "oDoorLight"}, {"id", "lamp"}, {"x", 9}, {"y", 9}, {"image.angle", 30}}}));
   OBJECT* turn = game.hotspot("turn");
   const double left = turn->image_angle;
   ASSERT_GT(left, 0);
@@ -55,7 +55,12 @@ TEST_F(Hotspots, PressesAreGatedAndAGatedPressLeavesTheMenuOpen) {
   const GateCase cases[] = {
       {"wait", [](ControllerState& c) { c.WAIT = 1; }, false},
       {"inventory", [](ControllerState& c) { c.inventory = 1; }, false},
-      {"fade", [](ControllerState& c) { c.FX = "fade.in"; c.FX_step = c.FX_step_max = 600; }, false},
+      {"fade",
+       [](ControllerState& c) {
+         c.FX = "fade.in";
+         c.FX_step = c.FX_step_max = 600;
+       },
+       false},
       {"alarm light", [](ControllerState& c) { c.FX = "alarm"; }, true},
       {"nothing", [](ControllerState&) {}, true},
   };
@@ -87,9 +92,10 @@ TEST_F(Hotspots, HoldingTheGunClosesMenusAndRunsNothing) {
 }
 
 TEST_F(Hotspots, TheConditionSeesTheHeldItemWhichIsClearedLast) {
-  play(json::array({spot("lock", 100, 100, {{"trigger", "item.hold=7"}, {"command", "fase=6,1"},
-                                            {"else", "fase=7,1"}}),
-                    spot("shut", 300, 100, {{"trigger", "fase=30"}, {"command", "fase=8,1"}})}));
+  play(json::array(
+      {spot("lock", 100, 100,
+            {{"trigger", "item.hold=7"}, {"command", "fase=6,1"}, {"else", "fase=7,1"}}),
+       spot("shut", 300, 100, {{"trigger", "fase=30"}, {"command", "fase=8,1"}})}));
   G().ITEMS[1] = {7, 1, "note", "", "", 0};
   G().item_hold = 1;
   click_at(150, 150);
@@ -135,8 +141,8 @@ TEST_F(Hotspots, AltShowsNamesOfNamedHotspots) {
 }
 
 TEST_F(Hotspots, DumpWritesTheHotspotFields) {
-  play(json::array({spot("door", 100, 100, {{"command", "fase=1,1"}, {"title", "Open"},
-                                            {"var", 3}})}));
+  play(json::array(
+      {spot("door", 100, 100, {{"command", "fase=1,1"}, {"title", "Open"}, {"var", 3}})}));
   json out = json::object();
   game.hotspot("door")->dump_fields(out);
   EXPECT_EQ(out["ID"], "door");

@@ -1,8 +1,8 @@
 // The hotspot kinds: navigation arrows, the door light, effect sprites, background pictures, the
 // player marker, and the text button.
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "scene/scene_fixture.h"
 #include "scene/scene_kinds.h"
@@ -66,8 +66,8 @@ TEST_F(Kinds, ArrowsSwitchedOffIgnoreHoverAndPressButStillLeave) {
 }
 
 TEST_F(Kinds, TheDoorLightCyclesHuesUntilItsVarTurnsPositive) {
-  play(json::array({json{{"type", "oDoorLight"}, {"id", "lamp"}, {"x", 10}, {"y", 10},
-                         {"var", 3}}}));
+  play(json::array(
+      {json{{"type", "oDoorLight"}, {"id", "lamp"}, {"x", 10}, {"y", 10}, {"var", 3}}}));
   auto* lamp = dynamic_cast<oDoorLight*>(game.hotspot("lamp"));
   ASSERT_NE(lamp, nullptr);
   EXPECT_EQ(lamp->image_blend, scene::DARK_GREEN);
@@ -86,10 +86,14 @@ TEST_F(Kinds, TheDoorLightCyclesHuesUntilItsVarTurnsPositive) {
 }
 
 TEST_F(Kinds, AnEffectSpriteRunsItsCommandAtItsLastFrameAndGoes) {
-  play(json::array({json{{"type", "oFX"}, {"id", "spark"}, {"x", 10}, {"y", 10},
-                         {"sprite", "fx"}, {"command", "fase=13,1"}},
-                    json{{"type", "oFX"}, {"id", "quiet"}, {"x", 10}, {"y", 10},
-                         {"sprite", "fx"}}}));
+  play(json::array(
+      {json{{"type", "oFX"},
+            {"id", "spark"},
+            {"x", 10},
+            {"y", 10},
+            {"sprite", "fx"},
+            {"command", "fase=13,1"}},
+       json{{"type", "oFX"}, {"id", "quiet"}, {"x", 10}, {"y", 10}, {"sprite", "fx"}}}));
   OBJECT* spark = game.hotspot("spark");
   EXPECT_EQ(spark->image_speed, 0.1);
   game.step();
@@ -104,10 +108,19 @@ TEST_F(Kinds, AnEffectSpriteRunsItsCommandAtItsLastFrameAndGoes) {
 
 TEST_F(Kinds, BackgroundsDrawPlainFillsTenfoldAndOthersInTheirBlendMode) {
   play(json::array({json{{"type", "oBackground"}, {"id", "fill"}, {"x", 0}, {"y", 0}},
-                    json{{"type", "oBackground"}, {"id", "room"}, {"x", 0}, {"y", 0},
-                         {"background", "hall"}, {"command", "add"}, {"scale", 0.5}},
-                    json{{"type", "oBackground"}, {"id", "odd"}, {"x", 0}, {"y", 0},
-                         {"background", "nosuch"}, {"command", "max"}}}));
+                    json{{"type", "oBackground"},
+                         {"id", "room"},
+                         {"x", 0},
+                         {"y", 0},
+                         {"background", "hall"},
+                         {"command", "add"},
+                         {"scale", 0.5}},
+                    json{{"type", "oBackground"},
+                         {"id", "odd"},
+                         {"x", 0},
+                         {"y", 0},
+                         {"background", "nosuch"},
+                         {"command", "max"}}}));
   game.step();
   std::vector<platform::DrawCall> pictures = drawn("picture");
   ASSERT_EQ(pictures.size(), 3u);

@@ -1,8 +1,8 @@
 // The action menu: its two- and three-entry forms, choosing by release over a label, the hit
 // boxes, the shaded disc, and the menu as the running instance of its entries.
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "scene/scene_fixture.h"
 #include "scene/scene_services.h"
@@ -14,9 +14,12 @@ class ActionMenu : public SceneTest {
  protected:
   // A hotspot at (400, 400) whose menu opens at (400, 370).
   void SetUp() override {
-    play(json::array({spot("chest", 400, 400, {{"title", "Open"}, {"item", 5},
-                                               {"command", "fase=3,1"}, {"else", "fase=4,1"},
-                                               {"trigger", "fase=50"}}),
+    play(json::array({spot("chest", 400, 400,
+                           {{"title", "Open"},
+                            {"item", 5},
+                            {"command", "fase=3,1"},
+                            {"else", "fase=4,1"},
+                            {"trigger", "fase=50"}}),
                       spot("box", 400, 700, {{"title", "Shake"}, {"command", "fase=5,1"}}),
                       spot("other", 900, 400, {{"command", "fase=9,1"}})}));
   }

@@ -2,9 +2,9 @@
 // cut short so that the pointer reaches the hotspots at once.
 #pragma once
 
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "rooms/game_fixture.h"
 

@@ -1,9 +1,9 @@
 // The world commands: sounds and their channels, object creation and changes, flags and
 // variables with their index range, the view, enemies and the controller switches.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "runtime/kinds.h"
 #include "scene/scene_fixture.h"
@@ -182,10 +182,19 @@ struct TestEnemy : rt::Instance, EnemyFields {};
 
 TEST_F(WorldCommands, EnemyClearsMatchingTriggerSlots) {
   if (!rt::find_kind("oEnemy")) rt::register_kind_of<TestEnemy>("oEnemy", "");
-  play(json::array({json{{"type", "oEnemy"}, {"x", 1}, {"y", 1}, {"enemy.type", "worm"},
-                         {"enemy.trigger.1", "door"}, {"enemy.trigger.2", "lamp"},
-                         {"enemy.trigger.3", "door"}, {"enemy.hp", 3}, {"enemy.side", "left"}},
-                    json{{"type", "oEnemy"}, {"x", 1}, {"y", 1}, {"enemy.type", "rat"},
+  play(json::array({json{{"type", "oEnemy"},
+                         {"x", 1},
+                         {"y", 1},
+                         {"enemy.type", "worm"},
+                         {"enemy.trigger.1", "door"},
+                         {"enemy.trigger.2", "lamp"},
+                         {"enemy.trigger.3", "door"},
+                         {"enemy.hp", 3},
+                         {"enemy.side", "left"}},
+                    json{{"type", "oEnemy"},
+                         {"x", 1},
+                         {"y", 1},
+                         {"enemy.type", "rat"},
                          {"enemy.trigger.1", "door"}}}));
   auto worms = game.of_kind("oEnemy");
   ASSERT_EQ(worms.size(), 2u);
