@@ -145,6 +145,25 @@ void second_pass(ControllerState& c) {
   c.FX_command = c.ROOM_COMMAND.text();
 }
 
+// Saves the room left, then clears what belongs to it: the selection, unbound items, instances.
+void leave_room(ControllerState& c, const std::string& next) {
+  platform::make_dir(SAVE_DIR);
+  save_room_left(c, next);
+  reset_selection(c);
+  drop_unbound_items();
+  destroy_room_instances();
+}
+
+// The room's title, command and hints, and the per-room state reset for the new room.
+void take_room_header(ControllerState& c) {
+  c.ROOM_NAME = value_of(json_key(c.json, "name")).text();
+  c.ROOM_COMMAND = room_command_of(c.json);
+  c.ROOM_LOADED = 0;
+  c.ROOM_VISITED = 0;
+  release_room_dialog(c);
+  load_hints(c, c.json);
+}
+
 }  // namespace
 
 void fatal_error(const std::string& message) {
@@ -152,6 +171,8 @@ void fatal_error(const std::string& message) {
   rt::world().end_game(FATAL_EXIT_CODE, message);
 }
 
+// A name that is not a plain file name ends the game as a missing room file would, before any
+// save is written: a save naming it would make every later continue fail too.
 void room_load(const std::string& name) {
   ControllerState* c = controller();
   if (!c) return;
@@ -160,20 +181,11 @@ void room_load(const std::string& name) {
     fatal_error("ERROR 31: Parser error");
     return;
   }
-  platform::make_dir(SAVE_DIR);
-  save_room_left(*c, name);
-  reset_selection(*c);
-  drop_unbound_items();
-  destroy_room_instances();
+  leave_room(*c, name);
   c->ROOM = name;
   platform::log_line("loading ROOM = " + name);
   if (!read_room_file(*c, name)) return;
-  c->ROOM_NAME = value_of(json_key(c->json, "name")).text();
-  c->ROOM_COMMAND = room_command_of(c->json);
-  c->ROOM_LOADED = 0;
-  c->ROOM_VISITED = 0;
-  release_room_dialog(*c);
-  load_hints(*c, c->json);
+  take_room_header(*c);
   const Value preload = value_of(json_key(c->json, "command.preload"));
   if (!is_null(preload)) COMMAND(c, preload.text());
   rt::world().room_goto(PLAY_ROOM);

@@ -108,6 +108,21 @@ std::string continue_room(const platform::Ini& ini) {
   return room.empty() ? "info" : room;
 }
 
+// Hotspots without a section were deleted, or changed their depth or sprite, before the room was
+// left: they go again.
+void restore_hotspots(const platform::Ini& ini) {
+  const auto sections = section_names(ini);
+  for (OBJECT* o : hotspots()) {
+    set_object_name(*o);
+    if (sections.count(o->NAME)) {
+      restore_hotspot(ini, *o);
+      continue;
+    }
+    platform::log_line("NAME [" + o->NAME + "].delete");
+    rt::world().destroy(o);
+  }
+}
+
 }  // namespace
 
 void Game_save(const std::string& room) {
@@ -172,16 +187,7 @@ int Game_room_load(const std::string& room) {
   platform::log_line("ROOM_VISITED: " + num(c->ROOM_VISITED));
   if (c->ROOM_VISITED == 0) return 0;
   start_revisit_fade(*c);
-  const auto sections = section_names(ini);
-  for (OBJECT* o : hotspots()) {
-    set_object_name(*o);
-    if (sections.count(o->NAME)) {
-      restore_hotspot(ini, *o);
-      continue;
-    }
-    platform::log_line("NAME [" + o->NAME + "].delete");
-    rt::world().destroy(o);
-  }
+  restore_hotspots(ini);
   return 1;
 }
 
