@@ -274,6 +274,56 @@ TEST_F(RoomLoad, BadEntriesAreSkippedAndTheRestLoads) {
   EXPECT_EQ(game.world().instances("SYSTEM").size(), 1u);
 }
 
+// The fields an object entry can reach, for comparing with a hotspot made from no keys.
+json state_of(const OBJECT& o) {
+  json alarms = json::array();
+  for (int a : o.alarm) alarms.push_back(a);
+  return {{"depth", o.depth},
+          {"xscale", o.image_xscale},
+          {"yscale", o.image_yscale},
+          {"speed", o.image_speed},
+          {"index", o.image_index},
+          {"angle", o.image_angle},
+          {"blend", o.image_blend},
+          {"visible", o.visible},
+          {"sprite", o.sprite_index},
+          {"background", o.background},
+          {"item", o.item},
+          {"title", o.title1},
+          {"trigger", o.trigger},
+          {"command", o.command},
+          {"else", o.else1},
+          {"command2", o.command2.text()},
+          {"VAR", o.VAR},
+          {"name", o.name},
+          {"alarms", alarms}};
+}
+
+TEST_F(RoomLoad, EveryKeyWithAValueOfTheWrongTypeKeepsTheDefault) {
+  const char* numeric[] = {"z",           "scale",       "scale.x", "scale.y", "image.speed",
+                           "image.index", "image.angle", "item",    "var",     "alarm"};
+  const char* any[] = {"sprite", "background", "title",       "trigger", "command",    "command.2",
+                       "else",   "name",       "image.blend", "visible", "enemy.type", "enemy.hp"};
+  json objs = json::array({spot("plain", 5, 5, {{"sprite", nullptr}})});
+  int n = 0;
+  for (const char* key : numeric) {
+    objs.push_back(spot("t" + std::to_string(n++), 5, 5, {{"sprite", nullptr}, {key, "abc"}}));
+    objs.push_back(spot("t" + std::to_string(n++), 5, 5, {{"sprite", nullptr}, {key, "1x"}}));
+  }
+  for (const char* key : any) {
+    objs.push_back(spot("t" + std::to_string(n++), 5, 5, {{"sprite", nullptr}, {key, {{"a", 1}}}}));
+    objs.push_back(spot("t" + std::to_string(n++), 5, 5, {{"sprite", nullptr}, {key, {1, 2}}}));
+  }
+  game.room_file("types", room("Types", objs));
+  game.enter("types");
+  const json plain = state_of(*game.hotspot("plain"));
+  for (int i = 0; i < n; ++i) {
+    OBJECT* o = game.hotspot("t" + std::to_string(i));
+    ASSERT_NE(o, nullptr) << i;
+    EXPECT_EQ(state_of(*o), plain) << "entry " << objs[i + 1].dump();
+  }
+}
+
 TEST_F(RoomLoad, AHugeObjectListLoads) {
   json objs = json::array();
   for (int i = 0; i < 20000; ++i) objs.push_back(json{{"x", i}, {"y", 0}});
