@@ -54,6 +54,38 @@ TEST_F(Saves, GameIniHoldsTheProgressAsWritten) {
   EXPECT_EQ(ini.read("VAR", "0"), "-3");
 }
 
+TEST_F(Saves, ContinuingReadsBackWhatWasSaved) {
+  G().KILLS = 12;
+  G().KEY[0][0] = 1001;
+  G().KEY[1][0] = 50;
+  G().ITEMS[3][0] = 8;
+  G().ITEMS[9][0] = 11;
+  for (int i = 0; i < 100; ++i) {
+    G().FASE[i] = i % 3 == 0 ? 0 : i * 0.5;
+    G().VARIABLE[i] = -i;
+  }
+  const auto fase = G().FASE;
+  const auto vars = G().VARIABLE;
+  Game_save("yard");
+  G().KILLS = 0;
+  G().FASE = {};
+  G().VARIABLE = {};
+  for (auto& row : G().KEY) row[0] = -1;
+  for (auto& row : G().ITEMS) row[0] = -1;
+  Game_load();
+  game.step(3);
+  EXPECT_EQ(G().KILLS, 12);
+  EXPECT_EQ(game.c().ROOM.text(), "yard");
+  for (int i = 0; i < 100; ++i) {
+    EXPECT_EQ(G().FASE[i], fase[i]) << i;
+    EXPECT_EQ(G().VARIABLE[i], vars[i]) << i;
+  }
+  EXPECT_EQ(G().KEY[0][0].number(), 1001);
+  EXPECT_EQ(G().KEY[1][0].number(), 50);
+  EXPECT_EQ(G().ITEMS[3][0].number(), 8);
+  EXPECT_EQ(G().ITEMS[9][0].number(), 11);
+}
+
 TEST_F(Saves, ANewSaveKeepsNoStaleKeys) {
   G().FASE[5] = 2;
   Game_save("yard");
