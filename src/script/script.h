@@ -17,19 +17,27 @@ namespace gloam {
 // between the first and a second "="), the statement's index and the whole string of the run (for
 // command_delay).
 struct Statement {
-  rt::Instance* self = nullptr;  // the running instance (never null: the controller at least)
+  rt::Instance* self = nullptr;  // the running instance (the controller, unless none exists)
   std::string keyword;
   std::string params;
   std::vector<std::string> fields;  // params split at ","
   int index = 0;
-  const std::string* whole = nullptr;
+  std::string_view whole;  // the string of this run; valid while the handler runs
 
-  // Field i as text / number, or the fallback when the statement has fewer fields.
+  // Field i as text / number, or the fallback when the statement has fewer fields. A field that
+  // is not a number reads as 0.
   const std::string& field(size_t i) const;
   double number(size_t i, double fallback = 0) const;
   bool has(size_t i) const { return i < fields.size(); }
   // The rest of the run's string behind this statement (command_delay).
   std::string rest() const;
+  std::string_view rest_view() const;
+  // The handler stops the run and wants the rest to run at once as a fresh run of `self` (the
+  // alarm switched off): return false after calling it. Runs in place, so chains of such
+  // statements neither nest nor copy the string.
+  void run_rest_at_once() { rest_now = true; }
+  bool rest_now = false;
+  size_t end = 0;  // offset in `whole` just past this statement
 };
 
 // A statement handler returns true to go on with the next statement, false to stop the run.
@@ -52,9 +60,12 @@ using ConditionHandler = CondResult (*)(Condition& c);
 // Registers a keyword's handler (a later registration of the same keyword replaces the earlier).
 void register_statement(std::string keyword, StatementHandler h);
 void register_condition(std::string key, ConditionHandler h);
-// The table rows, for tools that check content (gloam-lint).
+// The table rows, for tools that check content (gloam-lint). Every keyword of the language has a
+// row from the start; its handler arrives when its subsystem is installed.
 bool statement_known(std::string_view keyword);
 bool condition_known(std::string_view key);
+// True when the keyword's subsystem has registered a handler (until then it is ignored).
+bool statement_handled(std::string_view keyword);
 
 // Runs a command string as `self` (the controller when null).
 void COMMAND(rt::Instance* self, const std::string& command);
@@ -69,5 +80,25 @@ rt::Instance* find_object(rt::Instance* self, const std::string& ref);
 // Resumes a stored continuation on behalf of the controller's `caller` (the controller when the
 // caller is gone).
 void resume_continuation(const std::string& rest);
+
+// The room loader (rooms/ sets it): `room=<name>` runs it as the controller. Unset, the statement
+// only writes a debug line.
+using RoomLoader = void (*)(const std::string& room);
+void set_room_loader(RoomLoader loader);
+
+// The mood of stage character `slot` (1..3) of the open dialog; false when there is no dialog or
+// no character in that slot. dialog/ sets it; unset, no character exists.
+using CharMoodReader = bool (*)(int slot, double& mood);
+void set_char_mood_reader(CharMoodReader reader);
+
+// Steps of a duration in seconds as a wait alarm counts them: rounded to whole steps, at least
+// one step, and bounded so that absurd numbers cannot overflow an alarm.
+int seconds_to_alarm_steps(double seconds);
+
+// The M:SS text of the countdown timer (125 seconds: "2:05").
+std::string timer_text(double seconds);
+
+// Registers the flow statements, the condition keys, alarms 1 and 6 and the timer display.
+void install_script();
 
 }  // namespace gloam

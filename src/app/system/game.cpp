@@ -4,6 +4,8 @@
 #include "controller/hooks.h"
 #include "controller/startup.h"
 #include "controller/state.h"
+#include "fx/effects.h"
+#include "script/script.h"
 
 namespace gloam {
 namespace {
@@ -13,8 +15,8 @@ namespace {
 void install_subsystems() {
   install_controller();
   // --- subsystems: add one install_<subsystem>() call per line as each lands ---
-  // install_script();
-  // install_fx();
+  install_script();
+  install_fx();
   // install_rooms();
   // install_scene();
   // install_dialog();

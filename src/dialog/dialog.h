@@ -1,0 +1,27 @@
+// Dialogs: info texts, narration, intro texts and branching conversations with up to three
+// characters on stage. One dialog (an oDialog) is open at a time; content drives it with the
+// "dialog", "chat" and "char" statements, and the room loader loads the room's dialog file with
+// "dialog=load,<room>".
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include "content/value.h"
+
+namespace gloam {
+
+// Registers the dialog kinds, statements, the "char" condition, the keys, the tap and the
+// draw-end layout (once, from install_game).
+void install_dialog();
+
+// Opens a dialog of the type (0 conversation, 1 info text, 2 narration, 3 intro text) at the
+// node or text `id`, replacing the open one when that one has been shown.
+void Dialog(const Value& type, const Value& id);
+
+// Draws the answer buttons again (the darkness covers them in a dark room).
+void dialog_draw_buttons();
+
+// The open dialog for state dumps: null, or its fields, stage characters and answer buttons.
+nlohmann::json dump_dialog();
+
+}  // namespace gloam

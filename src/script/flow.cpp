@@ -1,0 +1,172 @@
+// The flow statements: if, wait, timer, room and room.loaded; the controller's alarms 1 (the wait
+// continuation) and 6 (the countdown timer tick); and the timer display.
+#include <algorithm>
+#include <cmath>
+
+#include "controller/hooks.h"
+#include "controller/state.h"
+#include "platform/log.h"
+#include "runtime/world.h"
+#include "script/script_internal.h"
+
+namespace gloam {
+namespace {
+
+constexpr int WAIT_ALARM = 1;
+constexpr int TIMER_ALARM = 6;
+// About nineteen days of steps: longer waits are as good as forever, and stay within an alarm.
+constexpr double MAX_ALARM_STEPS = 1e8;
+// Timers beyond this many seconds are clamped so that their display stays a number.
+constexpr double MAX_TIMER_SECONDS = 1e9;
+
+RoomLoader g_room_loader = nullptr;
+
+// Nested command text written with "@" for "=", ":" for ";" and "+" for ",".
+std::string unescape_nested(std::string text) {
+  for (char& ch : text) {
+    if (ch == '@')
+      ch = '=';
+    else if (ch == ':')
+      ch = ';';
+    else if (ch == '+')
+      ch = ',';
+  }
+  return text;
+}
+
+// "if=<condition with @ for =>": stops the run when the condition fails.
+bool cmd_if(Statement& st) {
+  std::string condition = st.params;
+  std::replace(condition.begin(), condition.end(), '@', '=');
+  return TRIGGER(st.self, condition) == 1;
+}
+
+// "wait=<seconds>": the rest runs when alarm 1 fires, on behalf of the running instance.
+bool cmd_wait(Statement& st) {
+  ControllerState* c = controller();
+  if (!c) return false;
+  c->caller = st.self ? st.self->id : c->id;
+  c->WAIT = 1;
+  c->alarm[WAIT_ALARM] = seconds_to_alarm_steps(st.number(0));
+  c->COMMAND_delay = st.rest();
+  return false;
+}
+
+// "timer=<seconds>,<nested command>": replaces a running timer. A timer without a command still
+// counts down and shows.
+bool cmd_timer(Statement& st) {
+  ControllerState* c = controller();
+  if (!c) return true;
+  double seconds = st.number(0);
+  if (!std::isfinite(seconds)) seconds = MAX_TIMER_SECONDS;
+  c->TIMER = std::clamp(seconds, -MAX_TIMER_SECONDS, MAX_TIMER_SECONDS);
+  c->TIMER_command = unescape_nested(st.field(1));
+  c->alarm[TIMER_ALARM] = R;
+  return true;
+}
+
+// "room=<name>": the statements behind it run at once, before the new room is populated.
+bool cmd_room(Statement& st) {
+  if (g_room_loader) {
+    g_room_loader(st.field(0));
+  } else {
+    platform::log_line("room: no room loader, staying (" + st.field(0) + ")");
+  }
+  return true;
+}
+
+bool cmd_room_loaded(Statement&) {
+  if (ControllerState* c = controller()) c->ROOM_LOADED = 1;
+  return true;
+}
+
+// Alarm 1: the wait is over; its rest runs on behalf of its caller.
+void alarm_wait() {
+  ControllerState* c = controller();
+  if (!c) return;
+  c->WAIT = 0;
+  std::string rest = std::move(c->COMMAND_delay);
+  c->COMMAND_delay.clear();
+  if (!rest.empty()) resume_continuation(rest);
+}
+
+void stop_timer(ControllerState& c) {
+  c.TIMER = -1;
+  c.TIMER_command.clear();
+  c.alarm[TIMER_ALARM] = -1;
+}
+
+// Alarm 6: one second of the countdown. Only a tick that lands exactly on 0 runs the command, so a
+// timer of a fraction of a second, of 0 or of less never runs it; such a timer stops once it is
+// past 0 instead of ticking on. A timer started by the command itself is cleared with this one.
+void alarm_timer() {
+  ControllerState* c = controller();
+  if (!c) return;
+  if (c->TIMER != -1) c->TIMER -= 1;
+  if (c->TIMER == 0) {
+    std::string command = c->TIMER_command;
+    if (!command.empty()) COMMAND(c, command);
+    stop_timer(*c);
+    return;
+  }
+  if (c->TIMER < 0) {
+    stop_timer(*c);
+    return;
+  }
+  c->alarm[TIMER_ALARM] = R;
+}
+
+// Draw-end: the seconds left, top left of the view, while a timer runs.
+void draw_timer() {
+  ControllerState* c = controller();
+  if (!c || !(c->TIMER > 0) || !rt::has_world()) return;
+  rt::World& w = rt::world();
+  platform::Renderer* r = w.services().renderer;
+  if (!r) return;
+  platform::TextStyle style;
+  style.font = w.services().assets ? w.services().assets->font("font_lcd") : -1;
+  style.color = 0xFFFFFF;
+  style.alpha = 1;
+  r->text(w.view_x + 40, w.view_y + 30, timer_text(c->TIMER), style);
+}
+
+struct StatementRow {
+  const char* keyword;
+  StatementHandler handler;
+};
+constexpr StatementRow FLOW_STATEMENTS[] = {
+    {"if", cmd_if},
+    {"wait", cmd_wait},
+    {"timer", cmd_timer},
+    {"room", cmd_room},
+    {"room.loaded", cmd_room_loaded},
+};
+
+}  // namespace
+
+int seconds_to_alarm_steps(double seconds) {
+  double steps = seconds * R;
+  if (std::isnan(steps) || steps < 1) return 1;
+  return static_cast<int>(std::min(std::round(steps), MAX_ALARM_STEPS));
+}
+
+std::string timer_text(double seconds) {
+  double whole = std::floor(seconds);
+  double minutes = std::floor(whole / 60);
+  double secs = whole - minutes * 60;
+  return number_to_text(minutes) + ":" + (secs < 10 ? "0" : "") + number_to_text(secs);
+}
+
+void set_room_loader(RoomLoader loader) {
+  g_room_loader = loader;
+}
+
+void install_script() {
+  for (const StatementRow& r : FLOW_STATEMENTS) register_statement(r.keyword, r.handler);
+  script::register_condition_keys();
+  set_alarm_handler(WAIT_ALARM, alarm_wait);
+  set_alarm_handler(TIMER_ALARM, alarm_timer);
+  add_hook(Phase::DrawEndTimer, draw_timer);
+}
+
+}  // namespace gloam

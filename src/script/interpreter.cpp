@@ -1,0 +1,159 @@
+// COMMAND: the statement loop of the command language, and the rest of a string behind a
+// statement, which wait, FX, view=goto and character fades keep as their continuation.
+#include <algorithm>
+#include <string>
+
+#include "controller/state.h"
+#include "platform/log.h"
+#include "runtime/world.h"
+#include "script/script_internal.h"
+
+namespace gloam {
+namespace {
+
+// Nested runs (an item's command using another item, a menu entry opening a menu...) finish
+// inside the statement that starts them; content that loops back into itself must not exhaust
+// the stack, so runs nest at most this deep.
+constexpr int MAX_NESTING = 64;
+int g_nesting = 0;
+
+struct NestingGuard {
+  NestingGuard() { ++g_nesting; }
+  ~NestingGuard() { --g_nesting; }
+};
+
+// The rest behind the ";" that ends a statement at `end`, with the empty statements at its start
+// removed; empty when the statement is the last.
+std::string_view rest_after(std::string_view whole, size_t end) {
+  if (end >= whole.size()) return {};
+  size_t p = end + 1;
+  while (p < whole.size() && whole[p] == ';') ++p;
+  return whole.substr(p);
+}
+
+Statement parse_statement(rt::Instance* self, std::string_view text, size_t eq) {
+  Statement st;
+  st.self = self;
+  st.keyword.assign(text.substr(0, eq));
+  st.params.assign(script::params_of(text, eq));
+  st.fields = script::split_fields(st.params);
+  return st;
+}
+
+void log_statement(int i, std::string_view text) {
+  platform::log_line("command[" + std::to_string(i) + "] : " + script::clip_for_log(text));
+}
+
+enum class Next { Go_on, Stop, Rest_now };
+
+// Hands one statement (not empty, with its "=" at `eq`) to its keyword's handler.
+Next dispatch(rt::Instance*& self, std::string_view& text, std::string_view piece, size_t eq,
+              int index, size_t end) {
+  StatementHandler h = script::statement_handler(piece.substr(0, eq));
+  if (!h) return Next::Go_on;  // unknown keywords, and those whose subsystem is not installed
+  Statement st = parse_statement(self, piece, eq);
+  st.index = index;
+  st.whole = text;
+  st.end = end;
+  if (h(st)) return Next::Go_on;
+  if (!st.rest_now) return Next::Stop;
+  self = st.self;
+  text = st.rest_view();
+  return Next::Rest_now;
+}
+
+// One run over `text`. Returns true when a handler asked for the rest to run at once as a fresh
+// run; `text` and `self` then hold that rest and its running instance.
+bool run_once(rt::Instance*& self, std::string_view& text) {
+  platform::log_line("command = " + script::clip_for_log(text));
+  if (text.find('=') == std::string_view::npos) return false;
+  size_t start = 0;
+  for (int i = 0;; ++i) {
+    size_t semi = text.find(';', start);
+    size_t end = semi == std::string_view::npos ? text.size() : semi;
+    std::string_view piece = text.substr(start, end - start);
+    if (!piece.empty()) {
+      log_statement(i, piece);
+      size_t eq = piece.find('=');
+      if (eq == std::string_view::npos) return false;  // the rest of the string is lost
+      Next next = dispatch(self, text, piece, eq, i, end);
+      if (next != Next::Go_on) return next == Next::Rest_now;
+    }
+    if (semi == std::string_view::npos) return false;
+    start = semi + 1;
+  }
+}
+
+rt::Instance* running_instance(rt::Instance* self) {
+  if (self) return self;
+  return controller();
+}
+
+}  // namespace
+
+const std::string& Statement::field(size_t i) const {
+  static const std::string empty;
+  return i < fields.size() ? fields[i] : empty;
+}
+
+double Statement::number(size_t i, double fallback) const {
+  return i < fields.size() ? text_to_number(fields[i]) : fallback;
+}
+
+std::string_view Statement::rest_view() const {
+  return rest_after(whole, end);
+}
+
+std::string Statement::rest() const {
+  return std::string(rest_view());
+}
+
+void COMMAND(rt::Instance* self, const std::string& command) {
+  if (g_nesting >= MAX_NESTING) {
+    platform::log_line("command nested too deep, not run: " + script::clip_for_log(command));
+    return;
+  }
+  NestingGuard guard;
+  // The run works on its own copy: handlers may overwrite the field the string came from.
+  const std::string text_copy = command;
+  std::string_view text = text_copy;
+  self = running_instance(self);
+  while (run_once(self, text)) {
+  }
+}
+
+void COMMAND(rt::Instance* self, const Value& command) {
+  if (is_null(command)) {
+    platform::log_line("command = " + script::clip_for_log(command.text()));
+    return;
+  }
+  COMMAND(self, command.text());
+}
+
+std::string command_delay(int i, const std::string& command) {
+  std::string_view text = command;
+  if (i < 0) return std::string(text.substr(std::min(text.find_first_not_of(';'), text.size())));
+  size_t pos = 0;
+  for (int k = 0; k <= i; ++k) {
+    size_t semi = text.find(';', pos);
+    if (semi == std::string_view::npos) return "";
+    pos = semi + 1;
+  }
+  return std::string(rest_after(text, pos - 1));
+}
+
+void resume_continuation(const std::string& rest) {
+  ControllerState* c = controller();
+  if (!c || !rt::has_world()) {
+    COMMAND(nullptr, rest);
+    return;
+  }
+  rt::Instance* who = rt::world().get(c->caller);
+  if (!who) {
+    c->caller = c->id;
+    who = c;
+  }
+  COMMAND(who, rest);
+}
+
+}  // namespace gloam

@@ -1,0 +1,58 @@
+// The wait continuation and the countdown timer across time, in the real game run headless.
+#include <gtest/gtest.h>
+
+#include "support/replay_harness.h"
+
+namespace gloam {
+namespace {
+
+using nlohmann::json;
+using test::run_replay;
+
+TEST(ScriptReplay, WaitHoldsInputForItsStepsThenRunsTheRest) {
+  auto r = run_replay("step 2\nrun wait=2;timer=5,\ndump\nstep 119\ndump\nstep\ndump\n");
+  ASSERT_EQ(r.exit_code, 0) << r.describe();
+  ASSERT_EQ(r.dumps.size(), 3u);
+  EXPECT_EQ(r.dumps[0]["controller"]["WAIT"], 1);
+  EXPECT_EQ(r.dumps[0]["controller"]["COMMAND_delay"], "timer=5,");
+  EXPECT_EQ(r.dumps[0]["controller"]["caller"], "SYSTEM");
+  EXPECT_EQ(r.dumps[1]["controller"]["WAIT"], 1);
+  EXPECT_EQ(r.dumps[1]["controller"]["TIMER"], -1);
+  const json& done = r.dumps[2]["controller"];
+  EXPECT_EQ(done["WAIT"], 0);
+  EXPECT_EQ(done["COMMAND_delay"], "");
+  EXPECT_EQ(done["TIMER"], 5);
+}
+
+TEST(ScriptReplay, TimerTicksOnceASecondAndRunsItsCommandAtZero) {
+  auto r = run_replay(
+      "step 2\nrun timer=3,wait@1\ndump\nstep 60\ndump\nstep 60\ndump\n"
+      "step 60\ndump\n");
+  ASSERT_EQ(r.exit_code, 0) << r.describe();
+  ASSERT_EQ(r.dumps.size(), 4u);
+  EXPECT_EQ(r.dumps[0]["controller"]["TIMER"], 3);
+  EXPECT_EQ(r.dumps[0]["controller"]["TIMER_command"], "wait=1");
+  EXPECT_EQ(r.dumps[1]["controller"]["TIMER"], 2);
+  EXPECT_EQ(r.dumps[2]["controller"]["TIMER"], 1);
+  const json& end = r.dumps[3]["controller"];
+  EXPECT_EQ(end["TIMER"], -1);
+  EXPECT_EQ(end["TIMER_command"], "");
+  EXPECT_EQ(end["WAIT"], 1);  // its command ran as the controller
+}
+
+TEST(ScriptReplay, DebugLinesOfARun) {
+  auto r = run_replay("step 2\ndump\nrun ;;room.loaded=true;look;timer=9,\ndump\n");
+  ASSERT_EQ(r.exit_code, 0) << r.describe();
+  std::vector<std::string> log = r.last()["log"];
+  std::vector<std::string> mine;
+  for (const std::string& l : log) {
+    if (l.rfind("command", 0) == 0) mine.push_back(l);
+  }
+  EXPECT_EQ(mine, (std::vector<std::string>{"command = ;;room.loaded=true;look;timer=9,",
+                                            "command[2] : room.loaded=true", "command[3] : look"}));
+  EXPECT_EQ(r.last()["controller"]["ROOM_LOADED"], 1);
+  EXPECT_EQ(r.last()["controller"]["TIMER"], -1);
+}
+
+}  // namespace
+}  // namespace gloam
