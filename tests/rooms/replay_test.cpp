@@ -113,8 +113,11 @@ TEST_F(Replay, TheActionMenuChoosesByRelease) {
   EXPECT_EQ(rows[2][0], "DO NOTHING");
   EXPECT_EQ(count_kind(r.dumps[1], "oMenu"), 0);
   EXPECT_EQ(r.dumps[1]["globals"]["FASE"][3], 1);
-  for (const auto& i : r.dumps[2]["instances"])
-    if (i["kind"] == "oMenu") EXPECT_EQ(i["fields"]["command"][0][0], "") << "two entries";
+  for (const auto& i : r.dumps[2]["instances"]) {
+    if (i["kind"] == "oMenu") {
+      EXPECT_EQ(i["fields"]["command"][0][0], "") << "two entries";
+    }
+  }
   EXPECT_EQ(count_kind(r.dumps[2], "oMenu"), 1);
 }
 

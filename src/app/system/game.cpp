@@ -5,6 +5,8 @@
 #include "controller/startup.h"
 #include "controller/state.h"
 #include "fx/effects.h"
+#include "rooms/rooms.h"
+#include "scene/scene.h"
 #include "script/script.h"
 
 namespace gloam {
@@ -17,8 +19,8 @@ void install_subsystems() {
   // --- subsystems: add one install_<subsystem>() call per line as each lands ---
   install_script();
   install_fx();
-  // install_rooms();
-  // install_scene();
+  install_rooms();
+  install_scene();
   // install_dialog();
   // install_inventory();
   // install_frontend();
