@@ -6,6 +6,8 @@
 #include "controller/state.h"
 #include "dialog/dialog.h"
 #include "fx/effects.h"
+#include "rooms/rooms.h"
+#include "scene/scene.h"
 #include "script/script.h"
 
 namespace gloam {
@@ -18,9 +20,9 @@ void install_subsystems() {
   // --- subsystems: add one install_<subsystem>() call per line as each lands ---
   install_script();
   install_fx();
-  // install_rooms();
-  // install_scene();
-  install_dialog();
+  install_rooms();
+  install_scene();
+  install_dialog();  // before the inventory: a dialog's tap takes the press from the gun
   // install_inventory();
   // install_frontend();
   // install_puzzles();
