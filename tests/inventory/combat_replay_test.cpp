@@ -45,8 +45,8 @@ class CombatReplay : public ::testing::Test {
   void SetUp() override {
     s.db(database());
     s.room_file("armory", room("armory", json::array()));
-    s.room_file("nest", room("nest", {worm(900, 500, {{"enemy.hp", 2}, {"enemy.trigger.1", "go"}})}));
-    s.room_file("burrow", room("burrow", {worm(900, 500)}));
+    s.room_file("nest", room("nest", json::array({worm(900, 500, {{"enemy.hp", 2}, {"enemy.trigger.1", "go"}})})));
+    s.room_file("burrow", room("burrow", json::array({worm(900, 500)})));
     json chained = {{"type", "oQuiraChained"}, {"x", 800}, {"y", 300}, {"sprite", "quira_chained"}};
     json left = {{"x", 400}, {"y", 300}, {"sprite", "Chain_left"}, {"id", "left"}};
     json right = {{"x", 1500}, {"y", 300}, {"sprite", "Chain_left"}, {"scale", "-1"}, {"id", "right"}};

@@ -279,7 +279,7 @@ class Game {
     assets_.load((tmp_.path() / "assets").string());
     old_cwd_ = fs::current_path();
     fs::current_path(data_);
-    write_content(data_, "db", database());
+    write_content(data_, "db", invtest::database());
   }
   ~Game() {
     world_.reset();
@@ -288,6 +288,14 @@ class Game {
   }
 
   void room_file(const std::string& name, const json& r) { write_content(data_ / "rooms", name, r); }
+  // Replaces the fixture database (before start()).
+  void database(const json& db) { write_content(data_, "db", db); }
+  // Replaces the database file with text that is written as it stands, scrambled.
+  void database_text(const std::string& text) {
+    write_file(data_ / "db.json", text);
+    ASSERT_TRUE(encrypt_all(data_.string(), "json", "r").ok());
+    fs::remove(data_ / "db.json");
+  }
 
   void start() {
     rt::Services s{&renderer_, &audio_, &input_, &window_, &adverts_, &assets_};
@@ -316,6 +324,30 @@ class Game {
   ControllerState& c() { return *controller(); }
   TouchInput& input() { return input_; }
   const std::vector<platform::DrawCall>& frame() const { return renderer_.last_frame(); }
+  // Log lines written since the last call.
+  std::vector<std::string> log() { return platform::log_take(); }
+  bool logged(const std::string& text) {
+    for (const std::string& l : log())
+      if (l.find(text) != std::string::npos) return true;
+    return false;
+  }
+  // Instances of a kind (and its derived kinds).
+  template <class T = rt::Instance>
+  std::vector<T*> all(const std::string& kind) {
+    std::vector<T*> out;
+    for (rt::Instance* i : world_->instances(kind))
+      if (T* t = dynamic_cast<T*>(i)) out.push_back(t);
+    return out;
+  }
+  // Steps until the predicate holds, at most `max` steps; false when it never did.
+  template <class Pred>
+  bool step_until(Pred pred, int max) {
+    for (int i = 0; i < max; ++i) {
+      if (pred()) return true;
+      step();
+    }
+    return pred();
+  }
   platform::RecordingAudio& audio() { return audio_; }
   const platform::Assets& assets() const { return assets_; }
 
