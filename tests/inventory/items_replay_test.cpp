@@ -228,5 +228,17 @@ TEST_F(ItemsReplay, FlashlightKeyRunsTheToolAndForgetsAMissingOne) {
   EXPECT_EQ(r.dumps[1]["globals"]["FASE"][9], 1);
 }
 
+TEST_F(ItemsReplay, HotspotSeesTheHeldItemThroughItsCondition) {
+  json door = {{"x", 800}, {"y", 400}, {"sprite", "box"}, {"id", "door"},
+               {"trigger", "item.hold=20"}, {"command", "fase=6,1"}, {"else", "fase=8,1"}};
+  s.room_file("porch", room("porch", json::array({door})));
+  auto r = s.run(Scenario::enter("porch") + "step 200\nmouse 850 450\nclick\ndump\n"
+                 "run item=add,20\nwheel up\nstep\nclick right\nstep 130\nclick\ndump\n");
+  ASSERT_EQ(r.dumps.size(), 2u);
+  EXPECT_EQ(r.dumps[0]["globals"]["FASE"][8], 1) << "nothing held: the else command";
+  EXPECT_EQ(r.dumps[1]["globals"]["FASE"][6], 1) << "the rope in hand opens the door";
+  EXPECT_EQ(r.dumps[1]["globals"]["item_hold"], -1) << "and is no longer held";
+}
+
 }  // namespace
 }  // namespace gloam::invtest
