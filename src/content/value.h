@@ -25,9 +25,11 @@ class Value {
   bool is_number() const { return std::holds_alternative<double>(v_); }
   bool is_text() const { return std::holds_alternative<std::string>(v_); }
 
-  // The number itself, or the text read as a number (0 when it is not one).
+  // The number itself, or the text read as a number (0 when it is not one); absent reads as -1,
+  // the game's "none".
   double number() const;
-  // The text itself, or the number written as text (whole numbers without decimals).
+  // The text itself, or the number written as text (whole numbers without decimals); absent
+  // gives the empty text.
   std::string text() const;
 
   bool operator==(const Value& o) const { return v_ == o.v_; }
@@ -46,11 +48,12 @@ int is_null(const Value& v);
 // True: the number 1 or the texts "1", "true", "TRUE".
 int is_true(const Value& v);
 
-// Number to text: whole numbers without a decimal part; others in the shortest form that reads
-// back as the same number.
+// Number to text: whole numbers without a decimal part; others in the shortest fixed-point form
+// that reads back as the same number (never an exponent).
 std::string number_to_text(double n);
 // Text to number: an optional sign, digits, an optional decimal point; anything that is not a
-// number reads as 0 (leading blanks allowed, trailing garbage makes it not a number).
+// number reads as 0 (blanks around the number allowed, any other extra character makes it not a
+// number; no exponents).
 double text_to_number(const std::string& s);
 // True when text_to_number would read a real number from the text (not the 0 of garbage).
 bool text_is_number(const std::string& s);

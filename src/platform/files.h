@@ -31,7 +31,7 @@ extern bool g_fail_rename_for_tests;
 class Ini {
  public:
   bool load(const std::string& path);  // false when the file can't be read (then empty)
-  void parse(const std::string& text);
+  void parse(const std::string& text);  // replaces the contents with the parsed text
   std::string text() const;  // sections and keys in the order first written
   bool save(const std::string& path) const { return write_atomic(path, text()); }
 

@@ -1,0 +1,99 @@
+// gloam: the game in a window with OpenGL drawing, SDL_mixer sound and SDL input, stepped at a
+// fixed R steps per second whatever the display's refresh rate.
+#include <SDL.h>
+
+#include <exception>
+#include <iostream>
+#include <random>
+
+#include "app/common/gl_driver.h"
+#include "app/common/launch.h"
+#include "platform/files.h"
+#include "platform/gl/gl_renderer.h"
+#include "platform/headless/adverts.h"
+#include "platform/log.h"
+#include "platform/sdl/mixer_audio.h"
+#include "platform/sdl/sdl_input.h"
+#include "platform/sdl/sdl_window.h"
+
+using namespace gloam;
+
+namespace {
+
+// Steps behind by more than this (a stall, a debugger) are dropped rather than caught up.
+constexpr int MAX_CATCH_UP = 5;
+
+int fatal(const std::string& message) {
+  std::cerr << "gloam: " << message << "\n";
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "gloam", message.c_str(), nullptr);
+  return 1;
+}
+
+// The data folder: the one the game was started in when it holds the database, else the one
+// the build filled.
+bool choose_data_dir(std::string& error) {
+  if (platform::file_exists("db.r")) return true;
+  return app::enter_data_dir(app::built_data_dir(), error);
+}
+
+// Runs the steps that are due, drawing only the last of them; false once the game is over.
+bool run_due_steps(rt::World& world, double& behind) {
+  const double step_time = 1.0 / rt::R;
+  int due = static_cast<int>(behind / step_time);
+  if (due > MAX_CATCH_UP) behind = (due = MAX_CATCH_UP) * step_time;
+  for (int i = 0; i < due; ++i) {
+    world.draw_enabled = i == due - 1;
+    world.step();
+    behind -= step_time;
+    if (world.ended() || world.input().quit) return false;
+  }
+  if (due == 0) SDL_Delay(1);
+  return true;
+}
+
+int run(platform::SdlWindow& window, const platform::Assets& assets) {
+  platform::GlRenderer renderer(assets);
+  if (!renderer.ok()) return fatal("OpenGL could not start: " + std::string(SDL_GetError()));
+  platform::MixerAudio audio(assets);
+  platform::SdlInput input(window.sdl_window());
+  platform::NullAdverts adverts;
+  rt::World world({&renderer, &audio, &input, &window, &adverts, &assets});
+  world.seed(std::random_device{}());
+  app::start_game(world, GameOptions{"desktop"});
+  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  Uint64 last = SDL_GetPerformanceCounter();
+  double behind = 0;
+  while (!world.ended()) {
+    Uint64 now = SDL_GetPerformanceCounter();
+    behind += static_cast<double>(now - last) / freq;
+    last = now;
+    renderer.set_output_size(window.width(), window.height());
+    if (!run_due_steps(world, behind)) break;
+  }
+  if (world.ended() && world.exit_code() != 0) return fatal(world.exit_message());
+  return world.ended() ? world.exit_code() : 0;
+}
+
+}  // namespace
+
+int main(int, char**) {
+  app::keep_gl_driver_loaded();
+  if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
+    return fatal(std::string("SDL could not start: ") + SDL_GetError());
+  platform::Assets assets;
+  assets.load(app::built_assets_dir());
+  std::string error;
+  if (!choose_data_dir(error)) return fatal(error);
+  int code = 0;
+  {
+    platform::SdlWindow window(platform::WindowOptions{});
+    if (!window.ok()) return fatal("no window: " + std::string(SDL_GetError()));
+    try {
+      code = run(window, assets);
+    } catch (const std::exception& e) {
+      code = fatal(std::string("internal error: ") + e.what());
+    }
+  }
+  SDL_Quit();
+  return code;
+}

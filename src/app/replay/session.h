@@ -1,0 +1,76 @@
+// One replay run: the headless platform, the world with the game in it, the clock, and what
+// the backends reported since the last dump (log lines, sound events, advert calls).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "app/replay/options.h"
+#include "platform/assets.h"
+#include "platform/headless/adverts.h"
+#include "platform/headless/recording_audio.h"
+#include "platform/headless/recording_renderer.h"
+#include "platform/headless/recording_window.h"
+#include "platform/headless/scripted_input.h"
+#include "runtime/world.h"
+
+namespace gloam::replay {
+
+class GlOutput;  // the --render gl frame output, when built in
+
+class Session {
+ public:
+  explicit Session(const Options& options);
+  ~Session();
+
+  // Starts the game as gloam does; false when it ended during start-up.
+  bool start();
+  // Runs one step; false when the game has ended (by itself or by a fatal error).
+  bool step();
+
+  rt::World& world() { return *world_; }
+  platform::ScriptedInput& input() { return input_; }
+  platform::RecordingRenderer& recorder() { return recorder_; }
+  platform::RecordingWindow& window() { return window_; }
+  const platform::Assets& assets() const { return assets_; }
+  const Options& options() const { return options_; }
+
+  // What happened since the last dump; the dump takes it.
+  nlohmann::json pending_log() const;
+  const nlohmann::json& pending_sounds() const { return sounds_; }
+  const nlohmann::json& pending_ads() const { return ads_; }
+  void clear_pending();
+  // Moves what the backends and the log reported into the pending lists (after every step, and
+  // after anything the script runs between steps).
+  void collect();
+
+  // Ending of the game: fatal (non-zero code) or by itself.
+  bool ended() const { return world_->ended(); }
+  bool fatal() const { return world_->ended() && world_->exit_code() != 0; }
+  std::string fatal_message() const;
+
+  // Runs part of the game, turning anything thrown out of it into a fatal end.
+  void guarded(const std::function<void()>& f);
+
+  // Saves the last frame as PNG (only with --render gl).
+  bool save_screenshot(const std::string& path, std::string& error);
+
+ private:
+  Options options_;
+  platform::Assets assets_;
+  platform::RecordingRenderer recorder_;
+  platform::RecordingAudio audio_;
+  platform::ScriptedInput input_;
+  platform::RecordingWindow window_;
+  platform::RecordingAdverts adverts_;
+  std::unique_ptr<GlOutput> gl_;
+  std::unique_ptr<rt::World> world_;
+  std::vector<std::string> log_;
+  nlohmann::json sounds_ = nlohmann::json::array(), ads_ = nlohmann::json::array();
+  std::string internal_error_;
+};
+
+}  // namespace gloam::replay

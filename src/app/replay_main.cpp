@@ -1,0 +1,48 @@
+// gloam-replay: the real game on headless backends, driven by a script of input lines, printing
+// state dumps as JSON lines (see REPLAY.md for the contract).
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+
+#include "app/common/launch.h"
+#include "app/replay/commands.h"
+#include "app/replay/options.h"
+#include "app/replay/session.h"
+
+using namespace gloam;
+
+int main(int argc, char** argv) {
+  replay::Options options;
+  std::string error;
+  if (!replay::parse_options(argc, argv, options, error)) {
+    std::cerr << "gloam-replay: " << error << "\n" << replay::usage() << "\n";
+    return replay::EXIT_BAD_SCRIPT;
+  }
+  std::ifstream file;
+  if (options.script != "-") {
+    file.open(options.script);
+    if (!file) {
+      std::cerr << "gloam-replay: cannot read the script " << options.script << "\n";
+      return replay::EXIT_BAD_SCRIPT;
+    }
+  }
+  if (!app::enter_data_dir(options.data, error)) {
+    std::cout << nlohmann::json{{"fatal", error}}.dump() << std::endl;
+    return replay::EXIT_FATAL;
+  }
+  int code = 0;
+  {
+    replay::Session session(options);
+    code = session.start() ? replay::run_script(session, options.script == "-" ? std::cin : file)
+                           : replay::report_end(session);
+  }
+  // After drawing with llvmpipe, the leak checker of sanitized builds can crash on the driver's
+  // worker threads at exit; everything of ours is released by now, so GL runs leave without
+  // the exit handlers. Runs without GL keep the full check.
+  if (options.render_gl) {
+    std::fflush(stdout);
+    std::_Exit(code);
+  }
+  return code;
+}

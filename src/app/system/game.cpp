@@ -1,0 +1,43 @@
+#include "app/system/game.h"
+
+#include "app/system/system_kind.h"
+#include "controller/hooks.h"
+#include "controller/startup.h"
+#include "controller/state.h"
+
+namespace gloam {
+namespace {
+
+// Every subsystem registers its kinds, statements, condition keys and hooks here, once per
+// process, in the order the game's rules need (hooks of one phase run in install order).
+void install_subsystems() {
+  install_controller();
+  // --- subsystems: add one install_<subsystem>() call per line as each lands ---
+  // install_script();
+  // install_fx();
+  // install_rooms();
+  // install_scene();
+  // install_dialog();
+  // install_inventory();
+  // install_frontend();
+  // install_puzzles();
+  // install_hints();
+  // --- end of subsystems ---
+}
+
+}  // namespace
+
+void install_game(rt::World& world, const GameOptions& options) {
+  static bool installed = false;
+  if (!installed) {
+    installed = true;
+    register_system_kind();
+    install_subsystems();
+  }
+  os_type() = options.platform;
+  world.add_room({"room_intro", {"SYSTEM"}});
+  world.add_room({"room_title", {}});
+  world.add_room({"room_default", {}});
+}
+
+}  // namespace gloam

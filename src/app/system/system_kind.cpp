@@ -1,0 +1,70 @@
+#include "app/system/system_kind.h"
+
+#include "app/system/title_placeholder.h"
+#include "controller/hooks.h"
+#include "controller/startup.h"
+#include "runtime/kinds.h"
+
+namespace gloam {
+
+void SYSTEM::on_create() {
+  depth = CONTROLLER_DEPTH;
+  controller_create(*this);
+}
+
+void SYSTEM::on_destroy() {
+  controller_destroy(*this);
+}
+
+void SYSTEM::on_room_start() {
+  run_room_start();
+}
+
+void SYSTEM::on_alarm(int slot) {
+  run_alarm(slot);
+}
+
+void SYSTEM::on_step() {
+  controller_bookkeeping(*this);
+  run_step_phases();
+}
+
+// The controller's own sprite is the cursor, drawn by the HUD in draw-end, not here.
+void SYSTEM::on_draw() {
+  for (Phase p : {Phase::DrawNoise, Phase::DrawDarkness, Phase::DrawInventory, Phase::DrawHud})
+    run_phase(p);
+}
+
+void SYSTEM::on_draw_end() {
+  run_phase(Phase::DrawEndDialog);
+  if (has_hooks(Phase::DrawEndTitleSplash))
+    run_phase(Phase::DrawEndTitleSplash);
+  else
+    draw_title_placeholder();
+  run_phase(Phase::DrawEndHud);
+  run_phase(Phase::DrawEndEffects);
+  run_phase(Phase::DrawEndTimer);
+}
+
+void SYSTEM::on_draw_screen() {
+  run_phase(Phase::ScreenShaders);
+}
+
+void SYSTEM::on_global_press(rt::Button b) {
+  run_press(b);
+}
+void SYSTEM::on_global_release(rt::Button b) {
+  run_release(b);
+}
+void SYSTEM::on_global_wheel(int notches) {
+  run_wheel(notches);
+}
+void SYSTEM::on_question(int id, int status) {
+  run_question(id, status);
+}
+
+void register_system_kind() {
+  rt::register_kind_of<SYSTEM>("SYSTEM", "");
+}
+
+}  // namespace gloam

@@ -1,0 +1,166 @@
+#include "content/encrypt_all.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "content/reader.h"
+#include "content/scramble.h"
+
+namespace gloam {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr std::string_view BOM = "\xEF\xBB\xBF";
+
+bool read_bytes(const fs::path& p, std::string& bytes) {
+  std::error_code ec;
+  if (!fs::is_regular_file(p, ec)) return false;
+  std::ifstream in(p, std::ios::binary);
+  if (!in) return false;
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+// Regular files whose names end in ".<ext>", sorted by name.
+std::vector<std::string> matching_names(const fs::path& dir, const std::string& ext) {
+  std::vector<std::string> names;
+  const std::string suffix = "." + ext;
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    std::error_code ec2;
+    if (!it->is_regular_file(ec2)) continue;
+    if (name.size() >= suffix.size() &&
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+      names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string output_name(std::string name, const std::string& ext, const std::string& ext_out) {
+  return name.replace(name.find(ext), ext.size(), ext_out);
+}
+
+std::string describe(const ScrambleError& e) {
+  if (e.code < 0) return "bytes that are not UTF-8";
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "character U+%04lX does not fit the content format", e.code);
+  return std::string(buf) + " (write it as a JSON \\u escape)";
+}
+
+// The whole file scrambled, or false with a message naming line and column.
+bool scramble_file(const std::string& shown, std::string_view bytes, std::string& out,
+                   std::string& message) {
+  if (bytes.substr(0, BOM.size()) == BOM) bytes.remove_prefix(BOM.size());
+  std::size_t line_no = 0;
+  bool ok = true;
+  std::string line_out;
+  for_each_line(bytes, [&](std::string_view line) {
+    ++line_no;
+    ScrambleError err;
+    if (!ok) return;
+    if (!encrypt_line(line, CONTENT_KEY, line_out, &err)) {
+      message = shown + ":" + std::to_string(line_no) + ":" + std::to_string(err.column) + ": " +
+                describe(err) + "; file not scrambled";
+      ok = false;
+      return;
+    }
+    out += line_out;
+    out += '\n';
+  });
+  return ok;
+}
+
+// Writes beside the target and renames over it, so a failed write leaves the old output whole.
+bool write_replacing(const fs::path& target, const std::string& text) {
+  fs::path tmp = target;
+  tmp += ".tmp~";
+  {
+    std::ofstream o(tmp, std::ios::binary | std::ios::trunc);
+    if (!o) return false;
+    o.write(text.data(), static_cast<std::streamsize>(text.size()));
+    if (!o.flush()) return false;
+  }
+  std::error_code ec;
+  fs::rename(tmp, target, ec);
+  if (ec) fs::remove(tmp, ec);
+  return !ec;
+}
+
+bool check_arguments(const fs::path& dir, const std::string& ext, const std::string& ext_out,
+                     EncryptAllReport& r) {
+  if (ext.empty() || ext_out.empty()) {
+    r.messages.push_back("the extensions must not be empty");
+  } else if (ext == ext_out) {
+    r.messages.push_back("ext and extOut are both \"" + ext +
+                         "\": the output would overwrite the plain files; nothing done");
+  } else {
+    std::error_code ec;
+    if (fs::is_directory(dir, ec)) return true;
+    r.messages.push_back(dir.string() + ": not a folder");
+  }
+  return false;
+}
+
+void scramble_one(const fs::path& dir, const std::string& name, const std::string& out_name,
+                  EncryptAllReport& r) {
+  const fs::path in = dir / name;
+  std::string bytes, scrambled, message;
+  if (!read_bytes(in, bytes)) {
+    message = in.string() + ": cannot be read; file not scrambled";
+  } else if (scramble_file(in.string(), bytes, scrambled, message)) {
+    if (write_replacing(dir / out_name, scrambled)) {
+      ++r.scrambled;
+      return;
+    }
+    message = (dir / out_name).string() + ": cannot be written";
+  }
+  ++r.refused;
+  r.messages.push_back(message);
+}
+
+}  // namespace
+
+EncryptAllReport encrypt_all(const std::string& dir_text, const std::string& ext,
+                             const std::string& ext_out) {
+  EncryptAllReport r;
+  const fs::path dir = dir_text.empty() ? fs::path(".") : fs::path(dir_text);
+  if (!check_arguments(dir, ext, ext_out, r)) return r;
+  const std::vector<std::string> names = matching_names(dir, ext);
+  const std::set<std::string> inputs(names.begin(), names.end());
+  int count = 0;
+  for (const std::string& name : names) {
+    if (++count > ENCRYPT_ALL_MAX_FILES) {
+      r.limit_reached = true;
+      r.messages.push_back("more than " + std::to_string(ENCRYPT_ALL_MAX_FILES) +
+                           " files match; stopped before " + (dir / name).string());
+      break;
+    }
+    const std::string out_name = output_name(name, ext, ext_out);
+    if (inputs.count(out_name)) {
+      ++r.refused;
+      r.messages.push_back((dir / name).string() + ": its output " + out_name +
+                           " is one of the plain files; file not scrambled");
+      continue;
+    }
+    scramble_one(dir, name, out_name, r);
+  }
+  return r;
+}
+
+bool decrypt_file(const std::string& path, std::ostream& out, std::string& message) {
+  std::string bytes;
+  if (!read_bytes(path, bytes)) {
+    message = path + ": cannot be read";
+    return false;
+  }
+  for_each_line(bytes, [&](std::string_view line) { out << decrypt(line, CONTENT_KEY) << '\n'; });
+  return true;
+}
+
+}  // namespace gloam

@@ -1,0 +1,73 @@
+#include "content/reader.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "content/scramble.h"
+#include "platform/log.h"
+
+namespace gloam {
+namespace {
+
+// Reads a whole regular file. Folders, missing files and read errors all fail.
+bool read_file(const std::string& path, std::string& bytes) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return false;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+// Parses without letting anything escape: nlohmann reports syntax errors and bad UTF-8 as a
+// discarded value, and allocation failures still throw.
+bool parse_tree(const std::string& text, Tree& out) {
+  try {
+    out = Tree::parse(text, nullptr, /*allow_exceptions=*/false);
+    return !out.is_discarded();
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace
+
+std::string decode_content(std::string_view bytes) {
+  std::string text;
+  text.reserve(bytes.size() / 4 + 1);
+  for_each_line(bytes, [&](std::string_view line) { decrypt_append(line, CONTENT_KEY, text); });
+  return text;
+}
+
+bool JSON_from_bytes(std::string_view bytes, Tree& out) {
+  std::string text;
+  try {
+    text = decode_content(bytes);
+  } catch (...) {
+    text.clear();  // out of memory on a monstrous file: report it as text that does not parse
+  }
+  if (parse_tree(text, out)) return true;
+  out = Tree(-1);
+  platform::log_line("ERROR 24: Parse error");
+  platform::log_line(text);
+  return false;
+}
+
+bool JSON(const std::string& path, Tree& out) {
+  std::string bytes;
+  bool ok = false;
+  try {
+    ok = read_file(path, bytes);
+  } catch (...) {
+    ok = false;
+  }
+  if (!ok) {
+    out = Tree(-1);
+    platform::log_line("ERROR 8: file not found");
+    return false;
+  }
+  return JSON_from_bytes(bytes, out);
+}
+
+}  // namespace gloam

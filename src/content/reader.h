@@ -1,0 +1,40 @@
+// The content reader: a scrambled content file (db.r, rooms/<ROOM>.r, dialogs/<name>.r) into a
+// data tree. The reader only logs and reports failure; each caller decides what a failure means
+// (the database stays -1, a room or dialog that fails to load is fatal).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "content/value.h"
+
+namespace gloam {
+
+// Reads the content file at path (relative to the working directory, the game's data folder).
+// On success out holds the tree; on failure out is -1 and the debug log has
+// "ERROR 8: file not found" (no such file, a folder, unreadable) or "ERROR 24: Parse error"
+// followed by a line with the collected text. Never throws.
+bool JSON(const std::string& path, Tree& out);
+
+// The same for a file's bytes already in memory (tests, the fuzzer, the benchmark).
+bool JSON_from_bytes(std::string_view bytes, Tree& out);
+
+// A scrambled file's lines deciphered with the content key and joined with nothing between them.
+// Line breaks may be "\n" or "\r\n".
+std::string decode_content(std::string_view bytes);
+
+// Calls fn(line) for every line of a file's bytes, without its "\n" or "\r\n".
+template <class Fn>
+void for_each_line(std::string_view bytes, Fn&& fn) {
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    std::size_t end = bytes.find('\n', start);
+    const std::size_t next = end == std::string_view::npos ? bytes.size() : end + 1;
+    if (end == std::string_view::npos) end = bytes.size();
+    if (end > start && bytes[end - 1] == '\r') --end;
+    fn(bytes.substr(start, end - start));
+    start = next;
+  }
+}
+
+}  // namespace gloam

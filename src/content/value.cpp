@@ -1,0 +1,110 @@
+#include "content/value.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace gloam {
+namespace {
+
+bool is_blank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// The decimal form content writes: [+|-]digits[.digits], or [+|-].digits, or [+|-]digits.
+// No exponent, no hexadecimal, no "inf"/"nan": those are not numbers to the game.
+bool is_decimal(const char* p, const char* end) {
+  if (p < end && (*p == '+' || *p == '-')) ++p;
+  int digits = 0;
+  while (p < end && *p >= '0' && *p <= '9') ++p, ++digits;
+  if (p < end && *p == '.') {
+    ++p;
+    while (p < end && *p >= '0' && *p <= '9') ++p, ++digits;
+  }
+  return digits > 0 && p == end;
+}
+
+// Trims blanks on both sides; false when what is left is not a decimal number.
+bool parse_decimal(const std::string& s, double& out) {
+  const char* p = s.data();
+  const char* end = p + s.size();
+  while (p < end && is_blank(*p)) ++p;
+  while (end > p && is_blank(end[-1])) --end;
+  if (!is_decimal(p, end)) return false;
+  bool negative = *p == '-';
+  if (*p == '+' || *p == '-') ++p;
+  double v = 0;
+  auto res = std::from_chars(p, end, v, std::chars_format::fixed);
+  if (res.ec == std::errc::result_out_of_range)
+    v = HUGE_VAL;  // absurdly long digit strings
+  else if (res.ptr != end)
+    return false;
+  out = negative ? -v : v;
+  return true;
+}
+
+}  // namespace
+
+double Value::number() const {
+  if (const double* n = std::get_if<double>(&v_)) return *n;
+  if (const std::string* s = std::get_if<std::string>(&v_)) return text_to_number(*s);
+  return -1;
+}
+
+std::string Value::text() const {
+  if (const std::string* s = std::get_if<std::string>(&v_)) return *s;
+  if (const double* n = std::get_if<double>(&v_)) return number_to_text(*n);
+  return "";
+}
+
+Value value_of(const Tree& node) {
+  switch (node.type()) {
+    case Tree::value_t::number_integer:
+    case Tree::value_t::number_unsigned:
+    case Tree::value_t::number_float:
+      return Value(node.get<double>());
+    case Tree::value_t::string:
+      return Value(node.get_ref<const std::string&>());
+    case Tree::value_t::boolean:
+      return Value(node.get<bool>() ? 1 : 0);
+    default:
+      return Value();
+  }
+}
+
+int is_null(const Value& v) {
+  if (v.absent()) return 1;
+  if (v.is_number()) return v.number() == -1 ? 1 : 0;
+  return v.text().empty() ? 1 : 0;
+}
+
+int is_true(const Value& v) {
+  if (v.is_number()) return v.number() == 1 ? 1 : 0;
+  if (!v.is_text()) return 0;
+  const std::string s = v.text();
+  return (s == "1" || s == "true" || s == "TRUE") ? 1 : 0;
+}
+
+// Fixed notation always: the game's text-to-number reads no exponents, so "1e-07" would not
+// come back as the same number.
+std::string number_to_text(double n) {
+  if (std::isnan(n)) return "nan";
+  if (std::isinf(n)) return n > 0 ? "inf" : "-inf";
+  if (n == 0) return "0";  // also -0
+  char buf[400];
+  auto res = std::to_chars(buf, buf + sizeof buf, n, std::chars_format::fixed);
+  if (res.ec != std::errc()) return "0";
+  return std::string(buf, res.ptr);
+}
+
+double text_to_number(const std::string& s) {
+  double v = 0;
+  return parse_decimal(s, v) ? v : 0;
+}
+
+bool text_is_number(const std::string& s) {
+  double v = 0;
+  return parse_decimal(s, v);
+}
+
+}  // namespace gloam
