@@ -23,7 +23,9 @@ double combine_result(double a, double b) {
   return value_of(json_key(rec, "combine.result")).number();
 }
 
-std::string id_text(double id) { return number_to_text(id); }
+std::string id_text(double id) {
+  return number_to_text(id);
+}
 
 // Each step is a command string of its own, run as `self`, so content sees the same statements.
 void replace_pair(rt::Instance* self, double a, double b, double result) {

@@ -15,7 +15,9 @@ namespace {
 constexpr double MAX_ID = 2147483647.0;
 }  // namespace
 
-ControllerState& ctl() { return *controller(); }
+ControllerState& ctl() {
+  return *controller();
+}
 
 int sprite(const std::string& name) {
   const platform::Assets* a = W().services().assets;
@@ -34,22 +36,34 @@ void play_once(const std::string& name) {
   if (s >= 0 && audio) audio->play(s, 1, false);
 }
 
-bool valid_slot(int s) { return s >= 0 && s < ITEM_SLOTS; }
+bool valid_slot(int s) {
+  return s >= 0 && s < ITEM_SLOTS;
+}
 
-bool slot_empty(int s) { return !valid_slot(s) || is_null(G().ITEMS[s][I_ID]); }
+bool slot_empty(int s) {
+  return !valid_slot(s) || is_null(G().ITEMS[s][I_ID]);
+}
 
-double slot_id(int s) { return slot_empty(s) ? -1 : G().ITEMS[s][I_ID].number(); }
+double slot_id(int s) {
+  return slot_empty(s) ? -1 : G().ITEMS[s][I_ID].number();
+}
 
 int held_slot() {
   const int s = G().item_hold;
   return slot_empty(s) ? -1 : s;
 }
 
-bool holding_gun() { return slot_id(held_slot()) == ITEM_GUN && held_slot() >= 0; }
+bool holding_gun() {
+  return slot_id(held_slot()) == ITEM_GUN && held_slot() >= 0;
+}
 
-bool dialog_open() { return dialog_exists(); }
+bool dialog_open() {
+  return dialog_exists();
+}
 
-std::string cell_text(const Value& v) { return is_null(v) ? std::string() : v.text(); }
+std::string cell_text(const Value& v) {
+  return is_null(v) ? std::string() : v.text();
+}
 
 std::string lines_of(std::string text) {
   std::replace(text.begin(), text.end(), '#', '\n');
@@ -64,16 +78,24 @@ bool parse_id(const std::string& text, const char* statement, double& id) {
   return false;
 }
 
-double pointer_x() { return W().pointer_room_x(); }
-double pointer_y() { return W().pointer_room_y(); }
-bool left_pressed() { return W().input().pressed[0]; }
+double pointer_x() {
+  return W().pointer_room_x();
+}
+double pointer_y() {
+  return W().pointer_room_y();
+}
+bool left_pressed() {
+  return W().input().pressed[0];
+}
 
 bool pointer_in(double x, double y, double w, double h) {
   const double px = pointer_x(), py = pointer_y();
   return x <= px && px <= x + w && y <= py && py <= y + h;
 }
 
-void run_as(rt::Instance* self, const std::string& command) { COMMAND(self, command); }
+void run_as(rt::Instance* self, const std::string& command) {
+  COMMAND(self, command);
+}
 
 rt::Instance* make_effect(const std::string& sprite_name, double x, double y, double angle) {
   rt::Instance* fx = W().create("oFX", x, y);

@@ -1,14 +1,16 @@
 // The controller's inputs that act on items: the right press, the keys Escape, Backspace, F11
 // and F. (The middle button and the wheel are one call each, in install.cpp.)
+#include "controller/hooks.h"
 #include "inventory/inventory.h"
 #include "inventory/inventory_internal.h"
-#include "controller/hooks.h"
 #include "script/script.h"
 
 namespace gloam::inv {
 
 namespace {
-bool key_pressed(platform::Key k) { return W().input().key_press(k); }
+bool key_pressed(platform::Key k) {
+  return W().input().key_press(k);
+}
 }  // namespace
 
 // Every right press opens the single-tap window; on a carried wheel item it also makes the gun

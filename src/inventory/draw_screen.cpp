@@ -13,8 +13,12 @@ constexpr double GRID_X = 390, GRID_Y = 640, SQUARE = 109, GRID_STEP = 119;
 constexpr double TOOL_X = 400, TOOL_Y = 250, TOOL_STEP = 200, TOOL_SQUARE = 170;
 constexpr int TOOL_COLS = 6, TOOLS_SHOWN = 18;
 
-double vx() { return inv::W().view_x; }
-double vy() { return inv::W().view_y; }
+double vx() {
+  return inv::W().view_x;
+}
+double vy() {
+  return inv::W().view_y;
+}
 
 void icon(const Value& frame, double x, double y, double scale, int color) {
   const int set = inv::sprite("spr_IconSet");
@@ -92,7 +96,8 @@ void draw_tools_page() {
     const bool over = inv::pointer_in(x, y, TOOL_SQUARE, TOOL_SQUARE);
     icon(row[inv::T_ICON], x + 85, y + 85, 0.6, over ? inv::YELLOW : inv::WHITE);
     if (!over) continue;
-    const std::string text = inv::cell_text(row[inv::T_NAME]) + ":#" + inv::cell_text(row[inv::T_LOOK]);
+    const std::string text =
+        inv::cell_text(row[inv::T_NAME]) + ":#" + inv::cell_text(row[inv::T_LOOK]);
     inv::renderer()->text(vx() + 430, vy() + 130, inv::lines_of(text), text_style(inv::WHITE));
   }
 }

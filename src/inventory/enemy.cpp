@@ -39,7 +39,9 @@ const SideRow* side_row(const std::string& side) {
   return nullptr;
 }
 
-bool is_worm(const oEnemy& e) { return e.type == "worm"; }
+bool is_worm(const oEnemy& e) {
+  return e.type == "worm";
+}
 
 }  // namespace
 
@@ -182,9 +184,8 @@ void oEnemy::on_user(int n) {
 }
 
 void oEnemy::dump_fields(nlohmann::json& out) const {
-  out["fields"] = {{"type", type},       {"state", state},     {"side", side},
-                   {"hp", hp},           {"delay", delay},     {"trigger", trigger},
-                   {"command", command}, {"scale", scale}};
+  out["fields"] = {{"type", type},   {"state", state},     {"side", side},       {"hp", hp},
+                   {"delay", delay}, {"trigger", trigger}, {"command", command}, {"scale", scale}};
 }
 
 }  // namespace gloam

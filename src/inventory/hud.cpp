@@ -16,13 +16,21 @@ using platform::TextStyle;
 
 constexpr double WHEEL_RADIUS = 128;
 
-double vx() { return inv::W().view_x; }
-double vy() { return inv::W().view_y; }
-double vw() { return rt::World::view_w; }
-double vh() { return rt::World::view_h; }
+double vx() {
+  return inv::W().view_x;
+}
+double vy() {
+  return inv::W().view_y;
+}
+double vw() {
+  return rt::World::view_w;
+}
+double vh() {
+  return rt::World::view_h;
+}
 
-void sprite_at(const char* name, double frame, double x, double y, double scale, int color = inv::WHITE,
-               double alpha = 1) {
+void sprite_at(const char* name, double frame, double x, double y, double scale,
+               int color = inv::WHITE, double alpha = 1) {
   const int s = inv::sprite(name);
   if (s >= 0) inv::renderer()->sprite(s, frame, x, y, scale, scale, 0, color, alpha);
 }
@@ -84,7 +92,8 @@ void draw_cursor() {
 void draw_gun() {
   const ControllerState& c = inv::ctl();
   const double bottom = vy() + vh();
-  for (int n = 1; n <= c.bullets; ++n) sprite_at("spr_bullet", 0, vx() + 380 + 35 * n, bottom - 40, 1);
+  for (int n = 1; n <= c.bullets; ++n)
+    sprite_at("spr_bullet", 0, vx() + 380 + 35 * n, bottom - 40, 1);
   const double left = c.alarm[2] > 0 ? c.alarm[2] : 0;
   const double fill = c.weapon_delay > 0 ? std::clamp(left / c.weapon_delay, 0.0, 1.0) : 0;
   inv::renderer()->bar(vx() + 400, bottom - 60, vx() + 700, bottom - 54, fill * 100, inv::BLACK,

@@ -29,18 +29,24 @@ void global_press(rt::Button b) {
   }
 }
 
-void global_release(rt::Button b) { inv::touch_release(b); }
+void global_release(rt::Button b) {
+  inv::touch_release(b);
+}
 
 void global_wheel(int notches) {
   if (!inv::W().io_cleared()) wheel_step(notches);
 }
 
-void alarm_weapon_ready() { inv::ctl().weapon_ready = 1; }
+void alarm_weapon_ready() {
+  inv::ctl().weapon_ready = 1;
+}
 void alarm_preview_end() {
   inv::ctl().WAIT = 0;
   inv::ctl().preview = -1;
 }
-void alarm_single_tap() { inv::ctl().single_tap = 1; }
+void alarm_single_tap() {
+  inv::ctl().single_tap = 1;
+}
 
 }  // namespace
 

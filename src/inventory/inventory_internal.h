@@ -26,8 +26,12 @@ enum ToolCol { T_ID = 0, T_NAME = 1, T_ICON = 2, T_COMMAND = 3, T_LOOK = 4 };
 constexpr int TOOL_SLOTS = 20;
 
 ControllerState& ctl();
-inline rt::World& W() { return rt::world(); }
-inline platform::Renderer* renderer() { return W().services().renderer; }
+inline rt::World& W() {
+  return rt::world();
+}
+inline platform::Renderer* renderer() {
+  return W().services().renderer;
+}
 
 int sprite(const std::string& name);
 int font(const std::string& name);

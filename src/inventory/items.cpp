@@ -27,7 +27,9 @@ const Tree* item_record(double id) {
   return rec.is_object() ? &rec : nullptr;
 }
 
-Value key_of(const Tree& rec, const char* key) { return value_of(json_key(rec, key)); }
+Value key_of(const Tree& rec, const char* key) {
+  return value_of(json_key(rec, key));
+}
 
 // The icon frame "as a number": text that is not a number gives frame 0.
 Value icon_of(const Tree& rec) {

@@ -14,7 +14,7 @@ constexpr double HINTS_PER_ROOM = 5;
 struct ButtonRow {
   const char* label;
   const char* command;
-  double x, y;  // relative to the view origin
+  double x, y;                            // relative to the view origin
   rt::InstanceId ControllerState::*kept;  // controller field that keeps the button, or null
 };
 

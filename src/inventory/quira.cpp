@@ -69,7 +69,9 @@ void oQuiraChained::dump_kind_fields(nlohmann::json& fields) const {
 
 // --- the phantom ---
 
-int oQuiraPhantom::default_sprite() const { return inv::sprite("spr_kidquira_idle"); }
+int oQuiraPhantom::default_sprite() const {
+  return inv::sprite("spr_kidquira_idle");
+}
 
 void oQuiraPhantom::on_create() {
   OBJECT::on_create();

@@ -57,7 +57,9 @@ constexpr SubRow ITEM_ROWS[] = {
 
 // --- menu=... ---
 
-void menu_close(Statement&) { openMenu(); }
+void menu_close(Statement&) {
+  openMenu();
+}
 void menu_look(Statement&) {
   ControllerState& c = inv::ctl();
   c.item_add = -1;
@@ -90,7 +92,9 @@ void menu_use(Statement& st) {
   const Value& command = G().ITEMS[s][inv::I_COMMAND];
   if (!is_null(command)) COMMAND(st.self, command);
 }
-void menu_fusion_sub(Statement& st) { inv::menu_fusion(st.self); }
+void menu_fusion_sub(Statement& st) {
+  inv::menu_fusion(st.self);
+}
 void menu_hints(Statement& st) {
   if (g_hints_hook) return g_hints_hook(st.self);
   platform::log_line("menu=hints: no hints service installed");
@@ -134,7 +138,9 @@ bool cmd_fusion_fast(Statement& st) {
 
 }  // namespace
 
-void set_menu_hints_hook(MenuHintsHook hook) { g_hints_hook = hook; }
+void set_menu_hints_hook(MenuHintsHook hook) {
+  g_hints_hook = hook;
+}
 
 namespace inv {
 

@@ -22,7 +22,9 @@ struct Touch {
 };
 Touch g_touch;
 
-bool on_touch_screen() { return W().input().touch; }
+bool on_touch_screen() {
+  return W().input().touch;
+}
 
 void become_right_press() {
   g_touch.pending = false;
@@ -36,9 +38,13 @@ void deliver_left_press() {
 
 }  // namespace
 
-void touch_reset() { g_touch = Touch{}; }
+void touch_reset() {
+  g_touch = Touch{};
+}
 
-bool touch_takes_left_press() { return on_touch_screen(); }
+bool touch_takes_left_press() {
+  return on_touch_screen();
+}
 
 void touch_press(rt::Button b) {
   if (b != rt::Button::Left || !on_touch_screen()) return;

@@ -56,11 +56,13 @@ TEST_P(WormSides, CrawlsItsPathGrowingAndAttacksWithShakeAndRedFlash) {
   double last_scale = w->scale;
   bool grew = true;
   double x = 0, y = 0;
-  ASSERT_TRUE(g.step_until([&] {
-    grew = grew && w->scale >= last_scale;
-    last_scale = w->scale, x = w->x, y = w->y;
-    return w->state == "attack";
-  }, 2000));
+  ASSERT_TRUE(g.step_until(
+      [&] {
+        grew = grew && w->scale >= last_scale;
+        last_scale = w->scale, x = w->x, y = w->y;
+        return w->state == "attack";
+      },
+      2000));
   EXPECT_TRUE(grew);
   EXPECT_NEAR(last_scale, 1.1, 0.02) << "from 0.1 to 1.1";
   EXPECT_NEAR(std::fabs(x - 900), std::fabs(c.dx), 1);
@@ -119,7 +121,8 @@ TEST_F(Characters, ShotAtAHiddenWormSpendsTheBulletAndSparesWhatIsBehind) {
   EXPECT_EQ(worm_()->hp, 1);
   EXPECT_EQ(g.all<OBJECT>("OBJECT")[0]->image_index, 0) << "the lever behind the worm";
   bool spark = false;
-  for (OBJECT* fx : g.all<OBJECT>("oFX")) spark |= fx->sprite_index == g.assets().sprite("spr_gun_spark");
+  for (OBJECT* fx : g.all<OBJECT>("oFX"))
+    spark |= fx->sprite_index == g.assets().sprite("spr_gun_spark");
   EXPECT_TRUE(spark);
 }
 
@@ -155,7 +158,8 @@ TEST_F(Characters, PhantomWithDefaultSlotsTurnsRunsAndIsGone) {
   g.step();
   bool additive = false;
   for (const auto& d : g.frame())
-    additive |= d.op == "sprite" && d.asset.rfind("spr_kidquira", 0) == 0 && d.blend == platform::Blend::Add;
+    additive |= d.op == "sprite" && d.asset.rfind("spr_kidquira", 0) == 0 &&
+                d.blend == platform::Blend::Add;
   EXPECT_TRUE(additive);
   ASSERT_TRUE(g.step_until([&] { return g.all("oQuiraPhantom").empty(); }, 200));
   EXPECT_EQ(G().FASE[4], 1);
@@ -173,7 +177,8 @@ TEST_F(Characters, PhantomWaitingForTheFlashlight) {
   g.step();
   EXPECT_EQ(p->focus, 1);
   EXPECT_EQ(p->sprite_index, g.assets().sprite("spr_kidquira_headsup"));
-  ASSERT_TRUE(g.step_until([&] { return p->sprite_index == g.assets().sprite("spr_kidquira_armsup"); }, 20));
+  ASSERT_TRUE(g.step_until(
+      [&] { return p->sprite_index == g.assets().sprite("spr_kidquira_armsup"); }, 20));
   ASSERT_TRUE(g.step_until([&] { return p->image_speed == 0; }, 20));
   EXPECT_EQ(g.c().FX, "flash");
   EXPECT_EQ(p->alarm[0], 60);
@@ -182,8 +187,11 @@ TEST_F(Characters, PhantomWaitingForTheFlashlight) {
 }
 
 TEST_F(Characters, ChainedCharacterLoopsItsFramesAndSpeaksOnceInTheFlashlight) {
-  enter(json::array({json{{"type", "oQuiraChained"}, {"x", 800}, {"y", 300},
-                           {"sprite", "quira_chained"}, {"var", 4}}}));
+  enter(json::array({json{{"type", "oQuiraChained"},
+                          {"x", 800},
+                          {"y", 300},
+                          {"sprite", "quira_chained"},
+                          {"var", 4}}}));
   auto* q = g.all<oQuiraChained>("oQuiraChained").front();
   g.point(100, 100);
   g.step(25);

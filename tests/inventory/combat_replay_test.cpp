@@ -45,11 +45,14 @@ class CombatReplay : public ::testing::Test {
   void SetUp() override {
     s.db(database());
     s.room_file("armory", room("armory", json::array()));
-    s.room_file("nest", room("nest", json::array({worm(900, 500, {{"enemy.hp", 2}, {"enemy.trigger.1", "go"}})})));
+    s.room_file(
+        "nest",
+        room("nest", json::array({worm(900, 500, {{"enemy.hp", 2}, {"enemy.trigger.1", "go"}})})));
     s.room_file("burrow", room("burrow", json::array({worm(900, 500)})));
     json chained = {{"type", "oQuiraChained"}, {"x", 800}, {"y", 300}, {"sprite", "quira_chained"}};
     json left = {{"x", 400}, {"y", 300}, {"sprite", "Chain_left"}, {"id", "left"}};
-    json right = {{"x", 1500}, {"y", 300}, {"sprite", "Chain_left"}, {"scale", "-1"}, {"id", "right"}};
+    json right = {
+        {"x", 1500}, {"y", 300}, {"sprite", "Chain_left"}, {"scale", "-1"}, {"id", "right"}};
     json lever = {{"x", 400}, {"y", 700}, {"sprite", "handler"}, {"id", "lever"}};
     s.room_file("cell", room("cell", {chained, left, right, lever}));
   }
@@ -62,9 +65,10 @@ TEST_F(CombatReplay, EmptyGunReloadsOnlyWhenEmptyAndExactlySix) {
                                   point_slot(2) + "click\nrun menu=fusion\ndump\n";
   auto r = s.run(Scenario::enter("armory") + TAKE_GUN + empty_the_gun + "dump\n" +
                  "run item=add,12\nstep 130\npress left\nstep\ndump\nrelease left\nstep 40\n"
-                 "run item=add,24\nrun item=add,12\n" + combine_1_2 +  // refused: 6 rounds left
-                 "run menu=close\nclick right\nstep 61\nmouse 100 900\n" + repeat(SHOT, 6) + "dump\n" +
-                 combine_1_2);
+                 "run item=add,24\nrun item=add,12\n" +
+                 combine_1_2 +  // refused: 6 rounds left
+                 "run menu=close\nclick right\nstep 61\nmouse 100 900\n" + repeat(SHOT, 6) +
+                 "dump\n" + combine_1_2);
   ASSERT_EQ(r.dumps.size(), 5u);
   EXPECT_EQ(r.dumps[0]["controller"]["bullets"], 0);
   const json& reload = r.dumps[1];
@@ -107,7 +111,8 @@ TEST_F(CombatReplay, LeftPressesInTheSingleTapWindowDoNothingEvenWithTheGun) {
   ASSERT_EQ(r.dumps.size(), 3u);
   const json& window = r.dumps[0];
   EXPECT_EQ(window["controller"]["bullets"], 200) << "ignored inside the window";
-  EXPECT_EQ(window["globals"]["item_hold"], 1) << "a right press on an empty wheel slot keeps the gun";
+  EXPECT_EQ(window["globals"]["item_hold"], 1)
+      << "a right press on an empty wheel slot keeps the gun";
   EXPECT_EQ(window["controller"]["single_tap"], 0);
   EXPECT_FALSE(played(window, "sound_Emptygun"));
   EXPECT_EQ(r.dumps[1]["controller"]["bullets"], 199);
@@ -126,8 +131,9 @@ TEST_F(CombatReplay, GunFiresOncePerPauseAndClicksWhenNotReady) {
 }
 
 TEST_F(CombatReplay, WormWithEmptySlotsComesOutAtItsFirstCheck) {
-  auto r = s.run("run room=burrow\nuntil controller.ROOM_LOADED==1 600\nrun enemy=worm,view\n"
-                 "dump\nstep\ndump\nstep\ndump\n");
+  auto r = s.run(
+      "run room=burrow\nuntil controller.ROOM_LOADED==1 600\nrun enemy=worm,view\n"
+      "dump\nstep\ndump\nstep\ndump\n");
   ASSERT_EQ(r.dumps.size(), 3u);
   EXPECT_EQ(first(r.dumps[0], "oEnemy")["fields"]["trigger"], json({"", "", ""}));
   EXPECT_EQ(first(r.dumps[1], "oEnemy")["fields"]["state"], "wait");
@@ -226,7 +232,8 @@ TEST_F(CombatReplay, ChainedCharacterSpeaksAtTheFirstAndThirdHit) {
 }
 
 TEST_F(CombatReplay, LeverMovesTwoFramesAndStays) {
-  auto r = s.run(Scenario::enter("cell") + TAKE_GUN + "mouse 450 750\n" + repeat(SHOT, 3) + "dump\n");
+  auto r =
+      s.run(Scenario::enter("cell") + TAKE_GUN + "mouse 450 750\n" + repeat(SHOT, 3) + "dump\n");
   const auto spots = of_kind(r.last(), "OBJECT");
   ASSERT_EQ(spots.size(), 3u);
   EXPECT_EQ(spots[2]["ID"], "lever");

@@ -21,7 +21,9 @@ struct SpriteAt {
   int color;
 };
 
-bool near(double a, double b) { return std::fabs(a - b) < 0.01; }
+bool near(double a, double b) {
+  return std::fabs(a - b) < 0.01;
+}
 
 bool drawn(const Game& g, const SpriteAt& e) {
   for (const DrawCall& d : g.draws("sprite", e.asset))
@@ -32,8 +34,8 @@ bool drawn(const Game& g, const SpriteAt& e) {
 }
 
 std::string describe(const SpriteAt& e) {
-  return std::string(e.asset) + " frame " + std::to_string(e.frame) + " at " +
-         std::to_string(e.x) + "," + std::to_string(e.y);
+  return std::string(e.asset) + " frame " + std::to_string(e.frame) + " at " + std::to_string(e.x) +
+         "," + std::to_string(e.y);
 }
 
 // A panel: the black fill at half alpha and the purple outline over the same rectangle.
@@ -93,9 +95,9 @@ TEST_F(HudLayout, ItemsPageWithASelectedItem) {
   for (int s = 0; s < 20; ++s)
     EXPECT_TRUE(panel(g, 390 + 119 * (s % 10), 640 + 119 * (s / 10), 109, 109)) << "square " << s;
   const SpriteAt expected[] = {
-      {"spr_IconSet", 20, 390 + 54.5, 640 + 54.5, 0.5, 0xFFFFFF},        // slot 0, white
-      {"spr_IconSet", 22, 390 + 119 + 54.5, 640 + 54.5, 0.5, YELLOW},   // slot 1, under the pointer
-      {"spr_IconSet", 20, 580, 340, 1.5, 0xFFFFFF},                     // the selected item
+      {"spr_IconSet", 20, 390 + 54.5, 640 + 54.5, 0.5, 0xFFFFFF},      // slot 0, white
+      {"spr_IconSet", 22, 390 + 119 + 54.5, 640 + 54.5, 0.5, YELLOW},  // slot 1, under the pointer
+      {"spr_IconSet", 20, 580, 340, 1.5, 0xFFFFFF},                    // the selected item
   };
   for (const SpriteAt& e : expected) EXPECT_TRUE(drawn(g, e)) << describe(e);
   EXPECT_TRUE(panel(g, 440, 140, 290, 420));
@@ -121,7 +123,7 @@ TEST_F(HudLayout, CombinePanelShowsTheSecondItemAndTheMessage) {
   at(100, 100);
   EXPECT_TRUE(panel(g, 880, 140, 290, 420));
   EXPECT_TRUE(drawn(g, {"spr_IconSet", 21, 1040, 340, 2, 0xFFFFFF}));
-  g.run("menu=fusion");  // rope and hook give the grapple in slot 0
+  g.run("menu=fusion");                             // rope and hook give the grapple in slot 0
   g.run("item=remove,22;item=add,21;item=add,20");  // now the hook first, the rope second
   g.step(130);
   click_at(390 + 54, 694);
@@ -159,10 +161,10 @@ TEST_F(HudLayout, BottomHudWheelButtonsAndPreview) {
   g.run("item=add,20;item=global.add,1001");
   at(300, 300);
   const SpriteAt expected[] = {
-      {"spr_cursor", 2, 760, 20, 1, 0xFFFFFF},    // left arrow
-      {"spr_cursor", 3, 1160, 20, 1, 0xFFFFFF},   // right arrow
-      {"spr_IconSet", 7, 60, 60, 0.5, 0xFFFFFF},  // flashlight button
-      {"spr_IconSet", 0, 80, 1020, 0.5, 0xFFFFFF},  // menu button
+      {"spr_cursor", 2, 760, 20, 1, 0xFFFFFF},       // left arrow
+      {"spr_cursor", 3, 1160, 20, 1, 0xFFFFFF},      // right arrow
+      {"spr_IconSet", 7, 60, 60, 0.5, 0xFFFFFF},     // flashlight button
+      {"spr_IconSet", 0, 80, 1020, 0.5, 0xFFFFFF},   // menu button
       {"spr_IconSet", 20, 960, 540, 1.5, 0xFFFFFF},  // the preview of the new item
   };
   for (const SpriteAt& e : expected) EXPECT_TRUE(drawn(g, e)) << describe(e);
@@ -265,7 +267,8 @@ TEST_F(HudLayout, HeldItemAndCursorAtThePointer) {
   at(500, 400);
   g.input().key_release(platform::Key::F11);
   EXPECT_EQ(g.c().MOUSE, 0);
-  EXPECT_TRUE(drawn(g, {"spr_IconSet", 20, 500, 400, 1, 0xFFFFFF})) << "held item even without cursor";
+  EXPECT_TRUE(drawn(g, {"spr_IconSet", 20, 500, 400, 1, 0xFFFFFF}))
+      << "held item even without cursor";
   EXPECT_TRUE(drawn(g, {"spr_radar", std::floor(g.c().radar_i), 1800, 10, 1, 0xFFFFFF}));
   G().item_hold = -1;
   at(500, 400);

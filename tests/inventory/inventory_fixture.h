@@ -7,16 +7,15 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include "app/system/game.h"
 #include "content/encrypt_all.h"
@@ -82,7 +81,8 @@ inline const std::vector<SpriteSpec>& sprite_specs() {
 // A horizontal strip of frames: each frame filled with the colour, a little darker frame by
 // frame, with a one-pixel light rim so the frames are told apart on a screenshot.
 inline bool write_strip(const std::string& path, const SpriteSpec& s) {
-  SDL_Surface* img = SDL_CreateRGBSurfaceWithFormat(0, s.w * s.frames, s.h, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* img =
+      SDL_CreateRGBSurfaceWithFormat(0, s.w * s.frames, s.h, 32, SDL_PIXELFORMAT_RGBA32);
   if (!img) return false;
   for (int f = 0; f < s.frames; ++f) {
     const double shade = 1.0 - 0.5 * f / std::max(1, s.frames);
@@ -115,8 +115,11 @@ inline void write_assets(const fs::path& dir) {
   for (const SpriteSpec& s : sprite_specs()) {
     const std::string file = std::string(s.name) + ".png";
     write_strip((dir / file).string(), s);
-    sprites[s.name] = {{"file", file}, {"frames", s.frames}, {"origin", {s.ox, s.oy}},
-                       {"size", {s.w, s.h}}, {"bbox", {0, 0, s.w - 1, s.h - 1}}};
+    sprites[s.name] = {{"file", file},
+                       {"frames", s.frames},
+                       {"origin", {s.ox, s.oy}},
+                       {"size", {s.w, s.h}},
+                       {"bbox", {0, 0, s.w - 1, s.h - 1}}};
   }
   SpriteSpec backdrop{"bg_ui_menu", 1, 1280, 720, 0, 0, 0x201828};
   write_strip((dir / "bg_ui_menu.png").string(), backdrop);
@@ -133,8 +136,11 @@ inline void write_assets(const fs::path& dir) {
   json sounds = json::object();
   for (const char* s : {"sound_Gunshot", "sound_Emptygun", "sound_error"})
     sounds[s] = {{"file", "s.wav"}, {"gain", 1.0}, {"seconds", 0.5}};
-  json manifest = {{"sprites", sprites}, {"pictures", pictures}, {"sounds", sounds},
-                   {"fonts", fonts}, {"shaders", json::object()}};
+  json manifest = {{"sprites", sprites},
+                   {"pictures", pictures},
+                   {"sounds", sounds},
+                   {"fonts", fonts},
+                   {"shaders", json::object()}};
   write_file(dir / "manifest.json", manifest.dump(1));
 }
 
@@ -151,19 +157,18 @@ inline json item(double id, const std::string& name, json extra = json::object()
 // 11 gun, 12 ammunition (reloads the gun), 20 + 21 → 22 one way only, 23 combines with itself,
 // 30 has a use of its own, 31 uses the selected item (its own use again), 1001 the flashlight.
 inline json database() {
-  return {{"items",
-           {item(11, "gun", {{"bound", true}}),
-            item(12, "ammunition", {{"combine", 11}, {"combine.result", 11}}),
-            item(20, "rope", {{"combine", 21}, {"combine.result", 22}}),
-            item(21, "hook"),
-            item(22, "grapple", {{"look", "A rope with a hook.#Thrown, it holds."}}),
-            item(23, "mirror", {{"combine", 23}, {"combine.result", 22}}),
-            item(24, "empty box", {{"combine", 12}, {"combine.result", 11}}),
-            item(30, "note", {{"command", "fase=5,1"}}),
-            item(31, "echo", {{"command", "menu=use"}}),
-            item(1001, "flashlight", {{"command", "fase=9,1"}, {"image.index", 7}})}},
-          {"characters", json::array()},
-          {"nodes", {{{"id", 1}, {"text", "Dark."}}, {{"id", 44}, {"text", "A note."}}}}};
+  return {
+      {"items",
+       {item(11, "gun", {{"bound", true}}),
+        item(12, "ammunition", {{"combine", 11}, {"combine.result", 11}}),
+        item(20, "rope", {{"combine", 21}, {"combine.result", 22}}), item(21, "hook"),
+        item(22, "grapple", {{"look", "A rope with a hook.#Thrown, it holds."}}),
+        item(23, "mirror", {{"combine", 23}, {"combine.result", 22}}),
+        item(24, "empty box", {{"combine", 12}, {"combine.result", 11}}),
+        item(30, "note", {{"command", "fase=5,1"}}), item(31, "echo", {{"command", "menu=use"}}),
+        item(1001, "flashlight", {{"command", "fase=9,1"}, {"image.index", 7}})}},
+      {"characters", json::array()},
+      {"nodes", {{{"id", 1}, {"text", "Dark."}}, {{"id", 44}, {"text", "A note."}}}}};
 }
 
 inline json room(const std::string& name, json objs, json extra = json::object()) {
@@ -292,7 +297,9 @@ class Game {
     platform::log_collect(false);
   }
 
-  void room_file(const std::string& name, const json& r) { write_content(data_ / "rooms", name, r); }
+  void room_file(const std::string& name, const json& r) {
+    write_content(data_ / "rooms", name, r);
+  }
   // Replaces the fixture database (before start()).
   void database(const json& db) { write_content(data_, "db", db); }
   // Replaces the database file with text that is written as it stands, scrambled.
@@ -357,7 +364,8 @@ class Game {
   const platform::Assets& assets() const { return assets_; }
 
   // The draw calls of the last frame with that operation and asset.
-  std::vector<platform::DrawCall> draws(const std::string& op, const std::string& asset = "") const {
+  std::vector<platform::DrawCall> draws(const std::string& op,
+                                        const std::string& asset = "") const {
     std::vector<platform::DrawCall> out;
     for (const auto& d : frame())
       if (d.op == op && (asset.empty() || d.asset == asset)) out.push_back(d);

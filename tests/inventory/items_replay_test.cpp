@@ -33,7 +33,7 @@ class ItemsReplay : public ::testing::Test {
 
 TEST_F(ItemsReplay, FullInventoryAndUnknownIdAddNothing) {
   auto r = play(repeat("run item=add,21\n", 20) + "dump\nstep 121\ndump\n" +
-                "run item=add,30\ndump\n" +  // full: no slot, no preview
+                "run item=add,30\ndump\n" +                       // full: no slot, no preview
                 "run item=remove,21\nrun item=add,999\ndump\n" +  // unknown id: slot 0 stays empty
                 "run item=add,abc\nrun item=add,-3\nrun item=add,1e400\nrun item=add,99999999999\n"
                 "run item=add,2.5\ndump\n");
@@ -68,7 +68,9 @@ TEST_F(ItemsReplay, RemovingTheHeldAndTheSelectedItem) {
       "run item=add,20\nrun item=add,21\nrun item=add,20\n"
       "click right\ndump\n"  // the wheel shows slot 1: the hook is taken in hand
       "run item=remove,21\ndump\n"
-      "step 130\nrun menu=close\n" + point_slot(0) + "click\ndump\n"
+      "step 130\nrun menu=close\n" +
+      point_slot(0) +
+      "click\ndump\n"
       "run item=remove,20\ndump\n"
       "run item=remove,77\ndump\n");
   ASSERT_EQ(r.dumps.size(), 5u);
@@ -84,15 +86,16 @@ TEST_F(ItemsReplay, RemovingTheHeldAndTheSelectedItem) {
 }
 
 TEST_F(ItemsReplay, CombiningIsOneWayWithItsMessages) {
-  auto r = play(
-      "run item=add,20\nrun item=add,21\nstep 130\nrun menu=close\n" + point_slot(1) +
-      "click\nmouse 1312 376\nclick\ndump\n"   // the hook first, then "Combine"
-      + point_slot(0) + "click\ndump\n"         // the rope as the second item
-      "run menu=fusion\ndump\n"                 // the hook's record names nothing
-      + point_slot(1) + "click\ndump\n"         // the first item's own slot: no change
-      "run menu=look\ndump\n"
-      + point_slot(0) + "click\nrun menu=fusion\n" + point_slot(1) +
-      "click\nmouse 1312 376\nclick\ndump\n");
+  auto r = play("run item=add,20\nrun item=add,21\nstep 130\nrun menu=close\n" + point_slot(1) +
+                "click\nmouse 1312 376\nclick\ndump\n"  // the hook first, then "Combine"
+                + point_slot(0) +
+                "click\ndump\n"            // the rope as the second item
+                "run menu=fusion\ndump\n"  // the hook's record names nothing
+                + point_slot(1) +
+                "click\ndump\n"  // the first item's own slot: no change
+                "run menu=look\ndump\n" +
+                point_slot(0) + "click\nrun menu=fusion\n" + point_slot(1) +
+                "click\nmouse 1312 376\nclick\ndump\n");
   ASSERT_EQ(r.dumps.size(), 6u);
   const json& entered = r.dumps[0]["controller"];
   EXPECT_EQ(entered["item"], 1);
@@ -120,7 +123,8 @@ TEST_F(ItemsReplay, CombiningIsOneWayWithItsMessages) {
 
 TEST_F(ItemsReplay, WheelWrapsBothWaysAndStandsStillWhenEmpty) {
   auto r = play("wheel up\nstep\nwheel down\nstep\ndump\n" + repeat("run item=add,21\n", 20) +
-                repeat("run item=remove,21\n", 18) + "run item=add,20\n"  // slots 0, 18, 19
+                repeat("run item=remove,21\n", 18) +
+                "run item=add,20\n"  // slots 0, 18, 19
                 "wheel up\nstep\ndump\nwheel up\nstep\ndump\nwheel up\nstep\ndump\n"
                 "wheel down\nstep\ndump\n");
   ASSERT_EQ(r.dumps.size(), 5u);
@@ -134,9 +138,9 @@ TEST_F(ItemsReplay, WheelWrapsBothWaysAndStandsStillWhenEmpty) {
 TEST_F(ItemsReplay, RightPressUsesTakesOrDropsTheWheelItem) {
   auto r = play(
       "run item=add,20\nrun item=add,30\nrun item=add,11\n"
-      "click right\ndump\n"  // slot 1, the note: its use runs
-      "wheel up\nstep\nclick right\ndump\n"  // slot 2, the gun: taken in hand
-      "wheel up\nstep\nclick right\ndump\n"  // slot 0: holding the gun, a right press drops it
+      "click right\ndump\n"                    // slot 1, the note: its use runs
+      "wheel up\nstep\nclick right\ndump\n"    // slot 2, the gun: taken in hand
+      "wheel up\nstep\nclick right\ndump\n"    // slot 0: holding the gun, a right press drops it
       "run menu=close\nclick right\ndump\n");  // open inventory: only the single-tap window
   ASSERT_EQ(r.dumps.size(), 4u);
   EXPECT_EQ(r.dumps[0]["globals"]["FASE"][5], 1);
@@ -176,8 +180,9 @@ TEST_F(ItemsReplay, QuickCombineNeedsBothItemsOnce) {
 }
 
 TEST_F(ItemsReplay, InventoryScreenOpensWithItsButtons) {
-  auto r = play("run item=add,20\nwheel up\nstep\nclick right\nkey tap Escape\ndump\n"
-                "run menu=keys\ndump\nrun menu=close\ndump\nrun menu=close\ndump\n");
+  auto r = play(
+      "run item=add,20\nwheel up\nstep\nclick right\nkey tap Escape\ndump\n"
+      "run menu=keys\ndump\nrun menu=close\ndump\nrun menu=close\ndump\n");
   ASSERT_EQ(r.dumps.size(), 4u);
   const json& open = r.dumps[0];
   EXPECT_EQ(open["controller"]["inventory"], 1);
@@ -210,8 +215,9 @@ TEST_F(ItemsReplay, InventoryWaitsForTheRoomAndIgnoresAnOpenDialog) {
 }
 
 TEST_F(ItemsReplay, UseRunsTheSelectedItemsCommandAndSurvivesSelfUse) {
-  auto r = play("run item=add,30\nrun item=add,31\nstep 130\nrun menu=close\n" + point_slot(0) +
-                "click\nmouse 1312 296\nclick\ndump\n" + point_slot(1) + "click\nrun menu=use\ndump\n");
+  auto r =
+      play("run item=add,30\nrun item=add,31\nstep 130\nrun menu=close\n" + point_slot(0) +
+           "click\nmouse 1312 296\nclick\ndump\n" + point_slot(1) + "click\nrun menu=use\ndump\n");
   ASSERT_EQ(r.dumps.size(), 2u);
   EXPECT_EQ(r.dumps[0]["globals"]["FASE"][5], 1);
   EXPECT_EQ(r.dumps[0]["controller"]["inventory"], 1) << "the inventory stays open";
@@ -220,8 +226,9 @@ TEST_F(ItemsReplay, UseRunsTheSelectedItemsCommandAndSurvivesSelfUse) {
 }
 
 TEST_F(ItemsReplay, FlashlightKeyRunsTheToolAndForgetsAMissingOne) {
-  auto r = play("key tap F\nstep\ndump\nrun item=global.add,21\nrun item=global.add,1001\n"
-                "key tap F\nstep\ndump\n");
+  auto r = play(
+      "key tap F\nstep\ndump\nrun item=global.add,21\nrun item=global.add,1001\n"
+      "key tap F\nstep\ndump\n");
   ASSERT_EQ(r.dumps.size(), 2u);
   EXPECT_EQ(r.dumps[0]["controller"]["flashlight"], -1);
   EXPECT_EQ(r.dumps[1]["controller"]["flashlight"], 1);
@@ -229,10 +236,16 @@ TEST_F(ItemsReplay, FlashlightKeyRunsTheToolAndForgetsAMissingOne) {
 }
 
 TEST_F(ItemsReplay, HotspotSeesTheHeldItemThroughItsCondition) {
-  json door = {{"x", 800}, {"y", 400}, {"sprite", "box"}, {"id", "door"},
-               {"trigger", "item.hold=20"}, {"command", "fase=6,1"}, {"else", "fase=8,1"}};
+  json door = {{"x", 800},
+               {"y", 400},
+               {"sprite", "box"},
+               {"id", "door"},
+               {"trigger", "item.hold=20"},
+               {"command", "fase=6,1"},
+               {"else", "fase=8,1"}};
   s.room_file("porch", room("porch", json::array({door})));
-  auto r = s.run(Scenario::enter("porch") + "step 200\nmouse 850 450\nclick\ndump\n"
+  auto r = s.run(Scenario::enter("porch") +
+                 "step 200\nmouse 850 450\nclick\ndump\n"
                  "run item=add,20\nwheel up\nstep\nclick right\nstep 130\nclick\ndump\n");
   ASSERT_EQ(r.dumps.size(), 2u);
   EXPECT_EQ(r.dumps[0]["globals"]["FASE"][8], 1) << "nothing held: the else command";

@@ -46,7 +46,8 @@ TEST_F(Screenshots, OpenInventoryWithItems) {
   auto r = s.run(Scenario::enter("hall") +
                      "run item=add,20\nrun item=add,21\nrun item=add,22\nrun item=add,30\n"
                      "step 200\nrun menu=close\nmouse 444 694\nclick\nmouse 563 700\nstep 2\n"
-                     "screenshot " + file + "\n",
+                     "screenshot " +
+                     file + "\n",
                  true);
   Rgb px{};
   ASSERT_TRUE(pixel(file, 1000, 20, px)) << r.describe();
@@ -62,7 +63,8 @@ TEST_F(Screenshots, HudWithTheGunInHand) {
   const std::string file = shot_path("gun_hud");
   auto r = s.run(Scenario::enter("hall") +
                      "run item=add,11\nrun item=add,20\nstep 200\nwheel up\nstep\nclick right\n"
-                     "mouse 1200 600\nstep 10\nscreenshot " + file + "\n",
+                     "mouse 1200 600\nstep 10\nscreenshot " +
+                     file + "\n",
                  true);
   Rgb px{};
   ASSERT_TRUE(pixel(file, 1200, 600 + 30, px)) << r.describe();
