@@ -4,6 +4,7 @@
 #include "controller/hooks.h"
 #include "controller/startup.h"
 #include "controller/state.h"
+#include "inventory/inventory.h"
 
 namespace gloam {
 namespace {
@@ -18,7 +19,7 @@ void install_subsystems() {
   // install_rooms();
   // install_scene();
   // install_dialog();
-  // install_inventory();
+  install_inventory();
   // install_frontend();
   // install_puzzles();
   // install_hints();
