@@ -67,7 +67,9 @@ TEST_P(WormSides, CrawlsItsPathGrowingAndAttacksWithShakeAndRedFlash) {
   EXPECT_NEAR(last_scale, 1.1, 0.02) << "from 0.1 to 1.1";
   EXPECT_NEAR(std::fabs(x - 900), std::fabs(c.dx), 1);
   EXPECT_NEAR(y - 400, c.dy, 1);
-  if (c.dx != 112) EXPECT_NEAR(x - 900, c.dx, 1);
+  if (c.dx != 112) {
+    EXPECT_NEAR(x - 900, c.dx, 1);
+  }
   ASSERT_TRUE(g.step_until([&] { return g.all("oEnemy").empty(); }, 100));
   auto fx = g.all<OBJECT>("oFX");
   ASSERT_EQ(fx.size(), 1u);
