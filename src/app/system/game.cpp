@@ -6,6 +6,7 @@
 #include "controller/state.h"
 #include "dialog/dialog.h"
 #include "fx/effects.h"
+#include "inventory/inventory.h"
 #include "rooms/rooms.h"
 #include "scene/scene.h"
 #include "script/script.h"
@@ -23,7 +24,7 @@ void install_subsystems() {
   install_rooms();
   install_scene();
   install_dialog();  // before the inventory: a dialog's tap takes the press from the gun
-  // install_inventory();
+  install_inventory();  // after the scene: its kinds derive from OBJECT
   // install_frontend();
   // install_puzzles();
   // install_hints();
