@@ -69,9 +69,11 @@ TEST_F(ActionMenu, AHotspotWithoutAnItemOpensTwoEntries) {
   EXPECT_NE(drawn_text("DO NOTHING"), nullptr);
   EXPECT_EQ(drawn_text("LOOK AT"), nullptr);
   EXPECT_EQ(drawn("line").size(), 4u) << "two leader lines of two segments";
-  auto discs = drawn("disc");
+  // The menu's centre disc (the HUD's item wheel is a disc of its own, elsewhere).
+  std::vector<platform::DrawCall> discs;
+  for (const auto& d : drawn("disc"))
+    if (d.r == 15) discs.push_back(d);
   ASSERT_EQ(discs.size(), 1u);
-  EXPECT_EQ(discs[0].r, 15);
   EXPECT_EQ(discs[0].color, scene::ORANGE);
   EXPECT_EQ(discs[0].color2, scene::WHITE);
 }
