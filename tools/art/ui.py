@@ -360,7 +360,7 @@ def icon_set():
 
 
 PROPS = ["flashlight", "key_brass", "key_iron", "fuse", "wire", "musicbox", "crank", "drawing", "gun", "ammo",
-         "note", "photo", "valve", "candle", "matches"]
+         "note", "photo", "matches"]
 
 
 def item_props():
