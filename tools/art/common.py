@@ -178,7 +178,23 @@ def text_mask(h, w, x, y, text, fnt, anchor="la", spacing=4):
 def to_image(arr):
     a = np.clip(arr, 0, 1)
     a = (a * 255 + 0.5).astype(np.uint8)
+    if a.shape[2] == 4:
+        # clear pixels carry no colour, so PNG compresses them to almost nothing
+        a[a[..., 3] < 2] = 0
     return Image.fromarray(a, mode="RGBA" if a.shape[2] == 4 else "RGB")
+
+
+def save_png_small(im, path):
+    """Saves a 256-colour palette PNG when that keeps every clear pixel clear, else full RGBA.
+
+    The grain that every sprite carries makes full-colour PNGs several times larger."""
+    q = im.quantize(256, method=Image.Quantize.FASTOCTREE, dither=Image.Dither.NONE)
+    src = np.asarray(im)[..., 3]
+    back = np.asarray(q.convert("RGBA"))[..., 3]
+    if (back[src == 0] == 0).all() and np.abs(back.astype(int) - src.astype(int)).max() <= 40:
+        q.save(path, optimize=True)
+    else:
+        im.save(path, optimize=True)
 
 
 def _out(rel):
@@ -199,15 +215,15 @@ def save_sprite(name, frames, origin, note=""):
     strip = np.concatenate([f if f.shape[2] == 4 else np.dstack([f, np.ones((h, w), np.float32)])
                             for f in frames], axis=1)
     rel = f"sprites/{name[4:]}.png"
-    to_image(strip).save(_out(rel), optimize=True)
+    save_png_small(to_image(strip), _out(rel))
     _register("sprite", name, {"file": rel, "frames": len(frames),
                                "origin": [int(round(origin[0])), int(round(origin[1]))], "note": note})
 
 
-def save_picture(name, arr, jpeg=False, note=""):
+def save_picture(name, arr, jpeg=False, note="", folder="pictures"):
     base = name[3:]
     if jpeg:
-        rel = f"pictures/{base}.jpg"
+        rel = f"{folder}/{base}.jpg"
         to_image(arr[..., :3]).save(_out(rel), quality=88, optimize=True, subsampling=0)
     else:
         rel = f"pictures/{base}.png"

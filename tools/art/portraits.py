@@ -126,8 +126,8 @@ def stage(name, p, seed, variant, turn):
     frames = []
     for m in range(3):
         cv = Canvas(w * 2, h * 2)
-        u = 200 if not p.get("small") else 175
-        face(cv, w, 620 if not p.get("small") else 700, u, p, m, turn, seed, bottom=h * 2)
+        u = 240 if not p.get("small") else 215
+        face(cv, w, 380 if not p.get("small") else 420, u, p, m, turn, seed, bottom=h * 2)
         frames.append(finish(cv, w, h, seed + 10 + m, light_side=-1 if turn <= 0 else 1))
     C.save_sprite(f"spr_{name}_{variant}", frames, (350, 1000), f"{name} on the dialog stage, {variant}: 0 mouth "
                   "closed, 1 half open, 2 open; origin bottom-centre (the front slot shows the top 720 px)")

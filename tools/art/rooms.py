@@ -21,7 +21,7 @@ def room(fn):
 
 
 def write(name, rm, img, extra=""):
-    C.save_picture(f"bg_room_{name}", img, jpeg=True, note=f"room picture of \"{name}\"")
+    C.save_picture(f"bg_{name}", img, jpeg=True, note=f"room picture of \"{name}\"", folder="rooms")
     lines = [f"- `{n}`: x {x0}–{x1}, y {y0}–{y1}" for n, x0, y0, x1, y1 in rm.notes]
     C.save_note(f"room_{name}", "\n".join(lines) + ("\n" + extra if extra else ""))
 
@@ -403,10 +403,10 @@ def chapel():
             rm.box(x0, x1, 0.48, 1.0, z + 0.42, z + 0.5, (0.2, 0.12, 0.06), tex=0.4)
             rm.box(x0, x0 + 0.06, 0.0, 1.0, z, z + 0.5, (0.18, 0.1, 0.05), tex=0.2)
             rm.box(x1 - 0.06, x1, 0.0, 1.0, z, z + 0.5, (0.18, 0.1, 0.05), tex=0.2)
-    # trapdoor behind the altar (opens to the crypt)
-    rm.poly([(1.6, 0.01, 10.5), (2.6, 0.01, 10.5), (2.6, 0.01, 9.6), (1.6, 0.01, 9.6)], (0.14, 0.09, 0.05), tex=0.6,
-            cull=False)
-    rm.note_box("trapdoor (to the crypt)", [(x, 0, z) for x in (1.6, 2.6) for z in (9.6, 10.5)])
+    # the low iron door to the crypt, right of the altar, under a candle bracket
+    S.door(rm, "back", 2.3, 3.1, 1.9, (0.16, 0.15, 0.14), window=False, name="crypt door (right of the altar)")
+    S.candle(rm, 2.7, 2.05, 12.9, power=0.5, h=0.2)
+    rm.light((0, 2.2, 1.5), (0.5, 0.4, 0.45), 0.35, haze=0.2)
     img = R.finish(rm.render(), 8808, exposure=2.6, grade=(1.0, 0.88, 0.95))
     write("chapel", rm, img)
 
