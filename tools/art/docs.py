@@ -34,6 +34,13 @@ assets; edit `tools/art/docs.py`, not this file.
 - Film noise is `spr_noise` (five 256 × 256 tiles, frame = cursor frame); the vignette map is
   `bg_vignette`; the flashlight is `bg_flashlight` (clear centre, black rim).
 - The default box portrait for a dialog speaker without a sprite is `spr_portrait_default`.
+- A room's picture is an `oBackground` at (0, 0) with "background" set to the room's name (for
+  example `"background": "corridor"`) and the largest "z" of the room, so it is drawn behind everything.
+  Pictures have no origin: they are drawn from their top-left corner.
+- Enemies: worms (`oEnemy`) are placed where they come out; their sprites point up from the base at
+  the origin and the game turns them for the walls. The phantom (`oQuiraPhantom`, sprite `kidquira_idle`)
+  stands with its origin at her feet and is drawn additively. The chained girl, her chains and the
+  lever are placed as the crypt's notes below tell.
 - Invisible click areas: `spr_hotspot` (100 × 100, origin top-left) scaled with "scale.x"/"scale.y".
   The room rectangles below give x/y ranges in view pixels for such hotspots.
 - Item props `spr_item_*` lie in rooms where an item can be taken (origin: bottom-centre, on its
