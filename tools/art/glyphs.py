@@ -67,7 +67,7 @@ def symbol_mask(i, size, width_frac=0.055, seed=0):
     return m * chalk
 
 
-def draw_symbol_decal(i, size, stone=(0.32, 0.3, 0.27), chalk=(0.85, 0.82, 0.74), seed=0):
-    m = symbol_mask(i, size, seed=seed)[..., None]
+def draw_symbol_decal(i, size, stone=(0.32, 0.3, 0.27), chalk=(0.85, 0.82, 0.74), seed=0, width_frac=0.055):
+    m = symbol_mask(i, size, width_frac=width_frac, seed=seed)[..., None]
     base = np.ones((size, size, 3), np.float32) * np.asarray(stone, np.float32)
     return base * (1 - m) + np.asarray(chalk, np.float32) * m

@@ -105,14 +105,16 @@ def ward():
     # a child's drawing of four symbols between the windows (the chapel code)
     pic = np.ones((300, 560, 3), np.float32) * np.array([0.78, 0.74, 0.62], np.float32)
     for k, sym in enumerate((0, 1, 3, 8)):
-        d = draw_symbol_decal(sym, 120, stone=(0.78, 0.74, 0.62), chalk=(0.45, 0.08, 0.06), seed=7)
+        d = draw_symbol_decal(sym, 120, stone=(0.78, 0.74, 0.62), chalk=(0.45, 0.08, 0.06), seed=7, width_frac=0.1)
         pic[90:210, 20 + k * 135:140 + k * 135] = d
-    S.quad_on(rm, "back", -0.8, 0.8, 1.5, 2.35, (0, 0, 0), decal=pic, tex=0.15)
-    rm.note_box("child's drawing (four symbols)", S.wall_quad(rm, "back", -0.8, 0.8, 1.5, 2.35))
+    S.quad_on(rm, "back", -1.1, 1.1, 1.35, 2.5, (0, 0, 0), decal=pic, tex=0.15)
+    rm.note_box("child's drawing (four symbols)", S.wall_quad(rm, "back", -1.1, 1.1, 1.35, 2.5))
+    rm.light((0, 2.0, 7.0), (0.9, 0.8, 0.7), 0.35, haze=0.2)
     # beds along both walls, head to the wall
     for i, z in enumerate((2.4, 4.6, 6.8)):
-        S.bed(rm, -3.55, z, length=0.9, width=1.9, name=f"left bed {i + 1}" if i < 2 else None, rumpled=0.2 * i)
-        S.bed(rm, 1.65, z, length=0.9, width=1.9, name=f"right bed {i + 1}" if i < 2 else None)
+        S.bed(rm, -3.55, z, length=0.9, width=1.9, name=f"left bed {i + 1}" if i < 2 else None, rumpled=0.2 * i,
+              head="x0")
+        S.bed(rm, 1.65, z, length=0.9, width=1.9, name=f"right bed {i + 1}" if i < 2 else None, head="x1")
     # nightstand with a candle by the second right bed (the music box stands here)
     S.cabinet(rm, 1.75, 2.25, 3.6, 4.0, 0.65, color=(0.28, 0.2, 0.12), drawers=1, name="nightstand (music box spot)")
     S.candle(rm, 2.1, 0.65, 3.8, power=0.9)
@@ -204,13 +206,20 @@ def office():
             tex=0.2, cull=False)
     rm.note_box("papers on the desk (code note)", [(-0.3, 0.78, 3.3), (0.25, 0.78, 3.7), (0.25, 0.85, 3.3)])
     # chair
-    rm.box(-0.3, 0.3, 0.45, 0.5, 2.6, 3.1, (0.2, 0.1, 0.06))
-    rm.box(-0.3, 0.3, 0.5, 1.1, 2.6, 2.65, (0.22, 0.11, 0.06))
+    rm.box(1.3, 1.8, 0.45, 0.5, 2.7, 3.15, (0.2, 0.1, 0.06))
+    rm.box(1.75, 1.8, 0.5, 1.05, 2.7, 3.15, (0.22, 0.11, 0.06))
+    for lx in (1.3, 1.76):
+        for lz in (2.7, 3.11):
+            rm.box(lx, lx + 0.04, 0.0, 0.45, lz, lz + 0.04, (0.15, 0.08, 0.05), tex=0)
     # filing cabinets on the right
     S.cabinet(rm, 1.9, 2.55, 1.6, 2.2, 1.35, color=(0.3, 0.32, 0.3), drawers=4, name="filing cabinet")
     S.cabinet(rm, 1.9, 2.55, 2.3, 2.9, 1.35, color=(0.3, 0.32, 0.3), drawers=4)
     # bookshelf on the left
-    rm.box(-2.6, -2.25, 0.0, 2.2, 1.5, 3.2, (0.2, 0.12, 0.07), tex=0.3, name="bookshelf")
+    rm.box(-2.6, -2.55, 0.0, 2.2, 1.5, 3.2, (0.18, 0.1, 0.06), tex=0.3, name="bookshelf")
+    for zz in (1.5, 3.15):
+        rm.box(-2.6, -2.22, 0.0, 2.2, zz, zz + 0.05, (0.2, 0.12, 0.07), tex=0.3)
+    for shelf in range(6):
+        rm.box(-2.6, -2.22, 0.06 + shelf * 0.42, 0.1 + shelf * 0.42, 1.5, 3.2, (0.22, 0.13, 0.07), tex=0.3)
     r = C.rng(9)
     for shelf in range(5):
         y0 = 0.1 + shelf * 0.42
@@ -220,7 +229,7 @@ def office():
             hh = 0.25 + 0.1 * r.random()
             col = np.array([0.3, 0.08, 0.06]) * (0.5 + r.random()) if r.random() < 0.5 else \
                 np.array([0.15, 0.2, 0.15]) * (0.5 + r.random())
-            rm.box(-2.5, -2.26, y0, y0 + hh, z, z + wdt, col, tex=0.2)
+            rm.box(-2.55, -2.26, y0, y0 + min(hh, 0.36), z, z + wdt, col, tex=0.2)
             z += wdt + 0.01
     # a framed photograph on the right wall
     photo = np.ones((200, 160, 3), np.float32) * 0.5

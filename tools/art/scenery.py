@@ -63,15 +63,26 @@ def bulb(room, x, y, z, color=(1.0, 0.62, 0.3), power=1.2, cord=True, r=0.07, ha
 
 
 def bed(room, x0, z0, length=1.9, width=0.9, color=(0.6, 0.6, 0.56), frame=(0.15, 0.16, 0.16), name=None,
-        rumpled=0.0):
+        rumpled=0.0, head="z1"):
+    """An iron bed: width along x, length along z; `head` names the end with the headboard and pillow
+    ("z1" far end, "x0" or "x1" for beds standing with their head against a side wall)."""
     x1, z1 = x0 + width, z0 + length
     h = 0.55
     room.box(x0, x1, 0.3, h, z0, z1, color, tex=0.5 + rumpled)
-    room.box(x0 + 0.1, x1 - 0.1, h, h + 0.12, z1 - 0.45, z1 - 0.1, np.asarray(color) * 1.1, tex=0.3)  # pillow
     for xx in (x0, x1 - 0.04):
         for zz in (z0, z1 - 0.04):
             room.box(xx, xx + 0.04, 0, 0.32, zz, zz + 0.04, frame, tex=0.1)
-    room.box(x0, x1, 0.3, 1.0, z1, z1 + 0.04, frame, tex=0.2)  # headboard
+    pillow = np.asarray(color) * 1.1
+    if head == "z1":
+        room.box(x0 + 0.1, x1 - 0.1, h, h + 0.12, z1 - 0.45, z1 - 0.1, pillow, tex=0.3)
+        room.box(x0, x1, 0.3, 1.0, z1, z1 + 0.04, frame, tex=0.2)
+    else:
+        hx = x0 if head == "x0" else x1 - 0.04
+        px0 = x0 + 0.08 if head == "x0" else x1 - 0.5
+        room.box(px0, px0 + 0.42, h, h + 0.12, z0 + 0.1, z1 - 0.1, pillow, tex=0.3)
+        room.box(hx, hx + 0.04, 0.3, 1.05, z0, z1, frame, tex=0.2)
+        fx = x1 - 0.04 if head == "x0" else x0
+        room.box(fx, fx + 0.04, 0.3, 0.75, z0, z1, frame, tex=0.2)
     if name:
         room.note_box(name, [(x, y, z) for x in (x0, x1) for y in (0, 1.0) for z in (z0, z1)])
 
