@@ -6,6 +6,9 @@
 #include "controller/state.h"
 #include "dialog/dialog.h"
 #include "fx/effects.h"
+#include "inventory/inventory.h"
+#include "rooms/rooms.h"
+#include "scene/scene.h"
 #include "script/script.h"
 
 namespace gloam {
@@ -18,10 +21,10 @@ void install_subsystems() {
   // --- subsystems: add one install_<subsystem>() call per line as each lands ---
   install_script();
   install_fx();
-  // install_rooms();
-  // install_scene();
-  install_dialog();
-  // install_inventory();
+  install_rooms();
+  install_scene();
+  install_dialog();  // before the inventory: a dialog's tap takes the press from the gun
+  install_inventory();  // after the scene: its kinds derive from OBJECT
   // install_frontend();
   // install_puzzles();
   // install_hints();

@@ -1,0 +1,135 @@
+// The bottom HUD of the play room (item wheel, flashlight and menu buttons, item preview) and the
+// draw-end HUD (radar, the gun's rounds and reload bar, crosshair, held item, cursor). The HUD's
+// squares take their presses here, while the controller draws.
+#include <algorithm>
+#include <cmath>
+
+#include "inventory/inventory.h"
+#include "inventory/inventory_internal.h"
+#include "script/script.h"
+
+namespace gloam {
+
+namespace {
+
+using platform::TextStyle;
+
+constexpr double WHEEL_RADIUS = 128;
+
+double vx() {
+  return inv::W().view_x;
+}
+double vy() {
+  return inv::W().view_y;
+}
+double vw() {
+  return rt::World::view_w;
+}
+double vh() {
+  return rt::World::view_h;
+}
+
+void sprite_at(const char* name, double frame, double x, double y, double scale,
+               int color = inv::WHITE, double alpha = 1) {
+  const int s = inv::sprite(name);
+  if (s >= 0) inv::renderer()->sprite(s, frame, x, y, scale, scale, 0, color, alpha);
+}
+
+void icon_at(const Value& frame, double x, double y, double scale) {
+  if (!is_null(frame)) sprite_at("spr_IconSet", frame.number(), x, y, scale);
+}
+
+bool pressed_in(double x, double y, double w, double h) {
+  return inv::left_pressed() && inv::pointer_in(x, y, w, h);
+}
+
+void draw_wheel() {
+  const ControllerState& c = inv::ctl();
+  const double cx = vx() + vw() / 2;
+  sprite_at("spr_cursor", 2, cx - 200, vy() + 20, 1);
+  if (pressed_in(cx - 240, vy() + 10, 80, 80)) wheel_step(-1);
+  sprite_at("spr_cursor", 3, cx + 200, vy() + 20, 1);
+  if (pressed_in(cx + 160, vy() + 10, 80, 80)) wheel_step(+1);
+  inv::renderer()->disc(cx, vy(), WHEEL_RADIUS, inv::BLACK, inv::DISC_RIM, 0.4, false);
+  if (!inv::slot_empty(c.wheel)) icon_at(G().ITEMS[c.wheel][inv::I_ICON], cx, vy() + 64, 0.5);
+}
+
+void draw_flashlight_button() {
+  const int s = inv::ctl().flashlight;
+  if (s < 0 || s >= inv::TOOL_SLOTS) return;
+  icon_at(G().KEY[s][inv::T_ICON], vx() + 60, vy() + 60, 0.5);
+  if (pressed_in(vx(), vy(), 120, 120)) COMMAND(controller(), G().KEY[s][inv::T_COMMAND]);
+}
+
+void draw_menu_button() {
+  sprite_at("spr_IconSet", 0, vx() + 80, vy() + vh() - 60, 0.5);
+  if (pressed_in(vx(), vy() + vh() - 120, 160, 120)) openMenu();
+}
+
+void draw_preview() {
+  const int s = inv::ctl().preview;
+  if (inv::slot_empty(s)) return;
+  platform::Renderer* r = inv::renderer();
+  const double cx = vx() + vw() / 2, cy = vy() + vh() / 2;
+  r->rect(vx(), vy(), vx() + vw(), vy() + vh(), inv::BLACK, 0.7, false);
+  icon_at(G().ITEMS[s][inv::I_ICON], cx, cy, 1.5);
+  TextStyle t;
+  t.font = inv::font("font_menu");
+  t.halign = platform::HAlign::Center;
+  t.color = inv::WHITE;
+  r->text(cx, cy - 160, inv::lines_of(inv::cell_text(G().ITEMS[s][inv::I_NAME])), t);
+  r->text(cx, cy + 160, inv::lines_of(inv::cell_text(G().ITEMS[s][inv::I_LOOK])), t);
+}
+
+void draw_cursor() {
+  const ControllerState& c = inv::ctl();
+  if (c.MOUSE != 1 || c.sprite_index < 0) return;
+  inv::renderer()->sprite(c.sprite_index, c.image_index, inv::pointer_x(), inv::pointer_y(),
+                          c.image_xscale, c.image_yscale, 0, c.image_blend, c.image_alpha);
+}
+
+// The reload bar fills with the weapon alarm's remaining share of one pause.
+void draw_gun() {
+  const ControllerState& c = inv::ctl();
+  const double bottom = vy() + vh();
+  for (int n = 1; n <= c.bullets; ++n)
+    sprite_at("spr_bullet", 0, vx() + 380 + 35 * n, bottom - 40, 1);
+  const double left = c.alarm[2] > 0 ? c.alarm[2] : 0;
+  const double fill = c.weapon_delay > 0 ? std::clamp(left / c.weapon_delay, 0.0, 1.0) : 0;
+  inv::renderer()->bar(vx() + 400, bottom - 60, vx() + 700, bottom - 54, fill * 100, inv::BLACK,
+                       inv::RED, inv::YELLOW, false, false);
+  sprite_at("spr_IconSet", 11, vx() + 330, bottom - 40, 0.8);
+  sprite_at("spr_mira", 0, inv::pointer_x(), inv::pointer_y(), 1);
+}
+
+void draw_radar() {
+  sprite_at("spr_radar", std::floor(inv::ctl().radar_i), vx() + vw() - 120, vy() + 10, 1);
+}
+
+}  // namespace
+
+namespace inv {
+
+void draw_hud() {
+  if (!renderer() || W().room() != "room_default") return;
+  if (ctl().inventory != 0 || dialog_open()) return;
+  draw_wheel();
+  draw_flashlight_button();
+  draw_menu_button();
+  draw_preview();
+}
+
+// The title room shows only the cursor; elsewhere the HUD needs a loaded room and no dialog.
+void draw_end_hud() {
+  if (!renderer()) return;
+  const ControllerState& c = ctl();
+  if (W().room() == "room_title" || dialog_open() || c.ROOM_LOADED != 1) return draw_cursor();
+  draw_radar();
+  if (holding_gun()) return draw_gun();
+  if (held_slot() >= 0) return icon_at(G().ITEMS[held_slot()][I_ICON], pointer_x(), pointer_y(), 1);
+  draw_cursor();
+}
+
+}  // namespace inv
+
+}  // namespace gloam

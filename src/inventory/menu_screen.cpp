@@ -1,0 +1,83 @@
+// Opening and closing the inventory screen with its text buttons.
+#include "inventory/inventory.h"
+#include "inventory/inventory_internal.h"
+#include "platform/log.h"
+#include "scene/scene.h"
+
+namespace gloam {
+
+namespace {
+
+// Hints of a room run out after this many.
+constexpr double HINTS_PER_ROOM = 5;
+
+struct ButtonRow {
+  const char* label;
+  const char* command;
+  double x, y;                            // relative to the view origin
+  rt::InstanceId ControllerState::*kept;  // controller field that keeps the button, or null
+};
+
+// ORDER: the buttons are made in this order; "Hints" comes last and only while hints are left.
+constexpr ButtonRow BUTTONS[] = {
+    {"look", "menu=look", 1312, 216, &ControllerState::button_look},
+    {"Use", "menu=use", 1312, 296, &ControllerState::button_use},
+    {"Combine", "menu=fusion", 1312, 376, &ControllerState::button_combine},
+    {"Back", "menu=close", 120, 60, nullptr},
+    {"Home", "menu=home", 120, 140, nullptr},
+    {"Tools", "menu=keys", 120, 220, nullptr},
+    {"Exit", "game=exit", 120, 300, nullptr},
+};
+constexpr ButtonRow HINTS_BUTTON = {"Hints", "menu=hints", 120, 440, nullptr};
+
+oMenuButton* make_button(const ButtonRow& row) {
+  ControllerState& c = inv::ctl();
+  rt::World& w = inv::W();
+  auto* b = w.create_as<oMenuButton>("oMenuButton", w.view_x + row.x, w.view_y + row.y);
+  if (!b) return nullptr;
+  b->label = row.label;
+  b->command = row.command;
+  b->depth = c.depth - 1;
+  b->sprite_index = inv::sprite("spr_button");
+  if (row.kept) c.*row.kept = b->id;
+  return b;
+}
+
+void open_screen() {
+  ControllerState& c = inv::ctl();
+  c.inventory = 1;
+  G().item_hold = -1;
+  for (const ButtonRow& row : BUTTONS) make_button(row);
+  if (c.HINTS.get(0, 0).number() < HINTS_PER_ROOM) make_button(HINTS_BUTTON);
+}
+
+void close_screen() {
+  ControllerState& c = inv::ctl();
+  c.inventory = 0;
+  c.keys = 0;
+  for (rt::Instance* b : inv::W().instances("oMenuButton")) inv::W().destroy(b);
+  c.button_look = c.button_use = c.button_combine = rt::NO_INSTANCE;
+}
+
+}  // namespace
+
+// Whoever calls it, it works on the controller.
+void openMenu() {
+  ControllerState* c = controller();
+  if (!c) return;
+  if (c->ROOM_LOADED == 0) {
+    platform::log_line("room no loaded");
+    return;
+  }
+  if (inv::dialog_open()) return;
+  c->item = -1;
+  c->item_add = -1;
+  c->fusion = 0;
+  c->fusion_info = "";
+  if (c->inventory == 0)
+    open_screen();
+  else
+    close_screen();
+}
+
+}  // namespace gloam

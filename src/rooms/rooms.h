@@ -1,0 +1,41 @@
+// Entering a story room, populating the play room from the room file, and the saved game with
+// the state of every room left.
+#pragma once
+
+#include <string>
+
+#include "content/value.h"
+#include "runtime/instance.h"
+
+namespace gloam {
+
+// Enters a room, as the controller: saves the room left, resets the per-room state, reads
+// "rooms/<name>.r" and switches to the play room, which alarm 0 populates one step later.
+void room_load(const std::string& name);
+// The population step run by the controller's alarm 0: objects and saved state on the first
+// pass, the room's dialog on the second.
+void room_objects();
+
+// Writes "save/game.ini" with `room` as the room to continue in.
+void Game_save(const std::string& room);
+// Writes "save/<ROOM>.ini" with the state of every hotspot of the current room.
+void Game_room_save();
+// Restores the progress from "save/game.ini" and enters its room.
+void Game_load();
+// Restores the hotspots of `room` from its saved state; 1 when the room had been visited.
+int Game_room_load(const std::string& room);
+
+// True when a room name from content or a save may become a file name: not empty, no path
+// separator, no "..", no drive, no control characters, not absolute.
+bool room_name_safe(const std::string& name);
+
+// Applies one object entry of a room file to a freshly created instance, key by key in the order
+// that decides ties ("scale.x" over "scale", "image.index" over "image.speed").
+void apply_object_entry(rt::Instance& inst, const Tree& entry);
+// Creates the instance an object entry describes and applies its keys; nullptr when skipped.
+rt::Instance* create_object_entry(const Tree& entry);
+
+// Registers the alarm-0 population handler and plugs room_load into the `room` statement.
+void install_rooms();
+
+}  // namespace gloam

@@ -1,0 +1,51 @@
+// The item and tool slots that continuing a saved game fills again from the database: a save
+// keeps only the ids, everything else comes from the item records.
+#include "rooms/saved_tables.h"
+
+#include "content/database.h"
+#include "content/tree.h"
+#include "content/value.h"
+#include "controller/state.h"
+
+namespace gloam {
+
+namespace {
+constexpr int TOOL_SLOTS = 20;
+constexpr double FLASHLIGHT_ID = 1001;
+
+Value field(const Tree& record, const char* key) {
+  return value_of(json_key(record, key));
+}
+}  // namespace
+
+// A tool the database does not know leaves its slot empty.
+void tool_add(double id) {
+  for (int slot = 0; slot < TOOL_SLOTS; ++slot) {
+    auto& row = G().KEY[slot];
+    if (!is_null(row[0])) continue;
+    const Tree& rec = database_item(id);
+    if (is_none(rec)) return;
+    row[0] = id;
+    row[1] = field(rec, "name");
+    row[2] = field(rec, "image.index").number();
+    row[3] = field(rec, "command");
+    row[4] = field(rec, "look");
+    if (id == FLASHLIGHT_ID && controller()) controller()->flashlight = slot;
+    return;
+  }
+}
+
+void item_fill_slot(int slot, double id) {
+  if (slot < 0 || slot >= ITEM_SLOTS) return;
+  const Tree& rec = database_item(id);
+  if (id < 0 || is_none(rec)) return;
+  auto& row = G().ITEMS[slot];
+  row[0] = id;
+  row[1] = field(rec, "image.index").number();
+  row[2] = field(rec, "name");
+  row[3] = field(rec, "look");
+  row[4] = field(rec, "command");
+  row[5] = is_true(field(rec, "bound")) ? 1 : 0;
+}
+
+}  // namespace gloam

@@ -1,0 +1,194 @@
+// The saved game: "save/game.ini" (progress) and "save/<ROOM>.ini" (the hotspots of each room
+// left). Each file is written whole to a temporary name and renamed over the old one, so a crash
+// or a full disk mid-write leaves the previous save, and a fresh file carries no stale keys.
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "content/value.h"
+#include "controller/state.h"
+#include "platform/files.h"
+#include "platform/log.h"
+#include "rooms/rooms.h"
+#include "rooms/rooms_internal.h"
+#include "rooms/saved_tables.h"
+#include "runtime/kinds.h"
+#include "runtime/world.h"
+#include "scene/scene.h"
+
+namespace gloam {
+
+namespace {
+
+constexpr int SAVED_SLOTS = 20;
+constexpr int SAVED_FLAGS = 100;  // entry 100 of FASE and VARIABLE is neither written nor read
+constexpr double FADE_IN_STEPS = 3.0 * R;
+
+std::string num(double n) {
+  return number_to_text(n);
+}
+std::string id_text(const Value& id) {
+  return is_null(id) ? "-1" : num(id.number());
+}
+
+void write_flags(platform::Ini& ini, const char* section, const std::array<double, FLAG_COUNT>& t) {
+  for (int i = 0; i < SAVED_FLAGS; ++i)
+    if (t[i] != 0) ini.write(section, std::to_string(i), num(t[i]));
+}
+
+void read_flags(const platform::Ini& ini, const char* section, std::array<double, FLAG_COUNT>& t) {
+  for (int i = 0; i < SAVED_FLAGS; ++i) t[i] = ini.read_number(section, std::to_string(i), 0);
+}
+
+// Index of each kind in the registry's list (written as "o"; nothing reads it back).
+std::unordered_map<const rt::Kind*, int> kind_numbers() {
+  std::unordered_map<const rt::Kind*, int> out;
+  const auto all = rt::all_kinds();
+  for (size_t i = 0; i < all.size(); ++i) out[all[i]] = static_cast<int>(i);
+  return out;
+}
+
+std::vector<OBJECT*> hotspots() {
+  std::vector<OBJECT*> out;
+  const rt::Kind* k = rt::find_kind("OBJECT");
+  if (!k) return out;
+  for (rt::Instance* inst : rt::world().instances(k))
+    if (auto* o = dynamic_cast<OBJECT*>(inst)) out.push_back(o);
+  return out;
+}
+
+void write_hotspot(platform::Ini& ini, const OBJECT& o, int kind_number) {
+  ini.write(o.NAME, "o", num(kind_number));
+  ini.write(o.NAME, "x", num(o.x));
+  ini.write(o.NAME, "y", num(o.y));
+  ini.write(o.NAME, "z", num(o.depth));
+  ini.write(o.NAME, "v", o.visible ? "1" : "0");
+  ini.write(o.NAME, "i", num(o.image_index));
+  ini.write(o.NAME, "i.a", num(o.image_angle));
+  ini.write(o.NAME, "VAR", num(o.VAR));
+}
+
+// A saved position is also the glide target, so a restored hotspot does not glide back.
+void restore_hotspot(const platform::Ini& ini, OBJECT& o) {
+  const std::string& s = o.NAME;
+  o.x = ini.read_number(s, "x", o.x);
+  o.y = ini.read_number(s, "y", o.y);
+  o.move_x = o.x;
+  o.move_y = o.y;
+  o.depth = ini.read_number(s, "z", o.depth);
+  o.visible = ini.read_number(s, "v", o.visible ? 1 : 0) != 0;
+  o.image_index = ini.read_number(s, "i", o.image_index);
+  o.image_angle = ini.read_number(s, "i.a", o.image_angle);
+  o.VAR = ini.read_number(s, "VAR", 0);
+}
+
+std::unordered_set<std::string> section_names(const platform::Ini& ini) {
+  const std::vector<std::string> all = ini.sections();
+  return {all.begin(), all.end()};
+}
+
+// A revisit shows no title card: a plain fade-in that ends with the room's command string.
+void start_revisit_fade(ControllerState& c) {
+  c.FX = "fade.in";
+  c.FX_step = c.FX_step_max = FADE_IN_STEPS;
+  c.FX_command = c.ROOM_COMMAND.text();
+  c.FX_text = "";
+}
+
+void save_file(const platform::Ini& ini, const std::string& path) {
+  platform::make_dir(SAVE_DIR);
+  if (!ini.save(path)) platform::log_line("save [" + path + "] failed; the previous save is kept");
+}
+
+// The saved room to continue in, "info" when the save names none. A name that is not a plain
+// name is refused by room_load like a missing room file.
+std::string continue_room(const platform::Ini& ini) {
+  const std::string room = ini.read("GAME", "room", "");
+  return room.empty() ? "info" : room;
+}
+
+// Hotspots without a section were deleted, or changed their depth or sprite, before the room was
+// left: they go again.
+void restore_hotspots(const platform::Ini& ini) {
+  const auto sections = section_names(ini);
+  for (OBJECT* o : hotspots()) {
+    set_object_name(*o);
+    if (sections.count(o->NAME)) {
+      restore_hotspot(ini, *o);
+      continue;
+    }
+    platform::log_line("NAME [" + o->NAME + "].delete");
+    rt::world().destroy(o);
+  }
+}
+
+}  // namespace
+
+void Game_save(const std::string& room) {
+  platform::Ini ini;
+  ini.write("GAME", "kills", num(G().KILLS));
+  ini.write("GAME", "room", room);
+  for (int i = 0; i < SAVED_SLOTS; ++i) {
+    ini.write("KEYS", std::to_string(i), id_text(G().KEY[i][0]));
+    ini.write("ITEMS", std::to_string(i), id_text(G().ITEMS[i][0]));
+  }
+  write_flags(ini, "FASE", G().FASE);
+  write_flags(ini, "VAR", G().VARIABLE);
+  save_file(ini, GAME_SAVE_FILE);
+}
+
+void Game_room_save() {
+  ControllerState* c = controller();
+  if (!c || is_null(c->ROOM)) return;
+  const std::string room = c->ROOM.text();
+  if (!room_name_safe(room)) {
+    platform::log_line("room name [" + room + "] refused: not saved");
+    return;
+  }
+  platform::Ini ini;
+  ini.write("ROOM", "name", room);
+  ini.write("ROOM", "visited", "1");
+  const auto numbers = kind_numbers();
+  for (OBJECT* o : hotspots()) {
+    set_object_name(*o);
+    const auto it = numbers.find(o->kind);
+    write_hotspot(ini, *o, it == numbers.end() ? -1 : it->second);
+  }
+  save_file(ini, room_save_file(room));
+}
+
+void Game_load() {
+  ControllerState* c = controller();
+  if (!c) return;
+  platform::Ini ini;
+  if (!ini.load(GAME_SAVE_FILE)) platform::log_line("continue: [save/game.ini] can't be read");
+  G().VOLUME = ini.read_number("GAME", "volume", 1);
+  G().KILLS = ini.read_number("GAME", "kills", 0);
+  for (int i = 0; i < SAVED_SLOTS; ++i) {
+    G().KEY[i][0] = -1;
+    const double id = ini.read_number("KEYS", std::to_string(i), -1);
+    if (id > 0) tool_add(id);
+  }
+  for (int i = 0; i < SAVED_SLOTS; ++i)
+    item_fill_slot(i, ini.read_number("ITEMS", std::to_string(i), -1));
+  read_flags(ini, "FASE", G().FASE);
+  read_flags(ini, "VAR", G().VARIABLE);
+  c->ROOM = -1;
+  room_load(continue_room(ini));
+}
+
+int Game_room_load(const std::string& room) {
+  ControllerState* c = controller();
+  if (!c || !room_name_safe(room) || !platform::file_exists(room_save_file(room))) return 0;
+  platform::Ini ini;
+  ini.load(room_save_file(room));
+  c->ROOM_VISITED = ini.read_number("ROOM", "visited", 0);
+  platform::log_line("ROOM_VISITED: " + num(c->ROOM_VISITED));
+  if (c->ROOM_VISITED == 0) return 0;
+  start_revisit_fade(*c);
+  restore_hotspots(ini);
+  return 1;
+}
+
+}  // namespace gloam

@@ -1,0 +1,82 @@
+// World commands on the controller and the global tables: nav, mouse, fase, var, enemy, haptic.
+#include "script/world_commands.h"
+
+#include <cmath>
+#include <string>
+
+#include "content/value.h"
+#include "controller/state.h"
+#include "platform/log.h"
+#include "runtime/world.h"
+#include "scene/scene.h"
+#include "script/script.h"
+
+namespace gloam {
+
+namespace {
+
+// A flag index as written in a statement, or -1 (with a debug line) when it is not a whole number
+// in 0..100: an index from content must never reach past the tables.
+int flag_index(const Statement& st) {
+  const std::string& text = st.field(0);
+  const double i = text_is_number(text) ? text_to_number(text) : -1;
+  if (i >= 0 && i < FLAG_COUNT && std::floor(i) == i) return static_cast<int>(i);
+  platform::log_line(st.keyword + ": index [" + text + "] out of range, ignored");
+  return -1;
+}
+
+bool cmd_nav(Statement& st) {
+  if (controller()) controller()->NAV = st.number(0, 0);
+  return true;
+}
+
+bool cmd_mouse(Statement& st) {
+  if (controller()) controller()->image_index = st.number(0, 0);
+  return true;
+}
+
+bool cmd_fase(Statement& st) {
+  const int i = flag_index(st);
+  if (i >= 0) G().FASE[i] = st.number(1, 0);
+  return true;
+}
+
+bool cmd_var(Statement& st) {
+  const int i = flag_index(st);
+  if (i >= 0) G().VARIABLE[i] = st.number(1, 0);
+  return true;
+}
+
+// Empties the matching trigger slots of every worm of the type; an empty slot is satisfied.
+bool cmd_enemy(Statement& st) {
+  const rt::Kind* k = rt::find_kind("oEnemy");
+  if (!k) return true;
+  for (rt::Instance* inst : rt::world().instances(k)) {
+    auto* e = dynamic_cast<EnemyFields*>(inst);
+    if (!e || e->type != st.field(0)) continue;
+    for (std::string& slot : e->trigger)
+      if (slot == st.field(1)) slot.clear();
+  }
+  return true;
+}
+
+// Accepted so that content written for phones runs unchanged; the desktop has nothing to shake.
+bool cmd_haptic(Statement&) {
+  return true;
+}
+
+}  // namespace
+
+void install_world_commands() {
+  register_statement("nav", cmd_nav);
+  register_statement("mouse", cmd_mouse);
+  register_statement("fase", cmd_fase);
+  register_statement("var", cmd_var);
+  register_statement("enemy", cmd_enemy);
+  register_statement("haptic", cmd_haptic);
+  install_world_sound_commands();
+  install_world_obj_commands();
+  install_world_view_commands();
+}
+
+}  // namespace gloam

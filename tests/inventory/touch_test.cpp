@@ -1,0 +1,105 @@
+// Phones have no right button: a touch held still for half a second, or a two-finger tap, is
+// the right press, and the left press it began as does nothing; a short tap or a drag is a left
+// press.
+#include "inventory_fixture.h"
+
+namespace gloam::invtest {
+namespace {
+
+class Touch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g.room_file("hall", room("hall", json::array()));
+    g.start();
+    g.enter("hall");
+    g.run("item=add,11;item=add,20");  // the gun in slot 0, the rope on the wheel (slot 1)
+    g.step(130);
+    g.input().touch = true;
+  }
+  void finger_down(double x, double y) {
+    g.input().fingers = 1;
+    g.point(x, y);
+    g.press();
+    g.step();
+  }
+  void finger_up() {
+    g.release();
+    g.input().fingers = 0;
+    g.step();
+  }
+  // Takes the gun with a held touch and waits until it may fire.
+  void take_gun() {
+    g.input().wheel(1);
+    g.step();
+    finger_down(100, 900);
+    g.step(30);
+    finger_up();
+    ASSERT_EQ(G().item_hold, 0);
+    g.step(61);
+  }
+  Game g;
+};
+
+TEST_F(Touch, HeldStillForHalfASecondIsTheRightPress) {
+  finger_down(500, 500);
+  g.step(28);
+  EXPECT_EQ(G().item_hold, -1) << "not yet half a second";
+  g.step(2);
+  EXPECT_EQ(G().item_hold, 1) << "the rope is taken in hand";
+  EXPECT_EQ(g.c().single_tap, 0);
+  finger_up();
+  EXPECT_EQ(G().item_hold, 1) << "the left press it began as does nothing";
+}
+
+TEST_F(Touch, HoldWithTheGunDropsItWithoutFiring) {
+  take_gun();
+  finger_down(500, 500);
+  g.step(30);
+  finger_up();
+  EXPECT_EQ(G().item_hold, -1);
+  EXPECT_EQ(g.c().bullets, 200);
+}
+
+TEST_F(Touch, ShortTapFiresOnReleaseAndADragAtOnce) {
+  take_gun();
+  finger_down(500, 500);
+  EXPECT_EQ(g.c().bullets, 200) << "the tap waits to tell what it is";
+  finger_up();
+  EXPECT_EQ(g.c().bullets, 199);
+  g.step(31);
+  finger_down(500, 500);
+  g.point(560, 500);  // the finger moves away: a drag, not a hold
+  g.step();
+  EXPECT_EQ(g.c().bullets, 198);
+  g.step(40);
+  finger_up();
+  EXPECT_EQ(g.c().bullets, 198) << "one press, one shot";
+}
+
+TEST_F(Touch, TwoFingerTapIsTheRightPress) {
+  finger_down(500, 500);
+  g.input().fingers = 2;
+  g.step();
+  EXPECT_EQ(G().item_hold, 1);
+  g.input().fingers = 1;
+  g.step(40);
+  finger_up();
+  EXPECT_EQ(G().item_hold, 1) << "neither the hold nor the first finger's press counts again";
+}
+
+TEST_F(Touch, MouseLeftPressActsAtOnce) {
+  g.input().touch = false;
+  g.input().wheel(1);
+  g.step();
+  g.press(1);
+  g.step();
+  g.release(1);
+  g.step(70);
+  g.point(500, 500);
+  g.press();
+  g.step();
+  EXPECT_EQ(g.c().bullets, 199);
+}
+
+}  // namespace
+}  // namespace gloam::invtest

@@ -1,0 +1,35 @@
+#!/bin/sh
+# Regenerates every asset of the game into assets/ and writes assets/manifest.json.
+# Deterministic: fixed seeds, sox in repeatable mode, no timestamps in the files.
+#   tools/art/build_assets.sh            build everything (about six minutes)
+#   tools/art/build_assets.sh --verify   build twice and fail if any file differs
+set -eu
+cd "$(dirname "$0")/../.."
+PY=/usr/bin/python3
+
+build() {
+  rm -rf build/art_registry
+  mkdir -p build/art_registry
+  (cd tools/art && $PY fonts.py && $PY ui.py && $PY creatures.py && $PY portraits.py && $PY titles.py && $PY rooms.py)
+  $PY tools/sound/sounds.py >/dev/null
+  (cd tools/art && $PY manifest.py)
+  $PY tools/sound/speak_voices.py tools/sound/voices.json >/dev/null
+  (cd tools/art && $PY docs.py && $PY check_assets.py)
+  tools/art/contact_sheet.sh
+}
+
+sums() { (cd assets && find . -type f ! -name '*.md' | LC_ALL=C sort | xargs md5sum); }
+
+build
+if [ "${1:-}" = "--verify" ]; then
+  sums > build/asset_sums_1.txt
+  build
+  sums > build/asset_sums_2.txt
+  if cmp -s build/asset_sums_1.txt build/asset_sums_2.txt; then
+    echo "verify: two builds are identical ($(wc -l < build/asset_sums_1.txt) files)"
+  else
+    diff build/asset_sums_1.txt build/asset_sums_2.txt | head -20
+    echo "verify: the builds differ" >&2
+    exit 1
+  fi
+fi

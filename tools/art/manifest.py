@@ -1,0 +1,65 @@
+"""Writes assets/manifest.json from the generators' registry (build/art_registry), measuring every
+sprite strip (frame size, union bounding box of the visible pixels) and every picture.
+
+Keys are written sorted, so the order of the sprite table is the same whatever reads it."""
+import glob
+import json
+import os
+
+import numpy as np
+from PIL import Image
+
+import common as C
+
+
+def sprite_record(rec):
+    im = Image.open(os.path.join(C.ASSETS, rec["file"]))
+    w, h = im.size
+    n = rec["frames"]
+    if w % n:
+        raise SystemExit(f"{rec['file']}: width {w} is not a multiple of {n} frames")
+    fw = w // n
+    a = np.asarray(im.convert("RGBA"))[..., 3].reshape(h, n, fw).max(axis=1)
+    ys, xs = np.nonzero(a > 0)
+    bbox = [0, 0, fw - 1, h - 1] if len(xs) == 0 else [int(xs.min()), int(ys.min()), int(xs.max()), int(ys.max())]
+    return {"file": rec["file"], "frames": n, "origin": rec["origin"], "size": [fw, h], "bbox": bbox}
+
+
+def load(kind):
+    out = {}
+    for path in sorted(glob.glob(os.path.join(C.REGISTRY, f"{kind}__*.json"))):
+        name = os.path.basename(path)[len(kind) + 2:-5]
+        with open(path) as f:
+            out[name] = json.load(f)
+    return out
+
+
+def voices():
+    """Voice lines already spoken into the manifest are kept while their files exist."""
+    try:
+        with open(os.path.join(C.ASSETS, "manifest.json")) as f:
+            old = json.load(f).get("sounds", {})
+    except (OSError, ValueError):
+        return {}
+    return {k: v for k, v in old.items()
+            if k.startswith("voice_") and os.path.exists(os.path.join(C.ASSETS, v["file"]))}
+
+
+def main():
+    sprites = {k: sprite_record(v) for k, v in load("sprite").items()}
+    pictures = {}
+    for k, v in load("picture").items():
+        w, h = Image.open(os.path.join(C.ASSETS, v["file"])).size
+        pictures[k] = {"file": v["file"], "size": [w, h]}
+    sounds = {k: {"file": v["file"], "gain": v["gain"], "seconds": v["seconds"]} for k, v in load("sound").items()}
+    sounds.update(voices())
+    fonts = {k: {"file": v["file"], "size": v["size"]} for k, v in load("font").items()}
+    man = {"sprites": sprites, "pictures": pictures, "sounds": sounds, "fonts": fonts, "shaders": {}}
+    with open(os.path.join(C.ASSETS, "manifest.json"), "w") as f:
+        json.dump(man, f, indent=1, sort_keys=True)
+        f.write("\n")
+    print(f"manifest: {len(sprites)} sprites, {len(pictures)} pictures, {len(sounds)} sounds, {len(fonts)} fonts")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,383 @@
+"""HUD, cursor, dialog and menu art, puzzle keys, plain fills and the atmosphere layers."""
+import math
+
+import numpy as np
+from PIL import Image, ImageDraw
+
+import common as C
+import glyphs
+import icons
+
+WHITE = (0.92, 0.92, 0.9)
+
+
+def _draw(w, h, fn, ss=3):
+    """Runs fn(draw, scale) on a supersampled RGBA canvas; returns a float RGBA array w x h."""
+    im = Image.new("RGBA", (w * ss, h * ss), (0, 0, 0, 0))
+    fn(ImageDraw.Draw(im), ss)
+    a = np.asarray(im, np.float32) / 255
+    pre = np.concatenate([a[..., :3] * a[..., 3:4], a[..., 3:4]], -1)
+    pre = pre.reshape(h, ss, w, ss, 4).mean(axis=(1, 3))
+    return np.dstack([pre[..., :3] / np.maximum(pre[..., 3:4], 1e-6), pre[..., 3]]).astype(np.float32)
+
+
+def c8(c, a=1.0):
+    return tuple(int(v * 255) for v in c) + (int(a * 255),)
+
+
+def outlined(fn_shape, w, h):
+    """A shape in white with a dark 3-pixel outline, readable on any room."""
+    def f(d, s):
+        fn_shape(d, s, c8((0.02, 0.02, 0.02), 0.85), 4 * s)
+        fn_shape(d, s, c8(WHITE), 0)
+    return _draw(w, h, f)
+
+
+# ---------------------------------------------------------------- cursor
+
+def _poly(d, s, pts, fill, grow):
+    if grow:
+        d.line([(x * s, y * s) for x, y in pts + pts[:1]], fill=fill, width=grow, joint="curve")
+    d.polygon([(x * s, y * s) for x, y in pts], fill=fill)
+
+
+def cursor_frames():
+    tip = (40, 10)
+    arrow = [(40, 10), (40, 58), (51, 47), (59, 66), (66, 63), (58, 44), (73, 44)]
+    up_down = [(40, 6), (56, 26), (46, 26), (46, 54), (56, 54), (40, 74), (24, 54), (34, 54), (34, 26), (24, 26)]
+    left = [(10, 40), (34, 16), (34, 30), (70, 30), (70, 50), (34, 50), (34, 64)]
+    right = [(80 - x, y) for x, y in left]
+    frames = [outlined(lambda d, s, f, g, p=p: _poly(d, s, p, f, g), 80, 80) for p in (arrow, up_down, left, right)]
+
+    def use(d, s):
+        _poly(d, s, arrow, c8((0.02, 0.02, 0.02), 0.85), 4 * s)
+        _poly(d, s, arrow, c8((1.0, 0.63, 0.25)), 0)
+        for k in range(6):
+            a = k / 6 * 2 * math.pi
+            x, y = 58 + 12 * math.cos(a), 62 + 12 * math.sin(a)
+            d.ellipse([(x - 3) * s, (y - 3) * s, (x + 3) * s, (y + 3) * s], fill=c8((1.0, 0.8, 0.5)))
+    frames.append(_draw(80, 80, use))
+    C.save_sprite("spr_cursor", frames, tip, "0 pointer (tip at the origin), 1 up/down arrow for top and bottom "
+                  "arrows, 2 left arrow, 3 right arrow (also the item wheel's arrows), 4 use (orange, over a "
+                  "hotspot with a command). White so the red tint over navigation arrows shows.")
+
+
+def mira():
+    def f(d, s):
+        for col, wd in ((c8((0, 0, 0), 0.8), 6), (c8((0.95, 0.3, 0.2)), 2)):
+            d.ellipse([18 * s, 18 * s, 78 * s, 78 * s], outline=col, width=wd * s)
+            for a, b in (((48, 4), (48, 30)), ((48, 66), (48, 92)), ((4, 48), (30, 48)), ((66, 48), (92, 48))):
+                d.line([(a[0] * s, a[1] * s), (b[0] * s, b[1] * s)], fill=col, width=wd * s)
+        d.ellipse([45 * s, 45 * s, 51 * s, 51 * s], fill=c8((1, 0.4, 0.3)))
+    C.save_sprite("spr_mira", [_draw(96, 96, f)], (48, 48), "gun crosshair, centred on the pointer")
+
+
+def bullet():
+    def f(d, s):
+        d.rounded_rectangle([3 * s, 18 * s, 19 * s, 48 * s], 2 * s, fill=c8((0.72, 0.52, 0.2)), outline=c8((0.15, 0.1, 0.02)), width=s * 2)
+        d.polygon([(3 * s, 19 * s), (11 * s, 1 * s), (19 * s, 19 * s)], fill=c8((0.6, 0.45, 0.35)), outline=c8((0.15, 0.1, 0.02)))
+        d.line([(7 * s, 22 * s), (7 * s, 44 * s)], fill=c8((1, 0.85, 0.5), 0.7), width=2 * s)
+    C.save_sprite("spr_bullet", [_draw(22, 50, f)], (11, 25), "one round of the HUD's bullet row")
+
+
+def radar():
+    frames = []
+    for lvl in range(7):
+        def f(d, s, lvl=lvl):
+            d.rounded_rectangle([2 * s, 2 * s, 108 * s, 108 * s], 14 * s, fill=c8((0.02, 0.03, 0.03), 0.7),
+                                outline=c8((0.24, 0.0, 0.41)), width=2 * s)
+            for k in range(6):
+                on = k < lvl
+                col = [(0.2, 0.8, 0.4), (0.45, 0.85, 0.3), (0.8, 0.85, 0.2), (0.95, 0.6, 0.15), (1.0, 0.3, 0.1),
+                       (1.0, 0.1, 0.1)][k]
+                hh = 12 + k * 13
+                x0 = 12 + k * 15
+                d.rectangle([x0 * s, (96 - hh) * s, (x0 + 10) * s, 96 * s],
+                            fill=c8(col if on else (0.12, 0.14, 0.14), 1 if on else 0.8))
+        frames.append(_draw(110, 110, f))
+    C.save_sprite("spr_radar", frames, (0, 0), "enemy radar: frame n lights n bars, 0 none, 6 all (red)")
+
+
+# ---------------------------------------------------------------- dialog and buttons
+
+def answer_shape():
+    def f(d, s):
+        body = c8((0.06, 0.02, 0.1), 0.82)
+        line = c8((0.91, 0.02, 0.45))
+        d.rectangle([0, 2 * s, 185 * s, 44 * s], fill=body)
+        d.line([(0, 2 * s), (185 * s, 2 * s)], fill=line, width=2 * s)
+        d.line([(0, 44 * s), (185 * s, 44 * s)], fill=c8((0.5, 0.05, 0.3)), width=s)
+        # the cap: a slanted end that meets the hexagon of spr_Answers
+        d.polygon([(185 * s, 2 * s), (198 * s, 2 * s), (213 * s, 23 * s), (198 * s, 44 * s), (185 * s, 44 * s)], fill=body)
+        d.line([(185 * s, 2 * s), (198 * s, 2 * s), (213 * s, 23 * s)], fill=line, width=2 * s)
+    C.save_sprite("spr_Answer", [_draw(213, 46, f)], (0, 0), "answer label plate: body piece x 0–184 (stretched by "
+                  "the label width), cap piece x 185–212")
+
+
+def hex_pts(cx, cy, rx, ry):
+    return [(cx + rx * math.cos(a), cy + ry * math.sin(a)) for a in [k * math.pi / 3 for k in range(6)]]
+
+
+def answers_hex():
+    frames = []
+    for hover in (0, 1):
+        def f(d, s, hover=hover):
+            pts = [(x * s, y * s) for x, y in hex_pts(48, 42, 46, 40)]
+            d.polygon(pts, fill=c8((0.25, 0.0, 0.2) if hover else (0.05, 0.02, 0.08), 0.9))
+            d.line(pts + pts[:1], fill=c8((1.0, 0.3, 0.6) if hover else (0.91, 0.02, 0.45)), width=3 * s)
+            inner = [(x * s, y * s) for x, y in hex_pts(48, 42, 30, 26)]
+            d.line(inner + inner[:1], fill=c8((0.91, 0.02, 0.45), 0.5 if hover else 0.25), width=2 * s)
+        frames.append(_draw(96, 84, f))
+    C.save_sprite("spr_Answers", frames, (48, 42), "hexagonal answer button (0 rest, 1 hover); the title room's "
+                  "size buttons use it at scale 2")
+
+
+def button():
+    frames = []
+    for hover in (0, 1):
+        def f(d, s, hover=hover):
+            d.rounded_rectangle([2 * s, 4 * s, 278 * s, 60 * s], 6 * s,
+                                fill=c8((0.16, 0.03, 0.1) if hover else (0.04, 0.03, 0.05), 0.85),
+                                outline=c8((1.0, 0.3, 0.6) if hover else (0.45, 0.1, 0.3)), width=2 * s)
+        frames.append(_draw(280, 64, f))
+    C.save_sprite("spr_button", frames, (140, 32), "boxed text button (0 rest, 1 hover), centred on its position")
+
+
+def dialog_box():
+    w, h = 1460, 320
+    a = np.zeros((h, w, 4), np.float32)
+    y = np.linspace(0, 1, h, dtype=np.float32)[:, None]
+    a[..., 3] = np.clip(0.55 + 0.35 * y, 0, 0.92)
+    a[..., :3] = (0.02, 0.015, 0.03)
+    edge = np.minimum(np.arange(w)[None, :], w - 1 - np.arange(w)[None, :]).astype(np.float32)
+    a[..., 3] *= np.clip(edge / 60, 0, 1)
+    a = C.grain(a, 0.02, 71)
+
+    def deco(d, s):
+        pink, dim = c8((0.91, 0.02, 0.45)), c8((0.45, 0.02, 0.25), 0.8)
+        d.line([(40 * s, 40 * s), (300 * s, 40 * s), (318 * s, 10 * s), (720 * s, 10 * s), (738 * s, 40 * s), (1420 * s, 40 * s)],
+               fill=pink, width=2 * s)
+        d.line([(40 * s, 300 * s), (1420 * s, 300 * s)], fill=dim, width=s)
+        d.rectangle([28 * s, 40 * s, 330 * s, 304 * s], outline=dim, width=2 * s)
+        for x in (40, 1420):
+            d.ellipse([(x - 4) * s, 36 * s, (x + 4) * s, 44 * s], fill=pink)
+    deco_a = _draw(w, h, deco, ss=2)
+    out = a.copy()
+    C.over(out, (0.91, 0.02, 0.45), deco_a[..., 3] * (deco_a[..., 0] > 0.3))
+    C.over(out, (0.45, 0.02, 0.25), deco_a[..., 3] * (deco_a[..., 0] <= 0.3) * 0.8)
+    C.save_picture("bg_ui_dialog", out, note="dialog box, 1460 × 320, drawn unscaled at (w/2 − 730, h − 320): the "
+                   "portrait niche is x 28–330, the name sits on the raised tab (x 318–720), the text from x 370")
+
+
+def ui_menu():
+    h, w = 720, 1280
+    n = C.value_noise(h, w, 90, 81, 5)
+    base = np.dstack([0.05 + 0.04 * n, 0.035 + 0.03 * n, 0.06 + 0.05 * n])
+    weave = (np.sin(np.arange(w)[None, :] * 1.7) * np.sin(np.arange(h)[:, None] * 1.7)) * 0.008
+    base = base + weave[..., None]
+    base *= C.vignette_mask(h, w, 0.7)[..., None]
+    base = C.grain(base, 0.02, 82)
+    C.save_picture("bg_ui_menu", base, jpeg=True, note="inventory backdrop, 1280 × 720 drawn at scale 1.5")
+
+
+def plain_fills():
+    C.save_picture("bg_black", np.zeros((108, 192, 3), np.float32), note="plain black fill, 192 × 108 (drawn 10×)")
+    C.save_picture("bg_white", np.ones((108, 192, 3), np.float32), note="plain white fill, 192 × 108 (drawn 10×): "
+                   "the default picture of oBackground and of the signal light")
+
+
+# ---------------------------------------------------------------- atmosphere
+
+def flashlight_picture():
+    n = 848
+    y, x = np.mgrid[0:n, 0:n].astype(np.float32)
+    d = np.sqrt((x - n / 2) ** 2 + (y - n / 2) ** 2) / (n / 2)
+    ring = 0.07 * np.exp(-((d - 0.55) / 0.05) ** 2) + 0.05 * np.exp(-((d - 0.3) / 0.08) ** 2)
+    alpha = np.clip((d - 0.28) / 0.62, 0, 1) ** 1.4
+    alpha = np.clip(alpha - ring * (1 - alpha) * 3, 0, 1)
+    noise = C.value_noise(n, n, 40, 91, 3)
+    alpha = np.clip(alpha + (noise - 0.5) * 0.06 * (alpha > 0.02), 0, 1)
+    alpha[d >= 0.92] = 1.0
+    out = np.zeros((n, n, 4), np.float32)
+    out[..., 0], out[..., 1], out[..., 2] = 0.02, 0.015, 0.005
+    out[..., 3] = alpha
+    C.save_picture("bg_flashlight", out, note="flashlight mask, 848 × 848: clear in the middle, black at the rim "
+                   "and corners, drawn over the lit room around the pointer")
+
+
+def vignette_map():
+    h, w = 540, 960
+    m = C.vignette_mask(h, w, 0.85, 2.0)
+    C.save_picture("bg_vignette", np.dstack([m, m, m]), note="vignette map for the vignette shader: 1 keeps a "
+                   "pixel, 0 blackens it; 960 × 540, stretched over the screen")
+
+
+def film_noise():
+    frames = []
+    for k in range(5):
+        r = C.rng(1000 + k)
+        n = 256
+        g = r.normal(0, 1, (n, n)).astype(np.float32)
+        a = np.zeros((n, n, 4), np.float32)
+        light = g > 0
+        a[..., :3] = np.where(light[..., None], 0.85, 0.0)
+        a[..., 3] = np.clip(np.abs(g) * 0.22, 0, 0.6)
+        for _ in range(3):  # dust specks
+            cx, cy = r.uniform(0, n, 2)
+            m = C.ellipse_mask(n, n, cx, cy, r.uniform(1, 3), r.uniform(1, 4), soft=1)
+            C.over(a, (0.0, 0.0, 0.0), m * 0.8)
+        if k in (1, 3):  # a vertical scratch
+            x = r.uniform(20, n - 20)
+            m = C.line_mask(n, n, [(x, 0), (x + r.uniform(-6, 6), n)], 1.2)
+            C.over(a, (0.9, 0.9, 0.85), m * 0.5)
+        frames.append(a)
+    C.save_sprite("spr_noise", frames, (0, 0), "film noise tile, 256 × 256, five frames (one per cursor frame); "
+                  "light and dark grain on clear, so it never greys the picture")
+
+
+# ---------------------------------------------------------------- puzzles
+
+def digit_keys():
+    for digit in range(1, 10):
+        frames = []
+        for pressed in (0, 1):
+            def f(d, s, pressed=pressed, digit=digit):
+                off = 3 if pressed else 0
+                d.rounded_rectangle([2 * s, (4 + off) * s, 46 * s, 64 * s], 7 * s, fill=c8((0.05, 0.05, 0.05)))
+                d.rounded_rectangle([2 * s, (1 + off) * s, 46 * s, (60 + off) * s], 7 * s,
+                                    fill=c8((0.42, 0.1, 0.08) if pressed else (0.3, 0.31, 0.3)),
+                                    outline=c8((0.1, 0.1, 0.1)), width=2 * s)
+                d.text((24 * s, (31 + off) * s), str(digit), font=C.font("DejaVuSans-Bold.ttf", 30 * s),
+                       fill=c8((0.9, 0.88, 0.8)), anchor="mm")
+            frames.append(_draw(48, 66, f))
+        C.save_sprite(f"spr_{digit}", frames, (24, 33), f"keypad key {digit} (0 rest, 1 pressed)")
+    frames = []
+    for pressed in (0, 1):
+        def f(d, s, pressed=pressed):
+            d.ellipse([4 * s, 8 * s, 106 * s, 108 * s], fill=c8((0.03, 0.03, 0.03)))
+            d.ellipse([8 * s, 6 * s, 102 * s, 100 * s], fill=c8((0.25, 0.25, 0.24)), outline=c8((0.06, 0.06, 0.06)), width=3 * s)
+            r0 = 30 if pressed else 34
+            d.ellipse([(55 - r0) * s, (53 - r0) * s, (55 + r0) * s, (53 + r0) * s],
+                      fill=c8((0.5, 0.08, 0.05) if pressed else (0.75, 0.12, 0.08)), outline=c8((0.2, 0.02, 0.02)), width=2 * s)
+            if not pressed:
+                d.ellipse([40 * s, 32 * s, 58 * s, 44 * s], fill=c8((1, 0.6, 0.5), 0.5))
+        frames.append(_draw(110, 110, f))
+    C.save_sprite("spr_0", frames, (55, 55), "blank round push button (0 rest, 1 pressed): the signal panel's − and + keys")
+
+
+def symbol_keys():
+    frames = []
+    for i in range(9):
+        m = glyphs.symbol_mask(i, 120, width_frac=0.07, seed=5)
+        a = np.zeros((120, 120, 4), np.float32)
+        a[..., :3] = (0.9, 0.86, 0.76)
+        a[..., 3] = np.maximum(m, C.blur(m, 3) * 0.5)
+        frames.append(a)
+    C.save_sprite("spr_symbol", frames, (60, 60), "symbol keypad glyphs, frame d − 1 for digit d: " +
+                  ", ".join(f"{k + 1} {n}" for k, n in enumerate(glyphs.NAMES)))
+
+
+def keypad_housing():
+    w, h = 450, 275
+    ox, oy = 50, 60
+
+    def f(d, s):
+        d.rounded_rectangle([4 * s, 4 * s, (w - 4) * s, (h - 4) * s], 14 * s, fill=c8((0.12, 0.13, 0.13)),
+                            outline=c8((0.03, 0.03, 0.03)), width=4 * s)
+        d.rounded_rectangle([14 * s, 14 * s, 172 * s, (h - 14) * s], 8 * s, fill=c8((0.07, 0.075, 0.075)))
+        d.rounded_rectangle([(ox + 205) * s, (oy + 18) * s, (ox + 385) * s, (oy + 74) * s], 6 * s,
+                            fill=c8((0.55, 0.62, 0.45)), outline=c8((0.03, 0.03, 0.03)), width=3 * s)
+        d.text(((ox + 295) * s, (oy + 120) * s), "ENTER CODE", font=C.font("DejaVuSans-Bold.ttf", 18 * s),
+               fill=c8((0.6, 0.58, 0.5)), anchor="mm")
+        for x, y in ((16, 16), (w - 16, 16), (16, h - 16), (w - 16, h - 16)):
+            d.ellipse([(x - 5) * s, (y - 5) * s, (x + 5) * s, (y + 5) * s], fill=c8((0.35, 0.35, 0.33)))
+    a = C.grain(_draw(w, h, f), 0.02, 93)
+    C.save_sprite("spr_keypad", [a], (ox, oy), "digit keypad housing: its origin is key 1's centre, so place it at "
+                  "the keypad's position; the pale display window sits under the entered digits (x + 205…385, y + 18…74)")
+
+
+def signal_panel():
+    w, h = 620, 330
+    ox, oy = 310, 120
+
+    def f(d, s):
+        d.rounded_rectangle([4 * s, 4 * s, (w - 4) * s, (h - 4) * s], 10 * s, fill=c8((0.16, 0.17, 0.15)),
+                            outline=c8((0.03, 0.03, 0.03)), width=4 * s)
+        d.rounded_rectangle([(ox - 160) * s, (oy - 40) * s, (ox + 160) * s, (oy + 40) * s], 6 * s, fill=c8((0.02, 0.03, 0.02)),
+                            outline=c8((0.3, 0.3, 0.28)), width=2 * s)
+        fnt = C.font("DejaVuSans-Bold.ttf", 44 * s)
+        for bx, by, lab in ((ox - 210, oy + 117, "−"), (ox + 220, oy + 118, "+")):
+            d.ellipse([(bx - 66) * s, (by - 66) * s, (bx + 66) * s, (by + 66) * s], fill=c8((0.08, 0.08, 0.08)))
+            d.text(((bx + (95 if lab == "−" else -95)) * s, by * s), lab, font=fnt, fill=c8((0.85, 0.8, 0.6)), anchor="mm")
+        d.text((ox * s, 30 * s), "SIGNAL RESPONSE", font=C.font("DejaVuSans-Bold.ttf", 20 * s), fill=c8((0.7, 0.66, 0.5)),
+               anchor="mm")
+    a = C.grain(_draw(w, h, f), 0.02, 94)
+    C.save_sprite("spr_signalpanel", [a], (ox, oy), "signal panel face: origin at the display's centre (where the "
+                  "panel's entry shows); the − key sits at (−210, +117), the + key at (+220, +118)")
+
+
+def signal_glow():
+    n = 160
+    g = C.radial(n, n, n / 2, n / 2, n / 2, 1.6)
+    core = C.radial(n, n, n / 2, n / 2, 22, 0.8)
+    a = np.zeros((n, n, 4), np.float32)
+    a[..., :3] = 1.0
+    a[..., 3] = np.clip(g * 0.8 + core, 0, 1)
+    C.save_picture("bg_signal_light", a, note="signal lamp glow, 160 × 160 white (the light's blend colour tints it); "
+                   "drawn with its top-left at the light's position")
+
+
+def door_light():
+    n = 96
+    a = np.zeros((n, n, 4), np.float32)
+    a[..., :3] = 1.0
+    a[..., 3] = np.clip(C.radial(n, n, 48, 48, 48, 2.0) * 0.9 + C.radial(n, n, 48, 48, 12, 1.0), 0, 1)
+    C.save_sprite("spr_doorlight", [a], (48, 48), "door lamp glow for the door light (white, tinted by its hue)")
+
+
+def blanks():
+    C.save_sprite("spr_none", [np.zeros((4, 4, 4), np.float32)], (0, 0), "the blank sprite of an empty stage slot")
+    C.save_sprite("spr_hotspot", [np.zeros((100, 100, 4), np.float32)], (0, 0), "invisible 100 × 100 click area: "
+                  "place at a rectangle's top-left, \"scale.x\" = width / 100, \"scale.y\" = height / 100")
+    nav = np.zeros((32, 32, 4), np.float32)
+    nav[..., :3] = 1.0
+    nav[..., 3] = 0.03
+    C.save_sprite("spr_nav", [nav], (0, 0), "navigation strip, 32 × 32, nearly clear (the cursor shows the way); "
+                  "resized by the arrow to 60 px along the view's edge")
+
+
+def player_marker():
+    def f(d, s):
+        d.ellipse([8 * s, 8 * s, 40 * s, 40 * s], outline=c8((0.6, 0.9, 0.85), 0.7), width=3 * s)
+        d.ellipse([20 * s, 20 * s, 28 * s, 28 * s], fill=c8((0.6, 0.9, 0.85), 0.9))
+    C.save_sprite("spr_player", [_draw(48, 48, f)], (24, 24), "player marker")
+
+
+def icon_set():
+    frames = [icons.icon_rgba(i) for i in range(len(icons.ICONS))]
+    C.save_sprite("spr_IconSet", frames, (64, 64), "item icons, 128 × 128, centred: " +
+                  ", ".join(f"{i} {n}" for i, (n, _) in enumerate(icons.ICONS)))
+
+
+PROPS = ["flashlight", "key_brass", "key_iron", "fuse", "wire", "musicbox", "crank", "drawing", "gun", "ammo",
+         "note", "photo", "matches"]
+
+
+def item_props():
+    names = [n for n, _ in icons.ICONS]
+    for p in PROPS:
+        i = names.index(p)
+        a = icons.prop_rgba(i)
+        C.save_sprite(f"spr_item_{p}", [a], (a.shape[1] // 2, a.shape[0] - 14), f"{p} lying in a room (bottom-centre origin on "
+                      "its contact shadow); delete it when taken")
+
+
+def main():
+    for fn in (cursor_frames, mira, bullet, radar, answer_shape, answers_hex, button, dialog_box, ui_menu, plain_fills,
+               flashlight_picture, vignette_map, film_noise, digit_keys, symbol_keys, keypad_housing, signal_panel,
+               signal_glow, door_light, blanks, player_marker, icon_set, item_props):
+        fn()
+
+
+if __name__ == "__main__":
+    main()
