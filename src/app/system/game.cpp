@@ -5,8 +5,14 @@
 #include "controller/startup.h"
 #include "controller/state.h"
 #include "dialog/dialog.h"
+#include "frontend/frontend.h"
+#include "fx/darkness.h"
 #include "fx/effects.h"
+#include "fx/noise.h"
+#include "fx/shaders.h"
+#include "hints/hints.h"
 #include "inventory/inventory.h"
+#include "puzzles/puzzles.h"
 #include "rooms/rooms.h"
 #include "scene/scene.h"
 #include "script/script.h"
@@ -25,9 +31,12 @@ void install_subsystems() {
   install_scene();
   install_dialog();  // before the inventory: a dialog's tap takes the press from the gun
   install_inventory();  // after the scene: its kinds derive from OBJECT
-  // install_frontend();
-  // install_puzzles();
-  // install_hints();
+  install_frontend();
+  install_puzzles();  // after the scene: its hotspot kinds derive from OBJECT
+  install_hints();
+  install_noise();
+  install_darkness();
+  install_shaders();
   // --- end of subsystems ---
 }
 
