@@ -28,8 +28,8 @@ enum class Phase {
   DrawHud,        // the bottom HUD
   // --- draw-end, after every instance's draw ---
   DrawEndDialog,       // the dialog box and stage
-  DrawEndTitleSplash,  // the title room's splash
   DrawEndHud,          // the HUD and the cursor (the title room: the cursor only)
+  DrawEndTitleSplash,  // the title room's splash, over the cursor
   DrawEndEffects,      // the screen-effect overlay
   DrawEndTimer,        // the countdown timer display
   // --- screen layer, over the finished frame ---

@@ -17,7 +17,7 @@ template <int N>
 void note() {
   static const char* const names[] = {"effects", "radar",   "inventory", "restart",  "cursor",
                                       "dialog",  "flash",   "noise",     "d.noise",  "d.dark",
-                                      "d.inv",   "d.hud",   "e.dialog",  "e.splash", "e.hud",
+                                      "d.inv",   "d.hud",   "e.dialog",  "e.hud", "e.splash",
                                       "e.fx",    "e.timer", "shaders"};
   g_calls.push_back(names[N]);
 }
@@ -106,9 +106,10 @@ void config_load() {
 }
 
 TEST_F(Controller, StartUpRunsInTheGamesOrder) {
-  set_advert_start(advert_start);
-  set_config_load(config_load);
-  start();
+  start([] {
+    set_advert_start(advert_start);
+    set_config_load(config_load);
+  });
   const Names lines = log();
   auto at = [&](const std::string& l) {
     return std::find(lines.begin(), lines.end(), l) - lines.begin();
@@ -142,8 +143,8 @@ TEST_F(Controller, StepRunsThePhasesInOrder) {
   g_calls.clear();
   step();
   EXPECT_EQ(g_calls, (Names{"effects", "radar", "inventory", "restart", "cursor", "dialog", "flash",
-                            "noise", "d.noise", "d.dark", "d.inv", "d.hud", "e.dialog", "e.splash",
-                            "e.hud", "e.fx", "e.timer", "shaders"}));
+                            "noise", "d.noise", "d.dark", "d.inv", "d.hud", "e.dialog", "e.hud",
+                            "e.splash", "e.fx", "e.timer", "shaders"}));
 }
 
 void flash_ends_step() {
@@ -161,17 +162,6 @@ TEST_F(Controller, AHookCanEndTheStepBeforeTheLaterKeys) {
   g_calls.clear();
   step(2);
   EXPECT_EQ(g_calls, (Names{"dialog", "flash", "d.hud", "dialog", "flash", "d.hud"}));
-}
-
-TEST_F(Controller, TitleRoomShowsAPlaceholderUntilASplashIsInstalled) {
-  start();
-  step(2);
-  EXPECT_NE(std::find(renderer.texts.begin(), renderer.texts.end(), "gloam"), renderer.texts.end());
-  add_hook(Phase::DrawEndTitleSplash, note<13>);
-  renderer.texts.clear();
-  step();
-  EXPECT_EQ(std::find(renderer.texts.begin(), renderer.texts.end(), "gloam"), renderer.texts.end());
-  EXPECT_EQ(g_calls, Names{"e.splash"});
 }
 
 int g_fired[rt::ALARM_COUNT];

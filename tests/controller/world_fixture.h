@@ -3,6 +3,8 @@
 // frame rate, input the test sets step by step).
 #pragma once
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -98,7 +100,9 @@ class GameFixture : public ::testing::Test {
     platform::log_collect(false);
     platform::log_quiet(false);
   }
-  void start() {
+  // Builds the world with the game installed, runs `before_start` (a test replacing one of the
+  // game's hooks), then enters the first room.
+  void start(const std::function<void()>& before_start = {}) {
     rt::Services s;
     s.renderer = &renderer;
     s.window = &window;
@@ -106,6 +110,7 @@ class GameFixture : public ::testing::Test {
     s.assets = &assets;
     world = std::make_unique<rt::World>(s);
     install_game(*world, {});
+    if (before_start) before_start();
     world->start();
   }
   void step(int n = 1) {

@@ -45,6 +45,16 @@ def voices():
             if k.startswith("voice_") and os.path.exists(os.path.join(C.ASSETS, v["file"]))}
 
 
+def shaders():
+    """Post-process passes: every assets/shaders/<name>.frag, drawn with the shared pass.vert."""
+    folder = os.path.join(C.ASSETS, "shaders")
+    if not os.path.isdir(folder):
+        return {}
+    vert = "shaders/pass.vert" if os.path.exists(os.path.join(folder, "pass.vert")) else ""
+    return {f[:-5]: {"vertex": vert, "fragment": "shaders/" + f}
+            for f in sorted(os.listdir(folder)) if f.endswith(".frag")}
+
+
 def main():
     sprites = {k: sprite_record(v) for k, v in load("sprite").items()}
     pictures = {}
@@ -54,7 +64,7 @@ def main():
     sounds = {k: {"file": v["file"], "gain": v["gain"], "seconds": v["seconds"]} for k, v in load("sound").items()}
     sounds.update(voices())
     fonts = {k: {"file": v["file"], "size": v["size"]} for k, v in load("font").items()}
-    man = {"sprites": sprites, "pictures": pictures, "sounds": sounds, "fonts": fonts, "shaders": {}}
+    man = {"sprites": sprites, "pictures": pictures, "sounds": sounds, "fonts": fonts, "shaders": shaders()}
     with open(os.path.join(C.ASSETS, "manifest.json"), "w") as f:
         json.dump(man, f, indent=1, sort_keys=True)
         f.write("\n")

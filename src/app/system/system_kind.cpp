@@ -1,6 +1,5 @@
 #include "app/system/system_kind.h"
 
-#include "app/system/title_placeholder.h"
 #include "controller/hooks.h"
 #include "controller/startup.h"
 #include "runtime/kinds.h"
@@ -37,11 +36,10 @@ void SYSTEM::on_draw() {
 
 void SYSTEM::on_draw_end() {
   run_phase(Phase::DrawEndDialog);
-  if (has_hooks(Phase::DrawEndTitleSplash))
-    run_phase(Phase::DrawEndTitleSplash);
-  else
-    draw_title_placeholder();
+  // The splash belongs to the title room and the HUD to the play room; in the title room the
+  // HUD phase draws only the cursor, and the splash fades out over it.
   run_phase(Phase::DrawEndHud);
+  run_phase(Phase::DrawEndTitleSplash);
   run_phase(Phase::DrawEndEffects);
   run_phase(Phase::DrawEndTimer);
 }
