@@ -142,14 +142,14 @@ constexpr ConditionRow CONDITIONS[] = {
 
 // One statement's outcome; statements without "=" and unknown keys pass.
 CondResult test_statement(rt::Instance* self, std::string_view piece) {
-  size_t eq = piece.find('=');
-  if (eq == std::string_view::npos) return CondResult::Pass;
-  ConditionHandler h = script::condition_handler(piece.substr(0, eq));
+  const StatementParts parts = statement_parts(piece);
+  if (!parts.has_equals) return CondResult::Pass;
+  ConditionHandler h = script::condition_handler(parts.keyword);
   if (!h) return CondResult::Pass;
   Condition c;
   c.self = self;
-  c.key.assign(piece.substr(0, eq));
-  c.params.assign(script::params_of(piece, eq));
+  c.key.assign(parts.keyword);
+  c.params.assign(parts.params);
   c.fields = script::split_fields(c.params);
   return h(c);
 }
@@ -169,11 +169,10 @@ int TRIGGER(rt::Instance* self, const std::string& condition) {
   std::string_view text = condition;
   if (text.find('=') == std::string_view::npos) return 1;  // the empty condition included
   if (!self) self = controller();
-  size_t start = 0;
-  while (true) {
-    size_t semi = text.find(';', start);
-    size_t end = semi == std::string_view::npos ? text.size() : semi;
-    switch (test_statement(self, text.substr(start, end - start))) {
+  StatementCursor cursor(text);
+  StatementPiece piece;
+  while (cursor.next(piece)) {
+    switch (test_statement(self, piece.text)) {
       case CondResult::Fail:
       case CondResult::Decide_false:
         return 0;
@@ -182,9 +181,8 @@ int TRIGGER(rt::Instance* self, const std::string& condition) {
       case CondResult::Pass:
         break;
     }
-    if (semi == std::string_view::npos) return 1;
-    start = semi + 1;
   }
+  return 1;
 }
 
 int TRIGGER(rt::Instance* self, const Value& condition) {

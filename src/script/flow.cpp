@@ -21,24 +21,9 @@ constexpr double MAX_TIMER_SECONDS = 1e9;
 
 RoomLoader g_room_loader = nullptr;
 
-// Nested command text written with "@" for "=", ":" for ";" and "+" for ",".
-std::string unescape_nested(std::string text) {
-  for (char& ch : text) {
-    if (ch == '@')
-      ch = '=';
-    else if (ch == ':')
-      ch = ';';
-    else if (ch == '+')
-      ch = ',';
-  }
-  return text;
-}
-
 // "if=<condition with @ for =>": stops the run when the condition fails.
 bool cmd_if(Statement& st) {
-  std::string condition = st.params;
-  std::replace(condition.begin(), condition.end(), '@', '=');
-  return TRIGGER(st.self, condition) == 1;
+  return TRIGGER(st.self, unescape_condition(st.params)) == 1;
 }
 
 // "wait=<seconds>": the rest runs when alarm 1 fires, on behalf of the running instance.

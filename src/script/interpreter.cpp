@@ -31,11 +31,11 @@ std::string_view rest_after(std::string_view whole, size_t end) {
   return whole.substr(p);
 }
 
-Statement parse_statement(rt::Instance* self, std::string_view text, size_t eq) {
+Statement parse_statement(rt::Instance* self, const StatementParts& parts) {
   Statement st;
   st.self = self;
-  st.keyword.assign(text.substr(0, eq));
-  st.params.assign(script::params_of(text, eq));
+  st.keyword.assign(parts.keyword);
+  st.params.assign(parts.params);
   st.fields = script::split_fields(st.params);
   return st;
 }
@@ -46,15 +46,15 @@ void log_statement(int i, std::string_view text) {
 
 enum class Next { Go_on, Stop, Rest_now };
 
-// Hands one statement (not empty, with its "=" at `eq`) to its keyword's handler.
-Next dispatch(rt::Instance*& self, std::string_view& text, std::string_view piece, size_t eq,
-              int index, size_t end) {
-  StatementHandler h = script::statement_handler(piece.substr(0, eq));
+// Hands one statement (not empty, with its "=") to its keyword's handler.
+Next dispatch(rt::Instance*& self, std::string_view& text, const StatementParts& parts,
+              const StatementPiece& piece) {
+  StatementHandler h = script::statement_handler(parts.keyword);
   if (!h) return Next::Go_on;  // unknown keywords, and those whose subsystem is not installed
-  Statement st = parse_statement(self, piece, eq);
-  st.index = index;
+  Statement st = parse_statement(self, parts);
+  st.index = piece.index;
   st.whole = text;
-  st.end = end;
+  st.end = piece.end;
   if (h(st)) return Next::Go_on;
   if (!st.rest_now) return Next::Stop;
   self = st.self;
@@ -67,21 +67,17 @@ Next dispatch(rt::Instance*& self, std::string_view& text, std::string_view piec
 bool run_once(rt::Instance*& self, std::string_view& text) {
   platform::log_line("command = " + script::clip_for_log(text));
   if (text.find('=') == std::string_view::npos) return false;
-  size_t start = 0;
-  for (int i = 0;; ++i) {
-    size_t semi = text.find(';', start);
-    size_t end = semi == std::string_view::npos ? text.size() : semi;
-    std::string_view piece = text.substr(start, end - start);
-    if (!piece.empty()) {
-      log_statement(i, piece);
-      size_t eq = piece.find('=');
-      if (eq == std::string_view::npos) return false;  // the rest of the string is lost
-      Next next = dispatch(self, text, piece, eq, i, end);
-      if (next != Next::Go_on) return next == Next::Rest_now;
-    }
-    if (semi == std::string_view::npos) return false;
-    start = semi + 1;
+  StatementCursor cursor(text);
+  StatementPiece piece;
+  while (cursor.next(piece)) {
+    if (piece.text.empty()) continue;
+    log_statement(piece.index, piece.text);
+    const StatementParts parts = statement_parts(piece.text);
+    if (!parts.has_equals) return false;  // the rest of the string is lost
+    Next next = dispatch(self, text, parts, piece);
+    if (next != Next::Go_on) return next == Next::Rest_now;
   }
+  return false;
 }
 
 rt::Instance* running_instance(rt::Instance* self) {

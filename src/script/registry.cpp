@@ -119,24 +119,6 @@ ConditionHandler condition_handler(std::string_view key) {
   return lookup(conditions(), key);
 }
 
-std::vector<std::string> split_fields(std::string_view params) {
-  std::vector<std::string> out;
-  size_t start = 0;
-  while (true) {
-    size_t comma = params.find(',', start);
-    if (comma == std::string_view::npos) break;
-    out.emplace_back(params.substr(start, comma - start));
-    start = comma + 1;
-  }
-  out.emplace_back(params.substr(start));
-  return out;
-}
-
-std::string_view params_of(std::string_view statement, size_t first_eq) {
-  std::string_view after = statement.substr(first_eq + 1);
-  return after.substr(0, after.find('='));
-}
-
 bool nearly_equal(double a, double b) {
   return std::fabs(a - b) <= EPSILON;
 }

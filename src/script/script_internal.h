@@ -5,14 +5,11 @@
 #include <string_view>
 #include <vector>
 
+#include "script/parse.h"
 #include "script/script.h"
 
 namespace gloam::script {
 
-// Parameters split at "," (always one more field than commas).
-std::vector<std::string> split_fields(std::string_view params);
-// The text between the first "=" and a second one (text after a second "=" is dropped).
-std::string_view params_of(std::string_view statement, size_t first_eq);
 
 // The registered handler of a keyword / key, or nullptr (unknown, or its subsystem not yet in).
 StatementHandler statement_handler(std::string_view keyword);

@@ -5,6 +5,7 @@
 #include "controller/state.h"
 #include "runtime/world.h"
 #include "scene/scene_services.h"
+#include "script/parse.h"
 #include "script/script.h"
 #include "script/world_commands.h"
 
@@ -30,8 +31,7 @@ void view_move(Statement& st) {
 // of this run as its continuation, run as this instance, and this run ends here.
 bool view_goto(Statement& st) {
   const double seconds = (controller() ? controller()->FX_SPEED : R / 2.0) / R;
-  std::string built =
-      "FX=fade.out," + number_to_text(seconds) + ";view=move," + st.field(1) + "," + st.field(2);
+  std::string built = view_goto_text(seconds, st.field(1), st.field(2));
   const std::string rest = st.rest();
   if (!rest.empty()) built += ";" + rest;
   COMMAND(st.self, built);
