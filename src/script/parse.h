@@ -34,10 +34,10 @@ class StatementCursor {
 
 // The keyword (or condition key) and the parameters of one piece.
 struct StatementParts {
-  bool has_equals = false;   // without "=" a piece is no statement
-  std::string_view keyword;  // the text before the first "="
-  std::string_view params;   // the text between the first "=" and a second one
-  bool text_dropped = false; // a second "=" was there, and the text after it is dropped
+  bool has_equals = false;    // without "=" a piece is no statement
+  std::string_view keyword;   // the text before the first "="
+  std::string_view params;    // the text between the first "=" and a second one
+  bool text_dropped = false;  // a second "=" was there, and the text after it is dropped
 };
 StatementParts statement_parts(std::string_view piece);
 

@@ -10,7 +10,6 @@
 
 namespace gloam::script {
 
-
 // The registered handler of a keyword / key, or nullptr (unknown, or its subsystem not yet in).
 StatementHandler statement_handler(std::string_view keyword);
 ConditionHandler condition_handler(std::string_view key);

@@ -54,8 +54,9 @@ TEST(LintScrambled, MissingDatabaseIsAnError) {
   std::map<std::string, std::string> files = clean_game();
   files.erase("db.json");
   const lint::Report r = LintedGame(files).run();
-  EXPECT_EQ(formatted(r), std::vector<std::string>{
-                              "db.json: error: missing: the game has no items, characters or texts"});
+  EXPECT_EQ(formatted(r),
+            std::vector<std::string>{
+                "db.json: error: missing: the game has no items, characters or texts"});
 }
 
 // The shipped game, as the build checks it: its known findings accepted, nothing else.

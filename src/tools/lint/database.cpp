@@ -14,10 +14,10 @@ struct RecordKey {
 };
 
 constexpr RecordKey ITEM_KEYS[] = {
-    {"id", ValueType::Whole},          {"name", ValueType::TextOrNumber},
-    {"look", ValueType::TextOrNumber}, {"command", ValueType::Command},
+    {"id", ValueType::Whole},           {"name", ValueType::TextOrNumber},
+    {"look", ValueType::TextOrNumber},  {"command", ValueType::Command},
     {"image.index", ValueType::Number}, {"bound", ValueType::Truth},
-    {"combine", ValueType::Whole},     {"combine.result", ValueType::Whole},
+    {"combine", ValueType::Whole},      {"combine.result", ValueType::Whole},
 };
 constexpr RecordKey INFO_KEYS[] = {{"id", ValueType::Whole}, {"text", ValueType::TextOrNumber}};
 
@@ -55,17 +55,20 @@ Scope global_scope(const Lint& lint) {
 }
 
 // The first record with an id wins; later ones are never found.
-void note_id(Lint& lint, const Scope& s, const Tree& rec, std::map<std::string, std::string>& seen) {
+void note_id(Lint& lint, const Scope& s, const Tree& rec,
+             std::map<std::string, std::string>& seen) {
   const Tree& id = json_key(rec, "id");
   if (absent(id)) return lint.error(s, "has no \"id\": nothing can find it");
   const std::string key = number_to_text(value_of(id).number());
   auto [it, fresh] = seen.emplace(key, s.where);
-  if (!fresh) lint.warning(at(s, ".id"), "id " + key + " is taken by " + it->second + ": the first wins");
+  if (!fresh)
+    lint.warning(at(s, ".id"), "id " + key + " is taken by " + it->second + ": the first wins");
 }
 
 void check_item(Lint& lint, const Scope& s, const Tree& rec) {
   const Tree& command = json_key(rec, "command");
-  if (!absent(command) && command.is_string()) check_command(lint, at(s, ".command"), command.get<std::string>());
+  if (!absent(command) && command.is_string())
+    check_command(lint, at(s, ".command"), command.get<std::string>());
   const double combine = value_of(json_key(rec, "combine")).number();
   if (combine <= 0) return;
   check_item_ref(lint, at(s, ".combine"), combine, "item");
@@ -85,7 +88,8 @@ void check_character_record(Lint& lint, const Scope& s, const Tree& rec) {
     } else if (key == "color") {
       if (!absent(v)) check_type(lint, ks, v, ValueType::Color);
     } else if (key.rfind("sprite.", 0) == 0) {
-      if (!absent(v) && check_type(lint, ks, v, ValueType::Text)) check_asset(lint, ks, "spr_", v.get<std::string>());
+      if (!absent(v) && check_type(lint, ks, v, ValueType::Text))
+        check_asset(lint, ks, "spr_", v.get<std::string>());
     } else {
       unknown_key(lint, s, key, {"name", "color", "sprite.default"});
     }
@@ -108,7 +112,8 @@ void check_fixed_records(Lint& lint, const Scope& s) {
   const Tree& ammo = db_item(lint, 12);
   if (!is_none(ammo) && (value_of(json_key(ammo, "combine")).number() != 11 ||
                          value_of(json_key(ammo, "combine.result")).number() != 11))
-    lint.warning(at(s, "items"), "item 12 (the ammunition) must combine with 11 into 11, or the gun cannot reload");
+    lint.warning(at(s, "items"),
+                 "item 12 (the ammunition) must combine with 11 into 11, or the gun cannot reload");
   if (is_none(json_find(lint.content.db.tree, "nodes", "id", Value(1))))
     lint.warning(at(s, "nodes"), "info text 1 is missing: the flashlight shows it in a lit room");
 }
@@ -127,7 +132,8 @@ void check_database(Lint& lint) {
     note_id(lint, rs, rec, items);
     check_item(lint, rs, rec);
   });
-  each(lint, s, "characters", [&](const Scope& rs, const Tree& rec) { check_character_record(lint, rs, rec); });
+  each(lint, s, "characters",
+       [&](const Scope& rs, const Tree& rec) { check_character_record(lint, rs, rec); });
   each(lint, s, "nodes", [&](const Scope& rs, const Tree& rec) {
     if (check_record(lint, rs, rec, INFO_KEYS)) note_id(lint, rs, rec, infos);
   });

@@ -44,7 +44,8 @@ void check_rooms(Lint& lint) {
   roots.insert(START_ROOM);
   const std::set<std::string> reached = reach(roots, lint.facts.room_edges);
   for (const auto& [name, f] : rooms)
-    if (!reached.count(name)) lint.warning(file_scope(f.name), "no navigation reaches this room from \"corridor\"");
+    if (!reached.count(name))
+      lint.warning(file_scope(f.name), "no navigation reaches this room from \"corridor\"");
 }
 
 void check_nodes(Lint& lint, const std::string& name, const ContentFile& f) {
@@ -63,7 +64,8 @@ void check_nodes(Lint& lint, const std::string& name, const ContentFile& f) {
     if (!nodes[i].is_object()) continue;
     const std::string id = node_key(json_key(nodes[i], "id"));
     if (!id.empty() && !reached.count(id))
-      lint.warning(at(file_scope(f.name), "nodes[" + std::to_string(i) + "]"), "node " + id + ": no path reaches it");
+      lint.warning(at(file_scope(f.name), "nodes[" + std::to_string(i) + "]"),
+                   "node " + id + ": no path reaches it");
   }
 }
 
@@ -86,13 +88,37 @@ void check_object_refs(Lint& lint) {
     const std::string where = r.scope.rooms.empty()
                                   ? "no room has an object"
                                   : "no object of room \"" + r.scope.rooms.front() + "\" has";
-    lint.warning(r.scope, where + " the ID \"" + r.ref + "\" (unless one is created while the game runs)");
+    lint.warning(r.scope,
+                 where + " the ID \"" + r.ref + "\" (unless one is created while the game runs)");
   }
+}
+
+bool same(const EnemyTrigger& a, const EnemyTrigger& b) {
+  return a.type == b.type && a.trigger == b.trigger;
+}
+
+bool any_same(const std::vector<EnemyTrigger>& list, const EnemyTrigger& t) {
+  for (const EnemyTrigger& o : list)
+    if (same(o, t)) return true;
+  return false;
+}
+
+// A worm whose slot nothing clears never comes out; a statement no worm waits for does nothing.
+void check_enemy_triggers(Lint& lint) {
+  const Facts& f = lint.facts;
+  for (const EnemyTrigger& w : f.enemy_waits)
+    if (!any_same(f.enemy_clears, w))
+      lint.warning(w.scope, "the worm waits for \"enemy=" + w.type + "," + w.trigger +
+                                "\", which nothing runs: it never comes out");
+  for (const EnemyTrigger& c : f.enemy_clears)
+    if (!any_same(f.enemy_waits, c))
+      lint.warning(c.scope, "no worm of type \"" + c.type + "\" waits for \"" + c.trigger + "\"");
 }
 
 }  // namespace
 
 void check_graphs(Lint& lint) {
+  check_enemy_triggers(lint);
   check_rooms(lint);
   for (const auto& [name, f] : lint.content.dialogs) check_nodes(lint, name, f);
   check_object_refs(lint);

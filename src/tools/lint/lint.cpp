@@ -35,8 +35,9 @@ std::string format(const Finding& f) {
 }
 
 int Report::errors() const {
-  return static_cast<int>(std::count_if(findings.begin(), findings.end(),
-                                        [](const Finding& f) { return f.severity == Severity::Error; }));
+  return static_cast<int>(std::count_if(findings.begin(), findings.end(), [](const Finding& f) {
+    return f.severity == Severity::Error;
+  }));
 }
 
 int Report::warnings() const {

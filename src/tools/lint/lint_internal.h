@@ -26,8 +26,8 @@ struct Content {
   std::string ext;  // ".json" or ".r"
   ContentFile db;
   bool have_db = false;
-  std::map<std::string, ContentFile> rooms;    // by room name
-  std::map<std::string, ContentFile> dialogs;  // by dialog file name
+  std::map<std::string, ContentFile> rooms;               // by room name
+  std::map<std::string, ContentFile> dialogs;             // by dialog file name
   std::map<std::string, std::set<std::string>> node_ids;  // dialog file -> its nodes' ids
   platform::Assets assets;
   bool have_assets = false;
@@ -42,6 +42,7 @@ struct Scope {
   bool dialog_known = true;        // false: any dialog file (the database's commands)
   std::string own_dialog;          // the dialog file whose node holds the string, if any
   std::string from_node;           // that node's id: references are its edges, not roots
+  bool before_objects = false;     // "command.preload": no objects and no dialog file yet
 };
 
 // A reference to an object ID, resolved once every room's objects and created ids are known.
@@ -50,18 +51,27 @@ struct ObjectRef {
   std::string ref;
 };
 
+// A worm's trigger slot that waits for an "enemy" statement, or such a statement.
+struct EnemyTrigger {
+  Scope scope;
+  std::string type;
+  std::string trigger;
+};
+
 // Facts the string checks gather for the whole-game checks.
 struct Facts {
   std::map<std::string, std::set<std::string>> room_edges;  // room -> rooms it enters
-  std::set<std::string> rooms_from_anywhere;                 // entered by database commands
-  std::map<std::string, std::set<std::string>> node_roots;   // dialog file -> node ids opened
-  std::set<std::string> nodes_from_anywhere;                 // opened by database commands
+  std::set<std::string> rooms_from_anywhere;                // entered by database commands
+  std::map<std::string, std::set<std::string>> node_roots;  // dialog file -> node ids opened
+  std::set<std::string> nodes_from_anywhere;                // opened by database commands
   // dialog file -> node -> the nodes it leads to (choices, chat)
   std::map<std::string, std::map<std::string, std::set<std::string>>> node_edges;
   std::map<std::string, std::set<std::string>> dialog_users;  // dialog file -> rooms using it
   std::map<std::string, std::set<std::string>> object_ids;    // room -> ids of its objects
   std::set<std::string> created_ids_anywhere;                 // ids given by database commands
   std::vector<ObjectRef> object_refs;
+  std::vector<EnemyTrigger> enemy_waits;   // named slots of worms placed by room files
+  std::vector<EnemyTrigger> enemy_clears;  // "enemy=<type>,<trigger>" statements
 };
 
 // The checker: the content, the findings so far and the gathered facts.
@@ -93,7 +103,18 @@ void check_command(Lint& lint, const Scope& s, const std::string& text);
 void check_condition(Lint& lint, const Scope& s, const std::string& text);
 
 // --- values (values.cpp) ---
-enum class ValueType { Number, Whole, Text, TextOrNumber, Truth, Color, Command, Condition, List, Map };
+enum class ValueType {
+  Number,
+  Whole,
+  Text,
+  TextOrNumber,
+  Truth,
+  Color,
+  Command,
+  Condition,
+  List,
+  Map
+};
 // True when a key's value counts as absent (missing, JSON null, -1 or "").
 bool absent(const Tree& v);
 // Checks a present value's type; false (with an error) when it is wrong.

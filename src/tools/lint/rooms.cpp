@@ -30,10 +30,14 @@ KindInfo info_of(const rt::Kind* k) {
 
 bool reads(const KindInfo& k, Readers r) {
   switch (r) {
-    case Readers::All: return true;
-    case Readers::Hotspots: return k.hotspot;
-    case Readers::Enemies: return k.enemy;
-    case Readers::HotspotsAndEnemies: return k.hotspot || k.enemy;
+    case Readers::All:
+      return true;
+    case Readers::Hotspots:
+      return k.hotspot;
+    case Readers::Enemies:
+      return k.enemy;
+    case Readers::HotspotsAndEnemies:
+      return k.hotspot || k.enemy;
   }
   return false;
 }
@@ -43,6 +47,7 @@ struct Entry {
   Scope scope;  // "objs[i]"
   const std::string& room;
   KindInfo kind;
+  const Tree& tree;
 };
 
 using KeyCheck = void (*)(Entry& e, const Scope& s, const Tree& v);
@@ -77,9 +82,26 @@ void k_side(Entry& e, const Scope& s, const Tree& v) {
     e.lint.error(s, "side \"" + side + "\" is not one of left, right, floor");
 }
 
+// Slot texts that count by themselves: "" always, "view" in view, "mouse.over" (the phantom) in
+// the flashlight. Any other text waits for an "enemy" statement, which only worms hear.
+bool self_counting(const std::string& trigger) {
+  return trigger.empty() || trigger == "view" || trigger == "mouse.over";
+}
+
+void k_enemy_trigger(Entry& e, const Scope& s, const Tree& v) {
+  const std::string trigger = text_of(v);
+  if (self_counting(trigger)) return;
+  if (e.kind.kind->name != "oEnemy") {
+    e.lint.warning(s, "slot \"" + trigger + "\" never counts: only worms hear \"enemy\" statements");
+    return;
+  }
+  const Tree& type = json_key(e.tree, "enemy.type");
+  e.lint.facts.enemy_waits.push_back({s, absent(type) ? "worm" : text_of(type), trigger});
+}
+
 // The blend modes that an oBackground reads from its "command".
-constexpr const char* BLEND_MODES[] = {"add", "max", "subtract", "zero", "one", "dest_alpha",
-                                       "dest_colour"};
+constexpr const char* BLEND_MODES[] = {"add", "max",        "subtract",   "zero",
+                                       "one", "dest_alpha", "dest_colour"};
 
 void k_command(Entry& e, const Scope& s, const Tree& v) {
   const std::string text = text_of(v);
@@ -88,8 +110,10 @@ void k_command(Entry& e, const Scope& s, const Tree& v) {
     std::vector<std::string> modes(std::begin(BLEND_MODES), std::end(BLEND_MODES));
     for (const std::string& m : modes)
       if (text == m) return;
-    e.lint.error(s, "blend mode \"" + text + "\" is not one of add, max, subtract, zero, one, "
-                    "dest_alpha, dest_colour" + did_you_mean(text, modes));
+    e.lint.error(s, "blend mode \"" + text +
+                        "\" is not one of add, max, subtract, zero, one, "
+                        "dest_alpha, dest_colour" +
+                        did_you_mean(text, modes));
     return;
   }
   if (kind == "oLight") return;  // its flash pattern: "+" long, anything else short
@@ -134,9 +158,9 @@ constexpr KeyRow OBJECT_KEYS[] = {
     {"enemy.type", ValueType::Text, Readers::Enemies, k_none},
     {"enemy.hp", ValueType::Number, Readers::Enemies, k_none},
     {"enemy.side", ValueType::Text, Readers::Enemies, k_side},
-    {"enemy.trigger.1", ValueType::Text, Readers::Enemies, k_none},
-    {"enemy.trigger.2", ValueType::Text, Readers::Enemies, k_none},
-    {"enemy.trigger.3", ValueType::Text, Readers::Enemies, k_none},
+    {"enemy.trigger.1", ValueType::Text, Readers::Enemies, k_enemy_trigger},
+    {"enemy.trigger.2", ValueType::Text, Readers::Enemies, k_enemy_trigger},
+    {"enemy.trigger.3", ValueType::Text, Readers::Enemies, k_enemy_trigger},
 };
 
 const KeyRow* object_key(const std::string& key) {
@@ -192,7 +216,7 @@ void check_entry_key(Entry& e, const std::string& key, const Tree& v) {
 
 void check_entry(Lint& lint, const Scope& s, const std::string& room, const Tree& entry) {
   if (!entry.is_object()) return void(lint.error(s, "is not a map: the game skips it"));
-  Entry e{lint, s, room, {}};
+  Entry e{lint, s, room, {}, entry};
   if (!entry_kind(lint, s, entry, e.kind)) return;
   for (const char* c : {"x", "y"})
     if (!entry.contains(c))
@@ -202,7 +226,8 @@ void check_entry(Lint& lint, const Scope& s, const std::string& room, const Tree
 
 void check_objects(Lint& lint, const Scope& room_scope, const std::string& room, const Tree& objs) {
   size_t i = 0;
-  for (const Tree& entry : objs) check_entry(lint, at(room_scope, "objs[" + std::to_string(i++) + "]"), room, entry);
+  for (const Tree& entry : objs)
+    check_entry(lint, at(room_scope, "objs[" + std::to_string(i++) + "]"), room, entry);
 }
 
 constexpr const char* PROVIDERS[] = {"reelnet", "gatenet", "flipnet"};
@@ -218,8 +243,10 @@ void check_hint(Lint& lint, const Scope& s, const Tree& hint) {
   bool known = false;
   for (const std::string& q : providers) known |= p == q;
   if (!known)
-    lint.error(at(s, ".ads"), "advert provider \"" + p + "\" is not one of reelnet, gatenet, "
-                              "flipnet: the hint never runs" + did_you_mean(p, providers));
+    lint.error(at(s, ".ads"), "advert provider \"" + p +
+                                  "\" is not one of reelnet, gatenet, "
+                                  "flipnet: the hint never runs" +
+                                  did_you_mean(p, providers));
   const Tree& command = json_key(hint, "command");
   if (absent(command)) return void(lint.warning(s, "has no \"command\": the hint shows nothing"));
   if (check_type(lint, at(s, ".command"), command, ValueType::Command))
@@ -230,7 +257,8 @@ void check_hints(Lint& lint, const Scope& room_scope, const Tree& hints) {
   if (hints.size() > HINTS_OFFERED)
     lint.warning(at(room_scope, "hints"), "only the first five hints are ever offered");
   size_t i = 0;
-  for (const Tree& h : hints) check_hint(lint, at(room_scope, "hints[" + std::to_string(i++) + "]"), h);
+  for (const Tree& h : hints)
+    check_hint(lint, at(room_scope, "hints[" + std::to_string(i++) + "]"), h);
 }
 
 constexpr const char* ROOM_KEYS[] = {"type", "name", "command", "command.preload", "hints", "objs"};
@@ -247,7 +275,8 @@ void check_room_keys(Lint& lint, const Scope& s, const Tree& root) {
 void check_room_type(Lint& lint, const Scope& s, const Tree& root) {
   const Tree& type = json_key(root, "type");
   if (type.is_string() && type.get<std::string>() == "ROOM") return;
-  lint.error(at(s, "type"), "must be \"ROOM\", not " + (type.is_null() ? std::string("missing") : type.dump()) +
+  lint.error(at(s, "type"), "must be \"ROOM\", not " +
+                                (type.is_null() ? std::string("missing") : type.dump()) +
                                 ": the game stops with \"ERROR 35: Invalid ROOM\"");
 }
 
@@ -282,7 +311,10 @@ void check_room(Lint& lint, const std::string& room, const ContentFile& f) {
   else
     check_type(lint, at(s, "name"), name, ValueType::TextOrNumber);
   check_list(lint, s, root, "objs", [&](const Tree& v) { check_objects(lint, s, room, v); });
-  check_room_string(lint, s, root, "command.preload");
+  Scope preload = s;
+  preload.before_objects = true;
+  preload.dialog = "";  // the room's dialog file is loaded after its objects
+  check_room_string(lint, preload, root, "command.preload");
   check_room_string(lint, s, root, "command");
   check_list(lint, s, root, "hints", [&](const Tree& v) { check_hints(lint, s, v); });
 }

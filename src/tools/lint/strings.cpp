@@ -15,8 +15,8 @@ namespace {
 // How one statement or condition is being read.
 struct Reading {
   Lint& lint;
-  Scope scope;           // the statement's position
-  Scope& running;        // the string's scope; a dialog=load changes the dialog file in use
+  Scope scope;     // the statement's position
+  Scope& running;  // the string's scope; a dialog=load changes the dialog file in use
   std::string keyword;
   std::vector<std::string> fields;
 };
@@ -154,7 +154,9 @@ void f_node(Reading& r, const FieldSpec& spec, const std::string& v) {
 // More than four characters is the text itself; otherwise the number of a database text.
 void f_info_text(Reading& r, const FieldSpec& spec, const std::string& v) {
   if (utf8_chars(v) > 4) return;
-  if (!text_is_number(v)) return bad(r, spec, v, "is not a text number (texts shown as such need more than four characters)");
+  if (!text_is_number(v))
+    return bad(r, spec, v,
+               "is not a text number (texts shown as such need more than four characters)");
   check_info_ref(r.lint, r.scope, text_to_number(v));
 }
 
@@ -190,12 +192,16 @@ std::vector<std::string> kind_names() {
 
 void f_kind(Reading& r, const FieldSpec&, const std::string& v) {
   if (v != "SYSTEM" && rt::find_kind(v)) return;
-  r.lint.error(r.scope, "object kind " + in_quotes(v) + " does not exist" + did_you_mean(v, kind_names()));
+  r.lint.error(r.scope,
+               "object kind " + in_quotes(v) + " does not exist" + did_you_mean(v, kind_names()));
 }
 
 void f_object(Reading& r, const FieldSpec& spec, const std::string& v) {
   if (v == "self") return;
   if (v.empty()) return bad(r, spec, v, "names no object");
+  if (r.scope.before_objects)
+    return r.lint.warning(r.scope, "finds nothing: \"command.preload\" runs before the room's "
+                                   "objects exist");
   r.lint.facts.object_refs.push_back({r.scope, v});
 }
 
@@ -212,10 +218,9 @@ void f_condition(Reading& r, const FieldSpec&, const std::string& v) {
 
 // ORDER: as FieldKind lists them.
 constexpr FieldCheck FIELD_CHECKS[] = {
-    f_none,       f_choice,    f_none,   f_number,      f_whole,   f_flag,   f_slot,
-    f_alarm,      f_color,     f_room,   f_dialog_file, f_node,    f_info_text, f_info_id,
-    f_item,       f_sprite,    f_picture, f_sound,      f_kind,    f_object, f_command,
-    f_condition,
+    f_none,    f_choice, f_none,        f_number, f_whole,     f_flag,      f_slot, f_alarm,
+    f_color,   f_room,   f_dialog_file, f_node,   f_info_text, f_info_id,   f_item, f_sprite,
+    f_picture, f_sound,  f_kind,        f_object, f_command,   f_condition,
 };
 static_assert(std::size(FIELD_CHECKS) == static_cast<size_t>(FieldKind::Condition) + 1);
 
@@ -253,6 +258,10 @@ void extra_view(Reading& r, const Form& f) {
                 view_goto_text(0.5, r.fields[1], r.fields[2]));
 }
 
+void extra_enemy(Reading& r, const Form&) {
+  if (r.fields.size() >= 2) r.lint.facts.enemy_clears.push_back({r.scope, r.fields[0], r.fields[1]});
+}
+
 struct Extra {
   const char* keyword;
   void (*check)(Reading& r, const Form& f);
@@ -262,6 +271,7 @@ constexpr Extra EXTRAS[] = {
     {"obj.create", extra_obj_create},
     {"fusion.fast", extra_fusion},
     {"view", extra_view},
+    {"enemy", extra_enemy},
 };
 
 // --- forms ---
@@ -341,7 +351,9 @@ void check_statement(Lint& lint, Scope& running, const StatementPiece& p,
     return;
   }
   if (parts.text_dropped && r.keyword == "if")
-    lint.error(r.scope, "a condition inside \"if\" writes \"@\" for \"=\"; the text after the second \"=\" is dropped");
+    lint.error(r.scope,
+               "a condition inside \"if\" writes \"@\" for \"=\"; the text after the second \"=\" "
+               "is dropped");
   else if (parts.text_dropped)
     lint.warning(r.scope, "the text after the second \"=\" is dropped");
   const std::vector<const Form*> forms = statement_forms(r.keyword);

@@ -10,16 +10,26 @@ namespace {
 
 const char* type_name(ValueType t) {
   switch (t) {
-    case ValueType::Number: return "a number";
-    case ValueType::Whole: return "a whole number";
-    case ValueType::Text: return "a text";
-    case ValueType::TextOrNumber: return "a text or a number";
-    case ValueType::Truth: return "a truth value";
-    case ValueType::Color: return "a colour \"#RRGGBB\"";
-    case ValueType::Command: return "a command string";
-    case ValueType::Condition: return "a condition string";
-    case ValueType::List: return "a list";
-    case ValueType::Map: return "a map";
+    case ValueType::Number:
+      return "a number";
+    case ValueType::Whole:
+      return "a whole number";
+    case ValueType::Text:
+      return "a text";
+    case ValueType::TextOrNumber:
+      return "a text or a number";
+    case ValueType::Truth:
+      return "a truth value";
+    case ValueType::Color:
+      return "a colour \"#RRGGBB\"";
+    case ValueType::Command:
+      return "a command string";
+    case ValueType::Condition:
+      return "a condition string";
+    case ValueType::List:
+      return "a list";
+    case ValueType::Map:
+      return "a map";
   }
   return "";
 }
@@ -40,16 +50,24 @@ bool numeric(const Tree& v, double& out) {
 bool type_holds(const Tree& v, ValueType t) {
   double n = 0;
   switch (t) {
-    case ValueType::Number: return numeric(v, n);
-    case ValueType::Whole: return numeric(v, n) && std::floor(n) == n;
+    case ValueType::Number:
+      return numeric(v, n);
+    case ValueType::Whole:
+      return numeric(v, n) && std::floor(n) == n;
     case ValueType::Text:
     case ValueType::Command:
-    case ValueType::Condition: return v.is_string();
-    case ValueType::TextOrNumber: return v.is_string() || v.is_number();
-    case ValueType::Truth: return v.is_boolean() || v.is_number() || v.is_string();
-    case ValueType::Color: return v.is_string() && color_text(v.get<std::string>());
-    case ValueType::List: return v.is_array();
-    case ValueType::Map: return v.is_object();
+    case ValueType::Condition:
+      return v.is_string();
+    case ValueType::TextOrNumber:
+      return v.is_string() || v.is_number();
+    case ValueType::Truth:
+      return v.is_boolean() || v.is_number() || v.is_string();
+    case ValueType::Color:
+      return v.is_string() && color_text(v.get<std::string>());
+    case ValueType::List:
+      return v.is_array();
+    case ValueType::Map:
+      return v.is_object();
   }
   return false;
 }
@@ -124,8 +142,8 @@ bool check_info_ref(Lint& lint, const Scope& s, double id) {
 
 bool check_asset(Lint& lint, const Scope& s, const char* prefix, const std::string& name) {
   if (!lint.content.have_assets || asset_index(lint.content.assets, prefix, name) >= 0) return true;
-  lint.error(s, std::string(asset_kind(prefix)) + " \"" + name + "\" is not among the assets (no \"" +
-                    prefix + name + "\")");
+  lint.error(s, std::string(asset_kind(prefix)) + " \"" + name +
+                    "\" is not among the assets (no \"" + prefix + name + "\")");
   return false;
 }
 
