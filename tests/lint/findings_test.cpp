@@ -226,6 +226,11 @@ const Case CASES[] = {
      "dialog=show,1",
      "dialog=show,1;chat=9",
      {"rooms/corridor.json: command: statement 3: error: dialogs/corridor.json has no node 9"}},
+    {"dialog file loaded by a statement",
+     "rooms/cellar.json",
+     "item=add,21",
+     "dialog=load,corridor;dialog=show,2",
+     {}},
     {"node in a room without a dialog file",
      "rooms/cellar.json",
      "item=add,21",
@@ -299,18 +304,23 @@ const Case CASES[] = {
      "Hollis,front",
      {"dialogs/corridor.json: nodes[0].char.1: error: character \"Hollis\" has no "
       "\"sprite.front\""}},
-    {"object looked up before the objects exist", "rooms/cellar.json", "\"name\": \"Cellar\",",
+    {"object looked up before the objects exist",
+     "rooms/cellar.json",
+     "\"name\": \"Cellar\",",
      "\"name\": \"Cellar\", \"command.preload\": \"obj=door,visible,0\",",
      {"rooms/cellar.json: command.preload: statement 0: warning: finds nothing: "
       "\"command.preload\" runs before the room's objects exist"}},
-    {"worm waiting for a trigger nothing releases", "rooms/cellar.json",
+    {"worm waiting for a trigger nothing releases",
+     "rooms/cellar.json",
      "{\"type\": \"oNav\"",
      "{\"type\": \"oEnemy\", \"x\": 5, \"y\": 5, \"enemy.trigger.2\": \"lever\"},\n    "
      "{\"type\": \"oNav\"",
      {"rooms/cellar.json: objs[2].enemy.trigger.2: warning: the worm waits for "
       "\"enemy=worm,lever\", which nothing runs: it never comes out"}},
-    {"worm released by a statement", "rooms/cellar.json",
-     "{\"type\": \"oNav\", \"x\": 1900, \"y\": 540, \"sprite\": \"nav\", \"command\": \"room=corridor\"}",
+    {"worm released by a statement",
+     "rooms/cellar.json",
+     "{\"type\": \"oNav\", \"x\": 1900, \"y\": 540, \"sprite\": \"nav\", \"command\": "
+     "\"room=corridor\"}",
      "{\"type\": \"oEnemy\", \"x\": 5, \"y\": 5, \"enemy.trigger.2\": \"lever\"},\n    "
      "{\"type\": \"oNav\", \"x\": 1900, \"y\": 540, \"sprite\": \"nav\", "
      "\"command\": \"enemy=worm,lever;room=corridor\"}",

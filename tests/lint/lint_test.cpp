@@ -50,6 +50,18 @@ TEST(LintScrambled, DamagedFileDoesNotParse) {
   EXPECT_EQ(r.findings[0].message.rfind("does not parse: ", 0), 0u) << r.findings[0].message;
 }
 
+TEST(LintAssets, WithoutAnAssetFolderAssetsAreNotChecked) {
+  std::map<std::string, std::string> files = clean_game();
+  std::string& cellar = files["rooms/cellar.json"];
+  cellar.replace(cellar.find("\"nav\""), 5, "\"navv\"");
+  LintedGame game(files);
+  lint::Options o;
+  o.content_dir = game.dir().path();
+  EXPECT_EQ(formatted(lint::lint_content(o)), std::vector<std::string>{});
+  o.assets_dir = GLOAM_ASSETS_DIR;
+  EXPECT_EQ(lint::lint_content(o).errors(), 1);
+}
+
 TEST(LintScrambled, MissingDatabaseIsAnError) {
   std::map<std::string, std::string> files = clean_game();
   files.erase("db.json");

@@ -92,7 +92,8 @@ void k_enemy_trigger(Entry& e, const Scope& s, const Tree& v) {
   const std::string trigger = text_of(v);
   if (self_counting(trigger)) return;
   if (e.kind.kind->name != "oEnemy") {
-    e.lint.warning(s, "slot \"" + trigger + "\" never counts: only worms hear \"enemy\" statements");
+    e.lint.warning(s,
+                   "slot \"" + trigger + "\" never counts: only worms hear \"enemy\" statements");
     return;
   }
   const Tree& type = json_key(e.tree, "enemy.type");

@@ -200,8 +200,9 @@ void f_object(Reading& r, const FieldSpec& spec, const std::string& v) {
   if (v == "self") return;
   if (v.empty()) return bad(r, spec, v, "names no object");
   if (r.scope.before_objects)
-    return r.lint.warning(r.scope, "finds nothing: \"command.preload\" runs before the room's "
-                                   "objects exist");
+    return r.lint.warning(r.scope,
+                          "finds nothing: \"command.preload\" runs before the room's "
+                          "objects exist");
   r.lint.facts.object_refs.push_back({r.scope, v});
 }
 
@@ -259,7 +260,8 @@ void extra_view(Reading& r, const Form& f) {
 }
 
 void extra_enemy(Reading& r, const Form&) {
-  if (r.fields.size() >= 2) r.lint.facts.enemy_clears.push_back({r.scope, r.fields[0], r.fields[1]});
+  if (r.fields.size() >= 2)
+    r.lint.facts.enemy_clears.push_back({r.scope, r.fields[0], r.fields[1]});
 }
 
 struct Extra {
@@ -267,11 +269,8 @@ struct Extra {
   void (*check)(Reading& r, const Form& f);
 };
 constexpr Extra EXTRAS[] = {
-    {"game", extra_game},
-    {"obj.create", extra_obj_create},
-    {"fusion.fast", extra_fusion},
-    {"view", extra_view},
-    {"enemy", extra_enemy},
+    {"game", extra_game}, {"obj.create", extra_obj_create}, {"fusion.fast", extra_fusion},
+    {"view", extra_view}, {"enemy", extra_enemy},
 };
 
 // --- forms ---
@@ -370,6 +369,26 @@ bool decides(const std::string& key, const Reading& r) {
   return key == "char" && !r.fields.empty() && r.fields[0] == "mood";
 }
 
+// One condition statement; true when it decides the whole condition.
+bool check_condition_statement(Lint& lint, Scope& running, const StatementPiece& p) {
+  Reading r{lint, statement_scope(running, p.index), running, "", {}};
+  const StatementParts parts = statement_parts(p.text);
+  if (!parts.has_equals) {
+    lint.error(r.scope, in_quotes(p.text) + " has no \"=\": it tests nothing");
+    return false;
+  }
+  r.keyword = std::string(parts.keyword);
+  if (!condition_known(r.keyword)) {
+    lint.error(r.scope, "unknown condition key " + in_quotes(r.keyword) +
+                            did_you_mean(r.keyword, strings_of(condition_form_keys())));
+    return false;
+  }
+  if (parts.text_dropped) lint.warning(r.scope, "the text after the second \"=\" is dropped");
+  const std::vector<const Form*> forms = condition_forms(r.keyword);
+  const Form* f = forms.empty() ? nullptr : check_form(r, forms, parts.params, "test");
+  return f && decides(r.keyword, r);
+}
+
 }  // namespace
 
 void check_command(Lint& lint, const Scope& s, const std::string& text) {
@@ -404,27 +423,12 @@ void check_condition(Lint& lint, const Scope& s, const std::string& text) {
   bool decided = false;
   while (cursor.next(p)) {
     if (p.text.empty()) continue;
-    Reading r{lint, statement_scope(s, p.index), running, "", {}};
     if (decided) {
-      lint.warning(r.scope, "is never tested: the condition is decided before it");
+      lint.warning(statement_scope(s, p.index),
+                   "is never tested: the condition is decided before it");
       return;
     }
-    const StatementParts parts = statement_parts(p.text);
-    if (!parts.has_equals) {
-      lint.error(r.scope, in_quotes(p.text) + " has no \"=\": it tests nothing");
-      continue;
-    }
-    r.keyword = std::string(parts.keyword);
-    if (!condition_known(r.keyword)) {
-      lint.error(r.scope, "unknown condition key " + in_quotes(r.keyword) +
-                              did_you_mean(r.keyword, strings_of(condition_form_keys())));
-      continue;
-    }
-    if (parts.text_dropped) lint.warning(r.scope, "the text after the second \"=\" is dropped");
-    const std::vector<const Form*> forms = condition_forms(r.keyword);
-    if (forms.empty()) continue;
-    const Form* f = check_form(r, forms, parts.params, "test");
-    decided = f && decides(r.keyword, r);
+    decided = check_condition_statement(lint, running, p);
   }
 }
 
