@@ -206,13 +206,15 @@ void World::end_game(int code, std::string message) {
 
 // One step, in this order:
 //  0. input: poll services.input into the step's InputState. An open question box takes that
-//     input and the instances see an empty one (pointer held where it was). Answers given since
-//     the last step (or by this input) go to every live instance's on_question.
+//     input and the instances see an empty one (pointer held where it was).
 //  1. begin-step handlers.
 //  2. alarms: every running alarm (> 0) of every instance counts down by one; those that reach 0
 //     stop (-1) and then fire, in instance order and slot order. An alarm set to n therefore fires
 //     at the n-th alarm phase after it was set; 0 and -1 never fire. Alarms set by a handler of
 //     this phase first count down in the next step.
+//     Then the answers given since the last step (or by this input) go to every live instance's
+//     on_question: after the alarms, so that an alarm an answer sets (the bought hint's one step)
+//     fires in the next step, as it would from any other handler.
 //  3. input: per-instance pointer handlers, top-most first (leave, then hover / left press /
 //     left release on every instance under the pointer), then the global press, release and wheel
 //     handlers of every instance in creation order. io_clear() empties the step's edges for every
@@ -226,9 +228,9 @@ void World::end_game(int code, std::string message) {
 // Every phase walks the instances that existed when it began and skips those destroyed meanwhile.
 void World::step() {
   poll_input();
-  deliver_answers();
   run_handlers(&Instance::on_begin_step);
   run_alarms();
+  deliver_answers();
   run_pointer_handlers();
   run_global_input();
   run_handlers(&Instance::on_step);
