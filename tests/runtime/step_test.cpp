@@ -21,8 +21,7 @@ TEST_F(WorldTest, OneStepRunsEveryPhaseInOrder) {
   w.path_start(*a, still, 5, PathEnd::Stop, true);
   w.view_x = 5;
   w.view_y = 7;
-  input.x = 110;
-  input.y = 110;
+  input.point(110, 110);
   input.press();
   events().clear();
 
