@@ -23,8 +23,8 @@ World::World(Services s) : services_(s) {
   g_world = this;
 }
 
-// Instances are freed without their destroy handlers: the game is over, and handlers that reach
-// for world() must not run against a half-torn-down world.
+// Instances are freed without their destroy handlers: handlers that reach for world() must not
+// run against a half-torn-down world (shutdown() runs them before that).
 World::~World() {
   if (g_world == this) g_world = nullptr;
 }
@@ -78,6 +78,17 @@ void World::enter_room(const std::string& name) {
     if (!kept) create(k, 0, 0);
   }
   for_each(nullptr, [](Instance& i) { i.on_room_start(); });
+}
+
+// Destroy handlers may create instances (an effect, a sound object); those are destroyed in the
+// next round. A handler that creates one every time cannot keep the game from ending.
+void World::shutdown() {
+  constexpr int MAX_ROUNDS = 8;
+  for (int round = 0; round < MAX_ROUNDS && count(nullptr) > 0; ++round) discard_all(false);
+  if (count(nullptr) > 0) platform::log_line("shutdown: instances still made by destroy handlers");
+  pending_room_.clear();
+  pending_restart_ = false;
+  collect_garbage();
 }
 
 void World::discard_all(bool keep_persistent) {
