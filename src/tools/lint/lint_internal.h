@@ -127,7 +127,7 @@ bool check_room_ref(Lint& lint, const Scope& s, const std::string& room);
 bool check_item_ref(Lint& lint, const Scope& s, double id, const std::string& what);
 bool check_info_ref(Lint& lint, const Scope& s, double id);
 bool check_asset(Lint& lint, const Scope& s, const char* prefix, const std::string& name);
-bool check_character(Lint& lint, const Scope& s, const std::string& spec);
+bool check_character(Lint& lint, const Scope& s, const std::string& named);
 void note_node_ref(Lint& lint, const Scope& s, const std::string& node);
 bool color_text(const std::string& text);
 const Tree& db_item(const Lint& lint, double id);

@@ -82,44 +82,44 @@ Scope nested(const Scope& s, const std::string& what) {
 
 // --- one field by what it holds ---
 
-using FieldCheck = void (*)(Reading& r, const FieldSpec& spec, const std::string& v);
+using FieldCheck = void (*)(Reading& r, const FieldSpec& field, const std::string& v);
 
-void bad(Reading& r, const FieldSpec& spec, const std::string& v, const std::string& why) {
-  r.lint.error(r.scope, std::string(spec.name) + " " + in_quotes(v) + " " + why);
+void bad(Reading& r, const FieldSpec& field, const std::string& v, const std::string& why) {
+  r.lint.error(r.scope, std::string(field.name) + " " + in_quotes(v) + " " + why);
 }
 
 void f_none(Reading&, const FieldSpec&, const std::string&) {}
 
-void f_choice(Reading& r, const FieldSpec& spec, const std::string& v) {
-  const std::vector<std::string> words = words_of(spec.words);
+void f_choice(Reading& r, const FieldSpec& field, const std::string& v) {
+  const std::vector<std::string> words = words_of(field.words);
   for (const std::string& w : words)
     if (v == w) return;
-  bad(r, spec, v, "is not one of " + joined(words) + did_you_mean(v, words));
+  bad(r, field, v, "is not one of " + joined(words) + did_you_mean(v, words));
 }
 
-void f_number(Reading& r, const FieldSpec& spec, const std::string& v) {
-  if (!text_is_number(v)) bad(r, spec, v, "is not a number");
+void f_number(Reading& r, const FieldSpec& field, const std::string& v) {
+  if (!text_is_number(v)) bad(r, field, v, "is not a number");
 }
 
-void f_whole(Reading& r, const FieldSpec& spec, const std::string& v) {
-  if (!whole_in(v, -1e15, 1e15)) bad(r, spec, v, "is not a whole number");
+void f_whole(Reading& r, const FieldSpec& field, const std::string& v) {
+  if (!whole_in(v, -1e15, 1e15)) bad(r, field, v, "is not a whole number");
 }
 
-void f_flag(Reading& r, const FieldSpec& spec, const std::string& v) {
-  if (!text_is_number(v)) return bad(r, spec, v, "is not a number");
-  if (!whole_in(v, 0, 100)) bad(r, spec, v, "is outside 0 to 100");
+void f_flag(Reading& r, const FieldSpec& field, const std::string& v) {
+  if (!text_is_number(v)) return bad(r, field, v, "is not a number");
+  if (!whole_in(v, 0, 100)) bad(r, field, v, "is outside 0 to 100");
 }
 
-void f_slot(Reading& r, const FieldSpec& spec, const std::string& v) {
-  if (!whole_in(v, 1, 3)) bad(r, spec, v, "is not a stage slot 1 to 3");
+void f_slot(Reading& r, const FieldSpec& field, const std::string& v) {
+  if (!whole_in(v, 1, 3)) bad(r, field, v, "is not a stage slot 1 to 3");
 }
 
-void f_alarm(Reading& r, const FieldSpec& spec, const std::string& v) {
-  if (!whole_in(v, 0, 11)) bad(r, spec, v, "is not an alarm 0 to 11");
+void f_alarm(Reading& r, const FieldSpec& field, const std::string& v) {
+  if (!whole_in(v, 0, 11)) bad(r, field, v, "is not an alarm 0 to 11");
 }
 
-void f_color(Reading& r, const FieldSpec& spec, const std::string& v) {
-  if (!color_text(v)) bad(r, spec, v, "is not a colour \"#RRGGBB\"");
+void f_color(Reading& r, const FieldSpec& field, const std::string& v) {
+  if (!color_text(v)) bad(r, field, v, "is not a colour \"#RRGGBB\"");
 }
 
 void f_room(Reading& r, const FieldSpec&, const std::string& v) {
@@ -140,34 +140,34 @@ void f_dialog_file(Reading& r, const FieldSpec&, const std::string& v) {
   r.running.dialog_known = true;
 }
 
-void f_node(Reading& r, const FieldSpec& spec, const std::string& v) {
+void f_node(Reading& r, const FieldSpec& field, const std::string& v) {
   std::string key = v;
   if (r.keyword == "chat") {  // chat reads its node as a number; 0 closes the dialog
-    if (!text_is_number(v)) return bad(r, spec, v, "is not a number");
+    if (!text_is_number(v)) return bad(r, field, v, "is not a number");
     if (text_to_number(v) == 0) return;
     key = number_to_text(text_to_number(v));
   }
-  if (key.empty()) return bad(r, spec, v, "names no node");
+  if (key.empty()) return bad(r, field, v, "names no node");
   note_node_ref(r.lint, r.scope, key);
 }
 
 // More than four characters is the text itself; otherwise the number of a database text.
-void f_info_text(Reading& r, const FieldSpec& spec, const std::string& v) {
+void f_info_text(Reading& r, const FieldSpec& field, const std::string& v) {
   if (utf8_chars(v) > 4) return;
   if (!text_is_number(v))
-    return bad(r, spec, v,
+    return bad(r, field, v,
                "is not a text number (texts shown as such need more than four characters)");
   check_info_ref(r.lint, r.scope, text_to_number(v));
 }
 
-void f_info_id(Reading& r, const FieldSpec& spec, const std::string& v) {
-  if (!text_is_number(v)) return bad(r, spec, v, "is not a number");
+void f_info_id(Reading& r, const FieldSpec& field, const std::string& v) {
+  if (!text_is_number(v)) return bad(r, field, v, "is not a number");
   check_info_ref(r.lint, r.scope, text_to_number(v));
 }
 
-void f_item(Reading& r, const FieldSpec& spec, const std::string& v) {
-  if (!whole_in(v, -1e15, 1e15)) return bad(r, spec, v, "is not a whole number");
-  check_item_ref(r.lint, r.scope, text_to_number(v), spec.name);
+void f_item(Reading& r, const FieldSpec& field, const std::string& v) {
+  if (!whole_in(v, -1e15, 1e15)) return bad(r, field, v, "is not a whole number");
+  check_item_ref(r.lint, r.scope, text_to_number(v), field.name);
 }
 
 void f_sprite(Reading& r, const FieldSpec&, const std::string& v) {
@@ -196,9 +196,9 @@ void f_kind(Reading& r, const FieldSpec&, const std::string& v) {
                "object kind " + in_quotes(v) + " does not exist" + did_you_mean(v, kind_names()));
 }
 
-void f_object(Reading& r, const FieldSpec& spec, const std::string& v) {
+void f_object(Reading& r, const FieldSpec& field, const std::string& v) {
   if (v == "self") return;
-  if (v.empty()) return bad(r, spec, v, "names no object");
+  if (v.empty()) return bad(r, field, v, "names no object");
   if (r.scope.before_objects)
     return r.lint.warning(r.scope,
                           "finds nothing: \"command.preload\" runs before the room's "
@@ -312,10 +312,10 @@ bool check_count(Reading& r, const Form& f, std::string_view shown) {
 
 void check_fields(Reading& r, const Form& f) {
   for (int i = 0; i < f.count && i < static_cast<int>(r.fields.size()); ++i) {
-    const FieldSpec& spec = f.fields[i];
-    if (spec.kind == FieldKind::Word) continue;
+    const FieldSpec& field = f.fields[i];
+    if (field.kind == FieldKind::Word) continue;
     if (r.keyword == "view" && i > 0 && std::string(f.fields[0].name) == "goto") continue;
-    FIELD_CHECKS[static_cast<int>(spec.kind)](r, spec, r.fields[i]);
+    FIELD_CHECKS[static_cast<int>(field.kind)](r, field, r.fields[i]);
   }
 }
 

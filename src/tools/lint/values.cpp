@@ -147,9 +147,9 @@ bool check_asset(Lint& lint, const Scope& s, const char* prefix, const std::stri
   return false;
 }
 
-bool check_character(Lint& lint, const Scope& s, const std::string& spec) {
+bool check_character(Lint& lint, const Scope& s, const std::string& named) {
   if (!lint.content.have_db) return true;
-  const std::vector<std::string> parts = explode(",", spec);
+  const std::vector<std::string> parts = explode(",", named);
   const Tree& record = json_find(lint.content.db.tree, "characters", "name", Value(parts[0]));
   if (is_none(record)) {
     lint.error(s, "character \"" + parts[0] + "\" is not in the database");
