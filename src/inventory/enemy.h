@@ -17,6 +17,7 @@ class oEnemy : public rt::Instance, public EnemyFields {
   std::string state = "wait";  // wait, idle, out, move, attack, death
   double delay = 20;           // chance in percent that a "view" slot counts at one check
   std::string command;         // run when it attacks or dies
+  void set_enemy_command(const std::string& c) override { command = c; }
   double scale = 0.1;          // drawing scale on both axes
 
   void on_create() override;

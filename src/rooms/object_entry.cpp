@@ -102,6 +102,7 @@ void k_trigger(rt::Instance& i, const std::string&, const Value& v) {
 }
 void k_command(rt::Instance& i, const std::string&, const Value& v) {
   if (OBJECT* h = hotspot(i)) h->command = v.text();
+  else if (EnemyFields* e = enemy(i)) e->set_enemy_command(v.text());
 }
 void k_command2(rt::Instance& i, const std::string&, const Value& v) {
   if (OBJECT* h = hotspot(i)) h->command2 = Value(v.text());

@@ -28,6 +28,8 @@ struct EnemyFields {
   double hp = 0;
   std::string side;
   std::array<std::string, 3> trigger;  // slots 1..3; an empty slot counts as satisfied
+  // The room file's "command" for an enemy that is not a hotspot (the worm keeps its own).
+  virtual void set_enemy_command(const std::string&) {}
 };
 
 // The plain hotspot. Every hotspot kind derives from it; a derived kind replaces handlers.
