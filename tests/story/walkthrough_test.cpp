@@ -105,3 +105,33 @@ TEST(Walkthrough, ContinuedGameFromTheStairwellReachesTheEnding) {
 
 }  // namespace
 }  // namespace gloam::test
+
+namespace gloam::test {
+namespace {
+
+// Every room of the shipped content, entered directly and left to run its room command: no debug
+// line may tell of a missing kind, node, dialog file, sprite, sound or character variant.
+class ShippedRoom : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ShippedRoom, LoadsWithoutAWarning) {
+  TempDir data;
+  fresh_data(data);
+  const std::string room = GetParam();
+  ReplayResult r = run_replay("run room=" + room +
+                                  "\nuntil controller.ROOM_LOADED==1 600\nstep 400\ndump\n",
+                              {.data = data.path()});
+  ASSERT_EQ(r.exit_code, 0) << r.describe();
+  EXPECT_EQ(r.last()["controller"]["ROOM"], room);
+  const auto log = log_lines(r);
+  EXPECT_TRUE(rooms_entered(log).count(room));
+  expect_clean_log(log);
+  for (const auto& l : log) EXPECT_EQ(l.find("dialog file ["), std::string::npos) << l;
+}
+
+INSTANTIATE_TEST_SUITE_P(AllRooms, ShippedRoom,
+                         ::testing::Values("corridor", "ward", "washroom", "office", "stairwell",
+                                           "cellar", "boiler", "chapel", "reliquary", "crypt",
+                                           "gate", "reality", "info"));
+
+}  // namespace
+}  // namespace gloam::test
