@@ -51,14 +51,8 @@ bool run_due_steps(rt::World& world, double& behind) {
   return true;
 }
 
-int run(platform::SdlWindow& window, const platform::Assets& assets) {
-  platform::GlRenderer renderer(assets);
-  if (!renderer.ok()) return fatal("OpenGL could not start: " + std::string(SDL_GetError()));
-  platform::MixerAudio audio(assets);
-  platform::SdlInput input(window.sdl_window());
-  platform::NullAdverts adverts;
-  rt::World world({&renderer, &audio, &input, &window, &adverts, &assets});
-  world.seed(std::random_device{}());
+// Steps the game at R steps per second until it ends or the window is closed.
+void play(rt::World& world, platform::GlRenderer& renderer, const platform::SdlWindow& window) {
   app::start_game(world, GameOptions{"desktop"});
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
   Uint64 last = SDL_GetPerformanceCounter();
@@ -70,8 +64,41 @@ int run(platform::SdlWindow& window, const platform::Assets& assets) {
     renderer.set_output_size(window.width(), window.height());
     if (!run_due_steps(world, behind)) break;
   }
+}
+
+// The exit status of a game that has stopped, showing its fatal message when it failed.
+int outcome(const rt::World& world) {
   if (world.ended() && world.exit_code() != 0) return fatal(world.exit_message());
   return world.ended() ? world.exit_code() : 0;
+}
+
+// However the game stops (its own end, a fatal error, the window closed, an internal error) the
+// controller and the room's instances are destroyed with their handlers before the world goes.
+void shut_down(rt::World& world) {
+  try {
+    world.shutdown();
+  } catch (const std::exception& e) {
+    platform::log_line(std::string("shutdown: internal error: ") + e.what());
+  }
+}
+
+int run(platform::SdlWindow& window, const platform::Assets& assets) {
+  platform::GlRenderer renderer(assets);
+  if (!renderer.ok()) return fatal("OpenGL could not start: " + std::string(SDL_GetError()));
+  platform::MixerAudio audio(assets);
+  platform::SdlInput input(window.sdl_window());
+  platform::NullAdverts adverts;
+  rt::World world({&renderer, &audio, &input, &window, &adverts, &assets});
+  world.seed(std::random_device{}());
+  int code = 0;
+  try {
+    play(world, renderer, window);
+    code = outcome(world);
+  } catch (const std::exception& e) {
+    code = fatal(std::string("internal error: ") + e.what());
+  }
+  shut_down(world);
+  return code;
 }
 
 }  // namespace

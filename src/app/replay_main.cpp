@@ -38,8 +38,9 @@ int main(int argc, char** argv) {
                            : replay::report_end(session);
   }
   // After drawing with llvmpipe, the leak checker of sanitized builds can crash on the driver's
-  // worker threads at exit; everything of ours is released by now, so GL runs leave without
-  // the exit handlers. Runs without GL keep the full check.
+  // worker threads at exit, and the driver keeps allocations to the end; everything of ours is
+  // released by now, so GL runs leave without the exit handlers (the leak check is one of them)
+  // and callers need not switch the check off. Runs without GL keep the full check.
   if (options.render_gl) {
     std::fflush(stdout);
     std::_Exit(code);

@@ -55,13 +55,17 @@ bool dialog_show_intro(Statement& st) {
   return true;
 }
 
-// More than four characters: the text itself; otherwise the number of a database text.
+// More than four characters: the text itself (commas and all); otherwise the number of a
+// database text. A short number followed by more fields ("dialog=info,1," as the flashlight
+// sends it) is that number, not a text.
 bool dialog_info(Statement& st) {
   const std::string x = after_first_field(st);
-  if (utf8_length(x) > 4)
+  const std::string& first = st.field(1);
+  bool short_number = utf8_length(first) <= 4 && text_is_number(first);
+  if (utf8_length(x) > 4 && !short_number)
     Dialog(1, Value(x));
   else
-    Dialog(1, Value(text_to_number(x)));
+    Dialog(1, Value(text_to_number(short_number ? first : x)));
   return true;
 }
 

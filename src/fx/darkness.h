@@ -9,7 +9,7 @@ inline constexpr const char* FLASHLIGHT_PICTURE = "bg_flashlight";
 // Half the side of the lit square (the flashlight picture is 848 × 848).
 constexpr double BEAM_HALF = 424;
 // What "flashlight=" shows in a lit room: database text 1, closing after one second.
-inline constexpr const char* FLASHLIGHT_IN_LIGHT = "dialog=info,1;dialog=autoplay,1";
+inline constexpr const char* FLASHLIGHT_IN_LIGHT = "dialog=info,1,;dialog=autoplay,1";
 
 // The darkness, in the controller's draw after the film noise.
 void draw_darkness();

@@ -16,8 +16,6 @@ class oEnemy : public rt::Instance, public EnemyFields {
  public:
   std::string state = "wait";  // wait, idle, out, move, attack, death
   double delay = 20;           // chance in percent that a "view" slot counts at one check
-  std::string command;         // run when it attacks or dies
-  void set_enemy_command(const std::string& c) override { command = c; }
   double scale = 0.1;          // drawing scale on both axes
 
   void on_create() override;
@@ -60,6 +58,7 @@ class oQuiraChained : public OBJECT {
 // view and is gone; drawn additively.
 class oQuiraPhantom : public OBJECT, public EnemyFields {
  public:
+  using OBJECT::command;  // a hotspot: the room file's "command" is the hotspot's, run as it runs off
   double focus = 0;
 
   void on_create() override;

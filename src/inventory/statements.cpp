@@ -1,7 +1,9 @@
-// The statements "item", "menu" and "fusion.fast". Each keyword's sub-commands are a table, a row
-// per sub-command; an unknown sub-command does nothing. None of them stops the run.
+// The statements "item", "item.info", "menu" and "fusion.fast". Each keyword's sub-commands are
+// a table, a row per sub-command; an unknown sub-command does nothing. None of them stops the run.
 #include <string_view>
 
+#include "content/database.h"
+#include "content/tree.h"
 #include "content/value.h"
 #include "dialog/dialog.h"
 #include "inventory/inventory.h"
@@ -30,9 +32,15 @@ struct SubRow {
 
 // --- item=... ---
 
+// The one way an info dialog opens from the inventory's statements: a number names a database
+// text, a text is shown as it stands.
+void show_info(const Value& text) {
+  Dialog(Value(1), text);
+}
+
 void item_info(Statement& st) {
   double n = 0;
-  if (inv::parse_id(st.field(1), "item=info", n)) Dialog(Value(1), Value(n));
+  if (inv::parse_id(st.field(1), "item=info", n)) show_info(Value(n));
 }
 void item_add_sub(Statement& st) {
   double id = 0;
@@ -129,6 +137,19 @@ bool cmd_menu(Statement& st) {
   return true;
 }
 
+// The action menu's "LOOK AT": the item's "look" text from the database as an info dialog. An
+// item without one shows nothing, so a missing text never opens an empty dialog.
+bool cmd_item_info(Statement& st) {
+  double id = 0;
+  if (!inv::parse_id(st.field(0), "item.info", id)) return true;
+  const Value look = value_of(json_key(database_item(id), "look"));
+  if (is_null(look))
+    platform::log_line("item.info: item " + number_to_text(id) + " has no look text");
+  else
+    show_info(look);
+  return true;
+}
+
 bool cmd_fusion_fast(Statement& st) {
   double a = 0, b = 0;
   if (inv::parse_id(st.field(0), "fusion.fast", a) && inv::parse_id(st.field(1), "fusion.fast", b))
@@ -146,6 +167,7 @@ namespace inv {
 
 void install_statements() {
   register_statement("item", cmd_item);
+  register_statement("item.info", cmd_item_info);
   register_statement("menu", cmd_menu);
   register_statement("fusion.fast", cmd_fusion_fast);
 }

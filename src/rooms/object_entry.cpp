@@ -100,9 +100,12 @@ void k_title(rt::Instance& i, const std::string&, const Value& v) {
 void k_trigger(rt::Instance& i, const std::string&, const Value& v) {
   if (OBJECT* h = hotspot(i)) h->trigger = v.text();
 }
+// Hotspots and enemies both run a command; a kind that is both keeps the hotspot's.
 void k_command(rt::Instance& i, const std::string&, const Value& v) {
-  if (OBJECT* h = hotspot(i)) h->command = v.text();
-  else if (EnemyFields* e = enemy(i)) e->set_enemy_command(v.text());
+  if (OBJECT* h = hotspot(i))
+    h->command = v.text();
+  else if (EnemyFields* e = enemy(i))
+    e->command = v.text();
 }
 void k_command2(rt::Instance& i, const std::string&, const Value& v) {
   if (OBJECT* h = hotspot(i)) h->command2 = Value(v.text());

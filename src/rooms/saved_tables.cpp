@@ -1,5 +1,6 @@
-// The item and tool slots that continuing a saved game fills again from the database: a save
-// keeps only the ids, everything else comes from the item records.
+// The item slots that continuing a saved game fills again from the database: a save keeps only
+// the ids, everything else comes from the item records. (Tools come back through the inventory's
+// own "item=global.add" statement.)
 #include "rooms/saved_tables.h"
 
 #include "content/database.h"
@@ -10,30 +11,10 @@
 namespace gloam {
 
 namespace {
-constexpr int TOOL_SLOTS = 20;
-constexpr double FLASHLIGHT_ID = 1001;
-
 Value field(const Tree& record, const char* key) {
   return value_of(json_key(record, key));
 }
 }  // namespace
-
-// A tool the database does not know leaves its slot empty.
-void tool_add(double id) {
-  for (int slot = 0; slot < TOOL_SLOTS; ++slot) {
-    auto& row = G().KEY[slot];
-    if (!is_null(row[0])) continue;
-    const Tree& rec = database_item(id);
-    if (is_none(rec)) return;
-    row[0] = id;
-    row[1] = field(rec, "name");
-    row[2] = field(rec, "image.index").number();
-    row[3] = field(rec, "command");
-    row[4] = field(rec, "look");
-    if (id == FLASHLIGHT_ID && controller()) controller()->flashlight = slot;
-    return;
-  }
-}
 
 void item_fill_slot(int slot, double id) {
   if (slot < 0 || slot >= ITEM_SLOTS) return;

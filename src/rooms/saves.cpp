@@ -16,6 +16,7 @@
 #include "runtime/kinds.h"
 #include "runtime/world.h"
 #include "scene/scene.h"
+#include "script/script.h"
 
 namespace gloam {
 
@@ -168,7 +169,7 @@ void Game_load() {
   for (int i = 0; i < SAVED_SLOTS; ++i) {
     G().KEY[i][0] = -1;
     const double id = ini.read_number("KEYS", std::to_string(i), -1);
-    if (id > 0) tool_add(id);
+    if (id > 0) COMMAND(c, "item=global.add," + num(id));
   }
   for (int i = 0; i < SAVED_SLOTS; ++i)
     item_fill_slot(i, ini.read_number("ITEMS", std::to_string(i), -1));

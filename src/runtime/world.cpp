@@ -23,8 +23,8 @@ World::World(Services s) : services_(s) {
   g_world = this;
 }
 
-// Instances are freed without their destroy handlers: the game is over, and handlers that reach
-// for world() must not run against a half-torn-down world.
+// Instances are freed without their destroy handlers: handlers that reach for world() must not
+// run against a half-torn-down world (shutdown() runs them before that).
 World::~World() {
   if (g_world == this) g_world = nullptr;
 }
@@ -78,6 +78,17 @@ void World::enter_room(const std::string& name) {
     if (!kept) create(k, 0, 0);
   }
   for_each(nullptr, [](Instance& i) { i.on_room_start(); });
+}
+
+// Destroy handlers may create instances (an effect, a sound object); those are destroyed in the
+// next round. A handler that creates one every time cannot keep the game from ending.
+void World::shutdown() {
+  constexpr int MAX_ROUNDS = 8;
+  for (int round = 0; round < MAX_ROUNDS && count(nullptr) > 0; ++round) discard_all(false);
+  if (count(nullptr) > 0) platform::log_line("shutdown: instances still made by destroy handlers");
+  pending_room_.clear();
+  pending_restart_ = false;
+  collect_garbage();
 }
 
 void World::discard_all(bool keep_persistent) {
@@ -206,13 +217,15 @@ void World::end_game(int code, std::string message) {
 
 // One step, in this order:
 //  0. input: poll services.input into the step's InputState. An open question box takes that
-//     input and the instances see an empty one (pointer held where it was). Answers given since
-//     the last step (or by this input) go to every live instance's on_question.
+//     input and the instances see an empty one (pointer held where it was).
 //  1. begin-step handlers.
 //  2. alarms: every running alarm (> 0) of every instance counts down by one; those that reach 0
 //     stop (-1) and then fire, in instance order and slot order. An alarm set to n therefore fires
 //     at the n-th alarm phase after it was set; 0 and -1 never fire. Alarms set by a handler of
 //     this phase first count down in the next step.
+//     Then the answers given since the last step (or by this input) go to every live instance's
+//     on_question: after the alarms, so that an alarm an answer sets (the bought hint's one step)
+//     fires in the next step, as it would from any other handler.
 //  3. input: per-instance pointer handlers, top-most first (leave, then hover / left press /
 //     left release on every instance under the pointer), then the global press, release and wheel
 //     handlers of every instance in creation order. io_clear() empties the step's edges for every
@@ -226,9 +239,9 @@ void World::end_game(int code, std::string message) {
 // Every phase walks the instances that existed when it began and skips those destroyed meanwhile.
 void World::step() {
   poll_input();
-  deliver_answers();
   run_handlers(&Instance::on_begin_step);
   run_alarms();
+  deliver_answers();
   run_pointer_handlers();
   run_global_input();
   run_handlers(&Instance::on_step);

@@ -47,7 +47,7 @@ struct BBox {
 class World {
  public:
   explicit World(Services s);
-  // Frees every instance without running destroy handlers (the game is over).
+  // Frees what is left without running destroy handlers; call shutdown() first for those.
   ~World();
   World(const World&) = delete;
   World& operator=(const World&) = delete;
@@ -66,6 +66,9 @@ class World {
   // the end of the current step.
   void restart();
   const std::string& room() const { return room_; }
+  // The end of the game: destroys every instance, persistent ones included, running their destroy
+  // handlers while the world is still whole, then frees them. Calling it again does nothing.
+  void shutdown();
 
   // --- instances ---
   // Creates an instance of the kind at (x, y); its create handler runs at once.

@@ -20,16 +20,17 @@ inline constexpr const char* PLAIN_FILL_BLACK = "bg_black";
 inline constexpr const char* NAV_SPRITE = "spr_nav";
 inline constexpr const char* DOOR_LIGHT_SPRITE = "spr_doorlight";
 
-// The enemy fields that room files set through the "enemy." keys and the `enemy` statement
-// clears; the enemy kinds (worm and phantom) inherit them.
+// The enemy fields that room files set through the "enemy." keys and "command", and the `enemy`
+// statement clears; the enemy kinds (worm and phantom) inherit them.
 struct EnemyFields {
   virtual ~EnemyFields() = default;
   std::string type;
   double hp = 0;
   std::string side;
   std::array<std::string, 3> trigger;  // slots 1..3; an empty slot counts as satisfied
-  // The room file's "command" for an enemy that is not a hotspot (the worm keeps its own).
-  virtual void set_enemy_command(const std::string&) {}
+  // Run as the enemy when it attacks or dies. An enemy that is also a hotspot (the phantom)
+  // keeps the room file's "command" in the hotspot's own field instead.
+  std::string command;
 };
 
 // The plain hotspot. Every hotspot kind derives from it; a derived kind replaces handlers.

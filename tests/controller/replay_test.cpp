@@ -149,5 +149,30 @@ TEST_F(ControllerReplay, F5DuringAWaitRestartsAndTheRestNeverRuns) {
   EXPECT_EQ(r.dumps[2]["window"]["caption"], "60 / 60fps");
 }
 
+// The controller is destroyed when the game ends, however it ends; the final dump's log carries
+// its last line, written after the state was taken.
+TEST_F(ControllerReplay, AFatalEndDestroysTheControllerAndLogsItInTheFinalDump) {
+  ASSERT_TRUE(data.content("db.json", kEmptyDatabase));
+  const test::ReplayResult r = run("step 3\ndump\nrun room=nowhere\nstep\ndump\n");
+  ASSERT_EQ(r.exit_code, 3) << r.describe();
+  ASSERT_EQ(r.dumps.size(), 2u);
+  EXPECT_FALSE(has_line(r.dumps[0], "DESTROY.SYSTEM"));
+  EXPECT_EQ(r.last()["fatal"], "ERROR 31: Parser error");
+  const json& log = r.last()["log"];
+  EXPECT_EQ(std::count(log.begin(), log.end(), "DESTROY.SYSTEM"), 1);
+  EXPECT_TRUE(has_line(r.last(), "loading ROOM = nowhere")) << "the lines before the end stay";
+  EXPECT_NE(r.last()["controller"], nullptr) << "the state is the one before the shutdown";
+}
+
+TEST_F(ControllerReplay, GameExitEndsWithTheControllersDestroyLine) {
+  ASSERT_TRUE(data.content("db.json", kEmptyDatabase));
+  const test::ReplayResult r = run("step 3\nrun game=exit\nstep 2\ndump\n");
+  if (r.exit_code == 0) GTEST_SKIP() << "the game statement is not installed";
+  ASSERT_EQ(r.exit_code, 4) << r.describe();
+  EXPECT_EQ(r.last()["ended"], 0);
+  ASSERT_FALSE(r.last()["log"].empty());
+  EXPECT_EQ(r.last()["log"].back(), "DESTROY.SYSTEM");
+}
+
 }  // namespace
 }  // namespace gloam

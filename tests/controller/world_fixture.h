@@ -1,6 +1,6 @@
-// An in-process game for the controller tests: the real World with install_game, and small
-// doubles for the platform (a renderer that records texts, a window with a settable measured
-// frame rate, input the test sets step by step).
+// An in-process game for the controller tests: the real World with install_game, and the small
+// platform doubles of support/world_doubles.h (a renderer that records texts, a window with a
+// settable measured frame rate, input the test sets step by step).
 #pragma once
 
 #include <functional>
@@ -18,67 +18,9 @@
 #include "platform/assets.h"
 #include "platform/log.h"
 #include "runtime/world.h"
+#include "support/world_doubles.h"
 
 namespace gloam::test {
-
-class TextRecorder : public platform::Renderer {
- public:
-  std::vector<std::string> texts;  // every text drawn since the last clear
-  void begin_frame() override {}
-  void end_frame() override {}
-  void set_blend(platform::Blend) override {}
-  void set_origin(double, double) override {}
-  void sprite(int, double, double, double, double, double, double, int, double) override {}
-  void sprite_part(int, double, double, double, double, double, double, double, double, double, int,
-                   double) override {}
-  void sprite_stretched(int, double, double, double, double, double, int, double) override {}
-  void picture(int, double, double, double, double, int, double) override {}
-  void picture_stretched(int, double, double, double, double, int, double) override {}
-  void picture_tiled(int, double, double, int, double) override {}
-  void text(double, double, std::string_view t, const platform::TextStyle&) override {
-    texts.emplace_back(t);
-  }
-  double text_width(std::string_view t, const platform::TextStyle&) override {
-    return 10.0 * t.size();
-  }
-  double text_height(std::string_view, const platform::TextStyle&) override { return 20; }
-  void rect(double, double, double, double, int, double, bool) override {}
-  void line(double, double, double, double, double, int, double) override {}
-  void disc(double, double, double, int, int, double, bool) override {}
-  void triangle(double, double, double, double, double, double, int, double, bool) override {}
-  void bar(double, double, double, double, double, int, int, int, bool, bool) override {}
-  void shader_pass(int, const std::vector<std::pair<std::string, float>>&, std::string_view,
-                   int) override {}
-  void set_output_size(int, int) override {}
-};
-
-class StubWindow : public platform::Window {
- public:
-  double measured = 60;
-  std::string caption_text;
-  void set_size(int, int) override {}
-  void set_fullscreen(bool) override {}
-  void set_caption(const std::string& c) override { caption_text = c; }
-  int width() const override { return 1920; }
-  int height() const override { return 1080; }
-  bool fullscreen() const override { return false; }
-  std::string caption() const override { return caption_text; }
-  double fps() const override { return measured; }
-  void frame_done() override {}
-};
-
-// Input for the next step: edges are cleared after each poll, levels stay.
-class StepInput : public platform::InputSource {
- public:
-  platform::InputState next;
-  void poll(platform::InputState& s) override {
-    s = next;
-    next.pressed = next.released = {};
-    next.key_pressed = next.key_released = {};
-    next.wheel = 0;
-  }
-  void tap(platform::Key k) { next.key_pressed[static_cast<int>(k)] = true; }
-};
 
 // Starts the game in a folder of its own (the working directory holds the content files).
 class GameFixture : public ::testing::Test {

@@ -322,6 +322,15 @@ dump
   EXPECT_TRUE(r.dumps[5]["dialog"].is_null());
 }
 
+// The flashlight's "dialog=info,1," form: a short number with an empty field behind it is still
+// the database text of that number.
+TEST_F(DialogReplay, ShortNumberBeforeAnEmptyFieldIsADatabaseText) {
+  ReplayResult r = play("run dialog=info,12,\nstep 1\ndump\n");
+  ASSERT_EQ(r.exit_code, 0) << r.describe();
+  EXPECT_EQ(r.last()["dialog"]["TEXT_f"], "A rusty key.");
+  EXPECT_EQ(r.last()["dialog"]["node"], 12);
+}
+
 // A tap closes an info text once it is shown.
 TEST_F(DialogReplay, TapClosesInfoText) {
   ReplayResult r = play("run dialog=info,12\nstep 5\nclick\ndump\n");

@@ -70,21 +70,12 @@ TEST_F(DialogScreenshot, ConversationWithThreeCharactersAnswersAndMoodBox) {
   write_stage_assets(art);
   const std::string shot = std::string(GLOAM_BUILD_DIR) + "/dialog_conversation.png";
   fs::remove(shot);
-  // Mesa's driver keeps allocations until the process ends: the GL run of gloam-replay is not
-  // checked for leaks here (the headless scenarios are).
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  const std::string saved = asan ? asan : "";
-  setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
   ReplayResult r = run_replay(
       "step 2\nrun dialog=load,test\nrun dialog=show,60\nrun dialog=background,cellar\n"
       "run char=mood,3,5\nuntil dialog.TEXT_i==26 3000\nstep 60\nmouse 960 594\nstep 2\n"
       "dump\nscreenshot " +
           shot + "\n",
       {.data = data_->path(), .assets = art.path(), .render_gl = true, .timeout_seconds = 180});
-  if (asan)
-    setenv("ASAN_OPTIONS", saved.c_str(), 1);
-  else
-    unsetenv("ASAN_OPTIONS");
   ASSERT_EQ(r.exit_code, 0) << r.describe();
   EXPECT_EQ(r.last()["dialog"]["CHOICE_info"], "They look tired.");
   SDL_Surface* raw = IMG_Load(shot.c_str());

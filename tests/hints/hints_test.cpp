@@ -65,6 +65,18 @@ TEST_F(Hints, FiveYesesUseUpTheRoomsHints) {
 }
 
 // The question comes from the open inventory; a yes closes it before the advert and the hint.
+// The advert is shown in the step that takes the answer; the hint itself runs one step later,
+// from alarm 5.
+TEST_F(Hints, TheHintRunsTheStepAfterItsAdvert) {
+  ward(five_hints());
+  test::ReplayResult r = play(std::string(ENTER) +
+                              "run menu=hints\nstep\nanswer yes\nstep\ndump\nstep\ndump\n");
+  ASSERT_EQ(r.dumps.size(), 2u) << r.describe();
+  EXPECT_EQ(shows(r.dumps[0], "reelnet"), 1);
+  EXPECT_EQ(r.dumps[0]["globals"]["FASE"][11], 0) << "not in the answer's own step";
+  EXPECT_EQ(r.dumps[1]["globals"]["FASE"][11], 1);
+}
+
 TEST_F(Hints, AYesClosesTheOpenInventory) {
   ward(five_hints());
   test::ReplayResult r =

@@ -47,10 +47,9 @@ class WormSides : public Characters, public ::testing::WithParamInterface<SideCa
 
 TEST_P(WormSides, CrawlsItsPathGrowingAndAttacksWithShakeAndRedFlash) {
   const SideCase& c = GetParam();
-  enter(json::array({worm(900, 400, {{"enemy.side", c.side}})}), true);
+  enter(json::array({worm(900, 400, {{"enemy.side", c.side}, {"command", "fase=3,1"}})}), true);
   oEnemy* w = worm_();
   ASSERT_NE(w, nullptr);
-  w->command = "fase=3,1";  // the room file's "command" reaches enemies once the loader passes it
   ASSERT_TRUE(g.step_until([&] { return w->state == "move"; }, 60));
   EXPECT_EQ(w->image_angle, c.angle);
   double last_scale = w->scale;

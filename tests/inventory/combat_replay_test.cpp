@@ -47,7 +47,9 @@ class CombatReplay : public ::testing::Test {
     s.room_file("armory", room("armory", json::array()));
     s.room_file(
         "nest",
-        room("nest", json::array({worm(900, 500, {{"enemy.hp", 2}, {"enemy.trigger.1", "go"}})})));
+        room("nest", json::array({worm(
+                         900, 500,
+                         {{"enemy.hp", 2}, {"enemy.trigger.1", "go"}, {"command", "fase=7,1"}})})));
     s.room_file("burrow", room("burrow", json::array({worm(900, 500)})));
     json chained = {{"type", "oQuiraChained"}, {"x", 800}, {"y", 300}, {"sprite", "quira_chained"}};
     json left = {{"x", 400}, {"y", 300}, {"sprite", "Chain_left"}, {"id", "left"}};
@@ -162,6 +164,7 @@ TEST_F(CombatReplay, WormIgnoresHitsWhileComingOutAndDiesUnderTwoHits) {
   ASSERT_EQ(r.dumps.size(), 4u);
   const json out = first(r.dumps[0], "oEnemy");
   EXPECT_EQ(out["fields"]["hp"], 2) << "hits while it comes out do not count";
+  EXPECT_EQ(out["fields"]["command"], "fase=7,1") << "from the room file";
   EXPECT_EQ(r.dumps[0]["controller"]["bullets"], 199) << "the bullet is spent all the same";
   EXPECT_EQ(first(r.dumps[1], "oEnemy")["fields"]["hp"], 1);
   EXPECT_EQ(first(r.dumps[1], "oEnemy")["fields"]["state"], "move");
@@ -170,6 +173,7 @@ TEST_F(CombatReplay, WormIgnoresHitsWhileComingOutAndDiesUnderTwoHits) {
   EXPECT_EQ(dying["sprite"], "spr_worm_death");
   EXPECT_TRUE(of_kind(r.dumps[3], "oEnemy").empty());
   EXPECT_EQ(r.dumps[3]["globals"]["KILLS"], 1);
+  EXPECT_EQ(r.dumps[3]["globals"]["FASE"][7], 1) << "its command ran as it died";
 }
 
 TEST_F(CombatReplay, RadarShowsLevelOneWithoutEnemiesAndSensesHiddenWorms) {

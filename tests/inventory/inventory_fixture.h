@@ -205,11 +205,7 @@ class Scenario {
     o.data = data_.path();
     o.assets = assets_.path();
     o.render_gl = gl;
-    // Mesa's software driver keeps its allocations to the end of the process; in a sanitizer
-    // build the replay's leak check would report them as ours and fail the run.
-    if (gl) setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
     test::ReplayResult r = test::run_replay(script, o);
-    if (gl) unsetenv("ASAN_OPTIONS");
     EXPECT_EQ(r.exit_code, 0) << r.describe();
     return r;
   }

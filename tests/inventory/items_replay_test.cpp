@@ -253,5 +253,36 @@ TEST_F(ItemsReplay, HotspotSeesTheHeldItemThroughItsCondition) {
   EXPECT_EQ(r.dumps[1]["globals"]["item_hold"], -1) << "and is no longer held";
 }
 
+// A hotspot at (400, 400) with an item: its menu opens at (400, 370), "LOOK AT" on the first
+// row with its label at (420, 310).
+TEST_F(ItemsReplay, LookAtShowsTheItemsLookTextAsAnInfoDialog) {
+  json chest = {{"x", 400},       {"y", 400},    {"sprite", "box"},
+                {"title", "Open"}, {"item", 22}, {"command", "fase=3,1"}};
+  s.room_file("vault", room("vault", json::array({chest})));
+  auto r = s.run(Scenario::enter("vault") + "until controller.FX==\"\" 600\n" +
+                 "mouse 450 450\nstep\npress left\nstep\nmouse 450 310\nrelease left\nstep 2\n"
+                 "dump\n");
+  ASSERT_EQ(r.dumps.size(), 1u);
+  const json& d = r.last()["dialog"];
+  ASSERT_TRUE(d.is_object()) << r.describe();
+  EXPECT_EQ(d["type"], 1);
+  EXPECT_EQ(d["TEXT_f"], "A rope with a hook.#Thrown, it holds.");
+  EXPECT_TRUE(of_kind(r.last(), "oMenu").empty()) << "choosing closes the menu";
+  EXPECT_EQ(r.last()["globals"]["FASE"][3], 0) << "looking is not opening";
+}
+
+TEST_F(ItemsReplay, LookAtAnItemWithoutALookTextOpensNoDialog) {
+  json db = database();
+  db["items"].push_back({{"id", 40}, {"name", "blank"}});
+  s.db(db);
+  auto r = play("run item.info=40\ndump\nrun item.info=999\nrun item.info=abc\ndump\n");
+  ASSERT_EQ(r.dumps.size(), 2u);
+  EXPECT_TRUE(r.dumps[0]["dialog"].is_null());
+  EXPECT_TRUE(r.dumps[1]["dialog"].is_null());
+  EXPECT_TRUE(logged(r, "item.info: item 40 has no look text"));
+  EXPECT_TRUE(logged(r, "item.info: item 999 has no look text"));
+  EXPECT_TRUE(logged(r, "item.info: not an item id: abc"));
+}
+
 }  // namespace
 }  // namespace gloam::invtest

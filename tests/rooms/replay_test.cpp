@@ -69,6 +69,29 @@ TEST_F(Replay, AFirstVisitThenADoorIntoTheNextRoom) {
   EXPECT_TRUE(instance(next, "door").is_null());
 }
 
+// A hotspot's wait resumes on behalf of the hotspot ("self" is the hotspot); when the hotspot is
+// deleted before the alarm, the rest runs as the controller instead.
+TEST_F(Replay, AWaitResumesAsItsHotspotOrAsTheControllerWhenTheHotspotIsGone) {
+  content("hall", room("Hall", json::array({spot("keep", 100, 100,
+                                                 {{"command", "wait=2;obj=self,var+,1"}}),
+                                            spot("lost", 600, 100,
+                                                 {{"command", "wait=2;fase=5,1"}})})));
+  const std::string enter = "run room=hall\nstep 3\nuntil controller.FX==\"\" 400\n";
+  test::ReplayResult kept = play(enter + "mouse 150 150\nstep\nclick\nstep 125\ndump\n");
+  ASSERT_EQ(kept.dumps.size(), 1u);
+  EXPECT_EQ(instance(kept.last(), "keep")["VAR"], 1) << "the rest ran as the hotspot";
+  test::ReplayResult lost = play(enter +
+                                 "mouse 650 150\nstep\nclick\ndump\n"
+                                 "run obj=lost,delete\nstep 125\ndump\n");
+  ASSERT_EQ(lost.dumps.size(), 2u);
+  EXPECT_EQ(lost.dumps[0]["controller"]["caller"], "OBJECT");
+  EXPECT_EQ(lost.dumps[0]["controller"]["WAIT"], 1);
+  EXPECT_TRUE(instance(lost.last(), "lost").is_null());
+  EXPECT_EQ(lost.last()["globals"]["FASE"][5], 1);
+  EXPECT_EQ(lost.last()["controller"]["caller"], "SYSTEM");
+  EXPECT_EQ(lost.last()["controller"]["WAIT"], 0);
+}
+
 TEST_F(Replay, ARevisitPutsTheRoomBackAsItWasLeft) {
   content("hall", room("Hall", json::array({spot("gone", 100, 100), spot("moved", 300, 100),
                                             spot("deep", 500, 100)})));

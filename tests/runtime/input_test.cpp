@@ -26,8 +26,7 @@ class Clearer : public Logger {
 class PointerTest : public WorldTest {
  public:
   void point(double x, double y) {
-    input.x = x;
-    input.y = y;
+    input.point(x, y);
   }
   void step() {
     events().clear();
@@ -80,8 +79,8 @@ TEST_F(PointerTest, IoClearSilencesEveryLaterHandlerOfTheStep) {
   w.instances(clearer).front()->image_speed = 0;
   point(5, 5);
   input.press();
-  input.edges.wheel = 1;
-  input.key(platform::Key::Space);
+  input.next.wheel = 1;
+  input.tap(platform::Key::Space);
   step();
   EXPECT_THAT(only({"left_press", "global_press0", "wheel1", "draw_sees_press"}),
               ElementsAre("top:left_press"));
@@ -124,7 +123,7 @@ TEST_F(PointerTest, GlobalHandlersGetEveryButtonAndEachWheelNotch) {
   make("a");
   input.press(Button::Right);
   input.press(Button::Middle);
-  input.edges.wheel = -2;
+  input.next.wheel = -2;
   step();
   EXPECT_THAT(only({"global_press1", "global_press2", "wheel-1"}),
               ElementsAre("a:global_press1", "a:global_press2", "a:wheel-1", "a:wheel-1"));
@@ -198,8 +197,8 @@ TEST_F(QuestionTest, AnswersByButtonKeyOrScript) {
   };
   const Case cases[] = {
       {"no button", [](QuestionTest& t) { t.press_at(no_cx, btn_cy); }, 0},
-      {"Enter", [](QuestionTest& t) { t.input.key(platform::Key::Enter); }, 1},
-      {"Escape", [](QuestionTest& t) { t.input.key(platform::Key::Escape); }, 0},
+      {"Enter", [](QuestionTest& t) { t.input.tap(platform::Key::Enter); }, 1},
+      {"Escape", [](QuestionTest& t) { t.input.tap(platform::Key::Escape); }, 0},
       {"script yes", [](QuestionTest& t) { t.w.questions().answer(true); }, 1},
   };
   make("a");
@@ -230,7 +229,7 @@ TEST_F(QuestionTest, ReplacedQuestionIsAnsweredNo) {
   const int second = w.questions().ask("two");
   EXPECT_GT(second, first);
   EXPECT_EQ(w.questions().text(), "two");
-  input.key(platform::Key::Enter);
+  input.tap(platform::Key::Enter);
   step();
   EXPECT_THAT(only({"question1=0", "question2=1"}), ElementsAre("a:question1=0", "a:question2=1"));
 }

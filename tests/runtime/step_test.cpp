@@ -21,8 +21,7 @@ TEST_F(WorldTest, OneStepRunsEveryPhaseInOrder) {
   w.path_start(*a, still, 5, PathEnd::Stop, true);
   w.view_x = 5;
   w.view_y = 7;
-  input.x = 110;
-  input.y = 110;
+  input.point(110, 110);
   input.press();
   events().clear();
 
@@ -412,6 +411,33 @@ TEST_F(WorldTest, TheFirstReasonToEndTheGameIsKept) {
   EXPECT_TRUE(w.ended());
   EXPECT_EQ(w.exit_code(), 3);
   EXPECT_EQ(w.exit_message(), "ERROR 31: Parser error");
+}
+
+// Destroying it leaves a last word behind: an instance made by its destroy handler.
+class LeavesAnEcho : public Logger {
+ public:
+  void on_destroy() override {
+    Logger::on_destroy();
+    next_tag() = "echo";
+    world().create(logger_kind(), 0, 0);
+  }
+};
+
+TEST_F(WorldTest, ShutdownDestroysEveryInstanceOnceWithItsHandler) {
+  Logger* ctrl = make("ctrl");
+  ctrl->persistent = true;
+  make("thing");
+  w.create(register_kind_of<LeavesAnEcho>("test_LeavesAnEcho", ""), 0, 0);
+  events().clear();
+  w.shutdown();
+  EXPECT_THAT(only({"destroy", "create"}),
+              ElementsAre("ctrl:destroy", "thing:destroy", "test_LeavesAnEcho:destroy",
+                          "echo:create", "echo:destroy"));
+  EXPECT_TRUE(w.instances().empty());
+  events().clear();
+  w.shutdown();
+  w.step();
+  EXPECT_TRUE(events().empty()) << "nothing is left to destroy or step";
 }
 
 TEST(WorldSingleton, FollowsTheLiveWorld) {

@@ -1,5 +1,5 @@
-// Test doubles for the runtime: a renderer that records its calls, an input source the test
-// drives, a kind that logs every handler, and a fixture with a small asset set.
+// Test doubles for the runtime: a kind that logs every handler, and a fixture with a small asset
+// set, a renderer that records its calls and input the test drives (support/world_doubles.h).
 #pragma once
 
 #include <gmock/gmock.h>
@@ -10,90 +10,9 @@
 
 #include "platform/assets.h"
 #include "runtime/world.h"
+#include "support/world_doubles.h"
 
 namespace gloam::rt::test {
-
-// Records each call as a short text ("sprite 0 1.5 10 20", "origin 0 0", "text Yes").
-class StubRenderer : public platform::Renderer {
- public:
-  std::vector<std::string> calls;
-
-  void begin_frame() override { calls.push_back("begin"); }
-  void end_frame() override { calls.push_back("end"); }
-  void set_blend(platform::Blend) override {}
-  void set_origin(double x, double y) override { add("origin", {x, y}); }
-  void sprite(int s, double f, double x, double y, double xs, double ys, double a, int c,
-              double al) override {
-    add("sprite", {double(s), f, x, y, xs, ys, a, double(c), al});
-  }
-  void sprite_part(int, double, double, double, double, double, double, double, double, double, int,
-                   double) override {
-    calls.push_back("sprite_part");
-  }
-  void sprite_stretched(int, double, double, double, double, double, int, double) override {
-    calls.push_back("sprite_stretched");
-  }
-  void picture(int, double, double, double, double, int, double) override {}
-  void picture_stretched(int, double, double, double, double, int, double) override {}
-  void picture_tiled(int, double, double, int, double) override {}
-  void text(double, double, std::string_view t, const platform::TextStyle&) override {
-    calls.push_back("text " + std::string(t));
-  }
-  double text_width(std::string_view t, const platform::TextStyle&) override {
-    return 10.0 * t.size();
-  }
-  double text_height(std::string_view, const platform::TextStyle&) override { return 20; }
-  void rect(double x1, double y1, double x2, double y2, int, double, bool) override {
-    add("rect", {x1, y1, x2, y2});
-  }
-  void line(double, double, double, double, double, int, double) override {}
-  void disc(double, double, double, int, int, double, bool) override {}
-  void triangle(double, double, double, double, double, double, int, double, bool) override {}
-  void bar(double, double, double, double, double, int, int, int, bool, bool) override {}
-  void shader_pass(int, const std::vector<std::pair<std::string, float>>&, std::string_view,
-                   int) override {}
-  void set_output_size(int, int) override {}
-
- private:
-  void add(const std::string& op, std::initializer_list<double> args) {
-    std::string s = op;
-    for (double a : args) {
-      std::string n = std::to_string(a);
-      n.erase(n.find_last_not_of('0') + 1);
-      if (n.back() == '.') n.pop_back();
-      s += " " + n;
-    }
-    calls.push_back(s);
-  }
-};
-
-// Input the test sets up before a step: levels stay, edges last for one poll.
-class StubInput : public platform::InputSource {
- public:
-  double x = 0, y = 0;
-  std::array<bool, 3> down{};
-  platform::InputState edges;  // pressed, released, wheel, key edges for the next step
-
-  void press(Button b = Button::Left) {
-    down[int(b)] = true;
-    edges.pressed[int(b)] = true;
-  }
-  void release(Button b = Button::Left) {
-    down[int(b)] = false;
-    edges.released[int(b)] = true;
-  }
-  void key(platform::Key k) { edges.key_pressed[int(k)] = true; }
-  void poll(platform::InputState& s) override {
-    s.pointer_x = x;
-    s.pointer_y = y;
-    s.down = down;
-    s.pressed = edges.pressed;
-    s.released = edges.released;
-    s.wheel = edges.wheel;
-    s.key_pressed = edges.key_pressed;
-    edges = platform::InputState{};
-  }
-};
 
 // Every handler appends "<tag>:<handler>" to the shared log.
 inline std::vector<std::string>& events() {
@@ -177,8 +96,8 @@ class WorldTest : public ::testing::Test {
 
   platform::Assets assets;
   int box = -1, mid = -1;
-  StubRenderer renderer;
-  StubInput input;
+  gloam::test::CallTextRenderer renderer;
+  gloam::test::StepInput input;
   World w{Services{&renderer, nullptr, &input, nullptr, nullptr, &assets}};
 };
 

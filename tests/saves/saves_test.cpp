@@ -172,6 +172,7 @@ TEST_F(Saves, ContinuingPacksToolsFromSlotZero) {
   EXPECT_EQ(G().KEY[1][4].text(), "a map");
   for (int i = 2; i < 20; ++i) EXPECT_EQ(G().KEY[i][0].number(), -1) << "slot " << i;
   EXPECT_EQ(game.c().flashlight, 0);
+  EXPECT_TRUE(game.logged("command = item=global.add,1001")) << "through the inventory's statement";
   EXPECT_EQ(G().KILLS, 4);
   EXPECT_EQ(game.c().ROOM.text(), "yard");
 }

@@ -4,7 +4,6 @@
 // what ran and as whom. Shared by the script and fx tests, the fuzz targets and the benchmark.
 #pragma once
 
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,147 +15,10 @@
 #include "runtime/world.h"
 #include "script/hotspot_fields.h"
 #include "script/script.h"
+// Relative: the fuzz targets and the benchmark include this fixture from outside tests/.
+#include "../support/world_doubles.h"
 
 namespace gloam::test {
-
-// Every call the tests look at, with its numbers; the rest draw nothing.
-struct DrawCall {
-  std::string op;  // "rect", "line", "text"
-  double x1 = 0, y1 = 0, x2 = 0, y2 = 0, width = 0;
-  int color = 0;
-  double alpha = 0;
-  std::string text;
-  int font = -1;
-  platform::HAlign halign = platform::HAlign::Left;
-};
-
-class RecordingRenderer : public platform::Renderer {
- public:
-  std::vector<DrawCall> calls;
-
-  void begin_frame() override { calls.clear(); }
-  void end_frame() override {}
-  void set_blend(platform::Blend) override {}
-  void set_origin(double, double) override {}
-  void sprite(int, double, double, double, double, double, double, int, double) override {}
-  void sprite_part(int, double, double, double, double, double, double, double, double, double, int,
-                   double) override {}
-  void sprite_stretched(int, double, double, double, double, double, int, double) override {}
-  void picture(int, double, double, double, double, int, double) override {}
-  void picture_stretched(int, double, double, double, double, int, double) override {}
-  void picture_tiled(int, double, double, int, double) override {}
-  void text(double x, double y, std::string_view t, const platform::TextStyle& s) override {
-    DrawCall c = call("text", x, y, 0, 0);
-    c.color = s.color;
-    c.alpha = s.alpha;
-    c.text = std::string(t);
-    c.font = s.font;
-    c.halign = s.halign;
-    calls.push_back(c);
-  }
-  double text_width(std::string_view t, const platform::TextStyle&) override {
-    return 10.0 * t.size();
-  }
-  double text_height(std::string_view, const platform::TextStyle&) override { return 20; }
-  void rect(double x1, double y1, double x2, double y2, int color, double alpha, bool) override {
-    DrawCall c = call("rect", x1, y1, x2, y2);
-    c.color = color;
-    c.alpha = alpha;
-    calls.push_back(c);
-  }
-  void line(double x1, double y1, double x2, double y2, double w, int color,
-            double alpha) override {
-    DrawCall c = call("line", x1, y1, x2, y2);
-    c.width = w;
-    c.color = color;
-    c.alpha = alpha;
-    calls.push_back(c);
-  }
-  void disc(double, double, double, int, int, double, bool) override {}
-  void triangle(double, double, double, double, double, double, int, double, bool) override {}
-  void bar(double, double, double, double, double, int, int, int, bool, bool) override {}
-  void shader_pass(int, const std::vector<std::pair<std::string, float>>&, std::string_view,
-                   int) override {}
-  void set_output_size(int, int) override {}
-
-  static DrawCall call(const char* op, double x1, double y1, double x2, double y2) {
-    DrawCall c;
-    c.op = op;
-    c.x1 = x1;
-    c.y1 = y1;
-    c.x2 = x2;
-    c.y2 = y2;
-    return c;
-  }
-
-  std::vector<DrawCall> of(const std::string& op) const {
-    std::vector<DrawCall> out;
-    for (const DrawCall& c : calls) {
-      if (c.op == op) out.push_back(c);
-    }
-    return out;
-  }
-};
-
-struct SoundEvent {
-  std::string op;  // "play", "stop", "stop_all"
-  int sound = -1;
-  int priority = 0;
-  bool loop = false;
-};
-
-class RecordingAudio : public platform::Audio {
- public:
-  std::vector<SoundEvent> events;
-  std::map<int, int> copies;  // sound -> copies playing
-
-  int play(int sound, int priority, bool loop) override {
-    events.push_back({"play", sound, priority, loop});
-    ++copies[sound];
-    return sound;
-  }
-  void stop(int sound) override {
-    events.push_back({"stop", sound});
-    copies.erase(sound);
-  }
-  void stop_all() override {
-    events.push_back({"stop_all"});
-    copies.clear();
-  }
-  bool is_playing(int sound) override { return copies.count(sound) > 0; }
-  void set_master_gain(double g) override { gain_ = g; }
-  double master_gain() const override { return gain_; }
-
- private:
-  double gain_ = 1;
-};
-
-class NullInput : public platform::InputSource {
- public:
-  void poll(platform::InputState& s) override {
-    s.pressed = {};
-    s.released = {};
-    s.wheel = 0;
-    s.key_pressed = {};
-    s.key_released = {};
-  }
-};
-
-class NullWindow : public platform::Window {
- public:
-  void set_size(int, int) override {}
-  void set_fullscreen(bool) override {}
-  void set_caption(const std::string& c) override { caption_ = c; }
-  int width() const override { return platform::VIEW_W; }
-  int height() const override { return platform::VIEW_H; }
-  bool fullscreen() const override { return false; }
-  std::string caption() const override { return caption_; }
-  double fps() const override { return R; }
-  void frame_done() override {}
-
- private:
-  std::string caption_;
-};
 
 // Calls the controller's hooks the way SYSTEM does: the step phases in its step, the alarm
 // handlers from its alarms, the draw-end phases in draw-end order.
@@ -266,8 +128,8 @@ class ScriptWorld {
  public:
   RecordingRenderer renderer;
   RecordingAudio audio;
-  NullInput input;
-  NullWindow window;
+  StepInput input;
+  StubWindow window;
   platform::Assets assets;
   std::unique_ptr<rt::World> world;
   TestController* ctl = nullptr;

@@ -229,9 +229,12 @@ int run_script(Session& s, std::istream& script) {
   return EXIT_SCRIPT_DONE;
 }
 
-// The game's last state, marked with how it ended.
+// The game's last state, marked with how it ended. The instances are destroyed after the state
+// is taken, and what their destroy handlers log ("DESTROY.SYSTEM") ends the dump's log.
 int report_end(Session& s) {
   json dump = dump_all(s, false);
+  s.shutdown();
+  dump["log"] = s.pending_log();
   if (s.fatal()) {
     dump["fatal"] = s.fatal_message();
     print(dump);

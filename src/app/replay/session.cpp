@@ -18,6 +18,7 @@ Session::Session(const Options& options)
 }
 
 Session::~Session() {
+  if (world_) shutdown();
   world_.reset();
   platform::log_collect(false);
 }
@@ -58,6 +59,11 @@ bool Session::step() {
   window_.frame_done();
   collect();
   return !world_->ended();
+}
+
+void Session::shutdown() {
+  guarded([&] { world_->shutdown(); });
+  collect();
 }
 
 void Session::collect() {

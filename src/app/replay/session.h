@@ -52,6 +52,10 @@ class Session {
   bool fatal() const { return world_->ended() && world_->exit_code() != 0; }
   std::string fatal_message() const;
 
+  // Destroys every instance with its destroy handler (the controller's included), as the game
+  // does when it ends; what they log joins the pending log. The session's end does it too.
+  void shutdown();
+
   // Runs part of the game, turning anything thrown out of it into a fatal end.
   void guarded(const std::function<void()>& f);
 
