@@ -108,7 +108,7 @@ TEST_F(Database, FailedLoadLeavesMinusOneAndEveryLookupEmpty) {
   }
 }
 
-// The game's placeholder database holds the records the code relies on.
+// The game's database holds the records the code relies on, and the story's four speakers.
 TEST(GameDatabase, HoldsTheRecordsTheCodeReliesOn) {
   LogCapture log;
   WorkingDir cwd{GLOAM_DATA_DIR};
@@ -119,7 +119,9 @@ TEST(GameDatabase, HoldsTheRecordsTheCodeReliesOn) {
   EXPECT_EQ(value_of(json_key(ammo, "combine.result")), Value(11));
   EXPECT_TRUE(database_item(1001).is_object());
   EXPECT_TRUE(database_info(1).is_object());
-  EXPECT_EQ(json_array(G().DATABASE, "characters").size(), 2u);
+  for (const char* name : {"Ada", "Quira", "Hollis", "Edda"}) {
+    EXPECT_TRUE(Character(name).is_object()) << name;
+  }
 }
 
 }  // namespace
