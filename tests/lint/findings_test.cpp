@@ -359,6 +359,11 @@ const Case CASES[] = {
      "\"choice.1\": 0}",
      "\"choice.1\": 0},\n  {\"id\": 4, \"text\": \"Unsaid.\"}",
      {"dialogs/corridor.json: nodes[3]: warning: node 4: no path reaches it"}},
+    {"node the game opens itself is reached",
+     "dialogs/corridor.json",
+     "\"choice.1\": 0}",
+     "\"choice.1\": 0},\n  {\"id\": 304, \"text\": \"Not me.\"}",
+     {}},
     {"answer never offered",
      "dialogs/corridor.json",
      "\"choice.2.name\": \"Nobody.\", ",
@@ -371,6 +376,11 @@ const Case CASES[] = {
      "",
      R"({"type": "ROOM", "name": "Attic", "objs": []})",
      {"rooms/attic.json: warning: no navigation reaches this room from \"corridor\""}},
+    {"settings room is entered by the title screen",
+     "rooms/reality.json",
+     "",
+     R"({"type": "ROOM", "name": "Reality", "objs": []})",
+     {}},
 };
 
 class Findings : public testing::TestWithParam<Case> {};

@@ -9,6 +9,12 @@ namespace gloam::lint {
 namespace {
 
 constexpr const char* START_ROOM = "corridor";
+// Rooms the game's own code enters: a new game, the title screen's settings, and the room a save
+// without a room continues in.
+constexpr const char* ENGINE_ROOMS[] = {START_ROOM, "reality", "info"};
+// Dialog nodes the game's own code opens in the room of the chained character: her words in the
+// flashlight (100), her hits (304, 1000) and the broken chains (305).
+constexpr const char* ENGINE_NODES[] = {"100", "304", "305", "1000"};
 
 // Everything reachable from the roots along the edges.
 std::set<std::string> reach(const std::set<std::string>& roots,
@@ -41,7 +47,7 @@ void check_rooms(Lint& lint) {
     return;
   }
   std::set<std::string> roots = lint.facts.rooms_from_anywhere;
-  roots.insert(START_ROOM);
+  roots.insert(std::begin(ENGINE_ROOMS), std::end(ENGINE_ROOMS));
   const std::set<std::string> reached = reach(roots, lint.facts.room_edges);
   for (const auto& [name, f] : rooms)
     if (!reached.count(name))
@@ -55,6 +61,7 @@ void check_nodes(Lint& lint, const std::string& name, const ContentFile& f) {
     return;
   }
   std::set<std::string> roots = lint.facts.nodes_from_anywhere;
+  roots.insert(std::begin(ENGINE_NODES), std::end(ENGINE_NODES));
   if (auto it = lint.facts.node_roots.find(name); it != lint.facts.node_roots.end())
     roots.insert(it->second.begin(), it->second.end());
   const std::set<std::string> reached = reach(roots, lint.facts.node_edges[name]);
