@@ -12,7 +12,7 @@
 #include "app/system/game.h"
 #include "controller/state.h"
 #include "platform/assets.h"
-#include "platform/headless/adverts.h"
+#include "platform/headless/backends.h"
 #include "platform/headless/recording_audio.h"
 #include "platform/headless/recording_renderer.h"
 #include "platform/headless/recording_window.h"
@@ -41,13 +41,13 @@ void add_sprite(platform::Assets& a, const char* name, int frames, int w, int h)
 // The game in the play room, as the room loader leaves it once populated.
 class Bench {
  public:
-  Bench() : renderer_(assets_), audio_(assets_, rt::R) {
+  Bench() {
     platform::log_quiet(true);
     for (const char* n : {"spr_cursor", "spr_IconSet", "spr_mira", "spr_bullet", "spr_radar",
                           "spr_button", "spr_worm_out", "spr_gun_spark"})
-      add_sprite(assets_, n, 8, 96, 96);
-    world_ = std::make_unique<rt::World>(
-        rt::Services{&renderer_, &audio_, &input_, &window_, &adverts_, &assets_});
+      add_sprite(hb_.assets, n, 8, 96, 96);
+    world_ = std::make_unique<rt::World>(rt::Services{&hb_.renderer, &hb_.audio, &hb_.input,
+                                                      &hb_.window, &hb_.adverts, &hb_.assets});
     world_->deterministic = true;
     install_game(*world_, GameOptions{});
     install_inventory();
@@ -67,12 +67,7 @@ class Bench {
   void run(const std::string& c) { COMMAND(controller(), c); }
 
  private:
-  platform::Assets assets_;
-  platform::RecordingRenderer renderer_;
-  platform::RecordingAudio audio_;
-  platform::ScriptedInput input_;
-  platform::RecordingWindow window_;
-  platform::RecordingAdverts adverts_;
+  platform::HeadlessBackends hb_{rt::R};
   std::unique_ptr<rt::World> world_;
 };
 

@@ -15,7 +15,7 @@
 #include "content/encrypt_all.h"
 #include "controller/state.h"
 #include "platform/assets.h"
-#include "platform/headless/adverts.h"
+#include "platform/headless/backends.h"
 #include "platform/headless/recording_audio.h"
 #include "platform/headless/recording_renderer.h"
 #include "platform/headless/recording_window.h"
@@ -57,7 +57,7 @@ json bench_room(int n) {
 // The game in a scratch data folder with the rooms "bench" (n objects) and "empty".
 class BenchGame {
  public:
-  explicit BenchGame(int n) : renderer_(assets_), audio_(assets_, rt::R) {
+  explicit BenchGame(int n) {
     char tmpl[] = "/tmp/gloam_bench_rooms_XXXXXX";
     dir_ = mkdtemp(tmpl);
     write_file(dir_ / "assets" / "s.png", "");
@@ -70,9 +70,9 @@ class BenchGame {
     write_file(dir_ / "data" / "rooms" / "empty.json", json{{"type", "ROOM"}}.dump());
     encrypt_all((dir_ / "data" / "rooms").string(), "json", "r");
     platform::log_quiet(true);
-    assets_.load((dir_ / "assets").string());
+    hb_.assets.load((dir_ / "assets").string());
     fs::current_path(dir_ / "data");
-    rt::Services s{&renderer_, &audio_, &input_, &window_, &adverts_, &assets_};
+    rt::Services s{&hb_.renderer, &hb_.audio, &hb_.input, &hb_.window, &hb_.adverts, &hb_.assets};
     world_ = std::make_unique<rt::World>(s);
     install_game(*world_, GameOptions{});
     world_->start();
@@ -96,12 +96,7 @@ class BenchGame {
 
  private:
   fs::path dir_;
-  platform::Assets assets_;
-  platform::RecordingRenderer renderer_;
-  platform::RecordingAudio audio_;
-  platform::ScriptedInput input_;
-  platform::RecordingWindow window_;
-  platform::RecordingAdverts adverts_;
+  platform::HeadlessBackends hb_{rt::R};
   std::unique_ptr<rt::World> world_;
 };
 

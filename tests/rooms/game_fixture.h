@@ -19,7 +19,7 @@
 #include "controller/state.h"
 #include "platform/assets.h"
 #include "platform/files.h"
-#include "platform/headless/adverts.h"
+#include "platform/headless/backends.h"
 #include "platform/headless/recording_audio.h"
 #include "platform/headless/recording_renderer.h"
 #include "platform/headless/recording_window.h"
@@ -127,12 +127,12 @@ inline json fixture_database() {
 // The game running in-process: the data folder is the working directory while it lives.
 class Game {
  public:
-  Game() : data_(tmp_.path() / "data"), renderer_(assets_), audio_(assets_, rt::R) {
+  Game() : data_(tmp_.path() / "data") {
     fs::create_directories(data_);
     write_fixture_assets(tmp_.path() / "assets");
     platform::log_quiet(true);
     platform::log_collect(true);
-    assets_.load((tmp_.path() / "assets").string());
+    hb_.assets.load((tmp_.path() / "assets").string());
     old_cwd_ = fs::current_path();
     fs::current_path(data_);
   }
@@ -151,7 +151,7 @@ class Game {
 
   // Starts the game as at launch and lets the intro pass on to the title room.
   void start() {
-    rt::Services s{&renderer_, &audio_, &input_, &window_, &adverts_, &assets_};
+    rt::Services s{&hb_.renderer, &hb_.audio, &hb_.input, &hb_.window, &hb_.adverts, &hb_.assets};
     world_ = std::make_unique<rt::World>(s);
     world_->seed(1);
     install_game(*world_, GameOptions{});
@@ -161,7 +161,7 @@ class Game {
   void step(int n = 1) {
     for (int i = 0; i < n && !world_->ended(); ++i) {
       world_->step();
-      audio_.tick();
+      hb_.audio.tick();
     }
   }
   // Runs a command string as the controller, between steps (as the replay runner's "run").
@@ -174,10 +174,10 @@ class Game {
 
   rt::World& world() { return *world_; }
   ControllerState& c() { return *controller(); }
-  platform::ScriptedInput& input() { return input_; }
-  platform::RecordingRenderer& renderer() { return renderer_; }
-  platform::RecordingAudio& audio() { return audio_; }
-  const platform::Assets& assets() const { return assets_; }
+  platform::ScriptedInput& input() { return hb_.input; }
+  platform::RecordingRenderer& renderer() { return hb_.renderer; }
+  platform::RecordingAudio& audio() { return hb_.audio; }
+  const platform::Assets& assets() const { return hb_.assets; }
 
   // The first hotspot with that ID, or nullptr.
   OBJECT* hotspot(const std::string& id) {
@@ -195,9 +195,9 @@ class Game {
   }
 
   // Pointer in view coordinates; a left click is a press step and a release step.
-  void point(double x, double y) { input_.pointer(x, y); }
-  void press() { input_.press(0); }
-  void release() { input_.release(0); }
+  void point(double x, double y) { hb_.input.pointer(x, y); }
+  void press() { hb_.input.press(0); }
+  void release() { hb_.input.release(0); }
   void click() {
     press();
     step();
@@ -209,12 +209,7 @@ class Game {
   TempDir tmp_;
   fs::path data_;
   fs::path old_cwd_;
-  platform::Assets assets_;
-  platform::RecordingRenderer renderer_;
-  platform::RecordingAudio audio_;
-  platform::ScriptedInput input_;
-  platform::RecordingWindow window_;
-  platform::RecordingAdverts adverts_;
+  platform::HeadlessBackends hb_{rt::R};
   std::unique_ptr<rt::World> world_;
 };
 

@@ -10,11 +10,10 @@ namespace gloam::replay {
 
 using json = nlohmann::json;
 
-Session::Session(const Options& options)
-    : options_(options), recorder_(assets_), audio_(assets_, rt::R) {
+Session::Session(const Options& options) : options_(options) {
   platform::log_collect(true);
   platform::log_quiet(true);
-  assets_.load(options_.assets);
+  hb_.assets.load(options_.assets);
 }
 
 Session::~Session() {
@@ -35,16 +34,16 @@ void Session::guarded(const std::function<void()>& f) {
 }
 
 bool Session::start() {
-  platform::Renderer* renderer = &recorder_;
+  platform::Renderer* renderer = &hb_.renderer;
   if (options_.render_gl) {
     std::string error;
-    gl_ = GlOutput::create(assets_, recorder_, error);
+    gl_ = GlOutput::create(hb_.assets, hb_.renderer, error);
     if (!gl_)
       internal_error_ = error;
     else
       renderer = &gl_->renderer();
   }
-  rt::Services s{renderer, &audio_, &input_, &window_, &adverts_, &assets_};
+  rt::Services s{renderer, &hb_.audio, &hb_.input, &hb_.window, &hb_.adverts, &hb_.assets};
   world_ = std::make_unique<rt::World>(s);
   if (!internal_error_.empty()) world_->end_game(1, internal_error_);
   world_->seed(options_.seed);
@@ -55,8 +54,8 @@ bool Session::start() {
 
 bool Session::step() {
   guarded([&] { world_->step(); });
-  audio_.tick();
-  window_.frame_done();
+  hb_.audio.tick();
+  hb_.window.frame_done();
   collect();
   return !world_->ended();
 }
@@ -68,8 +67,8 @@ void Session::shutdown() {
 
 void Session::collect() {
   for (auto& l : platform::log_take()) log_.push_back(std::move(l));
-  for (auto& e : audio_.take_events()) sounds_.push_back(std::move(e));
-  for (auto& e : adverts_.take_events()) ads_.push_back(std::move(e));
+  for (auto& e : hb_.audio.take_events()) sounds_.push_back(std::move(e));
+  for (auto& e : hb_.adverts.take_events()) ads_.push_back(std::move(e));
 }
 
 json Session::pending_log() const {

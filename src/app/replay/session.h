@@ -10,7 +10,7 @@
 
 #include "app/replay/options.h"
 #include "platform/assets.h"
-#include "platform/headless/adverts.h"
+#include "platform/headless/backends.h"
 #include "platform/headless/recording_audio.h"
 #include "platform/headless/recording_renderer.h"
 #include "platform/headless/recording_window.h"
@@ -32,10 +32,10 @@ class Session {
   bool step();
 
   rt::World& world() { return *world_; }
-  platform::ScriptedInput& input() { return input_; }
-  platform::RecordingRenderer& recorder() { return recorder_; }
-  platform::RecordingWindow& window() { return window_; }
-  const platform::Assets& assets() const { return assets_; }
+  platform::ScriptedInput& input() { return hb_.input; }
+  platform::RecordingRenderer& recorder() { return hb_.renderer; }
+  platform::RecordingWindow& window() { return hb_.window; }
+  const platform::Assets& assets() const { return hb_.assets; }
   const Options& options() const { return options_; }
 
   // What happened since the last dump; the dump takes it.
@@ -64,12 +64,7 @@ class Session {
 
  private:
   Options options_;
-  platform::Assets assets_;
-  platform::RecordingRenderer recorder_;
-  platform::RecordingAudio audio_;
-  platform::ScriptedInput input_;
-  platform::RecordingWindow window_;
-  platform::RecordingAdverts adverts_;
+  platform::HeadlessBackends hb_{rt::R};
   std::unique_ptr<GlOutput> gl_;
   std::unique_ptr<rt::World> world_;
   std::vector<std::string> log_;
