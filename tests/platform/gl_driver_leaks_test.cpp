@@ -1,16 +1,9 @@
 // Mesa's software GL driver keeps allocations until the process ends and is unloaded before the
 // leak check runs, so its stacks cannot even be named. Keeping it loaded names them, and the
-// suppressions below exclude the driver's own allocations (and nothing of ours) from the check.
+// game's own suppressions (app/common/gl_driver.h) exclude the driver's allocations from the check.
 #include <dlfcn.h>
 
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:swrast_dri.so\n"
-         "leak:libLLVM\n"
-         "leak:libEGL_mesa\n"
-         "leak:libGLX_mesa\n"
-         "leak:libglapi\n"
-         "leak:libgbm\n";
-}
+#include "app/common/gl_driver.h"
 
 // The leak checker's thread tracer can crash at exit while llvmpipe's worker threads wind down
 // (seen under CTest only). This program holds the GL backend's tests, so it runs without the

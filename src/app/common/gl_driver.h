@@ -7,6 +7,8 @@
 
 #include <dlfcn.h>
 
+#include <initializer_list>
+
 namespace gloam::app {
 
 inline void keep_gl_driver_loaded() {
