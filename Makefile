@@ -30,5 +30,9 @@ fuzz: deps
 	CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=Debug -DGLOAM_TESTS=OFF -DGLOAM_FUZZ=ON >/dev/null
 	cmake --build build/fuzz -j $(JOBS)
 
+# Every room as the game draws it, for review: build/screens/<room>.png and rooms.jpg.
+screenshots: build
+	tools/art/room_screens.sh
+
 clean:
 	rm -rf build

@@ -10,6 +10,7 @@ out vec4 frag_color;
 
 const vec3 LUMA = vec3(0.299, 0.587, 0.114);
 const vec3 COLD = vec3(0.93, 0.98, 1.08);
+const float KNEE = 0.45;
 
 float grain(vec2 uv) {
   vec2 p = floor(uv * vec2(960.0 * u_vRatio, 540.0));
@@ -23,10 +24,14 @@ void main() {
   // The split point, kept where a dark scene has its tones.
   float edge = mix(0.05, 0.4, t);
   float above = smoothstep(edge - 0.05, edge + 0.05, l);
-  vec3 col = c * mix(0.55, 1.8, above);
+  vec3 col = c * mix(0.55, 1.5, above);
   // A steeper curve about a dark pivot on top (a dark scene keeps its shadows), and the colour
   // drained toward a cold grey.
   col = (col - 0.12) * 1.2 + 0.12;
+  // A soft shoulder above the knee: the lit tones flare but keep their order, so a pale figure
+  // in a lit mirror still stands out instead of both burning to the same white.
+  vec3 over = max(col - KNEE, 0.0);
+  col = min(col, vec3(KNEE)) + (1.0 - KNEE) * (1.0 - exp(-over / (1.0 - KNEE)));
   float g = dot(col, LUMA);
   col = mix(col, vec3(g) * COLD, 0.55);
   col += grain(v_uv) * 0.04;

@@ -79,6 +79,23 @@ TEST(Walkthrough, NewGameReachesTheEndingThroughEveryRoom) {
   EXPECT_LE(last["controller"]["TIMER"].get<double>(), 0) << "the countdown stopped at the gate";
   EXPECT_EQ(last["globals"]["KILLS"], 3) << "all three cellar worms shot";
   expect_clean_log(log);
+
+  // The corridor empties the revolver: the press on the empty gun clicks and reloads it from the
+  // box of rounds, which leaves the inventory. Five rounds go after that: three worms, two chains.
+  const auto& reloaded = r.dumps.front();
+  EXPECT_EQ(reloaded["controller"]["ROOM"], "corridor");
+  EXPECT_EQ(reloaded["controller"]["bullets"], 6);
+  const int held = reloaded["globals"]["item_hold"].get<int>();
+  ASSERT_GE(held, 0) << "the gun stays in hand";
+  EXPECT_EQ(reloaded["globals"]["ITEMS"][held][0], 11);
+  std::set<double> carried;
+  for (const auto& row : reloaded["globals"]["ITEMS"]) carried.insert(row[0].get<double>());
+  EXPECT_TRUE(carried.count(11)) << "the revolver is still carried";
+  EXPECT_FALSE(carried.count(12)) << "the box of rounds is used up";
+  bool clicked = false;
+  for (const auto& snd : reloaded["sounds"]) clicked |= snd.value("sound", "") == "sound_Emptygun";
+  EXPECT_TRUE(clicked) << "the empty gun clicks";
+  EXPECT_EQ(last["controller"]["bullets"], 1);
 }
 
 TEST(Walkthrough, ContinuedGameFromTheStairwellReachesTheEnding) {
@@ -98,7 +115,8 @@ TEST(Walkthrough, ContinuedGameFromTheStairwellReachesTheEnding) {
   EXPECT_EQ(resumed["controller"]["ROOM"], "stairwell");
   std::set<double> carried;
   for (const auto& row : resumed["globals"]["ITEMS"]) carried.insert(row[0].get<double>());
-  for (double id : {11.0, 12.0, 41.0, 42.0}) EXPECT_TRUE(carried.count(id)) << "item " << id;
+  for (double id : {11.0, 41.0, 42.0}) EXPECT_TRUE(carried.count(id)) << "item " << id;
+  EXPECT_FALSE(carried.count(12.0)) << "the rounds were loaded before the save";
   EXPECT_EQ(r.last()["controller"]["ROOM"], "gate");
   expect_clean_log(log_lines(r));
 }
@@ -132,6 +150,70 @@ INSTANTIATE_TEST_SUITE_P(AllRooms, ShippedRoom,
                          ::testing::Values("corridor", "ward", "washroom", "office", "stairwell",
                                            "cellar", "boiler", "chapel", "reliquary", "crypt",
                                            "gate", "reality", "info"));
+
+}  // namespace
+}  // namespace gloam::test
+
+namespace gloam::test {
+namespace {
+
+// The gate tells how the night went: the phase flags the crypt leaves behind pick the narration.
+struct Ending {
+  const char* name;
+  const char* flags;  // statements run before the gate is entered
+  int node;           // the narration shown at the gate
+  const char* text;
+  const char* title;  // the last words, written over the screen when the narration ends
+};
+
+void PrintTo(const Ending& e, std::ostream* os) { *os << e.name; }
+
+class GateEnding : public ::testing::TestWithParam<Ending> {};
+
+TEST_P(GateEnding, ShowsItsOwnNarration) {
+  const Ending& e = GetParam();
+  TempDir data;
+  fresh_data(data);
+  ReplayResult r = run_replay(std::string("run ") + e.flags +
+                                  "\nrun room=gate\nuntil controller.ROOM_LOADED==1 600\n"
+                                  "until dialog!=null 600\nstep 2\ndump\n"
+                                  "key tap Space\nstep 60\nkey tap Space\nstep 60\n"
+                                  "key tap Space\nstep 60\nkey tap Space\nstep 60\n"
+                                  "key tap Space\nstep 60\nkey tap Space\nstep 60\n"
+                                  "key tap Space\nstep 60\nkey tap Space\nstep 60\n"
+                                  "until dialog==null 2000\ndump\n",
+                              {.data = data.path()});
+  ASSERT_EQ(r.exit_code, 0) << r.describe();
+  ASSERT_EQ(r.dumps.size(), 2u);
+  const auto& d = r.dumps.front();
+  EXPECT_EQ(d["controller"]["ROOM"], "gate");
+  EXPECT_EQ(d["dialog"]["node"], e.node);
+  EXPECT_EQ(d["dialog"]["TEXT_f"], std::string(e.text));
+  const auto log = log_lines(r);
+  const std::string last_words = std::string("FX=text,") + e.title + ",3";
+  bool shown = false;
+  for (const auto& l : log) shown |= l.find(last_words) != std::string::npos;
+  EXPECT_TRUE(shown) << "the narration runs to its last words: " << last_words;
+  expect_clean_log(log);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Crypt, GateEnding,
+    ::testing::Values(
+        Ending{"freed", "fase=40,1", 500, "The gate stands open. Behind you the alarm dies away.",
+               "St. Ysolde"},
+        Ending{"too late", "fase=61,1", 530,
+               "The alarm stopped long before you reached the gate. Somewhere below, a door has "
+               "locked for good.",
+               "Are you going to find me next time?"},
+        Ending{"she died", "fase=61,1;fase=62,1", 520,
+               "The gate stands open. The alarm has gone quiet, and so has the house.",
+               "St. Ysolde keeps its children"}),
+    [](const auto& info) {
+      std::string n = info.param.name;
+      for (char& c : n) c = c == ' ' ? '_' : c;
+      return n;
+    });
 
 }  // namespace
 }  // namespace gloam::test

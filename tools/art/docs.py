@@ -56,7 +56,7 @@ assets; edit `tools/art/docs.py`, not this file.
 | Edda | #D05050 | Edda_portrait | "front": Edda_front, "side": Edda_side |
 
 Box portraits (`*_portrait`, 300 × 290, origin bottom-centre) fit the dialog box niche; stage figures
-(`*_front`, `*_side`, 700 × 1000, origin bottom-centre) stand in the stage slots ("char.1" … "char.3").
+(`*_front`, `*_side`, 700 × 1300, origin bottom-centre, the head in the top 400 px) stand in the stage slots ("char.1" … "char.3").
 Every portrait has three mouth frames: 0 closed, 1 half open, 2 open. The stage shows no mood frames
 (moods are text in the mood box), so there are none.
 

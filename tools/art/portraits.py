@@ -1,5 +1,5 @@
 """Character portraits: the dialog box bust (300 x 290) and the stage figures, front and three-quarter
-(700 x 1000), each with three mouth frames (0 closed, 1 half open, 2 open)."""
+(700 x 1300), each with three mouth frames (0 closed, 1 half open, 2 open)."""
 import math
 
 import numpy as np
@@ -122,15 +122,18 @@ def portrait(name, p, seed):
 
 
 def stage(name, p, seed, variant, turn):
-    w, h = 700, 1000
+    # Tall frames with the head near the top: in the front slot the figure's feet are 280 px below
+    # the view, so the face sits above the answer buttons and the torso fills the dialog box's height.
+    w, h = 700, 1300
     frames = []
     for m in range(3):
         cv = Canvas(w * 2, h * 2)
         u = 240 if not p.get("small") else 215
         face(cv, w, 380 if not p.get("small") else 420, u, p, m, turn, seed, bottom=h * 2)
         frames.append(finish(cv, w, h, seed + 10 + m, light_side=-1 if turn <= 0 else 1))
-    C.save_sprite(f"spr_{name}_{variant}", frames, (350, 1000), f"{name} on the dialog stage, {variant}: 0 mouth "
-                  "closed, 1 half open, 2 open; origin bottom-centre (the front slot shows the top 720 px)")
+    C.save_sprite(f"spr_{name}_{variant}", frames, (350, 1300), f"{name} on the dialog stage, {variant}: 0 mouth "
+                  "closed, 1 half open, 2 open; origin bottom-centre (the front slot shows the top 1020 px, the "
+                  "face above the answer buttons)")
 
 
 def silhouette():

@@ -147,10 +147,12 @@ def dialog_box():
     w, h = 1460, 320
     a = np.zeros((h, w, 4), np.float32)
     y = np.linspace(0, 1, h, dtype=np.float32)[:, None]
-    a[..., 3] = np.clip(0.55 + 0.35 * y, 0, 0.92)
+    # Nearly opaque: whatever the room shows behind the box (a lit panel, a lamp) must not bleed
+    # through the text; only the outer ends fade into the scene.
+    a[..., 3] = np.clip(0.95 + 0.05 * y, 0, 1)
     a[..., :3] = (0.02, 0.015, 0.03)
     edge = np.minimum(np.arange(w)[None, :], w - 1 - np.arange(w)[None, :]).astype(np.float32)
-    a[..., 3] *= np.clip(edge / 60, 0, 1)
+    a[..., 3] *= np.clip(edge / 40, 0, 1)
     a = C.grain(a, 0.02, 71)
 
     def deco(d, s):
