@@ -61,7 +61,7 @@ void mood_box(const Frame& f, const oDialog& d, const oDialogChar& c) {
 void draw_conversation(const Frame& f, const oDialog& d) {
   const oDialogChar* sp = d.speaker();
   const int ui = f.a.picture("bg_ui_dialog");
-  if (ui >= 0) f.r.picture(ui, f.x + f.vw / 2 - 730, f.y + f.vh - 320, 1, 1, WHITE, 1);
+  if (ui >= 0) f.r.picture(ui, f.x + f.vw / 2 - 730, f.y + f.vh - 320, 1, 1, 0, WHITE, 1);
   if (d.CHAR0 >= 0) {
     f.r.sprite(d.CHAR0, d.speak, f.x + 408, f.y + f.vh - 16, 1, 1, 0,
                d.char_active > 0 ? SILVER : WHITE, 1);
@@ -84,7 +84,7 @@ void draw_info(const Frame& f, const oDialog& d) {
 
 void dim(const Frame& f) {
   const int black = f.a.picture("bg_black");
-  if (black >= 0) f.r.picture(black, f.x, f.y, 10, 10, WHITE, 0.7);
+  if (black >= 0) f.r.picture(black, f.x, f.y, 10, 10, 0, WHITE, 0.7);
 }
 
 void draw_narration(const Frame& f, const oDialog& d) {

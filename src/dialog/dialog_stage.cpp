@@ -28,7 +28,7 @@ void draw_background(const oDialog& d) {
   if (d.background < 0) return;
   rt::World& w = rt::world();
   const double s = plain_fill(d.background) ? 10 : 1;
-  w.services().renderer->picture(d.background, w.view_x, w.view_y, s, s, WHITE, 1);
+  w.services().renderer->picture(d.background, w.view_x, w.view_y, s, s, 0, WHITE, 1);
 }
 
 void close_mouths(const oDialog& d) {

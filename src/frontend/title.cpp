@@ -151,7 +151,7 @@ void draw_title_splash() {
   const int pic = w.services().assets ? w.services().assets->picture("bg_intro") : -1;
   if (!r || pic < 0) return;
   const double alpha = std::min(1.0, c->splash / SPLASH_OPAQUE_STEPS);
-  r->picture(pic, 0, 0, w.view_w / 1920, w.view_h / 1080, 0xFFFFFF, alpha);
+  r->picture(pic, 0, 0, w.view_w / 1920, w.view_h / 1080, 0, 0xFFFFFF, alpha);
 }
 
 namespace frontend {

@@ -21,7 +21,7 @@ void draw_beam(platform::Renderer& r, const rt::World& w, int picture) {
   const double mx = w.pointer_room_x(), my = w.pointer_room_y();
   r.rect(vx, vy, vr, my - BEAM_HALF, BLACK, 1, false);
   r.rect(vx, my - BEAM_HALF, mx - BEAM_HALF, my + BEAM_HALF, BLACK, 1, false);
-  if (picture >= 0) r.picture(picture, mx - BEAM_HALF, my - BEAM_HALF, 1, 1, WHITE, 1);
+  if (picture >= 0) r.picture(picture, mx - BEAM_HALF, my - BEAM_HALF, 1, 1, 0, WHITE, 1);
   r.rect(vx, my + BEAM_HALF, vr, vb, BLACK, 1, false);
   r.rect(mx + BEAM_HALF, my - BEAM_HALF, vr, my + BEAM_HALF, BLACK, 1, false);
 }

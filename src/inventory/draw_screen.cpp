@@ -121,7 +121,7 @@ void draw_inventory() {
   if (!r || c.inventory != 1) return;
   const platform::Assets* assets = W().services().assets;
   const int backdrop = assets ? assets->picture("bg_ui_menu") : -1;
-  if (backdrop >= 0) r->picture(backdrop, vx(), vy(), 1.5, 1.5, WHITE, 0.8);
+  if (backdrop >= 0) r->picture(backdrop, vx(), vy(), 1.5, 1.5, 0, WHITE, 0.8);
   if (c.keys == 0)
     draw_items_page();
   else

@@ -48,10 +48,11 @@ class Renderer {
   virtual void sprite_stretched(int sprite, double frame, double x, double y, double w, double h,
                                 int color, double alpha) = 0;
 
-  // Pictures: at (x, y) scaled, stretched to (x, y, w, h), or tiled over the whole view from an
+  // Pictures: at (x, y) scaled and turned about that top-left corner (degrees, counterclockwise;
+  // a picture has no origin), stretched to (x, y, w, h), or tiled over the whole view from an
   // offset.
-  virtual void picture(int picture, double x, double y, double xscale, double yscale, int color,
-                       double alpha) = 0;
+  virtual void picture(int picture, double x, double y, double xscale, double yscale,
+                       double angle, int color, double alpha) = 0;
   virtual void picture_stretched(int picture, double x, double y, double w, double h, int color,
                                  double alpha) = 0;
   virtual void picture_tiled(int picture, double x, double y, int color, double alpha) = 0;

@@ -146,7 +146,7 @@ void oLight::on_draw() {
   const bool plain = image_xscale == 1 && is_plain_fill(background);
   const double sx = plain ? LIGHT_SCALE_PLAIN : image_xscale;
   const double sy = plain ? LIGHT_SCALE_PLAIN : image_yscale;
-  r->picture(background, x, y, sx, sy, image_blend, image_alpha);
+  r->picture(background, x, y, sx, sy, image_angle, image_blend, image_alpha);
 }
 
 void oLight::dump_kind_fields(nlohmann::json& fields) const {

@@ -46,11 +46,11 @@ void oBackground::on_draw() {
   platform::Renderer* r = scene::renderer();
   if (!r || background < 0) return;
   if (image_xscale == 1 && is_plain_fill(background)) {
-    r->picture(background, x, y, 10, 10, image_blend, image_alpha);
+    r->picture(background, x, y, 10, 10, image_angle, image_blend, image_alpha);
     return;
   }
   r->set_blend(blend_named(command));
-  r->picture(background, x, y, image_xscale, image_yscale, image_blend, image_alpha);
+  r->picture(background, x, y, image_xscale, image_yscale, image_angle, image_blend, image_alpha);
   r->set_blend(Blend::Normal);
 }
 

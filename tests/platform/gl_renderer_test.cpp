@@ -111,6 +111,24 @@ TEST_F(GlRendererTest, RotationIsCounterClockwiseAboutTheOrigin) {
   EXPECT_TRUE(near_rgb(px(830, 500), 255, 255, 255));
 }
 
+TEST_F(GlRendererTest, PictureTurnsAboutItsTopLeftCorner) {
+  GLOAM_REQUIRE_GL(*gl_);
+  r().begin_frame();
+  // The 4 × 2 tile drawn 40 × 20: upright, and turned a quarter counterclockwise, which stands it
+  // on its top-left corner with its length going up and its height to the right.
+  r().picture(tile_, 300, 300, 10, 10, 0, 0xFFFFFF, 1);
+  r().picture(tile_, 600, 300, 10, 10, 90, 0xFFFFFF, 1);
+  r().end_frame();
+  grab();
+  // Pictures are filtered, so a pixel mixes a little of the neighbouring texels.
+  EXPECT_TRUE(near_rgb(px(305, 305), 0, 0, 50, 15)) << "texel (0, 0) at the top-left";
+  EXPECT_TRUE(near_rgb(px(335, 305), 180, 0, 50, 15)) << "texel (3, 0) to the right";
+  EXPECT_TRUE(near_rgb(px(605, 295), 0, 0, 50, 15)) << "turned: texel (0, 0) just above the corner";
+  EXPECT_TRUE(near_rgb(px(605, 265), 180, 0, 50, 15)) << "turned: texel (3, 0) going up";
+  EXPECT_TRUE(near_rgb(px(615, 295), 0, 200, 50, 15)) << "turned: texel (0, 1) to the right";
+  EXPECT_TRUE(near_rgb(px(595, 295), 0, 0, 0, 15)) << "nothing left of the corner";
+}
+
 TEST_F(GlRendererTest, NegativeScaleMirrorsAboutTheOrigin) {
   GLOAM_REQUIRE_GL(*gl_);
   r().begin_frame();
@@ -275,7 +293,7 @@ TEST_F(GlRendererTest, MissingAssetsLogOnceAndDrawNothing) {
   r().begin_frame();
   for (int i = 0; i < 3; ++i) r().sprite(ghost, 0, 10, 10, 1, 1, 0, 0xFFFFFF, 1);
   r().sprite(99, 0, 10, 10, 1, 1, 0, 0xFFFFFF, 1);
-  r().picture(-1, 10, 10, 1, 1, 0xFFFFFF, 1);
+  r().picture(-1, 10, 10, 1, 1, 0, 0xFFFFFF, 1);
   r().end_frame();
   grab();
   EXPECT_TRUE(near_rgb(px(15, 15), 0, 0, 0));

@@ -91,7 +91,7 @@ class GlScreenshotTest : public GlFixture {
     r().sprite(shapes_, 1, 1260, 80, 2, 2, 0, 0xFFFFFF, 1);
     r().sprite_part(shapes_, 1, 16, 0, 32, 20, 1400, 40, 2, 2, 0xFF80FF, 1);
     r().sprite_stretched(shapes_, 0, 1520, 40, 300, 60, 0xFFFFFF, 1);
-    r().picture(gradient_, 1860, 40, 2, 1, 0xFFFFFF, 1);
+    r().picture(gradient_, 1860, 40, 2, 1, 0, 0xFFFFFF, 1);
   }
 
   void draw_text() {

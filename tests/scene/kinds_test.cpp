@@ -114,7 +114,8 @@ TEST_F(Kinds, BackgroundsDrawPlainFillsTenfoldAndOthersInTheirBlendMode) {
                          {"y", 0},
                          {"background", "hall"},
                          {"command", "add"},
-                         {"scale", 0.5}},
+                         {"scale", 0.5},
+                         {"image.angle", 30}},
                     json{{"type", "oBackground"},
                          {"id", "odd"},
                          {"x", 0},
@@ -128,6 +129,13 @@ TEST_F(Kinds, BackgroundsDrawPlainFillsTenfoldAndOthersInTheirBlendMode) {
   for (const auto& p : pictures) {
     tenfold += p.asset == "bg_white" && p.xscale == 10 && p.yscale == 10;
     halved_add += p.asset == "bg_hall" && p.xscale == 0.5 && p.blend == platform::Blend::Add;
+    // The room's picture is drawn at its angle while it turns back toward 0, a degree a step.
+    if (p.asset == "bg_hall") {
+      EXPECT_GT(p.angle, 20);
+      EXPECT_EQ(p.angle, game.hotspot("room")->image_angle);
+    } else {
+      EXPECT_EQ(p.angle, 0) << p.asset;
+    }
   }
   EXPECT_EQ(tenfold, 2) << "an unknown picture leaves the plain fill";
   EXPECT_EQ(halved_add, 1);

@@ -34,7 +34,7 @@ class NullRenderer : public platform::Renderer {
   void sprite_part(int, double, double, double, double, double, double, double, double, double, int,
                    double) override {}
   void sprite_stretched(int, double, double, double, double, double, int, double) override {}
-  void picture(int, double, double, double, double, int, double) override {}
+  void picture(int, double, double, double, double, double, int, double) override {}
   void picture_stretched(int, double, double, double, double, int, double) override {}
   void picture_tiled(int, double, double, int, double) override {}
   void text(double, double, std::string_view, const platform::TextStyle&) override {}

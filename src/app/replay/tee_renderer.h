@@ -27,8 +27,9 @@ class TeeRenderer : public platform::Renderer {
                         double al) override {
     a_.sprite_stretched(s, f, x, y, w, h, c, al), b_.sprite_stretched(s, f, x, y, w, h, c, al);
   }
-  void picture(int p, double x, double y, double xs, double ys, int c, double al) override {
-    a_.picture(p, x, y, xs, ys, c, al), b_.picture(p, x, y, xs, ys, c, al);
+  void picture(int p, double x, double y, double xs, double ys, double an, int c,
+               double al) override {
+    a_.picture(p, x, y, xs, ys, an, c, al), b_.picture(p, x, y, xs, ys, an, c, al);
   }
   void picture_stretched(int p, double x, double y, double w, double h, int c, double al) override {
     a_.picture_stretched(p, x, y, w, h, c, al), b_.picture_stretched(p, x, y, w, h, c, al);

@@ -192,11 +192,24 @@ void GlRenderer::sprite_stretched(int sprite, double frame, double x, double y, 
   frame_quad(f, p, 0, 0, f.w, f.h, Rgba::of(color, alpha));
 }
 
-void GlRenderer::picture(int picture, double x, double y, double xscale, double yscale, int color,
-                         double alpha) {
+void GlRenderer::picture(int picture, double x, double y, double xscale, double yscale,
+                         double angle, int color, double alpha) {
   const Texture* t = picture_texture(picture);
   if (t == nullptr) return;
-  picture_stretched(picture, x, y, t->w * xscale, t->h * yscale, color, alpha);
+  if (angle == 0) {
+    picture_stretched(picture, x, y, t->w * xscale, t->h * yscale, color, alpha);
+    return;
+  }
+  const double w = t->w * xscale, h = t->h * yscale;
+  const Point anchor = at(x, y);
+  const double corners[4][2] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+  Point p[4];
+  for (int i = 0; i < 4; ++i) {
+    const Point o = rotated(corners[i][0], corners[i][1], angle);
+    p[i] = {anchor.x + o.x, anchor.y + o.y};
+  }
+  batch_.set_texture(t->id);
+  batch_.quad(p, 0, 0, 1, 1, Rgba::of(color, alpha));
 }
 
 void GlRenderer::picture_stretched(int picture, double x, double y, double w, double h, int color,

@@ -170,10 +170,10 @@ void RecordingRenderer::sprite_stretched(int sprite, double frame, double x, dou
 }
 
 void RecordingRenderer::picture(int picture, double x, double y, double xscale, double yscale,
-                                int color, double alpha) {
+                                double angle, int color, double alpha) {
   DrawCall& c = add("picture", x, y);
   c.asset = assets_.picture_name(picture);
-  c.xscale = xscale, c.yscale = yscale, c.color = color, c.alpha = alpha;
+  c.xscale = xscale, c.yscale = yscale, c.angle = angle, c.color = color, c.alpha = alpha;
 }
 
 void RecordingRenderer::picture_stretched(int picture, double x, double y, double w, double h,
