@@ -105,6 +105,18 @@ bool condition_known(std::string_view key) {
   return conditions().find(key) != conditions().end();
 }
 
+std::vector<std::string> statement_keywords() {
+  std::vector<std::string> out;
+  for (const Row& r : STATEMENT_ROWS) out.emplace_back(r.keyword);
+  return out;
+}
+
+std::vector<std::string> condition_keys() {
+  std::vector<std::string> out;
+  for (const Row& r : CONDITION_ROWS) out.emplace_back(r.keyword);
+  return out;
+}
+
 bool statement_handled(std::string_view keyword) {
   return lookup(statements(), keyword) != nullptr;
 }

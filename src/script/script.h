@@ -66,6 +66,9 @@ bool statement_known(std::string_view keyword);
 bool condition_known(std::string_view key);
 // True when the keyword's subsystem has registered a handler (until then it is ignored).
 bool statement_handled(std::string_view keyword);
+// Every statement keyword and every condition key of the languages, in table order.
+std::vector<std::string> statement_keywords();
+std::vector<std::string> condition_keys();
 
 // Runs a command string as `self` (the controller when null).
 void COMMAND(rt::Instance* self, const std::string& command);
