@@ -143,10 +143,12 @@ class Room:
     def light(self, pos, color, power, haze=1.0):
         self.lights.append((np.asarray(pos, np.float32), np.asarray(color, np.float32), power, haze))
 
-    def poly(self, pts, color, emissive=None, tex=0.25, decal=None, name=None, spec=0.0, cull=True):
+    def poly(self, pts, color, emissive=None, tex=0.25, decal=None, name=None, spec=0.0, cull=True, glow=0.0):
+        """glow: the surface also gives off this share of its own albedo (decal included), like a
+        backlit sign, so its print stays legible where little light reaches it."""
         self.polys.append(dict(pts=np.asarray(pts, np.float32), color=np.asarray(color, np.float32),
                                emissive=None if emissive is None else np.asarray(emissive, np.float32),
-                               tex=tex, decal=decal, name=name, spec=spec, cull=cull))
+                               tex=tex, decal=decal, name=name, spec=spec, cull=cull, glow=glow))
 
     def box(self, x0, x1, y0, y1, z0, z1, color, name=None, tex=0.25, top=None, emissive=None):
         c = color
@@ -319,6 +321,8 @@ class Room:
         col = self.shade(P, N, np.clip(alb, 0, 4), t, spec=p["spec"])
         if p["emissive"] is not None:
             col = col + p["emissive"][None, :]
+        if p["glow"] > 0:
+            col = col + alb * p["glow"]
         cur = img[ys, xs]
         img[ys, xs] = cur * (1 - c[:, None]) + col * c[:, None]
         depth[ys, xs] = np.where(c > 0.5, t, depth[ys, xs])

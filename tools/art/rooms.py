@@ -592,7 +592,8 @@ def reality():
         x0 = -3.3 + i * 1.12
         S.quad_on(rm, "back", x0, x0 + 0.9, 2.8, 3.4, (0.3, 0.24, 0.12), tex=0.2)
         S.quad_on(rm, "back", x0 + 0.05, x0 + 0.85, 2.85, 3.35, (0, 0, 0), inset=0.01,
-                  decal=S.sign_decal(label, 320, 200, fg=(0.8, 0.8, 0.75), bg=(0.08, 0.08, 0.09), size=40), tex=0.1)
+                  decal=S.sign_decal(label, 320, 200, fg=(0.85, 0.82, 0.7), bg=(0.05, 0.05, 0.06), size=46), tex=0.1,
+                  glow=0.45)
         rm.note_box(f"frame {i + 1}: {label}", S.wall_quad(rm, "back", x0, x0 + 0.9, 2.8, 3.4))
     # the radio on a small table (left): two knobs, volume down and up
     S.table(rm, -2.2, -1.2, 2.6, 3.2, h=0.75, color=(0.2, 0.12, 0.07))
