@@ -20,6 +20,15 @@ Point rotated(double dx, double dy, double angle_deg) {
   return {dx * c + dy * s, -dx * s + dy * c};
 }
 
+// The quad of the box (l, t)–(r, b) around an anchor, turned about the anchor.
+void turned_quad(Point anchor, double l, double t, double r, double b, double angle, Point (&p)[4]) {
+  const double corners[4][2] = {{l, t}, {r, t}, {r, b}, {l, b}};
+  for (int i = 0; i < 4; ++i) {
+    const Point o = rotated(corners[i][0], corners[i][1], angle);
+    p[i] = {anchor.x + o.x, anchor.y + o.y};
+  }
+}
+
 bool read_text_file(const std::string& path, std::string& out) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
@@ -158,13 +167,8 @@ void GlRenderer::sprite(int sprite, double frame, double x, double y, double xsc
   const SpriteAsset& a = assets_.sprite_at(sprite);
   double l = -a.xorigin * xscale, t = -a.yorigin * yscale;
   double r = (f.w - a.xorigin) * xscale, b = (f.h - a.yorigin) * yscale;
-  Point anchor = at(x, y);
   Point p[4];
-  const double corners[4][2] = {{l, t}, {r, t}, {r, b}, {l, b}};
-  for (int i = 0; i < 4; ++i) {
-    Point o = rotated(corners[i][0], corners[i][1], angle);
-    p[i] = {anchor.x + o.x, anchor.y + o.y};
-  }
+  turned_quad(at(x, y), l, t, r, b, angle, p);
   frame_quad(f, p, 0, 0, f.w, f.h, Rgba::of(color, alpha));
 }
 
@@ -196,18 +200,8 @@ void GlRenderer::picture(int picture, double x, double y, double xscale, double 
                          double angle, int color, double alpha) {
   const Texture* t = picture_texture(picture);
   if (t == nullptr) return;
-  if (angle == 0) {
-    picture_stretched(picture, x, y, t->w * xscale, t->h * yscale, color, alpha);
-    return;
-  }
-  const double w = t->w * xscale, h = t->h * yscale;
-  const Point anchor = at(x, y);
-  const double corners[4][2] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
   Point p[4];
-  for (int i = 0; i < 4; ++i) {
-    const Point o = rotated(corners[i][0], corners[i][1], angle);
-    p[i] = {anchor.x + o.x, anchor.y + o.y};
-  }
+  turned_quad(at(x, y), 0, 0, t->w * xscale, t->h * yscale, angle, p);
   batch_.set_texture(t->id);
   batch_.quad(p, 0, 0, 1, 1, Rgba::of(color, alpha));
 }

@@ -36,8 +36,8 @@ class GlRenderer : public Renderer {
                    double y, double xscale, double yscale, int color, double alpha) override;
   void sprite_stretched(int sprite, double frame, double x, double y, double w, double h, int color,
                         double alpha) override;
-  void picture(int picture, double x, double y, double xscale, double yscale, double angle, int color,
-               double alpha) override;
+  void picture(int picture, double x, double y, double xscale, double yscale, double angle,
+               int color, double alpha) override;
   void picture_stretched(int picture, double x, double y, double w, double h, int color,
                          double alpha) override;
   void picture_tiled(int picture, double x, double y, int color, double alpha) override;
