@@ -174,15 +174,13 @@ TEST_P(GateEnding, ShowsItsOwnNarration) {
   const Ending& e = GetParam();
   TempDir data;
   fresh_data(data);
-  ReplayResult r = run_replay(std::string("run ") + e.flags +
-                                  "\nrun room=gate\nuntil controller.ROOM_LOADED==1 600\n"
-                                  "until dialog!=null 600\nstep 2\ndump\n"
-                                  "key tap Space\nstep 60\nkey tap Space\nstep 60\n"
-                                  "key tap Space\nstep 60\nkey tap Space\nstep 60\n"
-                                  "key tap Space\nstep 60\nkey tap Space\nstep 60\n"
-                                  "key tap Space\nstep 60\nkey tap Space\nstep 60\n"
-                                  "until dialog==null 2000\ndump\n",
-                              {.data = data.path()});
+  std::string lines = std::string("run ") + e.flags +
+                       "\nrun room=gate\nuntil controller.ROOM_LOADED==1 600\n"
+                       "until dialog!=null 600\nstep 2\ndump\n";
+  // Each node takes two taps: one shows the whole line, the next goes on.
+  for (int tap = 0; tap < 8; ++tap) lines += "key tap Space\nstep 60\n";
+  lines += "until dialog==null 2000\ndump\n";
+  ReplayResult r = run_replay(lines, {.data = data.path()});
   ASSERT_EQ(r.exit_code, 0) << r.describe();
   ASSERT_EQ(r.dumps.size(), 2u);
   const auto& d = r.dumps.front();
