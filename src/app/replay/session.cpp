@@ -46,6 +46,9 @@ bool Session::start() {
   rt::Services s{renderer, &hb_.audio, &hb_.input, &hb_.window, &hb_.adverts, &hb_.assets};
   world_ = std::make_unique<rt::World>(s);
   if (!internal_error_.empty()) world_->end_game(1, internal_error_);
+  // A replay is exact: the script's seed is the only source of chance, so content that asks for
+  // a fresh seed (a worm seen for the first time) must not reach the clock here.
+  world_->deterministic = true;
   world_->seed(options_.seed);
   if (!world_->ended()) guarded([&] { app::start_game(*world_, GameOptions{options_.platform}); });
   collect();
