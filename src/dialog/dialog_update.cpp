@@ -71,6 +71,8 @@ void text_complete(oDialog& d) {
 void dialog_update(oDialog& d) {
   if (!controller()) return;
   if (d.type != 3) d.alarm[0] = alarm_steps(d.tspeed);
+  const bool fast = comfort().text_speed == TextSpeed::Fast;
+  if (fast && d.alarm[0] > 1) d.alarm[0] = (d.alarm[0] + 1) / 2;  // ticks twice as often
   if (d.pause > 0) {
     d.speak = 0;
     d.pause -= 1;
