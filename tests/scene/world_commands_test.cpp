@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/log.h"
 #include "runtime/kinds.h"
 #include "scene/scene_fixture.h"
 
@@ -30,6 +31,22 @@ TEST_F(WorldCommands, SoundChecksTheNameFirst) {
   EXPECT_TRUE(game.audio().is_playing(game.assets().sound("sound_music")));
   game.run("sound=stop.all,beep");
   EXPECT_FALSE(game.audio().is_playing(game.assets().sound("sound_music")));
+}
+
+TEST_F(WorldCommands, AnUnknownSoundWithAHugeNameLogsItCut) {
+  play(json::array());
+  game.log();
+  game.run("sound=play," + std::string(10'000'000, 'n'));
+  const std::vector<std::string> lines = game.log();
+  bool found = false;
+  for (const std::string& l : lines) {
+    EXPECT_LE(l.size(), platform::LOG_LINE_MAX + 32);
+    if (l.rfind("audio [nnnn", 0) == 0) {
+      found = true;
+      EXPECT_NE(l.find("...[+9999800 bytes]] null"), std::string::npos) << l.substr(0, 300);
+    }
+  }
+  EXPECT_TRUE(found);
 }
 
 TEST_F(WorldCommands, SoundChannelsRestartTheirOwnSoundAndNeverDoubleAnother) {
