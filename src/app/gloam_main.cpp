@@ -8,6 +8,7 @@
 
 #include "app/common/gl_driver.h"
 #include "app/common/launch.h"
+#include "app/common/main_loop.h"
 #include "platform/files.h"
 #include "platform/gl/gl_renderer.h"
 #include "platform/headless/adverts.h"
@@ -19,9 +20,6 @@
 using namespace gloam;
 
 namespace {
-
-// Steps behind by more than this (a stall, a debugger) are dropped rather than caught up.
-constexpr int MAX_CATCH_UP = 5;
 
 int fatal(const std::string& message) {
   std::cerr << "gloam: " << message << "\n";
@@ -36,34 +34,25 @@ bool choose_data_dir(std::string& error) {
   return app::enter_data_dir(app::built_data_dir(), error);
 }
 
-// Runs the steps that are due, drawing only the last of them; false once the game is over.
-bool run_due_steps(rt::World& world, double& behind) {
-  const double step_time = 1.0 / rt::R;
-  int due = static_cast<int>(behind / step_time);
-  if (due > MAX_CATCH_UP) behind = (due = MAX_CATCH_UP) * step_time;
-  for (int i = 0; i < due; ++i) {
-    world.draw_enabled = i == due - 1;
-    world.step();
-    behind -= step_time;
-    if (world.ended() || world.input().quit) return false;
+// Time for the main loop from SDL's high-resolution counter.
+class SdlClock : public app::LoopClock {
+ public:
+  double seconds() override {
+    return static_cast<double>(SDL_GetPerformanceCounter() - start_) / freq_;
   }
-  if (due == 0) SDL_Delay(1);
-  return true;
-}
+  void rest() override { SDL_Delay(1); }
+
+ private:
+  Uint64 start_ = SDL_GetPerformanceCounter();
+  double freq_ = static_cast<double>(SDL_GetPerformanceFrequency());
+};
 
 // Steps the game at R steps per second until it ends or the window is closed.
-void play(rt::World& world, platform::GlRenderer& renderer, const platform::SdlWindow& window) {
+void play(rt::World& world, platform::GlRenderer& renderer, platform::SdlWindow& window) {
   app::start_game(world, GameOptions{"desktop"});
-  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-  Uint64 last = SDL_GetPerformanceCounter();
-  double behind = 0;
-  while (!world.ended()) {
-    Uint64 now = SDL_GetPerformanceCounter();
-    behind += static_cast<double>(now - last) / freq;
-    last = now;
-    renderer.set_output_size(window.width(), window.height());
-    if (!run_due_steps(world, behind)) break;
-  }
+  SdlClock clock;
+  app::MainLoop loop(world, renderer, window, clock);
+  loop.run();
 }
 
 // The exit status of a game that has stopped, showing its fatal message when it failed.
@@ -86,7 +75,7 @@ int run(platform::SdlWindow& window, const platform::Assets& assets) {
   platform::GlRenderer renderer(assets);
   if (!renderer.ok()) return fatal("OpenGL could not start: " + std::string(SDL_GetError()));
   platform::MixerAudio audio(assets);
-  platform::SdlInput input(window.sdl_window());
+  platform::SdlInput input(window.sdl_window(), &window);
   platform::NullAdverts adverts;
   rt::World world({&renderer, &audio, &input, &window, &adverts, &assets});
   world.seed(std::random_device{}());

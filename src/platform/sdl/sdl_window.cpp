@@ -1,5 +1,8 @@
 #include "platform/sdl/sdl_window.h"
 
+#include <string>
+
+#include "platform/gl/gl_surface.h"
 #include "platform/log.h"
 
 namespace gloam::platform {
@@ -88,15 +91,34 @@ void SdlWindow::set_caption(const std::string& caption) {
   if (window_ != nullptr) SDL_SetWindowTitle(window_, caption.c_str());
 }
 
+// SDL's size is taken only when the display server can't be asked: after a full-screen request
+// that no window manager carried out, SDL reports the desktop's size for a window that stayed
+// small, and a frame laid out for that size would show only its corner.
+void SdlWindow::drawable_size(int& w, int& h) const {
+  w = h = 0;
+  if (window_ == nullptr) return;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  int rw = 0, rh = 0;
+  if (SDL_GL_GetCurrentWindow() != window_ || !gl_surface_size(rw, rh)) return;
+  if ((rw != w || rh != h) && !size_mismatch_logged_) {
+    size_mismatch_logged_ = true;
+    log_line("window: the system reports " + std::to_string(w) + " x " + std::to_string(h) +
+             " but the window is " + std::to_string(rw) + " x " + std::to_string(rh) +
+             (fullscreen_ ? " (full screen was not granted); drawing for the real size"
+                          : "; drawing for the real size"));
+  }
+  w = rw, h = rh;
+}
+
 int SdlWindow::width() const {
   int w = 0, h = 0;
-  if (window_ != nullptr) SDL_GL_GetDrawableSize(window_, &w, &h);
+  drawable_size(w, h);
   return w;
 }
 
 int SdlWindow::height() const {
   int w = 0, h = 0;
-  if (window_ != nullptr) SDL_GL_GetDrawableSize(window_, &w, &h);
+  drawable_size(w, h);
   return h;
 }
 
