@@ -47,11 +47,12 @@ void take_answer(oDialogButton& b) {
     return;
   }
   const Tree& next = dialog_node(b.node);
+  d->node = next;
+  // A node the dialog file does not hold: the dialog is left on no node, its answers in place.
   if (is_none(next)) {
     platform::log_line("Dialog.id[" + b.node.text() + "] no found");
     return;
   }
-  d->node = next;
   dialog_buttons_destroy();
   d->ini = 0;
   dialog_next(*d);

@@ -192,6 +192,29 @@ dump
   EXPECT_EQ(r.dumps[6]["globals"]["FASE"][7], 0);
 }
 
+// An answer leads to its node; one whose node the file does not hold leaves the dialog on no node
+// with its answers still up, so neither Escape nor autoplay brings back the node it came from.
+TEST_F(DialogReplay, AnAnswerToAMissingNodeLeavesTheDialogOnNone) {
+  const struct {
+    const char* name;
+    const char* answer;  // where the pointer releases
+    json node_after;
+    size_t buttons_after;
+  } cases[] = {{"found", "mouse 1040 642", 11, 0}, {"missing", "mouse 960 594", -1, 4}};
+  for (const auto& c : cases) {
+    ReplayResult r = play(std::string("run dialog=show,70\nuntil dialog.TEXT_i==17 2000\n") +
+                          c.answer + "\nstep 2\nclick\ndump\nkey tap Escape\nstep 30\ndump\n");
+    ASSERT_EQ(r.exit_code, 0) << c.name << r.describe();
+    ASSERT_EQ(r.dumps.size(), 2u) << c.name;
+    const json& taken = r.dumps[0]["dialog"];
+    EXPECT_EQ(taken["node"], c.node_after) << c.name;
+    EXPECT_EQ(taken["buttons"].size(), c.buttons_after) << c.name;
+    EXPECT_EQ(logged(r, "Dialog.id[998] no found"), c.node_after == -1) << c.name;
+    const json& later = r.dumps[1]["dialog"];
+    if (later.is_object()) EXPECT_NE(later["TEXT_f"], "Pick one, please.") << c.name;
+  }
+}
+
 // An answer whose condition fails runs its "else" command and still moves to its node.
 TEST_F(DialogReplay, FailedAnswerConditionRunsElseAndMovesOn) {
   ReplayResult r = play(R"(

@@ -169,13 +169,25 @@ TEST_F(WorldCommands, FlagIndexesOutsideTheTablesAreIgnored) {
   EXPECT_EQ(G().FASE[7], 0);
 }
 
+// Both actions drop the held item; an action the statement does not know does nothing at all.
 TEST_F(WorldCommands, ViewMoveJumpsAndClearsTheHeldItem) {
   play(json::array());
-  G().item_hold = 2;
-  game.run("view=move,100,2000");
-  EXPECT_EQ(game.world().view_x, 100);
+  const struct {
+    const char* command;
+    int held_after;
+    double view_x_after;
+  } cases[] = {{"view=foo,1,2", 2, 0},
+               {"view=,1,2", 2, 0},
+               {"view=MOVE,1,2", 2, 0},
+               {"view=move,100,2000", -1, 100}};
+  for (const auto& c : cases) {
+    game.world().view_x = 0;
+    G().item_hold = 2;
+    game.run(c.command);
+    EXPECT_EQ(G().item_hold, c.held_after) << c.command;
+    EXPECT_EQ(game.world().view_x, c.view_x_after) << c.command;
+  }
   EXPECT_EQ(game.world().view_y, 2000);
-  EXPECT_EQ(G().item_hold, -1);
 }
 
 TEST_F(WorldCommands, ViewGotoHidesTheJumpBehindAFadeAndRunsTheRestAfterIt) {
