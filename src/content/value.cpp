@@ -24,6 +24,15 @@ bool is_decimal(const char* p, const char* end) {
   return digits > 0 && p == end;
 }
 
+// True when the digits before the point (of an unsigned decimal) are all zeros: the number is
+// below 1, so when it does not fit a double it is too small, never too big.
+bool whole_part_is_zero(const char* p, const char* end) {
+  for (; p < end && *p != '.'; ++p) {
+    if (*p != '0') return false;
+  }
+  return true;
+}
+
 // Trims blanks on both sides; false when what is left is not a decimal number.
 bool parse_decimal(const std::string& s, double& out) {
   const char* p = s.data();
@@ -36,7 +45,7 @@ bool parse_decimal(const std::string& s, double& out) {
   double v = 0;
   auto res = std::from_chars(p, end, v, std::chars_format::fixed);
   if (res.ec == std::errc::result_out_of_range)
-    v = HUGE_VAL;  // absurdly long digit strings
+    v = whole_part_is_zero(p, end) ? 0 : HUGE_VAL;  // too small to hold is 0, too big infinite
   else if (res.ptr != end)
     return false;
   out = negative ? -v : v;

@@ -8,7 +8,7 @@
 #include "scene/scene.h"
 #include "scene/scene_services.h"
 #include "script/hotspot_fields.h"
-#include "script/script.h"
+#include "script/script_internal.h"
 #include "script/world_commands.h"
 
 namespace gloam {
@@ -77,7 +77,14 @@ void obj_var_plus(rt::Instance& o, const Statement& st) {
 void obj_var_minus(rt::Instance& o, const Statement& st) {
   if (double* v = var_field(o)) *v -= a_of(st);
 }
-void obj_delete(rt::Instance& o, const Statement&) {
+// The persistent controller carries the whole game from step to step (and every continuation
+// runs as it once its caller is gone): content may delete hotspots, never the controller.
+void obj_delete(rt::Instance& o, const Statement& st) {
+  if (o.persistent) {
+    platform::log_line("obj: [" + script::clip_for_log(st.params) +
+                       "] would delete the controller, ignored");
+    return;
+  }
   rt::world().destroy(&o);
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 namespace gloam {
 namespace {
 
@@ -62,6 +65,30 @@ TEST(TextToNumber, DecimalWithOptionalSignAndPoint) {
   for (const auto& c : cases) {
     EXPECT_EQ(text_to_number(c.text), c.n) << c.text;
     EXPECT_EQ(text_is_number(c.text), c.number) << c.text;
+  }
+}
+
+// Digit strings too long for a double: a whole part makes them infinite, a zero whole part
+// (a tiny fraction) makes them 0, never infinite.
+TEST(TextToNumber, OutOfRangeDigitStrings) {
+  const std::string tiny = "0." + std::string(330, '0') + "1";
+  const std::string huge = "1" + std::string(400, '0');
+  const struct {
+    std::string text;
+    double n;
+  } cases[] = {
+      {tiny, 0},
+      {"-" + tiny, 0},
+      {"00" + tiny, 0},
+      {"." + std::string(400, '0') + "5", 0},
+      {huge, HUGE_VAL},
+      {"-" + huge, -HUGE_VAL},
+      {huge + ".5", HUGE_VAL},
+      {"0." + std::string(300, '0') + "1", 1e-301},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(text_to_number(c.text), c.n) << c.text.substr(0, 12) << "… (" << c.text.size() << ")";
+    EXPECT_TRUE(text_is_number(c.text));
   }
 }
 

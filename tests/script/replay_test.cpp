@@ -54,5 +54,39 @@ TEST(ScriptReplay, DebugLinesOfARun) {
   EXPECT_EQ(r.last()["controller"]["TIMER"], -1);
 }
 
+bool logged(const test::ReplayResult& r, const std::string& text) {
+  for (const json& d : r.dumps)
+    for (const json& l : d["log"])
+      if (l.get<std::string>().find(text) != std::string::npos) return true;
+  return false;
+}
+
+// The controller carries the game from step to step: a command run as the controller (directly,
+// or as a wait's rest once its hotspot is gone) may not delete it.
+TEST(ScriptReplay, CommandsCannotDeleteTheController) {
+  const char* commands[] = {
+      "obj=self,delete",
+      "wait=0.05;obj=self,delete",
+      "obj=self,delete;obj=self,delete;fase=7,1",
+  };
+  for (const char* command : commands) {
+    auto r = run_replay(std::string("step 2\nrun room=crypt\nstep 5\nrun ") + command +
+                        "\nstep 10\nclick\ndump\n");
+    ASSERT_EQ(r.exit_code, 0) << command << "\n" << r.describe();
+    ASSERT_EQ(r.dumps.size(), 1u) << command;
+    EXPECT_EQ(r.last()["controller"]["ROOM"], "crypt") << command;
+    EXPECT_TRUE(logged(r, "would delete the controller, ignored")) << command;
+  }
+}
+
+// A tiny fraction written out in digits is 0, as it reads: it used to come back infinite.
+TEST(ScriptReplay, TinyNumbersAreZero) {
+  const std::string tiny = "0." + std::string(330, '0') + "1";
+  auto r = run_replay("step 2\nrun fase=1," + tiny + ";var=2," + tiny + "\ndump\n");
+  ASSERT_EQ(r.exit_code, 0) << r.describe();
+  EXPECT_EQ(r.last()["globals"]["FASE"][1], 0);
+  EXPECT_EQ(r.last()["globals"]["VARIABLE"][2], 0);
+}
+
 }  // namespace
 }  // namespace gloam
