@@ -116,4 +116,18 @@ bool text_is_number(const std::string& s) {
   return parse_decimal(s, v);
 }
 
+// The bounds are compared as doubles before the cast: INT_MAX + 1 and INT_MIN - 1 are exact
+// there, so every value strictly between them cuts to an int.
+int to_int(double v, int fallback) {
+  constexpr double above = 2147483648.0, below = -2147483649.0;
+  if (!(v > below && v < above)) return fallback;  // also NaN
+  return static_cast<int>(v);
+}
+
+int clamp_to_int(double v, int lo, int hi) {
+  if (std::isnan(v) || v <= lo) return lo;
+  if (v >= hi) return hi;
+  return static_cast<int>(v);
+}
+
 }  // namespace gloam

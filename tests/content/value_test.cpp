@@ -92,6 +92,29 @@ TEST(TextToNumber, OutOfRangeDigitStrings) {
   }
 }
 
+// Numbers become ints only within an int's range; beyond it the fallback (or the bound).
+TEST(ToInt, CutsTowardZeroWithinRangeOnly) {
+  const struct {
+    double v;
+    int cut, clamped;  // to_int(v, -1), clamp_to_int(v, -5, 5)
+  } cases[] = {
+      {2.9, 2, 2},
+      {-2.9, -2, -2},
+      {2147483647.5, 2147483647, 5},
+      {-2147483648.9, -2147483647 - 1, -5},
+      {2147483648.0, -1, 5},
+      {-2147483649.0, -1, -5},
+      {1e300, -1, 5},
+      {-HUGE_VAL, -1, -5},
+      {NAN, -1, -5},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(to_int(c.v), c.cut) << c.v;
+    EXPECT_EQ(clamp_to_int(c.v, -5, 5), c.clamped) << c.v;
+  }
+  EXPECT_EQ(to_int(1e10, 7), 7);
+}
+
 TEST(Value, ConversionsBothWays) {
   EXPECT_EQ(Value("42").number(), 42);
   EXPECT_EQ(Value(42).text(), "42");

@@ -88,5 +88,33 @@ TEST(ScriptReplay, TinyNumbersAreZero) {
   EXPECT_EQ(r.last()["globals"]["VARIABLE"][2], 0);
 }
 
+// Numbers beyond an int's range where content numbers become ints (an advert's alarm slot, a
+// stage character's slot, ...): nothing is converted out of range (the clang build's
+// float-cast-overflow check makes such a conversion end the run).
+TEST(FloatToInt, HugeNumbersInStatementsChangeNothing) {
+  const char* commands[] = {
+      "ads=reelnet,2147483648",
+      "ads=reelnet,-2147483649",
+      "ads=gatenet,1"
+      "000000000000000000000000000000",
+      "char=mood,-2147483649,x",
+      "char=mood,2147483648,+1",
+      "char=sprite,1e300,2",
+      "char=fade.in,99999999999,1,?",
+  };
+  auto play = [](const std::string& command) {
+    return run_replay("step 2\nrun item=info,1\nstep 5\nrun " + command + "\nstep 3\ndump\n");
+  };
+  const auto plain = play("fase=99,0");
+  ASSERT_EQ(plain.exit_code, 0) << plain.describe();
+  ASSERT_FALSE(plain.last()["dialog"].is_null());
+  for (const char* command : commands) {
+    auto r = play(command);
+    ASSERT_EQ(r.exit_code, 0) << command << "\n" << r.describe();
+    EXPECT_EQ(r.last()["controller"]["alarms"], plain.last()["controller"]["alarms"]) << command;
+    EXPECT_EQ(r.last()["dialog"]["type"], plain.last()["dialog"]["type"]) << command;
+  }
+}
+
 }  // namespace
 }  // namespace gloam
