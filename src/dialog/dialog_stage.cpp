@@ -105,7 +105,8 @@ void oDialogChar::on_draw() {
                                           image_yscale, image_angle, image_blend, image_alpha);
 }
 
-void oDialogChar::dump_fields(nlohmann::json& out) const {
+void oDialogChar::dump_fields(nlohmann::json& dump) const {
+  nlohmann::json& out = dump["fields"];
   out["ID"] = ID;
   out["pos"] = pos;
   out["scale"] = scale;
