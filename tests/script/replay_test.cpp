@@ -79,6 +79,33 @@ TEST(ScriptReplay, CommandsCannotDeleteTheController) {
   }
 }
 
+// Names of pictures and sprites that name nothing are dropped with a line saying so; names that
+// exist write none.
+TEST(ScriptReplay, BadPictureAndSpriteNamesAreLogged) {
+  const struct {
+    const char* command;
+    const char* line;  // "" when no such line may be written
+  } cases[] = {
+      {"background=", "background: no picture [bg_], none shown"},
+      {"background=nowhere", "background: no picture [bg_nowhere], none shown"},
+      {"background=crypt", ""},
+      {"player=sprite,nobody", "player=sprite: no sprite [spr_nobody], the marker shows none"},
+      {"player=sprite,Chain_left", ""},
+      {"obj.create=OBJECT,10,10,ghost", "obj.create: no sprite [spr_ghost], the object shows none"},
+      {"obj.create=OBJECT,10,10,Chain_left", ""},
+  };
+  for (const auto& c : cases) {
+    auto r = run_replay(std::string("step 2\nrun room=crypt\nstep 5\ndump\nrun ") + c.command +
+                        "\ndump\n");
+    ASSERT_EQ(r.exit_code, 0) << c.command << "\n" << r.describe();
+    if (*c.line) {
+      EXPECT_TRUE(logged(r, c.line)) << c.command;
+    } else {
+      EXPECT_FALSE(logged(r, "no picture") || logged(r, "no sprite")) << c.command;
+    }
+  }
+}
+
 // A tiny fraction written out in digits is 0, as it reads: it used to come back infinite.
 TEST(ScriptReplay, TinyNumbersAreZero) {
   const std::string tiny = "0." + std::string(330, '0') + "1";
