@@ -202,11 +202,12 @@ class Scenario {
   static std::string enter(const std::string& room) {
     return "run room=" + room + "\nuntil controller.ROOM_LOADED==1 600\nstep 2\n";
   }
-  test::ReplayResult run(const std::string& script, bool gl = false) const {
+  test::ReplayResult run(const std::string& script, bool gl = false, unsigned seed = 1) const {
     test::ReplayOptions o;
     o.data = data_.path();
     o.assets = assets_.path();
     o.render_gl = gl;
+    o.seed = seed;
     test::ReplayResult r = test::run_replay(script, o);
     EXPECT_EQ(r.exit_code, 0) << r.describe();
     return r;
