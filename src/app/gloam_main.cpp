@@ -9,6 +9,8 @@
 #include "app/common/gl_driver.h"
 #include "app/common/launch.h"
 #include "app/common/main_loop.h"
+#include "app/common/player_folder.h"
+#include "content/reader.h"
 #include "platform/files.h"
 #include "platform/gl/gl_renderer.h"
 #include "platform/headless/adverts.h"
@@ -21,17 +23,41 @@ using namespace gloam;
 
 namespace {
 
+constexpr const char* LOG_FILE = "gloam.log";
+
 int fatal(const std::string& message) {
   std::cerr << "gloam: " << message << "\n";
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "gloam", message.c_str(), nullptr);
   return 1;
 }
 
-// The data folder: the one the game was started in when it holds the database, else the one
-// the build filled.
-bool choose_data_dir(std::string& error) {
-  if (platform::file_exists("db.r")) return true;
-  return app::enter_data_dir(app::built_data_dir(), error);
+// The folders: the content is read from the folder the game was started in when it holds the
+// database, else from the one the build filled; the working directory is the player's folder,
+// which holds the saves, "config.ini" and the log.
+bool choose_folders(std::string& error) {
+  const std::string content = app::absolute_path(
+      platform::file_exists("db.r") ? std::string(".") : app::built_data_dir());
+  set_content_folder(content);
+  std::string player = app::player_folder();
+  if (player.empty()) {
+    platform::log_warning("no home folder: saves and settings stay in " + content);
+    player = content;
+  }
+  return app::prepare_player_folder(player, content, error) && app::enter_data_dir(player, error);
+}
+
+// The terminal gets warnings and errors; every line goes to "gloam.log" in the player's folder,
+// and with --debug to the terminal as well.
+void choose_log(int argc, char** argv) {
+  bool debug = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--debug")
+      debug = true;
+    else
+      platform::log_warning(std::string("gloam: unknown option ignored: ") + argv[i]);
+  }
+  platform::log_debug_to_terminal(debug);
+  if (!platform::log_to_file(LOG_FILE)) platform::log_warning("cannot write the log file");
 }
 
 // Time for the main loop from SDL's high-resolution counter.
@@ -67,7 +93,7 @@ void shut_down(rt::World& world) {
   try {
     world.shutdown();
   } catch (const std::exception& e) {
-    platform::log_line(std::string("shutdown: internal error: ") + e.what());
+    platform::log_warning(std::string("shutdown: internal error: ") + e.what());
   }
 }
 
@@ -92,14 +118,15 @@ int run(platform::SdlWindow& window, const platform::Assets& assets) {
 
 }  // namespace
 
-int main(int, char**) {
+int main(int argc, char** argv) {
   app::keep_gl_driver_loaded();
   if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
     return fatal(std::string("SDL could not start: ") + SDL_GetError());
   platform::Assets assets;
   assets.load(app::built_assets_dir());
   std::string error;
-  if (!choose_data_dir(error)) return fatal(error);
+  if (!choose_folders(error)) return fatal(error);
+  choose_log(argc, argv);
   int code = 0;
   {
     platform::SdlWindow window(platform::WindowOptions{});

@@ -12,7 +12,10 @@ void key_fullscreen() {
   ControllerState* c = controller();
   if (!c || !rt::has_world()) return;
   const platform::InputState& in = rt::world().input();
-  if (!in.key(platform::Key::Alt) || !in.key_press(platform::Key::Enter)) return;
+  // Alt counts when it went down in this step too: a quick chord may press and let go of both
+  // keys within one step.
+  const bool alt = in.key(platform::Key::Alt) || in.key_press(platform::Key::Alt);
+  if (!alt || !in.key_press(platform::Key::Enter)) return;
   c->config_screen_full = c->config_screen_full != 0 ? 0 : 1;
   // The title's ON and OFF buttons show the choice, so they are built again; a play room's
   // start must not run twice, and only the window changes there.
