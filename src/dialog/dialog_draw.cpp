@@ -8,6 +8,7 @@ namespace {
 constexpr int BLACK = 0;
 constexpr int DARK_GREEN = 0 + 256 * 128;
 constexpr int RED = 255;
+constexpr const char* HEALTHY = "healthy";  // a character's state when nothing is wrong
 
 struct Frame {
   rt::World& w;
@@ -50,12 +51,28 @@ int mood_color(double mood) {
   return WHITE;
 }
 
+// The speaker's name, how they feel in a word and a row of seven pips (one per mood, lit up to
+// theirs, in the mood's colour), and their state when they are not simply well.
 void mood_box(const Frame& f, const oDialog& d, const oDialogChar& c) {
-  box(f, d, f.x + 110, f.y + 180, f.x + 430, f.y + 340);
-  platform::TextStyle st = style(f, "font_submenu", mood_color(c.mood));
-  st.line_sep = d.font_size;
-  const std::string text = c.name + "#Mood: " + c.mood_name + "#Status: " + c.status;
-  f.r.text(f.x + 118, f.y + 200, drawn_text(text), st);
+  const double left = f.x + 110, top = f.y + 180;
+  box(f, d, left, top, left + 320, top + 160);
+  const int color = mood_color(c.mood);
+  platform::TextStyle name = style(f, "font_default", WHITE);
+  f.r.text(left + 16, top + 14, drawn_text(c.name), name);
+  platform::TextStyle mood = style(f, "font_submenu", color);
+  f.r.text(left + 16, top + 58, c.mood_name, mood);
+  constexpr int PIPS = 7;
+  constexpr double PIP = 24, PIP_GAP = 10;
+  const double pip_y = top + 96;
+  for (int i = 0; i < PIPS; ++i) {
+    const double px = left + 16 + i * (PIP + PIP_GAP);
+    f.r.rect(px, pip_y, px + PIP, pip_y + 10, i <= c.mood ? color : BLACK, i <= c.mood ? 1 : 0.6,
+             false);
+    f.r.rect(px, pip_y, px + PIP, pip_y + 10, d.color2, 0.8, true);
+  }
+  if (c.status.empty() || c.status == HEALTHY) return;
+  platform::TextStyle state = style(f, "font_submenu", SILVER);
+  f.r.text(left + 16, top + 120, drawn_text(c.status), state);
 }
 
 void draw_conversation(const Frame& f, const oDialog& d) {
@@ -70,7 +87,7 @@ void draw_conversation(const Frame& f, const oDialog& d) {
                                  sp ? sp->color : d.CHAR_color);
   st.wrap_width = 1000;
   st.line_sep = d.font_size;
-  f.r.text(f.x + 600, f.y + f.vh - 260, drawn_text(d.TEXT), st);
+  f.r.text(f.x + 600, f.y + f.vh - 260, spoken_text(d.TEXT), st);
   f.r.text(f.x + 550, f.y + f.vh - 308, drawn_text(d.NAME), style(f, "font_default", d.color));
   info_box(f, d);
   if (sp) mood_box(f, d, *sp);
@@ -79,7 +96,7 @@ void draw_conversation(const Frame& f, const oDialog& d) {
 void draw_info(const Frame& f, const oDialog& d) {
   platform::TextStyle st = style(f, "font_menu", d.color);
   st.halign = platform::HAlign::Center;
-  f.r.text(f.x + f.vw / 2, f.y + f.vh - 100, drawn_text(d.TEXT), st);
+  f.r.text(f.x + f.vw / 2, f.y + f.vh - 100, spoken_text(d.TEXT), st);
 }
 
 void dim(const Frame& f) {
@@ -92,7 +109,7 @@ void draw_narration(const Frame& f, const oDialog& d) {
   platform::TextStyle st = style(f, text_font(d.TEXT), d.color);
   st.wrap_width = 1200;
   st.line_sep = 1.5 * d.font_size;
-  f.r.text(f.x + 360, f.y + 200, drawn_text(d.TEXT), st);
+  f.r.text(f.x + 360, f.y + 200, spoken_text(d.TEXT), st);
 }
 
 void draw_intro(const Frame& f, const oDialog& d) {
@@ -103,7 +120,7 @@ void draw_intro(const Frame& f, const oDialog& d) {
   st.wrap_width = 1200;
   st.line_sep = 1.5 * d.font_size;
   st.alpha = intro_alpha(d.TEXT_i, d.alarm[0] > 0 ? d.alarm[0] : 0);
-  f.r.text(f.x + f.vw / 2, f.y + f.vh / 2, drawn_text(d.TEXT), st);
+  f.r.text(f.x + f.vw / 2, f.y + f.vh / 2, spoken_text(d.TEXT), st);
 }
 
 }  // namespace
