@@ -90,6 +90,7 @@ const std::map<std::string, std::vector<const char*>>& op_table() {
        {"x", "y", "x2", "y2", "amount", "back_color", "min_color", "max_color", "show_back",
         "show_border"}},
       {"shader", {"asset", "uniforms", "sampler", "sampler_picture"}},
+      {"grain", {"asset", "frame", "x", "y", "alpha"}},
   };
   return table;
 }
@@ -115,6 +116,7 @@ json DrawCall::to_json() const {
   if (row != op_table().end())
     for (const char* f : row->second) out[f] = field_table().at(f)(*this);
   out["blend"] = blend_name(blend);
+  if (layer == Layer::Interface) out["layer"] = "interface";
   return out;
 }
 
@@ -127,6 +129,7 @@ json RecordingRenderer::last_frame_json() const {
 void RecordingRenderer::begin_frame() {
   current_.clear();
   blend_ = Blend::Normal;
+  layer_ = Layer::World;
   ox_ = oy_ = 0;
 }
 
@@ -140,6 +143,7 @@ DrawCall& RecordingRenderer::add(const char* op, double x, double y) {
   DrawCall& c = current_.emplace_back();
   c.op = op;
   c.blend = blend_;
+  c.layer = layer_;
   c.x = x - ox_;
   c.y = y - oy_;
   return c;
@@ -242,6 +246,12 @@ void RecordingRenderer::bar(double x1, double y1, double x2, double y2, double a
   c.x2 = x2 - ox_, c.y2 = y2 - oy_, c.amount = amount;
   c.color = back_color, c.color2 = min_color, c.color3 = max_color;
   c.show_back = show_back, c.show_border = show_border;
+}
+
+void RecordingRenderer::grain(int sprite, double frame, double x, double y, double alpha) {
+  DrawCall& c = add("grain", x, y);
+  c.asset = assets_.sprite_name(sprite);
+  c.frame = frame, c.alpha = alpha;
 }
 
 void RecordingRenderer::shader_pass(int shader,

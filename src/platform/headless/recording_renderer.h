@@ -34,6 +34,7 @@ struct DrawCall {
   VAlign valign = VAlign::Top;
   double line_sep = -1, wrap_width = -1;
   Blend blend = Blend::Normal;
+  Layer layer = Layer::World;
   std::vector<std::pair<std::string, float>> uniforms;
   std::string sampler, sampler_picture;  // shader passes: sampler name and the picture bound
 
@@ -61,6 +62,7 @@ class RecordingRenderer : public Renderer {
   void begin_frame() override;
   void end_frame() override;
   void set_blend(Blend b) override { blend_ = b; }
+  void set_layer(Layer l) override { layer_ = l; }
   void set_origin(double x, double y) override { ox_ = x, oy_ = y; }
   void sprite(int sprite, double frame, double x, double y, double xscale, double yscale,
               double angle, int color, double alpha) override;
@@ -86,6 +88,7 @@ class RecordingRenderer : public Renderer {
                 double alpha, bool outline) override;
   void bar(double x1, double y1, double x2, double y2, double amount, int back_color, int min_color,
            int max_color, bool show_back, bool show_border) override;
+  void grain(int sprite, double frame, double x, double y, double alpha) override;
   void shader_pass(int shader, const std::vector<std::pair<std::string, float>>& uniforms,
                    std::string_view sampler_name, int sampler_picture) override;
   void set_output_size(int w, int h) override { out_w_ = w, out_h_ = h; }
@@ -98,6 +101,7 @@ class RecordingRenderer : public Renderer {
   FontMetrics fonts_;
   std::vector<DrawCall> current_, last_;
   Blend blend_ = Blend::Normal;
+  Layer layer_ = Layer::World;
   double ox_ = 0, oy_ = 0;
   int frames_ = 0;
   int out_w_ = 0, out_h_ = 0;
