@@ -23,9 +23,10 @@ int FontMetrics::resolve(int font) const {
   return assets_.font("font_default");
 }
 
-std::string FontMetrics::name(int font) const {
+const std::string& FontMetrics::name(int font) const {
+  static const std::string none;
   int f = resolve(font);
-  return f >= 0 ? assets_.font_at(f).name : "";
+  return f >= 0 ? assets_.font_at(f).name : none;
 }
 
 // A font that cannot be opened falls back to the system font at the asset's size; when even
