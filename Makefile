@@ -4,7 +4,7 @@ RELEASE := build/release
 TESTBUILD := build/test
 BENCHBUILD := build/bench
 
-.PHONY: play test build deps bench fuzz clean screenshots
+.PHONY: play test build deps bench fuzz clean screenshots web web-serve web-test web-deps
 
 deps:
 	@scripts/install-deps.sh
@@ -20,6 +20,32 @@ test: deps
 	cmake -S . -B $(TESTBUILD) -DCMAKE_BUILD_TYPE=Debug -DGLOAM_SANITIZE=ON -DGLOAM_TESTS=ON >/dev/null
 	cmake --build $(TESTBUILD) -j $(JOBS)
 	cd $(TESTBUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The browser build: build/web/ holds the page, gloam.js, gloam.wasm and gloam.data. The SDL2
+# stack for the browser is built once into build/web-deps (scripts/build-web-deps.sh).
+WEBDEPS := build/web-deps
+WEBBUILD := build/web-cmake
+WEBOUT := $(CURDIR)/build/web
+export NODE_PATH ?= /usr/share/nodejs
+EMENV := EM_CACHE=$(CURDIR)/$(WEBDEPS)/em-cache EM_FROZEN_CACHE=
+
+web-deps: deps
+	@JOBS=4 scripts/build-web-deps.sh $(WEBDEPS)
+
+web: web-deps
+	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLOAM_TESTS=OFF >/dev/null
+	cmake --build $(RELEASE) -j $(JOBS) --target game_data
+	$(EMENV) emcmake cmake -S . -B $(WEBBUILD) -DCMAKE_BUILD_TYPE=Release -DGLOAM_TESTS=OFF \
+	  -DGLOAM_WEB_DEPS=$(CURDIR)/$(WEBDEPS) -DGLOAM_WEB_CONTENT=$(CURDIR)/$(RELEASE)/data \
+	  -DGLOAM_WEB_OUT=$(WEBOUT) >/dev/null
+	$(EMENV) cmake --build $(WEBBUILD) -j $(JOBS)
+
+web-serve: web
+	node tools/web/serve.js build/web $${PORT:-8080}
+
+# The game played in headless chromium, with mouse and with touch (also run by make test).
+web-test: web
+	node --experimental-websocket tests/web/browser_test.js build/web
 
 bench: deps
 	cmake -S . -B $(BENCHBUILD) -DCMAKE_BUILD_TYPE=Release -DGLOAM_TESTS=OFF -DGLOAM_BENCH=ON >/dev/null

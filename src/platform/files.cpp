@@ -12,6 +12,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/storage.h"
+
 namespace fs = std::filesystem;
 
 namespace gloam::platform {
@@ -90,8 +92,12 @@ bool write_atomic(const std::string& path, const std::string& text) {
     return false;
   }
   fs::rename(tmp, path, ec);
-  if (ec) fs::remove(tmp, ec);
-  return !ec;
+  if (ec) {
+    fs::remove(tmp, ec);
+    return false;
+  }
+  storage_changed();
+  return true;
 }
 
 bool file_exists(const std::string& path) {
@@ -106,19 +112,21 @@ bool dir_exists(const std::string& path) {
 
 bool make_dir(const std::string& path) {
   std::error_code ec;
-  fs::create_directories(path, ec);
+  if (fs::create_directories(path, ec)) storage_changed();
   return dir_exists(path);
 }
 
 bool remove_file(const std::string& path) {
   if (!file_exists(path)) return false;
   std::error_code ec;
-  return fs::remove(path, ec) && !ec;
+  bool removed = fs::remove(path, ec) && !ec;
+  if (removed) storage_changed();
+  return removed;
 }
 
 bool remove_tree(const std::string& path) {
   std::error_code ec;
-  fs::remove_all(path, ec);
+  if (fs::remove_all(path, ec) > 0) storage_changed();
   return !ec && !fs::exists(fs::symlink_status(path, ec));
 }
 

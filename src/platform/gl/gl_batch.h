@@ -2,7 +2,7 @@
 // buffer, drawn when the texture, the blend mode or the target changes.
 #pragma once
 
-#include <epoxy/gl.h>
+#include "platform/gl/gl_api.h"
 
 #include <cstdint>
 #include <vector>

@@ -12,7 +12,7 @@
 //   float uniforms by the names the game gives; the fragment shader declares its own output.
 #pragma once
 
-#include <epoxy/gl.h>
+#include "platform/gl/gl_api.h"
 
 #include <string>
 #include <string_view>
