@@ -55,8 +55,8 @@ macro(gloam_web_app)
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sEXIT_RUNTIME=0
     # SDL's audio calls these JS helpers, which emscripten 3.1.6 leaves out unless asked.
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${_web}/library_funcs.json"
-    "-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"IDBFS\",\"addRunDependency\",\"removeRunDependency\"]"
-    -lidbfs.js -sINVOKE_RUN=1
+    "-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"addRunDependency\",\"removeRunDependency\",\"UTF8ToString\"]"
+    -sINVOKE_RUN=1
     "SHELL:--pre-js ${_web}/pre.js"
     "SHELL:--preload-file ${GLOAM_WEB_CONTENT}@/content"
     "SHELL:--preload-file ${GLOAM_ASSETS_DIR}@/assets"

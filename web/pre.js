@@ -156,3 +156,9 @@ Module.gloamStorageChanged = gloamStorage.changed;
     if (prev) prev();
   };
 })(Module.onRuntimeInitialized);
+
+// The game's state for the page's scripts (tests, benchmark): see gloam_status in web_main.cpp.
+Module.gloamStatus = function () {
+  if (!Module['_gloam_status']) return {};
+  return JSON.parse(UTF8ToString(Module['_gloam_status']()));
+};

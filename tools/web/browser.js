@@ -16,9 +16,13 @@ const FLAGS = ['--headless=new', '--no-sandbox', '--use-gl=angle', '--use-angle=
   '--disable-backgrounding-occluded-windows'];
 
 class Browser {
-  static async launch({ width = 1280, height = 720, binary = process.env.CHROMIUM || 'chromium' } = {}) {
+  // mobile: a phone held sideways (touch screen, device pixel ratio 2); autoplay: false holds
+  // sound until a gesture, as browsers do by default.
+  static async launch({ width = 1280, height = 720, mobile = false, autoplay = true,
+                        binary = process.env.CHROMIUM || 'chromium' } = {}) {
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'gloam-chromium-'));
-    const proc = spawn(binary, [...FLAGS, `--user-data-dir=${profile}`, `--window-size=${width},${height}`,
+    const flags = FLAGS.filter((f) => autoplay || !f.startsWith('--autoplay-policy'));
+    const proc = spawn(binary, [...flags, `--user-data-dir=${profile}`, `--window-size=${width},${height}`,
       'about:blank'], { stdio: ['ignore', 'ignore', 'pipe'] });
     const wsUrl = await new Promise((resolve, reject) => {
       let err = '';
@@ -39,7 +43,9 @@ class Browser {
     await b.page('Page.enable');
     await b.page('Runtime.enable');
     await b.page('Log.enable');
-    await b.page('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: false });
+    await b.page('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: mobile ? 2 : 1, mobile,
+      screenOrientation: { type: width >= height ? 'landscapePrimary' : 'portraitPrimary', angle: width >= height ? 90 : 0 } });
+    if (mobile) await b.page('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
     return b;
   }
 

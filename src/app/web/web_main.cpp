@@ -6,11 +6,13 @@
 #include <emscripten.h>
 
 #include <exception>
+#include <nlohmann/json.hpp>
 #include <memory>
 #include <random>
 #include <string>
 
 #include "app/common/launch.h"
+#include "controller/state.h"
 #include "platform/files.h"
 #include "platform/gl/gl_renderer.h"
 #include "platform/headless/adverts.h"
@@ -83,7 +85,10 @@ void frame() {
   g.last = now;
   try {
     g.renderer->set_output_size(g.window->width(), g.window->height());
-    if (!run_due_steps(*g.world, g.behind)) {
+    const long long before = g.world->steps();
+    const bool going = run_due_steps(*g.world, g.behind);
+    if (g.world->steps() != before) g.window->frame_done();
+    if (!going) {
       if (g.world->ended() && g.world->exit_code() != 0)
         stop(g.world->exit_message());
       else
@@ -101,6 +106,29 @@ void frame() {
 }
 
 }  // namespace
+
+// Where the game is, for the page's scripts (its tests and benchmark): the room, whether it has
+// loaded, the running effect, whether a dialog is open, and the measured frame rate, as JSON.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* gloam_status() {
+  static std::string text;
+  if (g_game == nullptr || !g_game->world) return "{}";
+  rt::World& w = *g_game->world;
+  const ControllerState* c = controller();
+  const rt::Kind* dialog = rt::find_kind("oDialog");
+  nlohmann::json j = {
+      {"room", w.room()},
+      {"ROOM", c ? c->ROOM.text() : ""},
+      {"ROOM_LOADED", c ? c->ROOM_LOADED : 0},
+      {"FX", c ? c->FX : ""},
+      {"WAIT", c ? c->WAIT : 0},
+      {"dialog", dialog != nullptr && !w.instances(dialog).empty()},
+      {"single_tap", c ? c->single_tap : 0},  // 0 for a second after each right press
+      {"steps", w.steps()},
+      {"fps", g_game->window ? g_game->window->fps() : 0},
+  };
+  text = j.dump();
+  return text.c_str();
+}
 
 int main(int, char**) {
   g_game = new WebGame;  // lives as long as the page
