@@ -4,7 +4,7 @@ RELEASE := build/release
 TESTBUILD := build/test
 BENCHBUILD := build/bench
 
-.PHONY: play test build deps bench fuzz clean screenshots web web-serve web-test web-deps
+.PHONY: play test build deps bench fuzz clean screenshots web web-serve web-test web-deps web-bench
 
 deps:
 	@scripts/install-deps.sh
@@ -20,6 +20,7 @@ test: deps
 	cmake -S . -B $(TESTBUILD) -DCMAKE_BUILD_TYPE=Debug -DGLOAM_SANITIZE=ON -DGLOAM_TESTS=ON >/dev/null
 	cmake --build $(TESTBUILD) -j $(JOBS)
 	cd $(TESTBUILD) && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory web-test
 
 # The browser build: build/web/ holds the page, gloam.js, gloam.wasm and gloam.data. The SDL2
 # stack for the browser is built once into build/web-deps (scripts/build-web-deps.sh).
@@ -44,8 +45,15 @@ web-serve: web
 	node tools/web/serve.js build/web $${PORT:-8080}
 
 # The game played in headless chromium, with mouse and with touch (also run by make test).
+# Node 20 brings its own WebSocket behind a flag; older ones use Debian's node-ws.
+NODE_WS := $(shell node --experimental-websocket -e 0 2>/dev/null && echo --experimental-websocket)
 web-test: web
-	node --experimental-websocket tests/web/browser_test.js build/web
+	node $(NODE_WS) tests/web/browser_test.js build/web build/web-test
+
+# The browser build's load time, frame rate in the cellar and download sizes, beside the
+# desktop's start-up (needs the desktop build's gloam-replay).
+web-bench: web build
+	node $(NODE_WS) bench/web/web_bench.js build/web $(RELEASE)
 
 bench: deps
 	cmake -S . -B $(BENCHBUILD) -DCMAKE_BUILD_TYPE=Release -DGLOAM_TESTS=OFF -DGLOAM_BENCH=ON >/dev/null
