@@ -7,12 +7,14 @@
 
 #include "app/common/launch.h"
 #include "app/replay/commands.h"
+#include "app/replay/interrupt.h"
 #include "app/replay/options.h"
 #include "app/replay/session.h"
 
 using namespace gloam;
 
 int main(int argc, char** argv) {
+  replay::catch_interrupts();
   replay::Options options;
   std::string error;
   if (!replay::parse_options(argc, argv, options, error)) {

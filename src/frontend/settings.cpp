@@ -76,7 +76,8 @@ void config_save() {
 }
 
 // The frame is always the 1920 × 1080 view: the renderer letter-boxes it into whatever size the
-// window has, so the window size is the only size there is to set.
+// window really has (the main loop tells it each frame), so the window size is the only size
+// there is to set.
 void config_apply() {
   const ControllerState* c = controller();
   if (!c || !rt::has_world()) return;
@@ -87,7 +88,6 @@ void config_apply() {
     s.window->set_fullscreen(c->config_screen_full != 0);
     s.window->set_size(w, h);
   }
-  if (s.renderer) s.renderer->set_output_size(w, h);
   g_play_view_set = true;
 }
 

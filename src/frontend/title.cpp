@@ -173,6 +173,7 @@ void install_frontend() {
   add_hook(Phase::DrawEndTitleSplash, draw_title_splash);
   set_config_load(config_load);
   frontend::install_statements();
+  frontend::install_fullscreen_key();
 }
 
 }  // namespace gloam

@@ -22,7 +22,7 @@ void answer_hint(int id, int status) {
   if (!c || c->DIALOG_ADS < 0 || id != c->DIALOG_ADS || status != 1) return;
   const double k = hint_counter(*c) + 1;
   c->HINTS.set(0, 0, k);
-  const int row = static_cast<int>(k);
+  const int row = to_int(k);
   if (is_null(c->HINTS.get(row, 2))) return;
   // openMenu toggles: it closes the inventory that asked, so the advert and the hint show over
   // the room (content asking from a room with the inventory closed opens it instead).
@@ -36,7 +36,7 @@ void answer_hint(int id, int status) {
 void run_hint() {
   ControllerState* c = controller();
   if (!c) return;
-  const Value command = c->HINTS.get(static_cast<int>(hint_counter(*c)), 2);
+  const Value command = c->HINTS.get(to_int(hint_counter(*c)), 2);
   if (!is_null(command)) COMMAND(c, command);
 }
 

@@ -132,8 +132,9 @@ void oLight::end_of_flash() {
 
 void oLight::end_of_pause() {
   lit = true;
-  const size_t i = static_cast<size_t>(sequence_i);
-  const double seconds = i >= 1 && i <= sequence.size() ? sequence[i - 1] : short_;
+  const int i = to_int(sequence_i, 0);
+  const double seconds =
+      i >= 1 && static_cast<size_t>(i) <= sequence.size() ? sequence[i - 1] : short_;
   alarm[puzzles::LIGHT_FLASH_ALARM] = puzzles::steps_of(seconds);
 }
 

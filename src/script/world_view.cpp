@@ -3,10 +3,11 @@
 
 #include "content/value.h"
 #include "controller/state.h"
+#include "platform/log.h"
 #include "runtime/world.h"
 #include "scene/scene_services.h"
 #include "script/parse.h"
-#include "script/script.h"
+#include "script/script_internal.h"
 #include "script/world_commands.h"
 
 namespace gloam {
@@ -59,6 +60,9 @@ void player_reset(rt::Instance& p, const Statement&) {
 // A name that names no sprite leaves the marker without one.
 void player_sprite(rt::Instance& p, const Statement& st) {
   p.sprite_index = scene::sprite_named("spr_" + st.field(1));
+  if (p.sprite_index < 0)
+    platform::log_line("player=sprite: no sprite [spr_" + script::clip_for_log(st.field(1)) +
+                       "], the marker shows none");
 }
 
 struct PlayerActionRow {

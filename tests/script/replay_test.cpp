@@ -121,5 +121,94 @@ TEST_F(LanguageEdges, EachCaseEndsInTheStateItsRulesGive) {
   }
 }
 
+bool logged(const test::ReplayResult& r, const std::string& text) {
+  for (const json& d : r.dumps)
+    for (const json& l : d["log"])
+      if (l.get<std::string>().find(text) != std::string::npos) return true;
+  return false;
+}
+
+// The controller carries the game from step to step: a command run as the controller (directly,
+// or as a wait's rest once its hotspot is gone) may not delete it.
+TEST(ScriptReplay, CommandsCannotDeleteTheController) {
+  const char* commands[] = {
+      "obj=self,delete",
+      "wait=0.05;obj=self,delete",
+      "obj=self,delete;obj=self,delete;fase=7,1",
+  };
+  for (const char* command : commands) {
+    auto r = run_replay(std::string("step 2\nrun room=crypt\nstep 5\nrun ") + command +
+                        "\nstep 10\nclick\ndump\n");
+    ASSERT_EQ(r.exit_code, 0) << command << "\n" << r.describe();
+    ASSERT_EQ(r.dumps.size(), 1u) << command;
+    EXPECT_EQ(r.last()["controller"]["ROOM"], "crypt") << command;
+    EXPECT_TRUE(logged(r, "would delete the controller, ignored")) << command;
+  }
+}
+
+// Names of pictures and sprites that name nothing are dropped with a line saying so; names that
+// exist write none.
+TEST(ScriptReplay, BadPictureAndSpriteNamesAreLogged) {
+  const struct {
+    const char* command;
+    const char* line;  // "" when no such line may be written
+  } cases[] = {
+      {"background=", "background: no picture [bg_], none shown"},
+      {"background=nowhere", "background: no picture [bg_nowhere], none shown"},
+      {"background=crypt", ""},
+      {"player=sprite,nobody", "player=sprite: no sprite [spr_nobody], the marker shows none"},
+      {"player=sprite,Chain_left", ""},
+      {"obj.create=OBJECT,10,10,ghost", "obj.create: no sprite [spr_ghost], the object shows none"},
+      {"obj.create=OBJECT,10,10,Chain_left", ""},
+  };
+  for (const auto& c : cases) {
+    auto r = run_replay(std::string("step 2\nrun room=crypt\nstep 5\ndump\nrun ") + c.command +
+                        "\ndump\n");
+    ASSERT_EQ(r.exit_code, 0) << c.command << "\n" << r.describe();
+    if (*c.line) {
+      EXPECT_TRUE(logged(r, c.line)) << c.command;
+    } else {
+      EXPECT_FALSE(logged(r, "no picture") || logged(r, "no sprite")) << c.command;
+    }
+  }
+}
+
+// A tiny fraction written out in digits is 0, as it reads: it used to come back infinite.
+TEST(ScriptReplay, TinyNumbersAreZero) {
+  const std::string tiny = "0." + std::string(330, '0') + "1";
+  auto r = run_replay("step 2\nrun fase=1," + tiny + ";var=2," + tiny + "\ndump\n");
+  ASSERT_EQ(r.exit_code, 0) << r.describe();
+  EXPECT_EQ(r.last()["globals"]["FASE"][1], 0);
+  EXPECT_EQ(r.last()["globals"]["VARIABLE"][2], 0);
+}
+
+// Numbers beyond an int's range where content numbers become ints (an advert's alarm slot, a
+// stage character's slot, ...): nothing is converted out of range (the clang build's
+// float-cast-overflow check makes such a conversion end the run).
+TEST(FloatToInt, HugeNumbersInStatementsChangeNothing) {
+  const char* commands[] = {
+      "ads=reelnet,2147483648",
+      "ads=reelnet,-2147483649",
+      "ads=gatenet,1"
+      "000000000000000000000000000000",
+      "char=mood,-2147483649,x",
+      "char=mood,2147483648,+1",
+      "char=sprite,1e300,2",
+      "char=fade.in,99999999999,1,?",
+  };
+  auto play = [](const std::string& command) {
+    return run_replay("step 2\nrun item=info,1\nstep 5\nrun " + command + "\nstep 3\ndump\n");
+  };
+  const auto plain = play("fase=99,0");
+  ASSERT_EQ(plain.exit_code, 0) << plain.describe();
+  ASSERT_FALSE(plain.last()["dialog"].is_null());
+  for (const char* command : commands) {
+    auto r = play(command);
+    ASSERT_EQ(r.exit_code, 0) << command << "\n" << r.describe();
+    EXPECT_EQ(r.last()["controller"]["alarms"], plain.last()["controller"]["alarms"]) << command;
+    EXPECT_EQ(r.last()["dialog"]["type"], plain.last()["dialog"]["type"]) << command;
+  }
+}
+
 }  // namespace
 }  // namespace gloam
