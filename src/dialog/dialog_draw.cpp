@@ -1,5 +1,8 @@
 // The dialog's layouts, drawn by the controller's draw-end pass over the room.
+#include <algorithm>
+
 #include "dialog/dialog_internal.h"
+#include "platform/text_layout.h"
 #include "runtime/world.h"
 
 namespace gloam {
@@ -23,6 +26,20 @@ platform::TextStyle style(const Frame& f, const char* font, int color) {
   return st;
 }
 
+// The part of a text that can show in the view, '#' made line breaks: a long text is laid out
+// and drawn at the cost of its visible part.
+std::string shown(const Frame& f, const platform::TextStyle& st, const std::string& text) {
+  int font = st.font >= 0 ? st.font : f.a.font("font_default");
+  platform::TextArea area;
+  area.w = f.vw;
+  area.h = f.vh;
+  area.font_size = font >= 0 ? f.a.font_at(font).size : area.font_size;
+  area.wrap_width = st.wrap_width;
+  area.line_height = st.line_sep;
+  area.breaks = "\n#";
+  return drawn_text(platform::clip_to_area(text, area));
+}
+
 const char* text_font(const std::string& text) {
   return text.rfind('|', 0) == 0 ? "font_default_italic" : "font_default";
 }
@@ -41,7 +58,7 @@ void info_box(const Frame& f, const oDialog& d) {
   platform::TextStyle st = style(f, "font_submenu", d.color);
   st.wrap_width = 304;
   st.line_sep = d.font_size;
-  f.r.text(bx + 8, by + 8, drawn_text(d.CHOICE_info), st);
+  f.r.text(bx + 8, by + 8, shown(f, st, d.CHOICE_info), st);
 }
 
 int mood_color(double mood) {
@@ -55,7 +72,7 @@ void mood_box(const Frame& f, const oDialog& d, const oDialogChar& c) {
   platform::TextStyle st = style(f, "font_submenu", mood_color(c.mood));
   st.line_sep = d.font_size;
   const std::string text = c.name + "#Mood: " + c.mood_name + "#Status: " + c.status;
-  f.r.text(f.x + 118, f.y + 200, drawn_text(text), st);
+  f.r.text(f.x + 118, f.y + 200, shown(f, st, text), st);
 }
 
 void draw_conversation(const Frame& f, const oDialog& d) {
@@ -70,8 +87,9 @@ void draw_conversation(const Frame& f, const oDialog& d) {
                                  sp ? sp->color : d.CHAR_color);
   st.wrap_width = 1000;
   st.line_sep = d.font_size;
-  f.r.text(f.x + 600, f.y + f.vh - 260, drawn_text(d.TEXT), st);
-  f.r.text(f.x + 550, f.y + f.vh - 308, drawn_text(d.NAME), style(f, "font_default", d.color));
+  f.r.text(f.x + 600, f.y + f.vh - 260, shown(f, st, d.TEXT), st);
+  const platform::TextStyle name_style = style(f, "font_default", d.color);
+  f.r.text(f.x + 550, f.y + f.vh - 308, shown(f, name_style, d.NAME), name_style);
   info_box(f, d);
   if (sp) mood_box(f, d, *sp);
 }
@@ -79,7 +97,7 @@ void draw_conversation(const Frame& f, const oDialog& d) {
 void draw_info(const Frame& f, const oDialog& d) {
   platform::TextStyle st = style(f, "font_menu", d.color);
   st.halign = platform::HAlign::Center;
-  f.r.text(f.x + f.vw / 2, f.y + f.vh - 100, drawn_text(d.TEXT), st);
+  f.r.text(f.x + f.vw / 2, f.y + f.vh - 100, shown(f, st, d.TEXT), st);
 }
 
 void dim(const Frame& f) {
@@ -92,7 +110,7 @@ void draw_narration(const Frame& f, const oDialog& d) {
   platform::TextStyle st = style(f, text_font(d.TEXT), d.color);
   st.wrap_width = 1200;
   st.line_sep = 1.5 * d.font_size;
-  f.r.text(f.x + 360, f.y + 200, drawn_text(d.TEXT), st);
+  f.r.text(f.x + 360, f.y + 200, shown(f, st, d.TEXT), st);
 }
 
 void draw_intro(const Frame& f, const oDialog& d) {
@@ -103,7 +121,7 @@ void draw_intro(const Frame& f, const oDialog& d) {
   st.wrap_width = 1200;
   st.line_sep = 1.5 * d.font_size;
   st.alpha = intro_alpha(d.TEXT_i, d.alarm[0] > 0 ? d.alarm[0] : 0);
-  f.r.text(f.x + f.vw / 2, f.y + f.vh / 2, drawn_text(d.TEXT), st);
+  f.r.text(f.x + f.vw / 2, f.y + f.vh / 2, shown(f, st, d.TEXT), st);
 }
 
 }  // namespace
