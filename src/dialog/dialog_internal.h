@@ -178,6 +178,8 @@ std::string utf8_prefix(const std::string& s, size_t chars);
 std::string utf8_at(const std::string& s, size_t position);
 // "#" starts a new line in drawn dialog text.
 std::string drawn_text(const std::string& s);
+// A line as the player reads it: the "|" that marks an aside sets the style and is not shown.
+std::string spoken_text(const std::string& s);
 
 // The speaking frame for a sprite of n frames: 0 for 1 frame, and for 2 to 6 frames a pick from
 // 0, 0, 1, ..., n - 1 by `draw` (a whole number 0..n); 0 for any other count.

@@ -24,8 +24,9 @@ void answer_hint(int id, int status) {
   c->HINTS.set(0, 0, k);
   const int row = to_int(k);
   if (is_null(c->HINTS.get(row, 2))) return;
-  // The inventory that asked is still open: the advert and the hint show over the room.
-  if (c->inventory == 1) openMenu();
+  // openMenu toggles: it closes the inventory that asked, so the advert and the hint show over
+  // the room (content asking from a room with the inventory closed opens it instead).
+  openMenu();
   // Only a known provider makes a statement; its name then holds nothing but letters.
   const std::string provider = c->HINTS.get(row, 1).text();
   if (hints::provider_known(provider))

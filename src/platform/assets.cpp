@@ -212,11 +212,11 @@ void read_section(Assets& a, const json& manifest, const Section& sec) {
   if (!manifest.contains(sec.key)) return;
   const json& entries = manifest[sec.key];
   if (!entries.is_object())
-    return log_line(std::string("assets: \"") + sec.key + "\" is not a map");
+    return log_warning(std::string("assets: \"") + sec.key + "\" is not a map");
   for (const auto& [name, entry] : entries.items()) {
     std::string why = "not a map";
     if (!entry.is_object() || !sec.read(a, name, entry, why))
-      log_line(std::string("assets: ") + sec.what + " " + name + " left out: " + why);
+      log_warning(std::string("assets: ") + sec.what + " " + name + " left out: " + why);
   }
 }
 
@@ -227,18 +227,18 @@ bool Assets::load(const std::string& dir) {
   dir_ = dir;
   const std::string path = this->path("manifest.json");
   std::ifstream in(path, std::ios::binary);
-  if (!in) return log_line("assets: no manifest at " + path), false;
+  if (!in) return log_warning("assets: no manifest at " + path), false;
   std::stringstream text;
   text << in.rdbuf();
   json manifest = json::parse(text.str(), nullptr, false);
   if (manifest.is_discarded() || !manifest.is_object())
-    return log_line("assets: broken manifest " + path), false;
+    return log_warning("assets: broken manifest " + path), false;
   for (const Section& sec : SECTIONS) read_section(*this, manifest, sec);
   for (const auto& item : manifest.items()) {
     const std::string key = item.key();
     bool known = std::any_of(std::begin(SECTIONS), std::end(SECTIONS),
                              [&](const Section& s) { return key == s.key; });
-    if (!known) log_line("assets: unknown manifest section \"" + key + "\" ignored");
+    if (!known) log_warning("assets: unknown manifest section \"" + key + "\" ignored");
   }
   return true;
 }

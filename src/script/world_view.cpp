@@ -39,10 +39,13 @@ bool view_goto(Statement& st) {
   return false;
 }
 
+// Both actions drop the held item; an action the statement does not know does nothing at all.
 bool cmd_view(Statement& st) {
+  const std::string& action = st.field(0);
+  if (action != "move" && action != "goto") return true;
   G().item_hold = -1;
-  if (st.field(0) == "move") view_move(st);
-  if (st.field(0) == "goto") return view_goto(st);
+  if (action == "move") view_move(st);
+  if (action == "goto") return view_goto(st);
   return true;
 }
 

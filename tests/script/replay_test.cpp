@@ -1,6 +1,7 @@
 // The wait continuation and the countdown timer across time, in the real game run headless.
 #include <gtest/gtest.h>
 
+#include "rooms/game_fixture.h"
 #include "support/replay_harness.h"
 
 namespace gloam {
@@ -52,6 +53,72 @@ TEST(ScriptReplay, DebugLinesOfARun) {
                                             "command[2] : room.loaded=true", "command[3] : look"}));
   EXPECT_EQ(r.last()["controller"]["ROOM_LOADED"], 1);
   EXPECT_EQ(r.last()["controller"]["TIMER"], -1);
+}
+
+// --- edge cases of the timer, the object reference and the world commands ---
+
+// One room: two hotspots without an id, then one with the id "b".
+class LanguageEdges : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gloam::testing::write_fixture_assets(assets.path());
+    json anon = {{"x", 100}, {"y", 100}, {"sprite", "box"}};
+    json anon2 = {{"x", 300}, {"y", 100}, {"sprite", "box"}};
+    ASSERT_TRUE(data.content(
+        "rooms/lab.json",
+        gloam::testing::room("Lab", json::array({anon, anon2, gloam::testing::spot("b", 500, 100)}))
+            .dump(1)));
+  }
+  test::ReplayResult play(const std::string& script) {
+    return run_replay("run room=lab\nuntil controller.ROOM_LOADED==1 10\nstep 2\n" + script,
+                      {.data = data.path(), .assets = assets.path().string()});
+  }
+  test::FixtureData data;
+  gloam::testing::TempDir assets;
+};
+
+TEST_F(LanguageEdges, EachCaseEndsInTheStateItsRulesGive) {
+  const struct {
+    const char* name;
+    const char* script;
+    std::vector<std::pair<const char*, json>> expect;  // JSON pointer into the last dump, value
+  } cases[] = {
+      // The empty reference names the first hotspot without an id.
+      {"obj_empty_reference",
+       "run obj=,var,5\ndump\n",
+       {{"/instances/1/VAR", 5}, {"/instances/2/VAR", 0}, {"/instances/3/VAR", 0}}},
+      {"if_obj_empty_reference",
+       "run obj=,var,7;if=obj@,var,7;fase=3,1\ndump\n",
+       {{"/globals/FASE/3", 1}}},
+      // A timer past 0 ticks on with its command kept; only a tick landing on 0 runs it.
+      {"timer_below_zero",
+       "run timer=-3,fase@4+1\nstep 185\ndump\n",
+       {{"/controller/TIMER", -6},
+        {"/controller/TIMER_command", "fase=4,1"},
+        {"/globals/FASE/4", 0}}},
+      {"timer_fraction",
+       "run timer=2.5,fase@4+1\nstep 245\ndump\n",
+       {{"/controller/TIMER", -1.5},
+        {"/controller/TIMER_command", "fase=4,1"},
+        {"/globals/FASE/4", 0}}},
+      // The ending timer clears the one its command started; the ticks go on with no timer.
+      {"timer_from_a_timer",
+       "run timer=1,fase@5+1:timer@3+fase@6+1\nstep 65\ndump\nstep 300\ndump\n",
+       {{"/controller/TIMER", -1},
+        {"/controller/TIMER_command", ""},
+        {"/globals/FASE/5", 1},
+        {"/globals/FASE/6", 0}}},
+  };
+  for (const auto& c : cases) {
+    test::ReplayResult r = play(c.script);
+    ASSERT_EQ(r.exit_code, 0) << c.name << "\n" << r.describe();
+    const json& d = r.last();
+    ASSERT_EQ(d["instances"][1]["ID"], "") << c.name;
+    for (const auto& [path, value] : c.expect)
+      EXPECT_EQ(d[json::json_pointer(path)], value) << c.name << " " << path;
+    if (std::string(c.name).rfind("timer", 0) == 0)
+      EXPECT_GT(d["controller"]["alarms"][6], 0) << c.name << ": alarm 6 still ticks";
+  }
 }
 
 bool logged(const test::ReplayResult& r, const std::string& text) {

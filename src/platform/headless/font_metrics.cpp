@@ -9,7 +9,7 @@ namespace gloam::platform {
 
 FontMetrics::FontMetrics(const Assets& assets) : assets_(assets) {
   ttf_ok_ = TTF_Init() == 0;
-  if (!ttf_ok_) log_line(std::string("fonts: TTF_Init failed: ") + TTF_GetError());
+  if (!ttf_ok_) log_warning(std::string("fonts: TTF_Init failed: ") + TTF_GetError());
 }
 
 FontMetrics::~FontMetrics() {
@@ -23,9 +23,10 @@ int FontMetrics::resolve(int font) const {
   return assets_.font("font_default");
 }
 
-std::string FontMetrics::name(int font) const {
+const std::string& FontMetrics::name(int font) const {
+  static const std::string none;
   int f = resolve(font);
-  return f >= 0 ? assets_.font_at(f).name : "";
+  return f >= 0 ? assets_.font_at(f).name : none;
 }
 
 // A font that cannot be opened falls back to the system font at the asset's size; when even
@@ -38,10 +39,10 @@ TTF_Font* FontMetrics::open(int font) {
   if (ttf_ok_ && f >= 0) {
     const FontAsset& fa = assets_.font_at(f);
     ttf = TTF_OpenFont(assets_.path(fa.file).c_str(), fa.size);
-    if (!ttf) log_line("fonts: cannot open " + fa.file + ": " + TTF_GetError());
+    if (!ttf) log_warning("fonts: cannot open " + fa.file + ": " + TTF_GetError());
   }
   if (!ttf && ttf_ok_) ttf = TTF_OpenFont(SYSTEM_FONT, fallback_size(f));
-  if (!ttf) log_line("fonts: no usable font; text sizes are estimated");
+  if (!ttf) log_warning("fonts: no usable font; text sizes are estimated");
   fonts_[f] = ttf;
   return ttf;
 }

@@ -28,7 +28,7 @@ class FontMetrics {
   // The font asset a style's font draws with: -1 and unknown indexes mean "font_default".
   int resolve(int font) const;
   // Asset name of the resolved font ("" when the system font stands in).
-  std::string name(int font) const;
+  const std::string& name(int font) const;
   double line_width(int font, std::string_view line);
   double line_skip(int font);
   // Width and height of text laid out as the style says (wrap, line_sep), before scaling.
