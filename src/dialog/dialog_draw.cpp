@@ -28,8 +28,7 @@ platform::TextStyle style(const Frame& f, const char* font, int color) {
 }
 
 // The part of a text that can show in the view, '#' made line breaks (and, spoken, without an
-// aside's leading '|'): a long text is laid out
-// and drawn at the cost of its visible part.
+// aside's leading '|'): a long text is laid out and drawn at the cost of its visible part.
 std::string shown(const Frame& f, const platform::TextStyle& st, std::string_view text,
                   bool spoken = false) {
   if (spoken && !text.empty() && text.front() == '|') text.remove_prefix(1);  // an aside's mark
