@@ -7,6 +7,7 @@ PKGS=(build-essential cmake pkg-config
   libepoxy-dev libgles-dev libegl-dev libgl-dev libgl1-mesa-dri libegl-mesa0
   nlohmann-json3-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-dejavu-core fonts-dseg
+  clang clang-14 libclang-rt-14-dev
   imagemagick)  # `make screenshots`: the contact sheet
 missing=()
 for p in "${PKGS[@]}"; do

@@ -52,7 +52,7 @@ bool JSON_from_bytes(std::string_view bytes, Tree& out) {
   if (parse_tree(text, out)) return true;
   out = Tree(-1);
   platform::log_line("ERROR 24: Parse error");
-  platform::log_line(text);
+  platform::log_line(platform::log_clip(text));
   return false;
 }
 

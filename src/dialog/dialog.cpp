@@ -169,7 +169,7 @@ oDialogChar* oDialog::character(int i) const {
 }
 
 oDialogChar* oDialog::speaker() const {
-  return char_active > 0 ? character(static_cast<int>(char_active)) : nullptr;
+  return char_active > 0 ? character(to_int(char_active)) : nullptr;
 }
 
 double oDialog::text_length() const {

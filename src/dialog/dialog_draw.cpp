@@ -117,7 +117,7 @@ void dialog_draw() {
   d->y = w.view_y;
   const Frame f{w,    *w.services().renderer, *w.services().assets, d->x,
                 d->y, rt::World::view_w,      rt::World::view_h};
-  switch (static_cast<int>(d->type)) {
+  switch (to_int(d->type)) {
     case 0:
       draw_conversation(f, *d);
       break;

@@ -111,6 +111,8 @@ class oDialog : public rt::Instance {
   void on_destroy() override;
   void on_alarm(int slot) override;
   void dump_fields(nlohmann::json& out) const override;
+  // The dialog's own fields as the dump shows them (without the stage and the answers).
+  nlohmann::json own_fields() const;
 
   // Stage character i (1..3), or nullptr when it is gone.
   oDialogChar* character(int i) const;

@@ -20,7 +20,7 @@ namespace {
 constexpr double VOLUME_STEP = 0.1;
 
 bool saved_game_exists() {
-  return platform::file_exists(SAVE_GAME_FILE);
+  return Game_saved();
 }
 
 void game_new(Statement&) {

@@ -9,6 +9,7 @@
 #include "frontend/frontend.h"
 #include "frontend/frontend_internal.h"
 #include "platform/files.h"
+#include "rooms/rooms.h"
 #include "runtime/world.h"
 #include "scene/scene.h"
 
@@ -40,7 +41,7 @@ bool never(const ControllerState&, int) {
   return false;
 }
 bool no_saved_game(const ControllerState&, int) {
-  return !platform::file_exists(SAVE_GAME_FILE);
+  return !Game_saved();
 }
 bool current_size(const ControllerState& c, int size) {
   return c.config_screen_size == size;

@@ -79,6 +79,14 @@ bool numbers(const json& e, const char* key, size_t n, std::vector<double>& out,
   return true;
 }
 
+// Frame counts, sizes in pixels and font sizes beyond this are not an asset's: they are refused
+// before they become ints.
+constexpr double MAX_PIXELS = 65536;
+
+bool pixel_size(const std::vector<double>& size) {
+  return size[0] >= 1 && size[1] >= 1 && size[0] <= MAX_PIXELS && size[1] <= MAX_PIXELS;
+}
+
 bool number(const json& e, const char* key, double& out) {
   if (!e.contains(key)) return true;
   if (!e[key].is_number()) return false;
@@ -103,10 +111,11 @@ bool read_sprite(Assets& a, const std::string& name, const json& e, std::string&
   double frames = 1;
   std::vector<double> origin{0, 0}, size, bbox;
   bool has_origin = false, has_size = false, has_bbox = false;
-  if (!number(e, "frames", frames) || frames < 1 || frames != std::floor(frames))
+  if (!number(e, "frames", frames) || frames < 1 || frames > MAX_PIXELS ||
+      frames != std::floor(frames))
     return why = "bad \"frames\"", false;
   if (!numbers(e, "origin", 2, origin, has_origin)) return why = "bad \"origin\"", false;
-  if (!numbers(e, "size", 2, size, has_size) || (has_size && (size[0] < 1 || size[1] < 1)))
+  if (!numbers(e, "size", 2, size, has_size) || (has_size && !pixel_size(size)))
     return why = "bad \"size\"", false;
   if (!numbers(e, "bbox", 4, bbox, has_bbox)) return why = "bad \"bbox\"", false;
   s.frames = static_cast<int>(frames);
@@ -130,7 +139,7 @@ bool read_picture(Assets& a, const std::string& name, const json& e, std::string
   if (!entry_file(a, e, "file", p.file, why)) return false;
   std::vector<double> size;
   bool has_size = false;
-  if (!numbers(e, "size", 2, size, has_size) || (has_size && (size[0] < 1 || size[1] < 1)))
+  if (!numbers(e, "size", 2, size, has_size) || (has_size && !pixel_size(size)))
     return why = "bad \"size\"", false;
   if (has_size) {
     p.width = static_cast<int>(size[0]), p.height = static_cast<int>(size[1]);
@@ -170,7 +179,7 @@ bool read_font(Assets& a, const std::string& name, const json& e, std::string& w
   f.name = name;
   if (!entry_file(a, e, "file", f.file, why)) return false;
   double size = f.size;
-  if (!number(e, "size", size) || size < 1) return why = "bad \"size\"", false;
+  if (!number(e, "size", size) || size < 1 || size > MAX_PIXELS) return why = "bad \"size\"", false;
   f.size = static_cast<int>(size);
   a.add_font(std::move(f));
   return true;

@@ -21,12 +21,21 @@ void write(const std::string& line, bool warning) {
 
 }  // namespace
 
+std::string log_clip(std::string_view value, size_t max) {
+  if (value.size() <= max) return std::string(value);
+  size_t cut = max;
+  while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80) --cut;
+  return std::string(value.substr(0, cut)) + "...[+" + std::to_string(value.size() - cut) +
+         " bytes]";
+}
+
 void log_line(const std::string& line) {
+  if (line.size() > LOG_LINE_MAX) return write(log_clip(line, LOG_LINE_MAX), line.compare(0, 5, "ERROR") == 0);
   write(line, line.compare(0, 5, "ERROR") == 0);
 }
 
 void log_warning(const std::string& line) {
-  write(line, true);
+  write(line.size() > LOG_LINE_MAX ? log_clip(line, LOG_LINE_MAX) : line, true);
 }
 
 void log_collect(bool on) {
@@ -40,7 +49,9 @@ std::vector<std::string> log_take() {
   return out;
 }
 
-void log_quiet(bool on) { g_quiet = on; }
+void log_quiet(bool on) {
+  g_quiet = on;
+}
 
 void log_debug_to_terminal(bool on) { g_debug_to_terminal = on; }
 

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "app/common/gl_driver.h"
 #include "app/common/main_loop.h"
 #include "platform/assets.h"
 #include "platform/gl/gl_renderer.h"
@@ -47,6 +48,7 @@ bool white_at(int x, int y) {
 }
 
 TEST(RefusedFullScreen, TheLetterboxAndThePointerFollowTheRealWindow) {
+  app::keep_gl_driver_loaded();  // the leak check must see the driver's stacks to leave them out
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   platform::WindowOptions options;
   options.vsync = false;  // shown (the driver only makes a shown window full screen), never waited on

@@ -4,10 +4,44 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "support/temp_dir.h"
 
 namespace gloam::platform {
 namespace {
+
+// Values quoted in log lines are cut with a marker telling how much was left out; a cut never
+// splits a UTF-8 character.
+TEST(Log, LongValuesAreCutWithAMarker) {
+  const std::string e_acute = "\xC3\xA9";
+  const struct {
+    const char* name;
+    std::string value;
+    size_t max;
+    std::string expected;
+  } cases[] = {
+      {"short", "drawing", 200, "drawing"},
+      {"exactly", std::string(200, 'x'), 200, std::string(200, 'x')},
+      {"one_over", std::string(201, 'x'), 200, std::string(200, 'x') + "...[+1 bytes]"},
+      {"ten_mb", std::string(10'000'000, 'n'), 200, std::string(200, 'n') + "...[+9999800 bytes]"},
+      {"utf8_kept_whole", "ab" + e_acute + "cd", 3, "ab...[+4 bytes]"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(log_clip(c.value, c.max), c.expected) << c.name;
+}
+
+TEST(Log, EveryLineIsBounded) {
+  log_quiet(true);
+  log_collect(true);
+  log_line(std::string(3 * LOG_LINE_MAX, 'z'));
+  log_line("short");
+  const std::vector<std::string> lines = log_take();
+  log_collect(false);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], std::string(LOG_LINE_MAX, 'z') + "...[+" + std::to_string(2 * LOG_LINE_MAX) +
+                          " bytes]");
+  EXPECT_EQ(lines[1], "short");
+}
 
 TEST(Log, TheTerminalGetsWarningsAndErrorsTheFileEverything) {
   test::TempDir dir;
