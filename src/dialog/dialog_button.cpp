@@ -47,11 +47,12 @@ void take_answer(oDialogButton& b) {
     return;
   }
   const Tree& next = dialog_node(b.node);
+  d->node = next;
+  // A node the dialog file does not hold: the dialog is left on no node, its answers in place.
   if (is_none(next)) {
     platform::log_line("Dialog.id[" + b.node.text() + "] no found");
     return;
   }
-  d->node = next;
   dialog_buttons_destroy();
   d->ini = 0;
   dialog_next(*d);
@@ -122,7 +123,8 @@ void oDialogButton::draw_shape(platform::Renderer& r, double ws) const {
   r.sprite_part(shape, 0, BODY_W, 0, CAP_W, PIECE_H, x - l.sx * 62, edge_y, l.sx, l.sy, WHITE, 1);
 }
 
-void oDialogButton::dump_fields(nlohmann::json& out) const {
+void oDialogButton::dump_fields(nlohmann::json& dump) const {
+  nlohmann::json& out = dump["fields"];
   out["button"] = button;
   out["text"] = text;
   out["info"] = info_text(info);

@@ -1,6 +1,9 @@
 // The dialog's layouts, drawn by the controller's draw-end pass over the room.
+#include <algorithm>
+
 #include "controller/comfort.h"
 #include "dialog/dialog_internal.h"
+#include "platform/text_layout.h"
 #include "runtime/world.h"
 
 namespace gloam {
@@ -33,6 +36,22 @@ void read_size(platform::TextStyle& st) {
   if (st.wrap_width > 0) st.wrap_width /= s;
 }
 
+// The part of a text that can show in the view, '#' made line breaks (and, spoken, without an
+// aside's leading '|'): a long text is laid out and drawn at the cost of its visible part.
+std::string shown(const Frame& f, const platform::TextStyle& st, std::string_view text,
+                  bool spoken = false) {
+  if (spoken && !text.empty() && text.front() == '|') text.remove_prefix(1);  // an aside's mark
+  int font = st.font >= 0 ? st.font : f.a.font("font_default");
+  platform::TextArea area;
+  area.w = f.vw;
+  area.h = f.vh;
+  area.font_size = font >= 0 ? f.a.font_at(font).size : area.font_size;
+  area.wrap_width = st.wrap_width;
+  area.line_height = st.line_sep;
+  area.breaks = "\n#";
+  return drawn_text(platform::clip_to_area(text, area));
+}
+
 // With subtitles on, a voiced line shows whole, with its speaker's name, while it is typed out.
 void subtitle(const Frame& f, const oDialog& d, double y) {
   if (!comfort().subtitles || !d.typing() || node_text(d.node, "sound").empty()) return;
@@ -44,6 +63,7 @@ void subtitle(const Frame& f, const oDialog& d, double y) {
   st.valign = platform::VAlign::Middle;
   st.wrap_width = 1500;
   read_size(st);
+  line = shown(f, st, line);
   const double w = f.r.text_width(line, st) * st.xscale, h = f.r.text_height(line, st) * st.yscale;
   const double cx = f.x + f.vw / 2;
   f.r.rect(cx - w / 2 - 24, y - h / 2 - 10, cx + w / 2 + 24, y + h / 2 + 10, BLACK, 0.7, false);
@@ -68,7 +88,7 @@ void info_box(const Frame& f, const oDialog& d) {
   platform::TextStyle st = style(f, "font_submenu", d.color);
   st.wrap_width = 304;
   st.line_sep = d.font_size;
-  f.r.text(bx + 8, by + 8, drawn_text(d.CHOICE_info), st);
+  f.r.text(bx + 8, by + 8, shown(f, st, d.CHOICE_info), st);
 }
 
 int mood_color(double mood) {
@@ -84,7 +104,7 @@ void mood_box(const Frame& f, const oDialog& d, const oDialogChar& c) {
   box(f, d, left, top, left + 320, top + 160);
   const int color = mood_color(c.mood);
   platform::TextStyle name = style(f, "font_default", WHITE);
-  f.r.text(left + 16, top + 14, drawn_text(c.name), name);
+  f.r.text(left + 16, top + 14, shown(f, name, c.name), name);
   platform::TextStyle mood = style(f, "font_submenu", color);
   f.r.text(left + 16, top + 58, c.mood_name, mood);
   constexpr int PIPS = 7;
@@ -98,7 +118,7 @@ void mood_box(const Frame& f, const oDialog& d, const oDialogChar& c) {
   }
   if (c.status.empty() || c.status == HEALTHY) return;
   platform::TextStyle state = style(f, "font_submenu", SILVER);
-  f.r.text(left + 16, top + 120, drawn_text(c.status), state);
+  f.r.text(left + 16, top + 120, shown(f, state, c.status), state);
 }
 
 void draw_conversation(const Frame& f, const oDialog& d) {
@@ -114,8 +134,9 @@ void draw_conversation(const Frame& f, const oDialog& d) {
   st.wrap_width = 1000;
   st.line_sep = d.font_size;
   read_size(st);
-  f.r.text(f.x + 600, f.y + f.vh - 260, spoken_text(d.TEXT), st);
-  f.r.text(f.x + 550, f.y + f.vh - 308, drawn_text(d.NAME), style(f, "font_default", d.color));
+  f.r.text(f.x + 600, f.y + f.vh - 260, shown(f, st, d.TEXT, true), st);
+  const platform::TextStyle name_style = style(f, "font_default", d.color);
+  f.r.text(f.x + 550, f.y + f.vh - 308, shown(f, name_style, d.NAME), name_style);
   info_box(f, d);
   if (sp) mood_box(f, d, *sp);
   subtitle(f, d, f.y + f.vh - 380);
@@ -125,7 +146,7 @@ void draw_info(const Frame& f, const oDialog& d) {
   platform::TextStyle st = style(f, "font_menu", d.color);
   st.halign = platform::HAlign::Center;
   read_size(st);
-  f.r.text(f.x + f.vw / 2, f.y + f.vh - 100, spoken_text(d.TEXT), st);
+  f.r.text(f.x + f.vw / 2, f.y + f.vh - 100, shown(f, st, d.TEXT, true), st);
   subtitle(f, d, f.y + f.vh - 190);
 }
 
@@ -140,7 +161,7 @@ void draw_narration(const Frame& f, const oDialog& d) {
   st.wrap_width = 1200;
   st.line_sep = 1.5 * d.font_size;
   read_size(st);
-  f.r.text(f.x + 360, f.y + 200, spoken_text(d.TEXT), st);
+  f.r.text(f.x + 360, f.y + 200, shown(f, st, d.TEXT, true), st);
   subtitle(f, d, f.y + f.vh - 140);
 }
 
@@ -153,7 +174,7 @@ void draw_intro(const Frame& f, const oDialog& d) {
   st.line_sep = 1.5 * d.font_size;
   st.alpha = intro_alpha(d.TEXT_i, d.alarm[0] > 0 ? d.alarm[0] : 0);
   read_size(st);
-  f.r.text(f.x + f.vw / 2, f.y + f.vh / 2, spoken_text(d.TEXT), st);
+  f.r.text(f.x + f.vw / 2, f.y + f.vh / 2, shown(f, st, d.TEXT, true), st);
 }
 
 }  // namespace
@@ -167,7 +188,7 @@ void dialog_draw() {
   d->y = w.view_y;
   const Frame f{w,    *w.services().renderer, *w.services().assets, d->x,
                 d->y, rt::World::view_w,      rt::World::view_h};
-  switch (static_cast<int>(d->type)) {
+  switch (to_int(d->type)) {
     case 0:
       draw_conversation(f, *d);
       break;

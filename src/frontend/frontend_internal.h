@@ -14,6 +14,8 @@ void start_play_room_view();
 void rebuild_and_apply();
 // Registers the `game` and `setting` statements and the new-game answer.
 void install_statements();
+// Registers Alt+Enter, which switches full screen on and off.
+void install_fullscreen_key();
 
 // The comfort settings' keys of "config.ini" (kept as they were when unusable or missing).
 void comfort_load(const platform::Ini& ini);

@@ -23,7 +23,7 @@ constexpr const char* PLAY_ROOM = "room_default";
 constexpr const char* TITLE_ROOM = "room_title";
 
 bool saved_game_exists() {
-  return platform::file_exists(SAVE_GAME_FILE);
+  return Game_saved();
 }
 
 void game_new(Statement&) {

@@ -10,6 +10,7 @@
 #include "frontend/frontend.h"
 #include "frontend/frontend_internal.h"
 #include "platform/files.h"
+#include "rooms/rooms.h"
 #include "runtime/world.h"
 #include "scene/scene.h"
 
@@ -41,7 +42,7 @@ bool never(const ControllerState&, int) {
   return false;
 }
 bool no_saved_game(const ControllerState&, int) {
-  return !platform::file_exists(SAVE_GAME_FILE);
+  return !Game_saved();
 }
 bool current_size(const ControllerState& c, int size) {
   return c.config_screen_size == size;
@@ -174,6 +175,7 @@ void install_frontend() {
   add_hook(Phase::DrawEndTitleSplash, draw_title_splash);
   set_config_load(config_load);
   frontend::install_statements();
+  frontend::install_fullscreen_key();
   frontend::register_ending_kind();
 }
 

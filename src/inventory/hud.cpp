@@ -67,8 +67,10 @@ void draw_menu_button() {
 }
 
 void draw_preview() {
+  // Shown while a preview runs, also when its slot was emptied meanwhile: emptying a slot keeps
+  // its picture, name and description.
   const int s = inv::ctl().preview;
-  if (inv::slot_empty(s)) return;
+  if (!inv::valid_slot(s)) return;
   platform::Renderer* r = inv::renderer();
   const double cx = vx() + vw() / 2, cy = vy() + vh() / 2;
   r->rect(vx(), vy(), vx() + vw(), vy() + vh(), inv::BLACK, 0.7, false);

@@ -76,15 +76,10 @@ void alarm_wait() {
   if (!rest.empty()) resume_continuation(rest);
 }
 
-void stop_timer(ControllerState& c) {
-  c.TIMER = -1;
-  c.TIMER_command.clear();
-  c.alarm[TIMER_ALARM] = -1;
-}
-
 // Alarm 6: one second of the countdown. Only a tick that lands exactly on 0 runs the command, so a
-// timer of a fraction of a second, of 0 or of less never runs it; such a timer stops once it is
-// past 0 instead of ticking on. A timer started by the command itself is cleared with this one.
+// timer of a fraction of a second, of 0 or of less never runs it: it goes on ticking below 0 with
+// its command kept (and shows nothing). At 0 the timer ends after its command, which also ends a
+// timer the command started; the tick the command's timer set still comes, and ticks on idle.
 void alarm_timer() {
   ControllerState* c = controller();
   if (!c) return;
@@ -92,11 +87,8 @@ void alarm_timer() {
   if (c->TIMER == 0) {
     std::string command = c->TIMER_command;
     if (!command.empty()) COMMAND(c, command);
-    stop_timer(*c);
-    return;
-  }
-  if (c->TIMER < 0) {
-    stop_timer(*c);
+    c->TIMER_command.clear();
+    c->TIMER = -1;
     return;
   }
   c->alarm[TIMER_ALARM] = R;

@@ -190,6 +190,29 @@ TEST_F(HudLayout, BottomHudWheelButtonsAndPreview) {
   EXPECT_FALSE(drawn(g, {"spr_IconSet", 20, 960, 64, 0.5, 0xFFFFFF})) << "the wheel shows slot 1";
 }
 
+// The preview is drawn while it runs, also when its slot was emptied meanwhile (emptying a slot
+// leaves its picture, name and description); it ends with its alarm either way.
+TEST_F(HudLayout, ThePreviewShowsWhileItRuns) {
+  const struct {
+    const char* command;
+    double id_after;
+  } cases[] = {{"item=add,20", 20}, {"item=add,20;item=remove,20", -1}};
+  for (const auto& c : cases) {
+    g.run("item=remove,20");
+    g.step(200);  // any earlier preview over
+    g.run(c.command);
+    at(300, 300);
+    EXPECT_EQ(g.c().preview, 0) << c.command;
+    EXPECT_EQ(G().ITEMS[0][0].number(), c.id_after) << c.command;
+    EXPECT_TRUE(drawn(g, {"spr_IconSet", 20, 960, 540, 1.5, 0xFFFFFF})) << c.command;
+    EXPECT_NE(text_draw(g, "rope"), nullptr) << c.command;
+    g.step(121);
+    at(300, 300);
+    EXPECT_EQ(g.c().preview, -1) << c.command;
+    EXPECT_FALSE(drawn(g, {"spr_IconSet", 20, 960, 540, 1.5, 0xFFFFFF})) << c.command;
+  }
+}
+
 TEST_F(HudLayout, HudSquaresTakePressesWhileDrawing) {
   g.run("item=add,20;item=add,22;item=global.add,1001");
   g.step(130);

@@ -227,6 +227,17 @@ TEST_F(ItemsReplay, UseRunsTheSelectedItemsCommandAndSurvivesSelfUse) {
   EXPECT_TRUE(logged(r, "command nested too deep")) << "an item that uses itself ends";
 }
 
+// Nesting bounds the depth; an item using itself twice also grows in breadth (2^64 runs without
+// a bound on the whole run's statements). The run ends on its budget and the game goes on.
+TEST_F(ItemsReplay, AnItemUsingItselfTwiceEndsOnTheRunsBudget) {
+  auto r = play("run item=add,32\nstep 130\nrun menu=close\n" + point_slot(0) +
+                "click\nrun menu=use\ndump\nstep 2\nrun fase=6,1\ndump\n");
+  ASSERT_EQ(r.dumps.size(), 2u) << r.describe();
+  EXPECT_TRUE(logged(r, "statements, the rest is dropped"));
+  EXPECT_EQ(r.dumps[1]["globals"]["FASE"][6], 1) << "the next run has a budget of its own";
+  EXPECT_EQ(r.dumps[1]["controller"]["inventory"], 1);
+}
+
 TEST_F(ItemsReplay, FlashlightKeyRunsTheToolAndForgetsAMissingOne) {
   auto r = play(
       "key tap F\nstep\ndump\nrun item=global.add,21\nrun item=global.add,1001\n"
