@@ -59,6 +59,9 @@ inline const char* DIALOG_FILE = R"({"nodes": [
    "choice.4.name": "Say nothing", "choice.4": 0},
   {"id": 70, "text": "Pick one, please.", "char.1": "Ann", "char.active": 1,
    "choice.1.name": "Lost", "choice.1": 998, "choice.2.name": "Fine", "choice.2": 11},
+  {"id": 80, "text": "Three ways.", "char.1": "Ann", "char.active": 1,
+   "choice.1.name": "One", "choice.1": 11, "choice.2.name": "Two", "choice.2": 11,
+   "choice.3.name": "Three", "choice.3": 11, "choice.4.name": "", "choice.4": 12},
   {"id": "end", "text": "Text ids work too.", "choice.1": 0}
 ]})";
 

@@ -687,6 +687,37 @@ dump draws
   EXPECT_EQ(rects[5]["alpha"], 0.5);
 }
 
+// An answer without a label is no answer: nothing of it is drawn, and a press where it would
+// stand takes nothing.
+TEST_F(DialogWorld, AnAnswerWithoutALabelIsNeitherDrawnNorTaken) {
+  ReplayResult r = play(R"(
+run dialog=show,80
+until dialog.TEXT_i==11 3000
+step 5
+mouse 880 642
+step 2
+dump draws
+click
+step 5
+dump
+)");
+  ASSERT_EQ(r.exit_code, 0) << r.describe();
+  ASSERT_EQ(r.dumps.size(), 2u);
+  const json& d = r.dumps[0];
+  EXPECT_EQ(draws_of(d, "sprite_part", "spr_Answer").size(), 6u) << "three answers, two pieces each";
+  int plates = 0, blank_plates = 0;
+  for (const json& p : draws_of(d, "sprite", "spr_Answers")) {
+    const bool at_answer = (p["x"] == 960 && (p["y"] == 594 || p["y"] == 690)) ||
+                           (p["y"] == 642 && (p["x"] == 1040 || p["x"] == 880));
+    plates += at_answer;
+    blank_plates += p["x"] == 880 && p["y"] == 642;
+  }
+  EXPECT_EQ(plates, 3);
+  EXPECT_EQ(blank_plates, 0) << "no blank plate where the fourth answer would stand";
+  for (const json& t : draws_of(d, "text", "")) EXPECT_NE(t["text"], "") << t;
+  EXPECT_EQ(r.dumps[1]["dialog"]["TEXT_f"], "Three ways.") << "still the same node";
+}
+
 // The mood word turns dark green above mood 4 and red below 2; the pips light up to the mood in
 // the same colour.
 TEST_F(DialogWorld, MoodBoxColours) {
