@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/chars.h"
+
 namespace gloam {
 namespace {
 
@@ -43,7 +45,7 @@ bool parse_decimal(const std::string& s, double& out) {
   bool negative = *p == '-';
   if (*p == '+' || *p == '-') ++p;
   double v = 0;
-  auto res = std::from_chars(p, end, v, std::chars_format::fixed);
+  auto res = platform::chars_to_double(p, end, v, std::chars_format::fixed);
   if (res.ec == std::errc::result_out_of_range)
     v = whole_part_is_zero(p, end) ? 0 : HUGE_VAL;  // too small to hold is 0, too big infinite
   else if (res.ptr != end)
@@ -101,7 +103,7 @@ std::string number_to_text(double n) {
   if (std::isinf(n)) return n > 0 ? "inf" : "-inf";
   if (n == 0) return "0";  // also -0
   char buf[400];
-  auto res = std::to_chars(buf, buf + sizeof buf, n, std::chars_format::fixed);
+  auto res = platform::double_to_fixed_chars(buf, buf + sizeof buf, n);
   if (res.ec != std::errc()) return "0";
   return std::string(buf, res.ptr);
 }

@@ -67,7 +67,9 @@ void oDialogButton::on_create() {
   sprite_index = rt::world().services().assets->sprite("spr_Answers");
 }
 
+// An answer without a label is no answer the player can see: it is neither drawn nor taken.
 void oDialogButton::on_hover() {
+  if (text.empty()) return;
   image_index = 1;
   if (oDialog* d = the_dialog()) d->CHOICE_info = info_text(info);
 }
@@ -78,6 +80,7 @@ void oDialogButton::on_leave() {
 }
 
 void oDialogButton::on_left_release() {
+  if (text.empty()) return;
   rt::world().io_clear();
   oDialog* d = the_dialog();
   if (!d) return;
@@ -98,10 +101,10 @@ void oDialogButton::on_draw() {
   platform::Renderer& r = *w.services().renderer;
   x = w.view_x + xx;
   y = w.view_y + yy;
+  if (text.empty()) return;
   if (sprite_index >= 0) r.sprite(sprite_index, image_index, x, y, 1, 1, 0, WHITE, 1);
   const double ws = label_scale();
   draw_shape(r, ws);
-  if (text.empty()) return;
   const ButtonLayout& l = layout_of(button);
   r.text(x + l.label_dx + l.label_dw * BODY_W * ws, y + l.label_dy, text, label_style(color));
 }

@@ -13,6 +13,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/storage.h"
+
 namespace fs = std::filesystem;
 
 namespace gloam::platform {
@@ -176,6 +178,7 @@ bool write_atomic(const std::string& path, const std::string& text, std::string&
     return false;
   }
   sync_folder(folder_of(path));
+  storage_changed();
   return true;
 }
 
@@ -223,6 +226,7 @@ bool write_files_atomic(const std::string& journal, const std::vector<FileText>&
   }
   if (!finish_commit(journal, error)) return false;
   commit_step(steps);
+  storage_changed();
   return true;
 }
 
@@ -302,19 +306,21 @@ bool dir_exists(const std::string& path) {
 
 bool make_dir(const std::string& path) {
   std::error_code ec;
-  fs::create_directories(path, ec);
+  if (fs::create_directories(path, ec)) storage_changed();
   return dir_exists(path);
 }
 
 bool remove_file(const std::string& path) {
   if (!file_exists(path)) return false;
   std::error_code ec;
-  return fs::remove(path, ec) && !ec;
+  bool removed = fs::remove(path, ec) && !ec;
+  if (removed) storage_changed();
+  return removed;
 }
 
 bool remove_tree(const std::string& path) {
   std::error_code ec;
-  fs::remove_all(path, ec);
+  if (fs::remove_all(path, ec) > 0) storage_changed();
   return !ec && !fs::exists(fs::symlink_status(path, ec));
 }
 

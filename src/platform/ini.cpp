@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/chars.h"
 #include "platform/files.h"
 
 namespace gloam::platform {
@@ -75,7 +76,7 @@ bool parse_number(const std::string& text, double& out) {
   std::string s = trim(text);
   if (!s.empty() && s.front() == '+') s.erase(0, 1);
   if (s.empty()) return false;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  auto [end, ec] = chars_to_double(s.data(), s.data() + s.size(), out);
   return ec == std::errc() && end == s.data() + s.size() && std::isfinite(out);
 }
 

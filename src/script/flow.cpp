@@ -14,6 +14,7 @@ namespace {
 
 constexpr int WAIT_ALARM = 1;
 constexpr int TIMER_ALARM = 6;
+constexpr double TIMER_X = 150;
 // About nineteen days of steps: longer waits are as good as forever, and stay within an alarm.
 constexpr double MAX_ALARM_STEPS = 1e8;
 // Timers beyond this many seconds are clamped so that their display stays a number.
@@ -93,7 +94,8 @@ void alarm_timer() {
   c->alarm[TIMER_ALARM] = R;
 }
 
-// Draw-end: the seconds left, top left of the view, while a timer runs.
+// Draw-end: the seconds left, top left of the view, while a timer runs; it stands right of the
+// HUD's flashlight button (whose square is the view's top-left 120 pixels), not on it.
 void draw_timer() {
   ControllerState* c = controller();
   if (!c || !(c->TIMER > 0) || !rt::has_world()) return;
@@ -104,7 +106,7 @@ void draw_timer() {
   style.font = w.services().assets ? w.services().assets->font("font_lcd") : -1;
   style.color = 0xFFFFFF;
   style.alpha = 1;
-  r->text(w.view_x + 40, w.view_y + 30, timer_text(c->TIMER), style);
+  r->text(w.view_x + TIMER_X, w.view_y + 30, timer_text(c->TIMER), style);
 }
 
 struct StatementRow {

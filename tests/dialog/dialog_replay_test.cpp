@@ -246,7 +246,9 @@ TEST_F(DialogReplay, AnAnswerToAMissingNodeLeavesTheDialogOnNone) {
     EXPECT_EQ(taken["buttons"].size(), c.buttons_after) << c.name;
     EXPECT_EQ(logged(r, "Dialog.id[998] no found"), c.node_after == -1) << c.name;
     const json& later = r.dumps[1]["dialog"];
-    if (later.is_object()) EXPECT_NE(later["TEXT_f"], "Pick one, please.") << c.name;
+    if (later.is_object()) {
+      EXPECT_NE(later["TEXT_f"], "Pick one, please.") << c.name;
+    }
   }
 }
 
@@ -284,9 +286,16 @@ TEST_F(DialogReplay, NarrationClosesAfterItsCommandRan) {
     EXPECT_TRUE(r.dumps[1]["dialog"].is_null()) << c.node;
     EXPECT_EQ(r.dumps[1]["globals"]["FASE"][c.set], 1) << c.node;
     EXPECT_EQ(r.dumps[1]["globals"]["FASE"][c.unset], 0) << c.node;
+    // An aside's "|" sets the style and is not drawn.
+    std::string shown = r.dumps[0]["dialog"]["TEXT"];
+    if (c.node == 20) {
+      ASSERT_EQ(shown.rfind('|', 0), 0u);
+      shown.erase(0, 1);
+    }
     bool drew = false;
     for (const auto& d : r.dumps[0]["draws"]) {
-      if (d["op"] != "text" || d["text"] != r.dumps[0]["dialog"]["TEXT"]) continue;
+      EXPECT_FALSE(d["op"] == "text" && d["text"].get<std::string>().rfind('|', 0) == 0);
+      if (d["op"] != "text" || d["text"] != shown) continue;
       drew = true;
       EXPECT_EQ(d["font"], c.node == 20 ? "font_default_italic" : "font_default");
       EXPECT_EQ(d["x"], 360);
@@ -653,13 +662,21 @@ dump draws
   EXPECT_EQ((*info)["y"], 368);
   EXPECT_EQ((*info)["wrap_width"], 304);
   EXPECT_EQ((*info)["font"], "font_submenu");
-  const json* mood = text_draw(d, "Cid\nMood: Relaxed\nStatus: healthy");
+  // The mood box: the name, the mood in a word, seven pips; a healthy state goes unsaid.
+  const json* who = text_draw(d, "Cid");
+  ASSERT_NE(who, nullptr);
+  const json* mood = text_draw(d, "Relaxed");
   ASSERT_NE(mood, nullptr);
-  EXPECT_EQ((*mood)["x"], 118);
-  EXPECT_EQ((*mood)["y"], 200);
   EXPECT_EQ((*mood)["color"], 0xFFFFFF);
+  for (const auto& t : d["draws"]) {
+    if (t["op"] != "text") continue;
+    const std::string text = t["text"];
+    EXPECT_EQ(text.find("Mood:"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Status:"), std::string::npos) << text;
+    EXPECT_NE(text, "healthy");
+  }
   const std::vector<json> rects = draws_of(d, "rect", "");
-  ASSERT_EQ(rects.size(), 6u);  // info box and mood box: fill and two outlines each
+  ASSERT_EQ(rects.size(), 6u + 14u);  // info and mood box: fill and two outlines; 7 pips × 2
   EXPECT_EQ(rects[3]["x"], 110);
   EXPECT_EQ(rects[3]["y"], 180);
   EXPECT_EQ(rects[3]["x2"], 430);
@@ -670,23 +687,30 @@ dump draws
   EXPECT_EQ(rects[5]["alpha"], 0.5);
 }
 
-// The mood box text turns dark green above mood 4 and red below 2.
+// The mood word turns dark green above mood 4 and red below 2; the pips light up to the mood in
+// the same colour.
 TEST_F(DialogWorld, MoodBoxColours) {
   const struct {
     const char* mood;
-    int color;
-  } cases[] = {{"5", 0x008000}, {"1", 0x0000FF}, {"3", 0xFFFFFF}};
+    const char* word;
+    int color, lit;
+  } cases[] = {{"5", "Happy", 0x008000, 6}, {"1", "Angry", 0x0000FF, 2}, {"3", "Relaxed", 0xFFFFFF, 4}};
   for (const auto& c : cases) {
     ReplayResult r = play(std::string("run dialog=show,60\nrun char=mood,3,") + c.mood +
                           "\nstep 2\ndump draws\n");
     ASSERT_EQ(r.exit_code, 0) << r.describe();
     bool found = false;
+    int lit = 0;
     for (const auto& d : r.last()["draws"]) {
-      if (d["op"] != "text" || d["text"].get<std::string>().rfind("Cid\nMood: ", 0) != 0) continue;
+      if (d["op"] == "rect" && d["outline"] == false && d["color"] == c.color && d["alpha"] == 1 &&
+          d["y2"].get<double>() - d["y"].get<double>() == 10)
+        ++lit;
+      if (d["op"] != "text" || d["text"] != c.word) continue;
       found = true;
       EXPECT_EQ(d["color"], c.color) << c.mood;
     }
     EXPECT_TRUE(found) << c.mood;
+    EXPECT_EQ(lit, c.lit) << c.mood;
   }
 }
 

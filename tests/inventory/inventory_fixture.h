@@ -334,7 +334,7 @@ class Game {
   rt::World& world() { return *world_; }
   ControllerState& c() { return *controller(); }
   TouchInput& input() { return input_; }
-  const std::vector<platform::DrawCall>& frame() const { return renderer_.last_frame(); }
+  std::span<const platform::DrawCall> frame() const { return renderer_.last_frame(); }
   // Log lines written since the last call.
   std::vector<std::string> log() { return platform::log_take(); }
   bool logged(const std::string& text) {

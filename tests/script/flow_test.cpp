@@ -171,6 +171,7 @@ TEST_F(Flow, TimerCountsDownShowsAndRunsItsCommandAsTheController) {
   EXPECT_EQ(w.ctl->alarm[6], -1);
 }
 
+// Beside the HUD's flashlight button (the view's top-left 120 pixels), not on it.
 TEST_F(Flow, TimerDisplayIsLcdWhiteAtTheViewCorner) {
   w.world->view_x = 500;
   w.world->view_y = 2000;
@@ -179,7 +180,7 @@ TEST_F(Flow, TimerDisplayIsLcdWhiteAtTheViewCorner) {
   auto texts = w.renderer.of("text");
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_EQ(texts[0].text, "2:05");
-  EXPECT_EQ(texts[0].x1, 540);
+  EXPECT_EQ(texts[0].x1, 650);
   EXPECT_EQ(texts[0].y1, 2030);
   EXPECT_EQ(texts[0].font, w.assets.font("font_lcd"));
   EXPECT_EQ(texts[0].color, 0xFFFFFF);

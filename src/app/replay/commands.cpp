@@ -228,6 +228,21 @@ int report_interrupted(Session& s) {
 
 }  // namespace
 
+bool script_reads_draws(std::string_view script) {
+  size_t start = 0;
+  while (start < script.size()) {
+    size_t end = script.find('\n', start);
+    if (end == std::string_view::npos) end = script.size();
+    std::string_view line = script.substr(start, end - start);
+    const size_t first = line.find_first_not_of(" \t\r");
+    if (first != std::string_view::npos && line[first] != '#' &&
+        line.find("draws") != std::string_view::npos)
+      return true;
+    start = end + 1;
+  }
+  return false;
+}
+
 int run_script(Session& s, std::istream& script) {
   std::string text;
   for (int number = 1; !interrupted() && std::getline(script, text); ++number) {

@@ -5,6 +5,10 @@
 #include "platform/gl/gl_surface.h"
 #include "platform/log.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace gloam::platform {
 
 void FpsMeter::frame(std::uint64_t now_ms) {
@@ -71,6 +75,11 @@ SdlWindow::~SdlWindow() {
 }
 
 void SdlWindow::set_size(int w, int h) {
+#ifdef __EMSCRIPTEN__
+  // In a browser the page sizes the canvas (the whole page, or the screen in full screen).
+  (void)w, (void)h;
+  return;
+#endif
   if (window_ == nullptr || w <= 0 || h <= 0) return;
   // In full screen the size is the desktop's; the new size applies when the window returns.
   SDL_SetWindowSize(window_, w, h);
@@ -79,6 +88,13 @@ void SdlWindow::set_size(int w, int h) {
 
 void SdlWindow::set_fullscreen(bool on) {
   if (window_ == nullptr) return;
+#ifdef __EMSCRIPTEN__
+  // The page goes full screen, not SDL's canvas: browsers allow it only shortly after a click
+  // or tap (else it is refused and the page stays as it is), and the canvas follows the page.
+  EM_ASM({ if (Module.gloamFullscreen) Module.gloamFullscreen($0); }, on ? 1 : 0);
+  fullscreen_ = on;
+  return;
+#endif
   if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     log_warning(std::string("full screen failed: ") + SDL_GetError());
     return;

@@ -1,0 +1,182 @@
+// gloam in a browser page: the same window, OpenGL renderer (WebGL 2), SDL_mixer sound and SDL
+// input as on the desktop. The browser owns the loop: each animation frame runs the steps that
+// are due at R steps per second and hands back. The page (web/) has linked the content into the
+// data folder and restored the player's saves before this starts.
+#include <SDL.h>
+#include <emscripten.h>
+
+#include <exception>
+#include <nlohmann/json.hpp>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "app/common/launch.h"
+#include "controller/state.h"
+#include "platform/files.h"
+#include "platform/gl/gl_renderer.h"
+#include "platform/headless/adverts.h"
+#include "platform/log.h"
+#include "platform/sdl/mixer_audio.h"
+#include "platform/sdl/sdl_input.h"
+#include "platform/sdl/sdl_window.h"
+
+using namespace gloam;
+
+namespace {
+
+// Steps behind by more than this (a hidden tab, a stall) are dropped rather than caught up.
+constexpr int MAX_CATCH_UP = 5;
+
+// Everything the running game needs lives here, on the heap: main returns to the browser long
+// before the game ends.
+struct WebGame {
+  platform::Assets assets;
+  std::unique_ptr<platform::SdlWindow> window;
+  std::unique_ptr<platform::GlRenderer> renderer;
+  std::unique_ptr<platform::MixerAudio> audio;
+  std::unique_ptr<platform::SdlInput> input;
+  platform::NullAdverts adverts;
+  std::unique_ptr<rt::World> world;
+  double behind = 0;
+  Uint64 last = 0;
+  bool first_frame_told = false;
+};
+
+WebGame* g_game = nullptr;
+
+// A message over the page's canvas (the page's own script shows it); the log has it too.
+void show_on_page(const std::string& message) {
+  platform::log_line("gloam: " + message);
+  EM_ASM({ if (Module.gloamShowMessage) Module.gloamShowMessage(UTF8ToString($0)); },
+         message.c_str());
+}
+
+void stop(const std::string& message) {
+  emscripten_cancel_main_loop();
+  if (g_game->world) {
+    try {
+      g_game->world->shutdown();
+    } catch (const std::exception& e) {
+      platform::log_line(std::string("shutdown: internal error: ") + e.what());
+    }
+  }
+  show_on_page(message);
+}
+
+// Runs the steps that are due, drawing only the last of them; false once the game is over.
+bool run_due_steps(rt::World& world, double& behind) {
+  const double step_time = 1.0 / rt::R;
+  int due = static_cast<int>(behind / step_time);
+  if (due > MAX_CATCH_UP) behind = (due = MAX_CATCH_UP) * step_time;
+  for (int i = 0; i < due; ++i) {
+    world.draw_enabled = i == due - 1;
+    world.step();
+    behind -= step_time;
+    if (world.ended() || world.input().quit) return false;
+  }
+  return true;
+}
+
+void frame() {
+  WebGame& g = *g_game;
+  const Uint64 now = SDL_GetPerformanceCounter();
+  g.behind += static_cast<double>(now - g.last) / static_cast<double>(SDL_GetPerformanceFrequency());
+  g.last = now;
+  try {
+    g.renderer->set_output_size(g.window->width(), g.window->height());
+    const long long before = g.world->steps();
+    const bool going = run_due_steps(*g.world, g.behind);
+    if (g.world->steps() != before) g.window->frame_done();
+    if (!going) {
+      if (g.world->ended() && g.world->exit_code() != 0)
+        stop(g.world->exit_message());
+      else
+        stop("The game has ended. Reload the page to play again.");
+      return;
+    }
+  } catch (const std::exception& e) {
+    stop(std::string("internal error: ") + e.what());
+    return;
+  }
+  if (!g.first_frame_told) {
+    g.first_frame_told = true;
+    EM_ASM({ if (Module.gloamFirstFrame) Module.gloamFirstFrame(); });
+  }
+}
+
+}  // namespace
+
+// Where the game is, for the page's scripts (its tests and benchmark): the room, whether it has
+// loaded, the running effect, whether a dialog is open, and the measured frame rate, as JSON.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* gloam_status() {
+  static std::string text;
+  if (g_game == nullptr || !g_game->world) return "{}";
+  rt::World& w = *g_game->world;
+  const ControllerState* c = controller();
+  const rt::Kind* dialog = rt::find_kind("oDialog");
+  nlohmann::json j = {
+      {"room", w.room()},
+      {"ROOM", c ? c->ROOM.text() : ""},
+      {"ROOM_LOADED", c ? c->ROOM_LOADED : 0},
+      {"FX", c ? c->FX : ""},
+      {"WAIT", c ? c->WAIT : 0},
+      {"dialog", dialog != nullptr && !w.instances(dialog).empty()},
+      {"single_tap", c ? c->single_tap : 0},  // 0 for a second after each right press
+      {"steps", w.steps()},
+      {"fps", g_game->window ? g_game->window->fps() : 0},
+  };
+  text = j.dump();
+  return text.c_str();
+}
+
+int main(int, char**) {
+  g_game = new WebGame;  // lives as long as the page
+  WebGame& g = *g_game;
+  if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+    show_on_page(std::string("SDL could not start: ") + SDL_GetError());
+    return 1;
+  }
+  if (!g.assets.load(app::built_assets_dir())) {
+    show_on_page("The game's pictures and sounds could not be read (assets/manifest.json).");
+    return 1;
+  }
+  std::string error;
+  if (!platform::file_exists(std::string(app::built_data_dir()) + "/db.r") ||
+      !app::enter_data_dir(app::built_data_dir(), error)) {
+    show_on_page("The game's content could not be read. " + error);
+    return 1;
+  }
+  platform::WindowOptions options;
+  options.gles_first = true;  // WebGL 2 is OpenGL ES 3.0
+  // The canvas fills the page; SDL follows the page's size from here on.
+  options.width = EM_ASM_INT({ return window.innerWidth; });
+  options.height = EM_ASM_INT({ return window.innerHeight; });
+  g.window = std::make_unique<platform::SdlWindow>(options);
+  if (!g.window->ok()) {
+    show_on_page("This browser offers no WebGL 2, which the game draws with. " +
+                 std::string(SDL_GetError()));
+    return 1;
+  }
+  try {
+    g.renderer = std::make_unique<platform::GlRenderer>(g.assets);
+    if (!g.renderer->ok()) {
+      show_on_page("WebGL 2 could not start: " + std::string(SDL_GetError()));
+      return 1;
+    }
+    g.audio = std::make_unique<platform::MixerAudio>(g.assets);
+    g.input = std::make_unique<platform::SdlInput>(g.window->sdl_window());
+    g.world = std::make_unique<rt::World>(rt::Services{g.renderer.get(), g.audio.get(),
+                                                       g.input.get(), g.window.get(),
+                                                       &g.adverts, &g.assets});
+    g.world->seed(std::random_device{}());
+    app::start_game(*g.world, GameOptions{"desktop"});
+  } catch (const std::exception& e) {
+    show_on_page(std::string("internal error: ") + e.what());
+    return 1;
+  }
+  g.last = SDL_GetPerformanceCounter();
+  // Frames follow the browser's display refresh; the game's own clock decides the steps.
+  emscripten_set_main_loop(frame, 0, 0);
+  return 0;
+}
