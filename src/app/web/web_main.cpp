@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/common/launch.h"
+#include "app/common/main_loop.h"
 #include "controller/state.h"
 #include "platform/files.h"
 #include "platform/gl/gl_renderer.h"
@@ -25,8 +26,18 @@ using namespace gloam;
 
 namespace {
 
-// Steps behind by more than this (a hidden tab, a stall) are dropped rather than caught up.
-constexpr int MAX_CATCH_UP = 5;
+// The browser paces the frames (one per animation frame); the loop never waits itself.
+class BrowserClock : public app::LoopClock {
+ public:
+  double seconds() override {
+    return static_cast<double>(SDL_GetPerformanceCounter() - start_) / freq_;
+  }
+  void rest() override {}
+
+ private:
+  Uint64 start_ = SDL_GetPerformanceCounter();
+  double freq_ = static_cast<double>(SDL_GetPerformanceFrequency());
+};
 
 // Everything the running game needs lives here, on the heap: main returns to the browser long
 // before the game ends.
@@ -38,8 +49,8 @@ struct WebGame {
   std::unique_ptr<platform::SdlInput> input;
   platform::NullAdverts adverts;
   std::unique_ptr<rt::World> world;
-  double behind = 0;
-  Uint64 last = 0;
+  BrowserClock clock;
+  std::unique_ptr<app::MainLoop> loop;  // the desktop's loop, one frame per call
   bool first_frame_told = false;
 };
 
@@ -64,30 +75,12 @@ void stop(const std::string& message) {
   show_on_page(message);
 }
 
-// Runs the steps that are due, drawing only the last of them; false once the game is over.
-bool run_due_steps(rt::World& world, double& behind) {
-  const double step_time = 1.0 / rt::R;
-  int due = static_cast<int>(behind / step_time);
-  if (due > MAX_CATCH_UP) behind = (due = MAX_CATCH_UP) * step_time;
-  for (int i = 0; i < due; ++i) {
-    world.draw_enabled = i == due - 1;
-    world.step();
-    behind -= step_time;
-    if (world.ended() || world.input().quit) return false;
-  }
-  return true;
-}
-
+// Every due step runs its draw phase, the last one onto the canvas (app/common/main_loop.h), so
+// that presses tested while drawing are seen at any frame rate.
 void frame() {
   WebGame& g = *g_game;
-  const Uint64 now = SDL_GetPerformanceCounter();
-  g.behind += static_cast<double>(now - g.last) / static_cast<double>(SDL_GetPerformanceFrequency());
-  g.last = now;
   try {
-    g.renderer->set_output_size(g.window->width(), g.window->height());
-    const long long before = g.world->steps();
-    const bool going = run_due_steps(*g.world, g.behind);
-    if (g.world->steps() != before) g.window->frame_done();
+    const bool going = g.loop->frame();
     if (!going) {
       if (g.world->ended() && g.world->exit_code() != 0)
         stop(g.world->exit_message());
@@ -165,17 +158,17 @@ int main(int, char**) {
       return 1;
     }
     g.audio = std::make_unique<platform::MixerAudio>(g.assets);
-    g.input = std::make_unique<platform::SdlInput>(g.window->sdl_window());
+    g.input = std::make_unique<platform::SdlInput>(g.window->sdl_window(), g.window.get());
     g.world = std::make_unique<rt::World>(rt::Services{g.renderer.get(), g.audio.get(),
                                                        g.input.get(), g.window.get(),
                                                        &g.adverts, &g.assets});
     g.world->seed(std::random_device{}());
     app::start_game(*g.world, GameOptions{"desktop"});
+    g.loop = std::make_unique<app::MainLoop>(*g.world, *g.renderer, *g.window, g.clock);
   } catch (const std::exception& e) {
     show_on_page(std::string("internal error: ") + e.what());
     return 1;
   }
-  g.last = SDL_GetPerformanceCounter();
   // Frames follow the browser's display refresh; the game's own clock decides the steps.
   emscripten_set_main_loop(frame, 0, 0);
   return 0;
