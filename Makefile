@@ -3,6 +3,7 @@ JOBS ?= $(shell nproc)
 RELEASE := build/release
 TESTBUILD := build/test
 BENCHBUILD := build/bench
+CLANGBUILD := build/clang
 
 .PHONY: play test build deps bench fuzz clean screenshots web web-serve web-test web-deps web-bench
 
@@ -20,6 +21,11 @@ test: deps
 	cmake -S . -B $(TESTBUILD) -DCMAKE_BUILD_TYPE=Debug -DGLOAM_SANITIZE=ON -DGLOAM_TESTS=ON >/dev/null
 	cmake --build $(TESTBUILD) -j $(JOBS)
 	cd $(TESTBUILD) && ctest --output-on-failure -j $(JOBS)
+	@# gcc's sanitizer does not check float-to-int conversions: the game's number tests run again
+	@# in a clang build that does.
+	CXX=clang++ cmake -S . -B $(CLANGBUILD) -DCMAKE_BUILD_TYPE=Debug -DGLOAM_SANITIZE=ON -DGLOAM_TESTS=ON >/dev/null
+	cmake --build $(CLANGBUILD) -j $(JOBS) --target test_script test_content
+	cd $(CLANGBUILD) && ctest --output-on-failure -j $(JOBS) -R '^(FloatToInt|ToInt|TextToNumber)\.'
 	$(MAKE) --no-print-directory web-test
 
 # The browser build: build/web/ holds the page, gloam.js, gloam.wasm and gloam.data. The SDL2

@@ -8,7 +8,9 @@ PKGS=(build-essential cmake pkg-config
   libepoxy-dev libgles-dev libegl-dev libgl-dev libgl1-mesa-dri libegl-mesa0
   nlohmann-json3-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-dejavu-core fonts-dseg
-  emscripten chromium libstb-dev node-ws dpkg-dev)
+  clang clang-14 libclang-rt-14-dev
+  emscripten chromium libstb-dev node-ws dpkg-dev
+  imagemagick)  # `make screenshots`: the contact sheet
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
