@@ -231,11 +231,22 @@ async function badInput(url, missingUrl) {
   }
   await b.close();
 
-  // The corridor's save (made on the way back from the ward) is kept; the quota then drops to
-  // nothing and the stairwell's save, which needs more room, fails: a notice, the game goes on,
-  // and after a reload Continue finds the corridor.
+  // The ward's save is kept; then the storage is full (IndexedDB aborts the copy with a
+  // QuotaExceededError, as a browser does at its quota) while the way back to the corridor is
+  // saved: a notice, the game goes on, and after a reload Continue finds the ward.
   b = await Browser.launch();
   try {
+    await b.page('Page.addScriptToEvaluateOnNewDocument', { source: `
+      const put = IDBObjectStore.prototype.put;
+      IDBObjectStore.prototype.put = function (...args) {
+        const req = put.apply(this, args);
+        if (window.gloamFullQuota) {
+          const tx = this.transaction;
+          Object.defineProperty(tx, 'error', { value: new DOMException('The quota has been exceeded.', 'QuotaExceededError') });
+          tx.abort();
+        }
+        return req;
+      };` });
     await b.goto(url);
     await toTitle(b);
     await press(b, false, 1568, 600);
@@ -244,25 +255,21 @@ async function badInput(url, missingUrl) {
     await press(b, false, 620, 650);
     await enter(b, 'ward');
     await talk(b, false);
+    await sleep(1000);
+    const saved = await b.eval('gloamPage.saves');
+    check('quota exceeded: the ward is saved first', saved > 0, `${saved} saves`);
+    await b.eval('window.gloamFullQuota = true');
     await press(b, false, 960, 1050);  // back to the corridor
     await enter(b, 'corridor');
-    await sleep(1500);
-    const saved = await b.eval('gloamPage.saves');
-    check('quota exceeded: the corridor is saved first', saved > 0, `${saved} saves`);
-    const origin = new URL(url).origin;
-    await b.page('Storage.overrideQuotaForOrigin', { origin, quotaSize: 1 });
-    await press(b, false, 945, 560);  // the stairwell's door
-    await enter(b, 'stairwell');
     const notice = await b.waitFor('gloamPage.notices.find((n) => /Saving/.test(n))', 20000, 'the failed save\'s notice');
     check('quota exceeded: the failed save is reported', /full/.test(notice), notice.slice(0, 90));
     await sleep(1000);
-    check('quota exceeded: the game goes on', (await status(b)).ROOM === 'stairwell' && (await b.eval('gloamPage.saves')) === saved);
-    await b.page('Storage.overrideQuotaForOrigin', { origin });
+    check('quota exceeded: the game goes on', (await status(b)).ROOM === 'corridor' && (await b.eval('gloamPage.saves')) === saved);
     await b.reload();
     await toTitle(b);
     await press(b, false, 1568, 676);  // Continue
     const s = await waitStatus(b, (x) => x.ROOM_LOADED === 1 && x.room === 'room_default', 'a room after Continue');
-    check('quota exceeded: Continue finds the last good save', s.ROOM === 'corridor', `ROOM ${s.ROOM}`);
+    check('quota exceeded: Continue finds the last good save', s.ROOM === 'ward', `ROOM ${s.ROOM}`);
   } catch (e) {
     check('quota exceeded: the last good save is kept', false, e.message);
   }
