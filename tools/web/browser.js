@@ -13,7 +13,7 @@ const FLAGS = ['--headless=new', '--no-sandbox', '--use-gl=angle', '--use-angle=
   '--enable-unsafe-swiftshader', '--autoplay-policy=no-user-gesture-required',
   '--remote-debugging-port=0', '--no-first-run', '--no-default-browser-check',
   '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
-  '--disable-backgrounding-occluded-windows'];
+  '--disable-backgrounding-occluded-windows', '--disable-dev-shm-usage'];
 
 class Browser {
   // mobile: a phone held sideways (touch screen, device pixel ratio 2); autoplay: false holds
