@@ -24,7 +24,9 @@ TEST(Chars, PortableReadingAgreesWithFromChars) {
       auto b = portable_chars_to_double(s.data(), s.data() + s.size(), got, fmt);
       SCOPED_TRACE("\"" + s + "\"" + (fmt == std::chars_format::fixed ? " fixed" : " general"));
       EXPECT_EQ(b.ec, a.ec);
-      if (a.ec != std::errc::invalid_argument) EXPECT_EQ(b.ptr - s.data(), a.ptr - s.data());
+      if (a.ec != std::errc::invalid_argument) {
+        EXPECT_EQ(b.ptr - s.data(), a.ptr - s.data());
+      }
       if (a.ec == std::errc()) {
         if (std::isnan(want))
           EXPECT_TRUE(std::isnan(got));
