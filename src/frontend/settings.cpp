@@ -59,6 +59,7 @@ void config_load() {
   G().VOLUME = volume_read(ini);
   c->config_screen_size = screen_size_read(ini);
   c->config_screen_full = screen_full_read(ini);
+  frontend::comfort_load(ini);
   config_apply();
 }
 
@@ -70,6 +71,7 @@ void config_save() {
   ini.write(CONFIG_SECTION, "volume", number_to_text(G().VOLUME));
   ini.write(CONFIG_SECTION, "screen_size", number_to_text(c->config_screen_size));
   ini.write(CONFIG_SECTION, "screen_full", number_to_text(c->config_screen_full));
+  frontend::comfort_save(ini);
   std::string error;
   if (!ini.save(CONFIG_FILE, error))
     platform::log_line("config: [config.ini] can't be written (" + error + ")");
