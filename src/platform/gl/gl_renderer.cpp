@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -52,7 +53,7 @@ GlRenderer::GlRenderer(const Assets& assets) : assets_(assets), fonts_(assets) {
   }
   gles_ = context_is_gles();
   IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-  ok_ = batch_.init(gles_) && chain_.init(gles_);
+  ok_ = batch_.init(gles_) && post_.init(gles_);
   if (!ok_) {
     log_line("renderer: OpenGL set-up failed, drawing nothing");
     return;
@@ -65,32 +66,44 @@ GlRenderer::~GlRenderer() {
   if (!ok_) return;
   for (Texture& t : sprites_) free_texture(t);
   for (Texture& t : pictures_) free_texture(t);
-  for (GLuint p : shaders_)
-    if (p != 0) glDeleteProgram(p);
   batch_.release();
-  chain_.release();
+  post_.release();
 }
 
 void GlRenderer::begin_frame() {
   if (!ok_) return;
   passes_.clear();
-  batch_.set_blend(Blend::Normal);
-  chain_.begin();
+  grain_ = {};
+  batch_.reset();
   in_frame_ = true;
 }
 
+// The world is drawn into the frame surface, the final pass takes it (with the grain and the
+// post-process passes) into the window, and the interface goes over it there. A frame that will
+// be read back takes a detour through the kept surface.
 void GlRenderer::end_frame() {
   if (!ok_) return;
-  batch_.flush();
-  chain_.finish(passes_);
+  if (post_.begin()) batch_.draw(Layer::World, Target::Surface);
+  if (keep_frames_) {
+    post_.to_kept(passes_, grain_);
+    batch_.draw(Layer::Interface, Target::Surface);
+    post_.show_kept(out_w_, out_h_);
+  } else {
+    post_.to_window(passes_, grain_, out_w_, out_h_);
+    batch_.draw(Layer::Interface, Target::Window);
+  }
+  batch_.reset();
   passes_.clear();
-  chain_.present(out_w_, out_h_);
   if (SDL_Window* w = SDL_GL_GetCurrentWindow()) SDL_GL_SwapWindow(w);
   in_frame_ = false;
 }
 
 void GlRenderer::set_blend(Blend b) {
   if (ok_) batch_.set_blend(b);
+}
+
+void GlRenderer::set_layer(Layer layer) {
+  if (ok_) batch_.set_layer(layer);
 }
 
 void GlRenderer::set_origin(double x, double y) {
@@ -104,9 +117,7 @@ void GlRenderer::set_output_size(int w, int h) {
 }
 
 bool GlRenderer::read_frame(std::vector<unsigned char>& rgba) {
-  if (!ok_) return false;
-  batch_.flush();
-  return chain_.read(rgba);
+  return ok_ && post_.read(rgba);
 }
 
 // Textures load on first use; a missing file is logged once and then draws nothing.
@@ -122,6 +133,7 @@ const Texture* GlRenderer::sprite_texture(int sprite) {
   return sprites_[sprite].ok() ? &sprites_[sprite] : nullptr;
 }
 
+// A picture without a visible pixel is treated as missing: drawing it would change nothing.
 const Texture* GlRenderer::picture_texture(int picture) {
   if (!ok_ || picture < 0 || picture >= assets_.picture_count()) return nullptr;
   grow(pictures_, assets_.picture_count());
@@ -131,7 +143,8 @@ const Texture* GlRenderer::picture_texture(int picture) {
     const PictureAsset& a = assets_.picture_at(picture);
     pictures_[picture] = load_texture(assets_.path(a.file), true, a.name);
   }
-  return pictures_[picture].ok() ? &pictures_[picture] : nullptr;
+  const Texture& t = pictures_[picture];
+  return t.ok() && !t.clear_in(0, t.w) ? &t : nullptr;
 }
 
 // Frames wrap around like an animation's index; the frame size comes from the asset record,
@@ -149,11 +162,13 @@ bool GlRenderer::sprite_frame(int sprite, double frame, Frame& out) {
   out.left = static_cast<double>(i) * out.w;
   out.tex_w = t->w;
   out.tex_h = t->h;
+  out.clear = t->clear_in(static_cast<int>(out.left), static_cast<int>(out.w));
   return out.w > 0 && out.h > 0;
 }
 
 void GlRenderer::frame_quad(const Frame& f, const Point (&p)[4], double sx, double sy, double sw,
                             double sh, Rgba c) {
+  if (f.clear) return;
   batch_.set_texture(f.texture);
   auto u = [&](double px) { return static_cast<float>((f.left + px) / f.tex_w); };
   auto v = [&](double py) { return static_cast<float>(py / f.tex_h); };
@@ -228,31 +243,42 @@ void GlRenderer::picture_tiled(int picture, double x, double y, int color, doubl
   batch_.quad(p, u(0), v(0), u(VIEW_W), v(VIEW_H), Rgba::of(color, alpha));
 }
 
-GLuint GlRenderer::shader_program(int shader) {
-  if (shader < 0 || shader >= assets_.shader_count()) return 0;
+const std::string* GlRenderer::shader_source(int shader) {
+  if (shader < 0 || shader >= assets_.shader_count()) return nullptr;
   grow(shaders_, assets_.shader_count());
   grow(shader_tried_, assets_.shader_count());
-  if (shader_tried_[shader]) return shaders_[shader];
-  shader_tried_[shader] = 1;
-  const ShaderAsset& a = assets_.shader_at(shader);
-  std::string vs = PASS_VERTEX, fs;
-  bool read = read_text_file(assets_.path(a.fragment_file), fs) &&
-              (a.vertex_file.empty() || read_text_file(assets_.path(a.vertex_file), vs));
-  if (!read) {
-    log_line("shader " + a.name + ": a source file could not be read, the pass is skipped");
-    return 0;
+  grow(shader_read_, assets_.shader_count());
+  if (!shader_tried_[shader]) {
+    shader_tried_[shader] = 1;
+    const ShaderAsset& a = assets_.shader_at(shader);
+    shader_read_[shader] = read_text_file(assets_.path(a.fragment_file), shaders_[shader]);
+    if (!shader_read_[shader])
+      log_line("shader " + a.name + ": a source file could not be read, the pass is skipped");
   }
-  shaders_[shader] = build_program(vs, fs, gles_, a.name);
-  return shaders_[shader];
+  return shader_read_[shader] ? &shaders_[shader] : nullptr;
 }
 
 void GlRenderer::shader_pass(int shader, const std::vector<std::pair<std::string, float>>& uniforms,
                              std::string_view sampler_name, int sampler_picture) {
   if (!ok_) return;
-  GLuint program = shader_program(shader);
-  if (program == 0) return;
+  const std::string* source = shader_source(shader);
+  if (source == nullptr) return;
   const Texture* t = sampler_picture >= 0 ? picture_texture(sampler_picture) : nullptr;
-  passes_.push_back({program, uniforms, std::string(sampler_name), t != nullptr ? t->id : 0});
+  PassRequest pass{shader, assets_.shader_at(shader).name, *source, uniforms,
+                   std::string(sampler_name), t != nullptr ? t->id : 0};
+  if (post_.usable(pass)) passes_.push_back(std::move(pass));
+}
+
+// The grain is laid over what the world has drawn so far; the strip frame is found like a
+// sprite's, and the tile origin moves with the view like the room does.
+void GlRenderer::grain(int sprite, double frame, double x, double y, double alpha) {
+  if (!ok_ || batch_.layer() != Layer::World) return;
+  Frame f;
+  if (!sprite_frame(sprite, frame, f) || !std::isfinite(alpha) || alpha <= 0) return;
+  const Point o = at(x, y);
+  grain_ = {f.texture, static_cast<int>(f.left), static_cast<int>(f.w), static_cast<int>(f.h),
+            o.x, o.y, std::min(alpha, 1.0)};
+  batch_.mark_grain();
 }
 
 }  // namespace gloam::platform

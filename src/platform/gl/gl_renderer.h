@@ -28,6 +28,7 @@ class GlRenderer : public Renderer {
   void begin_frame() override;
   void end_frame() override;
   void set_blend(Blend b) override;
+  void set_layer(Layer layer) override;
   void set_origin(double x, double y) override;
 
   void sprite(int sprite, double frame, double x, double y, double xscale, double yscale,
@@ -57,10 +58,14 @@ class GlRenderer : public Renderer {
   void bar(double x1, double y1, double x2, double y2, double amount, int back_color, int min_color,
            int max_color, bool show_back, bool show_border) override;
 
+  void grain(int sprite, double frame, double x, double y, double alpha) override;
   void shader_pass(int shader, const std::vector<std::pair<std::string, float>>& uniforms,
                    std::string_view sampler_name, int sampler_picture) override;
   void set_output_size(int w, int h) override;
   bool read_frame(std::vector<unsigned char>& rgba) override;
+  // Frames are read back (screenshots, tests): each one is also kept as a 1920 × 1080 surface
+  // before it is copied into the window.
+  void keep_frames(bool on) { keep_frames_ = on; }
 
  private:
   struct Frame {  // one sprite frame's place in its strip texture
@@ -68,6 +73,7 @@ class GlRenderer : public Renderer {
     double left = 0;      // the frame's first column in the strip
     double w = 0, h = 0;  // frame size
     double tex_w = 1, tex_h = 1;
+    bool clear = false;  // no visible pixel: drawing it changes nothing
   };
   struct Lines;  // laid-out text
 
@@ -77,7 +83,8 @@ class GlRenderer : public Renderer {
   // Queues the part (sx, sy, sw, sh) of a frame onto the corners p.
   void frame_quad(const Frame& f, const Point (&p)[4], double sx, double sy, double sw, double sh,
                   Rgba c);
-  GLuint shader_program(int shader);
+  // The GLSL of a pass asset, read once; nullptr (logged once) when a file cannot be read.
+  const std::string* shader_source(int shader);
   Lines layout(std::string_view text, const TextStyle& style);
   void glyph_quads(const Lines& lines, double x, double y, const TextStyle& style);
   void fill(double x1, double y1, double x2, double y2, Rgba c);  // untextured rectangle
@@ -88,13 +95,15 @@ class GlRenderer : public Renderer {
   bool ok_ = false;
   bool gles_ = false;
   Batch batch_;
-  FrameChain chain_;
+  FramePost post_;
   FontCache fonts_;
   std::vector<Texture> sprites_, pictures_;
   std::vector<char> sprite_tried_, picture_tried_;
-  std::vector<GLuint> shaders_;
-  std::vector<char> shader_tried_;
+  std::vector<std::string> shaders_;
+  std::vector<char> shader_tried_, shader_read_;
   std::vector<PassRequest> passes_;
+  GrainRequest grain_;
+  bool keep_frames_ = false;
   double origin_x_ = 0, origin_y_ = 0;
   int out_w_ = 0, out_h_ = 0;
   bool in_frame_ = false;
