@@ -23,7 +23,7 @@ run() {  # name jobs [--from SAVE]
     --jobs "$jobs" --budget "$BUDGET" --out "$WORK/$name" "$@" >"$WORK/$name.txt" 2>/dev/null || true
   echo "== $name (jobs $jobs)"
   sed -n '1,3p' "$WORK/$name.txt"
-  grep -E '^  gate:' "$WORK/$name.txt" || true
+  sed -n "/^endings:/,/^dead ends/p" "$WORK/$name.txt"
 }
 run new_game_1 1
 run new_game_4 4
