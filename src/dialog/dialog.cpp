@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "content/database.h"
+#include "controller/database.h"
 #include "content/tree.h"
 #include "controller/state.h"
 #include "dialog/dialog_internal.h"

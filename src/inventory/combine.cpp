@@ -1,6 +1,6 @@
 // Combining two items: on the inventory screen ("menu=fusion") and without it ("fusion.fast").
 // Only the first item's record decides: its "combine" must name the second item.
-#include "content/database.h"
+#include "controller/database.h"
 #include "content/tree.h"
 #include "inventory/inventory.h"
 #include "inventory/inventory_internal.h"

@@ -7,9 +7,9 @@
 #include "runtime/world.h"
 #include "scene/scene.h"
 #include "scene/scene_services.h"
+#include "scene/world_commands.h"
 #include "script/hotspot_fields.h"
-#include "script/script_internal.h"
-#include "script/world_commands.h"
+#include "script/script.h"
 
 namespace gloam {
 

@@ -6,8 +6,8 @@
 #include "platform/log.h"
 #include "runtime/world.h"
 #include "scene/scene_services.h"
+#include "scene/world_commands.h"
 #include "script/script.h"
-#include "script/world_commands.h"
 
 namespace gloam {
 

@@ -6,9 +6,9 @@
 #include "platform/log.h"
 #include "runtime/world.h"
 #include "scene/scene_services.h"
+#include "scene/world_commands.h"
 #include "script/parse.h"
-#include "script/script_internal.h"
-#include "script/world_commands.h"
+#include "script/script.h"
 
 namespace gloam {
 

@@ -11,8 +11,6 @@
 namespace gloam {
 namespace {
 
-CharMoodReader g_char_mood = nullptr;
-
 CondResult pass_if(bool ok) {
   return ok ? CondResult::Pass : CondResult::Fail;
 }
@@ -68,30 +66,6 @@ CondResult cond_player(Condition& c) {
   return pass_if(sprite == sprite_named("spr_" + c.field(1)));
 }
 
-struct MoodComparison {
-  const char* word;
-  bool (*holds)(double mood, double n);
-};
-constexpr MoodComparison MOOD_COMPARISONS[] = {
-    {"is", [](double m, double n) { return script::nearly_equal(m, n); }},
-    {">", [](double m, double n) { return m > n + script::EPSILON; }},
-    {"<", [](double m, double n) { return m < n - script::EPSILON; }},
-};
-
-// "char=mood,i,comparison,n": decides the whole condition. With no open dialog, or no character
-// in slot i, there is no mood to compare and the condition fails.
-CondResult cond_char(Condition& c) {
-  if (c.field(0) != "mood") return CondResult::Pass;
-  for (const MoodComparison& m : MOOD_COMPARISONS) {
-    if (c.field(2) != m.word) continue;
-    double mood = 0;
-    double slot = script::cut_to_whole(c.number(1));
-    bool found = g_char_mood && slot >= 1 && slot <= 3 && g_char_mood(static_cast<int>(slot), mood);
-    return decide(found && m.holds(mood, c.number(3)));
-  }
-  return CondResult::Pass;
-}
-
 // "image.index=n": the evaluating instance's frame cut to a whole number.
 CondResult cond_image_index(Condition& c) {
   if (!c.self) return CondResult::Fail;
@@ -132,7 +106,6 @@ constexpr ConditionRow CONDITIONS[] = {
     {"ROOM.visited", cond_ROOM_visited},
     {"obj", cond_obj},
     {"player", cond_player},
-    {"char", cond_char},
     {"image.index", cond_image_index},
     {"visible", cond_visible},
     {"item.hold", cond_item_hold},
@@ -201,10 +174,6 @@ rt::Instance* find_object(rt::Instance* self, const std::string& ref) {
     if (h && (h->ID == ref || h->NAME == ref)) return inst;
   }
   return nullptr;
-}
-
-void set_char_mood_reader(CharMoodReader reader) {
-  g_char_mood = reader;
 }
 
 namespace script {
