@@ -9,7 +9,8 @@ PKGS=(build-essential cmake pkg-config
   nlohmann-json3-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-dejavu-core fonts-dseg
   clang clang-14 libclang-rt-14-dev
-  emscripten chromium libstb-dev node-ws dpkg-dev)
+  emscripten chromium libstb-dev node-ws dpkg-dev
+  imagemagick)  # `make screenshots`: the contact sheet
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -118,11 +118,16 @@ class oDialog : public rt::Instance {
   oDialogChar* character(int i) const;
   // The speaking stage character, or nullptr when the box speaker speaks.
   oDialogChar* speaker() const;
-  // Number of characters of TEXT_f (UTF-8 characters, not bytes).
-  double text_length() const;
+  // Number of characters of TEXT_f (UTF-8 characters, not bytes), counted when it is set.
+  double text_length() const { return text_length_; }
+  // Sets the full text of the node (TEXT_f) and counts its characters once.
+  void set_full_text(std::string text);
   // Shows the rest of a typing text with the next tick (a tap or a release while typing).
   void reveal();
   bool typing() const { return TEXT_i < text_length(); }
+
+ private:
+  double text_length_ = 0;
 };
 
 // The open dialog, or nullptr.

@@ -51,7 +51,7 @@ bool advance(oDialog& d, bool reset_ini) {
 void restart_text(oDialog& d) {
   d.TEXT = "";
   d.TEXT_i = 0;
-  d.TEXT_f = node_text(d.node, "text");
+  d.set_full_text(node_text(d.node, "text"));
 }
 
 void play_voice(oDialog& d) {
@@ -205,7 +205,7 @@ void next_narration(oDialog& d) {
 
 void next_intro(oDialog& d) {
   if (!advance(d, false)) return;
-  d.TEXT_f = node_text(d.node, "text");
+  d.set_full_text(node_text(d.node, "text"));
   d.TEXT = d.TEXT_f;
   d.TEXT_i = d.text_length();
   d.alarm[0] = alarm_steps(10 * d.TEXT_i);

@@ -151,11 +151,16 @@ TEST_F(MainLoopTest, PressesTestedWhileDrawingTakeEffectAtThirtyFramesASecond) {
 TEST_F(MainLoopTest, OnlyTheLastStepOfAFrameReachesTheScreen) {
   start(20);
   auto& recorder = dynamic_cast<platform::RecordingRenderer&>(*game.world().services().renderer);
+  auto& window = dynamic_cast<platform::RecordingWindow&>(*game.world().services().window);
   const int before = recorder.frames();
+  const long long counted = window.frames();
   EXPECT_EQ(frame(), 3);
   EXPECT_EQ(frame(), 3);
   EXPECT_EQ(recorder.frames() - before, 2);
   EXPECT_EQ(loop->frames_shown(), 2);
+  EXPECT_EQ(window.frames() - counted, 2) << "the caption's frame rate counts shown frames";
+  EXPECT_EQ(recorder.output_w(), window.width()) << "the letter-box follows the window";
+  EXPECT_EQ(recorder.output_h(), window.height());
   EXPECT_EQ(game.world().services().renderer, &recorder) << "the screen is restored after a frame";
 }
 

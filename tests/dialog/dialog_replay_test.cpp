@@ -246,7 +246,9 @@ TEST_F(DialogReplay, AnAnswerToAMissingNodeLeavesTheDialogOnNone) {
     EXPECT_EQ(taken["buttons"].size(), c.buttons_after) << c.name;
     EXPECT_EQ(logged(r, "Dialog.id[998] no found"), c.node_after == -1) << c.name;
     const json& later = r.dumps[1]["dialog"];
-    if (later.is_object()) EXPECT_NE(later["TEXT_f"], "Pick one, please.") << c.name;
+    if (later.is_object()) {
+      EXPECT_NE(later["TEXT_f"], "Pick one, please.") << c.name;
+    }
   }
 }
 

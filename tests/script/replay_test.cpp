@@ -116,8 +116,9 @@ TEST_F(LanguageEdges, EachCaseEndsInTheStateItsRulesGive) {
     ASSERT_EQ(d["instances"][1]["ID"], "") << c.name;
     for (const auto& [path, value] : c.expect)
       EXPECT_EQ(d[json::json_pointer(path)], value) << c.name << " " << path;
-    if (std::string(c.name).rfind("timer", 0) == 0)
+    if (std::string(c.name).rfind("timer", 0) == 0) {
       EXPECT_GT(d["controller"]["alarms"][6], 0) << c.name << ": alarm 6 still ticks";
+    }
   }
 }
 

@@ -2,8 +2,8 @@
 
 #include <SDL_ttf.h>
 
-#include "platform/text_layout.h"
 #include "platform/log.h"
+#include "platform/text_layout.h"
 
 namespace gloam::platform {
 
@@ -66,13 +66,15 @@ double FontMetrics::line_skip(int font) {
 
 double FontMetrics::text_width(std::string_view text, const TextStyle& style) {
   auto measure = [&](std::string_view l) { return line_width(style.font, l); };
-  return layout_size(layout_lines(text, style.wrap_width, measure), 0, measure).w;
+  return layouts_.width(layouts_.lines(text, resolve(style.font), style.wrap_width, measure),
+                        measure);
 }
 
 double FontMetrics::text_height(std::string_view text, const TextStyle& style) {
   auto measure = [&](std::string_view l) { return line_width(style.font, l); };
   double lh = style.line_sep >= 0 ? style.line_sep : line_skip(style.font);
-  return layout_size(layout_lines(text, style.wrap_width, measure), lh, measure).h;
+  const auto& lines = layouts_.lines(text, resolve(style.font), style.wrap_width, measure);
+  return lh * static_cast<double>(lines.size());
 }
 
 }  // namespace gloam::platform
