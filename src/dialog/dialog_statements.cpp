@@ -192,16 +192,6 @@ bool cmd_char(Statement& st) {
   return dispatch(CHAR_OPS, std::size(CHAR_OPS), st);
 }
 
-// The mood of stage character i (1..3) of the open dialog; false when there is no dialog or no
-// character in that slot.
-bool dialog_char_mood(int i, double& mood) {
-  const oDialog* d = the_dialog();
-  const oDialogChar* c = d ? d->character(i) : nullptr;
-  if (!c) return false;
-  mood = c->mood;
-  return true;
-}
-
 struct MoodComparison {
   const char* word;
   bool (*holds)(double mood, double n);
@@ -228,6 +218,14 @@ CondResult cond_char(Condition& c) {
 }
 
 }  // namespace
+
+bool dialog_char_mood(int i, double& mood) {
+  const oDialog* d = the_dialog();
+  const oDialogChar* c = d ? d->character(i) : nullptr;
+  if (!c) return false;
+  mood = c->mood;
+  return true;
+}
 
 void install_dialog_statements() {
   register_statement("dialog", cmd_dialog);
