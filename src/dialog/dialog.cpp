@@ -79,6 +79,10 @@ bool make_room_for_new_dialog() {
 
 }  // namespace
 
+bool dialog_open() {
+  return the_dialog() != nullptr;
+}
+
 oDialog* the_dialog() {
   if (!rt::has_world()) return nullptr;
   const rt::Kind* k = kind_of("oDialog");

@@ -112,7 +112,7 @@ void fusion_fast(rt::Instance* self, double item1, double item2) {
   }
   if (result == ITEM_GUN) {
     c.bullets += GUN_REFILL;
-    if (inv::holding_gun()) return reload_in_hand(self, item1, item2);
+    if (holding_gun()) return reload_in_hand(self, item1, item2);
   }
   replace_pair(self, item1, item2, result);
 }

@@ -3,6 +3,8 @@
 // trailing ";", a bare word) test nothing, the same as an unknown key.
 #include <cmath>
 
+#include "controller/assets_named.h"
+#include "controller/held_item.h"
 #include "controller/state.h"
 #include "runtime/world.h"
 #include "script/hotspot_fields.h"
@@ -53,11 +55,6 @@ bool player_sprite(int& sprite) {
   return true;
 }
 
-int sprite_named(const std::string& name) {
-  if (!rt::has_world() || !rt::world().services().assets) return -1;
-  return rt::world().services().assets->sprite(name);
-}
-
 // "player=sprite,name": without a marker there is no sprite to match.
 CondResult cond_player(Condition& c) {
   if (c.field(0) != "sprite") return CondResult::Pass;
@@ -79,11 +76,8 @@ CondResult cond_visible(Condition& c) {
 
 // "item.hold=id": nothing held fails.
 CondResult cond_item_hold(Condition& c) {
-  int slot = G().item_hold;
-  if (slot < 0 || slot >= ITEM_SLOTS) return CondResult::Fail;
-  const Value& id = G().ITEMS[slot][0];
-  if (is_null(id)) return CondResult::Fail;
-  return pass_if(script::nearly_equal(id.number(), c.number(0)));
+  if (hand_empty()) return CondResult::Fail;
+  return pass_if(script::nearly_equal(held_item_id(), c.number(0)));
 }
 
 // "fase=i": flags outside 0..100 were never written and read 0.
