@@ -39,7 +39,16 @@ void icon_at(const Value& frame, double x, double y, double scale) {
   if (!is_null(frame)) sprite_at("spr_IconSet", frame.number(), x, y, scale);
 }
 
+// On a touch screen a HUD square takes presses over at least THUMB × THUMB view pixels about
+// its middle: a phone shows the view about a third of its size, where the squares drawn for a
+// mouse would be narrower than a thumb.
+constexpr double THUMB = 150;
+
 bool pressed_in(double x, double y, double w, double h) {
+  if (inv::W().input().touch) {
+    const double gw = std::max(0.0, THUMB - w) / 2, gh = std::max(0.0, THUMB - h) / 2;
+    x -= gw, y -= gh, w += 2 * gw, h += 2 * gh;
+  }
   return inv::left_pressed() && inv::pointer_in(x, y, w, h);
 }
 

@@ -1,6 +1,6 @@
 // When the game is idle, and the canonical key of a story state: two paths that end with the same
 // key are one state. The key holds what the story can test or what changes what it can do — the
-// room, the flags and variables, the items and tools carried, the held item, the kills, whether
+// room, the flags and variables, the items and tools carried, the held item, whether
 // the gun is empty, the light, the arrows, a running countdown, the player marker's picture, every
 // hotspot of the room as it would be saved (kept, shown, and the VAR and frame that something
 // tests), the characters and worms, the open dialog node, and the saved state of every room left.
@@ -222,7 +222,8 @@ std::string state_key(replay::Session& s, const ContentFacts& f) {
   k << "|V:";
   for (int i = 0; i < FLAG_COUNT; ++i)
     if (G().VARIABLE[i] != 0) k << i << "=" << num(G().VARIABLE[i]) << ",";
-  k << "|K" << num(G().KILLS) << "|I:" << sorted_ids(false) << "|T:" << sorted_ids(true);
+  // KILLS is left out: no condition can read it, so worms shot or not play the same story.
+  k << "|I:" << sorted_ids(false) << "|T:" << sorted_ids(true);
   const int h = G().item_hold;
   k << "|H" << (h >= 0 && h < ITEM_SLOTS ? G().ITEMS[h][0].text() : "-");
   // The gun's rounds matter only as "empty" or "some left": 200 and 199 play the same story.
