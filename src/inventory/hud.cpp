@@ -31,7 +31,7 @@ double vh() {
 
 void sprite_at(const char* name, double frame, double x, double y, double scale,
                int color = inv::WHITE, double alpha = 1) {
-  const int s = inv::sprite(name);
+  const int s = sprite_named(name);
   if (s >= 0) inv::renderer()->sprite(s, frame, x, y, scale, scale, 0, color, alpha);
 }
 
@@ -85,7 +85,7 @@ void draw_preview() {
   r->rect(vx(), vy(), vx() + vw(), vy() + vh(), inv::BLACK, 0.7, false);
   icon_at(G().ITEMS[s][inv::I_ICON], cx, cy, 1.5);
   TextStyle t;
-  t.font = inv::font("font_menu");
+  t.font = font_named("font_menu");
   t.halign = platform::HAlign::Center;
   t.color = inv::WHITE;
   r->text(cx, cy - 160, inv::lines_of(inv::cell_text(G().ITEMS[s][inv::I_NAME])), t);
@@ -111,7 +111,7 @@ void draw_gun() {
     sprite_at("spr_bullet", 0, vx() + inv::ROUNDS_X + inv::ROUND_STEP * n, bottom - 40, 1,
               inv::WHITE, n <= loaded ? 1 : inv::EMPTY_CHAMBER_ALPHA);
   TextStyle count;
-  count.font = inv::font("font_default");
+  count.font = font_named("font_default");
   count.valign = platform::VAlign::Middle;
   count.color = inv::WHITE;
   inv::renderer()->text(vx() + inv::ROUND_COUNT_X, bottom - 40,
