@@ -34,7 +34,6 @@ WEBDEPS := build/web-deps
 WEBBUILD := build/web-cmake
 WEBOUT := $(CURDIR)/build/web
 export NODE_PATH ?= /usr/share/nodejs
-EMENV := EM_CACHE=$(CURDIR)/$(WEBDEPS)/em-cache EM_FROZEN_CACHE=
 
 web-deps: deps
 	@JOBS=4 scripts/build-web-deps.sh $(WEBDEPS)
@@ -42,10 +41,10 @@ web-deps: deps
 web: web-deps
 	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLOAM_TESTS=OFF >/dev/null
 	cmake --build $(RELEASE) -j $(JOBS) --target game_data
-	$(EMENV) emcmake cmake -S . -B $(WEBBUILD) -DCMAKE_BUILD_TYPE=Release -DGLOAM_TESTS=OFF \
+	emcmake cmake -S . -B $(WEBBUILD) -DCMAKE_BUILD_TYPE=Release -DGLOAM_TESTS=OFF \
 	  -DGLOAM_WEB_DEPS=$(CURDIR)/$(WEBDEPS) -DGLOAM_WEB_CONTENT=$(CURDIR)/$(RELEASE)/data \
 	  -DGLOAM_WEB_OUT=$(WEBOUT) >/dev/null
-	$(EMENV) cmake --build $(WEBBUILD) -j $(JOBS)
+	cmake --build $(WEBBUILD) -j $(JOBS)
 
 web-serve: web
 	node tools/web/serve.js build/web $${PORT:-8080}

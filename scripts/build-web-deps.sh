@@ -15,11 +15,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 work="$prefix/src"
 "$here/fetch-web-sources.sh" "$work"
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
-# A private, writable cache: emscripten's shipped one is read-only and some system libraries
-# (the GL and html5 variants) are only built on first use.
-export EM_CACHE=${EM_CACHE:-$prefix/em-cache}
-export EM_FROZEN_CACHE=
-if [ ! -d "$EM_CACHE" ]; then cp -r /usr/share/emscripten/cache "$EM_CACHE"; chmod -R u+w "$EM_CACHE"; fi
 jobs=${JOBS:-4}
 CFLAGS=(-O2 -g0)
 mkdir -p "$prefix/lib" "$prefix/include/SDL2" "$prefix/obj"

@@ -14,7 +14,11 @@
 
   window.gloamPage = { loadStart: performance.now(), firstFrame: 0, saves: 0, notices: [] };
 
+  var shown = false;
+  // The first message stays: it names the cause, what follows is its echo.
   function showMessage(text) {
+    if (shown) return;
+    shown = true;
     loading.classList.add('hidden');
     messageBox.textContent = '';
     var p = document.createElement('p');
@@ -57,7 +61,8 @@
       if (m && +m[2] > 0) {
         var frac = Math.min(1, +m[1] / +m[2]);
         barFill.style.width = (frac * 100).toFixed(1) + '%';
-        loadingText.textContent = 'Loading… ' + Math.round(+m[2] / 1048576) + ' MB';
+        loadingText.textContent = 'Loading… ' + Math.floor(+m[1] / 1048576) + ' of ' +
+                                  Math.round(+m[2] / 1048576) + ' MB';
       } else if (text) {
         loadingText.textContent = text.replace(/\.\.\./g, '…');
       }
@@ -91,8 +96,12 @@
     },
   };
 
+  // Loading failures reach here too, a moment before the request that failed is reported.
   window.addEventListener('error', function (e) {
-    if (!started) showMessage('The game could not load: ' + (e.message || 'an error') + '. Reload the page to try again.');
+    if (started) return;
+    setTimeout(function () {
+      showMessage('The game could not load: ' + (e.message || 'an error') + '. Reload the page to try again.');
+    }, 200);
   });
 
   // The package's download fails without a word from the browser: report it.

@@ -1,7 +1,7 @@
-// Runs inside the game's script before main. The data folder /data is the game's working
-// folder: its content (scrambled JSON) is linked in from the preloaded package at /content,
-// and everything else in it is the player's own (saves, settings). Those files are copied
-// into IndexedDB after every change and restored from it before the game starts.
+// Runs inside the game's script before main. The folder /data is the player's folder, the
+// game's working directory (saves, settings); the content is read from the preloaded package
+// at /content. The player's files are copied into IndexedDB after every change and restored
+// from it before the game starts.
 var gloamStorage = (function () {
   var DB_NAME = 'gloam';
   var STORE = 'files';
@@ -14,7 +14,7 @@ var gloamStorage = (function () {
     if (Module.gloamNotice) Module.gloamNotice(text, kind); else console.warn(text);
   }
 
-  // The player's files: every regular file of /data reached without following a link.
+  // The player's files: every regular file of /data (links are not followed).
   function playerFiles() {
     var out = {};
     function walk(dir) {
@@ -63,9 +63,15 @@ var gloamStorage = (function () {
     }
     var store = tx.objectStore(STORE);
     var keys = store.getAllKeys();
+    var thrown = null;  // some browsers refuse a write at once instead of failing the transaction
     keys.onsuccess = function () {
-      keys.result.forEach(function (k) { if (!(k in files)) store.delete(k); });
-      Object.keys(files).forEach(function (k) { store.put(files[k], k); });
+      try {
+        keys.result.forEach(function (k) { if (!(k in files)) store.delete(k); });
+        Object.keys(files).forEach(function (k) { store.put(files[k], k); });
+      } catch (e) {
+        thrown = e;
+        try { tx.abort(); } catch (ignored) { /* it has ended already */ }
+      }
     };
     function finish() {
       busy = false;
@@ -76,7 +82,7 @@ var gloamStorage = (function () {
       finish();
     };
     tx.onabort = function () {
-      var err = tx.error;
+      var err = tx.error || thrown;
       var full = err && (err.name === 'QuotaExceededError');
       notice(full ? 'Saving failed: the browser\'s storage for this page is full. The game goes on; the last save kept stays.'
                   : 'Saving to the browser failed (' + (err ? err.name + ': ' + err.message : 'aborted') +
@@ -120,24 +126,12 @@ var gloamStorage = (function () {
     });
   }
 
-  // The content's top-level files and folders, linked into /data so the game reads them by
-  // the same relative paths as on the desktop; the links are never copied out.
-  function linkContent() {
-    FS.readdir('/content').forEach(function (name) {
-      if (name === '.' || name === '..') return;
-      var path = '/data/' + name;
-      try { FS.lstat(path); return; } catch (e) { /* not there yet */ }
-      FS.symlink('/content/' + name, path);
-    });
-  }
-
   return {
     start: function () {
       FS.mkdirTree('/data');
       Module.addRunDependency('gloam-storage');
       restore(function () { Module.removeRunDependency('gloam-storage'); });
     },
-    linkContent: linkContent,
     changed: function () {
       if (pending) return;
       pending = true;
@@ -149,14 +143,6 @@ var gloamStorage = (function () {
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () { gloamStorage.start(); });
 Module.gloamStorageChanged = gloamStorage.changed;
-// After every run dependency (the package, the restore) and before main.
-(function (prev) {
-  Module.onRuntimeInitialized = function () {
-    gloamStorage.linkContent();
-    if (prev) prev();
-  };
-})(Module.onRuntimeInitialized);
-
 // The game's state for the page's scripts (tests, benchmark): see gloam_status in web_main.cpp.
 Module.gloamStatus = function () {
   if (!Module['_gloam_status']) return {};

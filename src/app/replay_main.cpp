@@ -39,7 +39,9 @@ int main(int argc, char** argv) {
     record_draws = replay::script_reads_draws(file.str());
   }
   if (!app::enter_data_dir(options.data, error)) {
-    std::cout << nlohmann::json{{"fatal", error}}.dump() << std::endl;
+    std::cout << nlohmann::json{{"fatal", error}}.dump(-1, ' ', false,
+                                                       nlohmann::json::error_handler_t::replace)
+              << std::endl;
     return replay::EXIT_FATAL;
   }
   int code = 0;

@@ -64,13 +64,17 @@ const std::string& content_folder() {
   return g_content_folder;
 }
 
+std::string content_path(const std::string& path) {
+  const std::filesystem::path p(path);
+  if (g_content_folder.empty() || !p.is_relative()) return path;
+  return (std::filesystem::path(g_content_folder) / p).string();
+}
+
 bool JSON(const std::string& path, Tree& out) {
   std::string bytes;
   bool ok = false;
   try {
-    std::filesystem::path p(path);
-    if (!g_content_folder.empty() && p.is_relative()) p = std::filesystem::path(g_content_folder) / p;
-    ok = read_file(p.string(), bytes);
+    ok = read_file(content_path(path), bytes);
   } catch (...) {
     ok = false;
   }

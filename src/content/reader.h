@@ -15,6 +15,8 @@ namespace gloam {
 // the game points it at the built content while its working directory is the player's folder.
 void set_content_folder(const std::string& dir);
 const std::string& content_folder();
+// A content path as the reader opens it: a relative one inside the content folder.
+std::string content_path(const std::string& path);
 
 // Reads the content file at path (relative to the content folder).
 // On success out holds the tree; on failure out is -1 and the debug log has

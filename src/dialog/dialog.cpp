@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "content/database.h"
+#include "controller/database.h"
 #include "content/tree.h"
 #include "controller/state.h"
 #include "dialog/dialog_internal.h"
@@ -78,6 +78,10 @@ bool make_room_for_new_dialog() {
 }
 
 }  // namespace
+
+bool dialog_open() {
+  return the_dialog() != nullptr;
+}
 
 oDialog* the_dialog() {
   if (!rt::has_world()) return nullptr;

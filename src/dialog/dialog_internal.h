@@ -151,8 +151,6 @@ void run_gated(rt::Instance* self, const Value& command, const Value& trigger, c
 
 // A value as JSON: null when absent, else its number or text.
 nlohmann::json json_of(const Value& v);
-// The mood of stage character i of the open dialog; false when there is no such character.
-bool dialog_char_mood(int i, double& mood);
 
 // The node of the room's dialog tree with that id, or the "none" node.
 const Tree& dialog_node(const Value& id);
@@ -162,8 +160,12 @@ Value node_value(const Tree& node, const std::string& key);
 // A node's key as text ("" when it is a null value).
 std::string node_text(const Tree& node, const std::string& key);
 
-// Registers the "dialog", "chat" and "char" statements.
+// Registers the "dialog", "chat" and "char" statements and the "char" condition.
 void install_dialog_statements();
+
+// The mood of stage character i (1..3) of the open dialog; false when there is no dialog or no
+// character in that slot.
+bool dialog_char_mood(int i, double& mood);
 
 // Loads "dialogs/<name>.r" into the controller's ROOM_DIALOG.
 void dialog_load(const std::string& name);

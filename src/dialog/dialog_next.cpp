@@ -1,6 +1,6 @@
 // Showing and advancing: the show-and-advance routine, the plain continuation of a node, the
 // answer buttons and the placing of the characters.
-#include "content/database.h"
+#include "controller/database.h"
 #include "content/tree.h"
 #include "controller/state.h"
 #include "dialog/dialog_internal.h"

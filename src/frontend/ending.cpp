@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string>
 
-#include "content/database.h"
+#include "controller/database.h"
 #include "content/tree.h"
 #include "content/value.h"
 #include "controller/state.h"

@@ -63,6 +63,16 @@ void config_load() {
   config_apply();
 }
 
+void config_window(int& w, int& h, bool& fullscreen) {
+  platform::Ini ini;
+  if (platform::file_exists(CONFIG_FILE)) ini.load(CONFIG_FILE);
+  const double size = screen_size_read(ini);
+  const bool listed = size >= 1 && size <= 6 && size == std::floor(size);
+  w = listed ? SCREEN_SIZES[static_cast<int>(size)][0] : FALLBACK_W;
+  h = listed ? SCREEN_SIZES[static_cast<int>(size)][1] : FALLBACK_H;
+  fullscreen = screen_full_read(ini) != 0;
+}
+
 void config_save() {
   const ControllerState* c = controller();
   if (!c) return;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "controller/assets_named.h"
 #include "controller/hooks.h"
 #include "controller/state.h"
 #include "frontend/ending.h"
@@ -80,11 +81,6 @@ constexpr ButtonRow FULL_SCREEN_BUTTONS[] = {
 
 bool g_rebuilding = false;
 
-int sprite_named(const char* name) {
-  const platform::Assets* a = rt::world().services().assets;
-  return a ? a->sprite(name) : -1;
-}
-
 void make_button(const std::string& label, double x, double y, const std::string& command, int box,
                  bool disabled) {
   auto* b = rt::world().create_as<oMenuButton>("oMenuButton", x, y);
@@ -151,7 +147,7 @@ void draw_title_splash() {
   c->splash -= 1;
   rt::World& w = rt::world();
   platform::Renderer* r = w.services().renderer;
-  const int pic = w.services().assets ? w.services().assets->picture("bg_intro") : -1;
+  const int pic = picture_named("bg_intro");
   if (!r || pic < 0) return;
   const double alpha = std::min(1.0, c->splash / SPLASH_OPAQUE_STEPS);
   r->picture(pic, 0, 0, w.view_w / 1920, w.view_h / 1080, 0, 0xFFFFFF, alpha);

@@ -1,6 +1,6 @@
 // Combining two items: on the inventory screen ("menu=fusion") and without it ("fusion.fast").
 // Only the first item's record decides: its "combine" must name the second item.
-#include "content/database.h"
+#include "controller/database.h"
 #include "content/tree.h"
 #include "inventory/inventory.h"
 #include "inventory/inventory_internal.h"
@@ -112,7 +112,7 @@ void fusion_fast(rt::Instance* self, double item1, double item2) {
   }
   if (result == ITEM_GUN) {
     c.bullets += GUN_REFILL;
-    if (inv::holding_gun()) return reload_in_hand(self, item1, item2);
+    if (holding_gun()) return reload_in_hand(self, item1, item2);
   }
   replace_pair(self, item1, item2, result);
 }

@@ -26,14 +26,14 @@ double vy() {
 }
 
 void icon(const Value& frame, double x, double y, double scale, int color) {
-  const int set = inv::sprite("spr_IconSet");
+  const int set = sprite_named("spr_IconSet");
   if (is_null(frame) || set < 0) return;
   inv::renderer()->sprite(set, frame.number(), x, y, scale, scale, 0, color, 1);
 }
 
 TextStyle text_style(int color) {
   TextStyle s;
-  s.font = inv::font("font_default");
+  s.font = font_named("font_default");
   s.color = color;
   return s;
 }

@@ -31,7 +31,7 @@ double vh() {
 
 void sprite_at(const char* name, double frame, double x, double y, double scale,
                int color = inv::WHITE, double alpha = 1) {
-  const int s = inv::sprite(name);
+  const int s = sprite_named(name);
   if (s >= 0) inv::renderer()->sprite(s, frame, x, y, scale, scale, 0, color, alpha);
 }
 
@@ -39,7 +39,16 @@ void icon_at(const Value& frame, double x, double y, double scale) {
   if (!is_null(frame)) sprite_at("spr_IconSet", frame.number(), x, y, scale);
 }
 
+// On a touch screen a HUD square takes presses over at least THUMB × THUMB view pixels about
+// its middle: a phone shows the view about a third of its size, where the squares drawn for a
+// mouse would be narrower than a thumb.
+constexpr double THUMB = 150;
+
 bool pressed_in(double x, double y, double w, double h) {
+  if (inv::W().input().touch) {
+    const double gw = std::max(0.0, THUMB - w) / 2, gh = std::max(0.0, THUMB - h) / 2;
+    x -= gw, y -= gh, w += 2 * gw, h += 2 * gh;
+  }
   return inv::left_pressed() && inv::pointer_in(x, y, w, h);
 }
 
@@ -76,7 +85,7 @@ void draw_preview() {
   r->rect(vx(), vy(), vx() + vw(), vy() + vh(), inv::BLACK, 0.7, false);
   icon_at(G().ITEMS[s][inv::I_ICON], cx, cy, 1.5);
   TextStyle t;
-  t.font = inv::font("font_menu");
+  t.font = font_named("font_menu");
   t.halign = platform::HAlign::Center;
   t.color = inv::WHITE;
   r->text(cx, cy - 160, inv::lines_of(inv::cell_text(G().ITEMS[s][inv::I_NAME])), t);
@@ -102,7 +111,7 @@ void draw_gun() {
     sprite_at("spr_bullet", 0, vx() + inv::ROUNDS_X + inv::ROUND_STEP * n, bottom - 40, 1,
               inv::WHITE, n <= loaded ? 1 : inv::EMPTY_CHAMBER_ALPHA);
   TextStyle count;
-  count.font = inv::font("font_default");
+  count.font = font_named("font_default");
   count.valign = platform::VAlign::Middle;
   count.color = inv::WHITE;
   inv::renderer()->text(vx() + inv::ROUND_COUNT_X, bottom - 40,

@@ -5,7 +5,10 @@
 #include <string>
 
 #include "content/value.h"
+#include "controller/assets_named.h"
+#include "controller/held_item.h"
 #include "controller/state.h"
+#include "dialog/dialog.h"
 #include "platform/renderer.h"
 #include "runtime/world.h"
 
@@ -40,8 +43,6 @@ inline platform::Renderer* renderer() {
   return W().services().renderer;
 }
 
-int sprite(const std::string& name);
-int font(const std::string& name);
 // Plays a sound once at priority 1 (the gun's sounds); a missing sound is skipped.
 void play_once(const std::string& name);
 
@@ -51,8 +52,6 @@ bool slot_empty(int s);
 double slot_id(int s);
 // The held slot when it is valid and not empty, else -1.
 int held_slot();
-bool holding_gun();
-bool dialog_open();
 // Text of a table cell for drawing: null values draw as nothing.
 std::string cell_text(const Value& v);
 // "#" starts a new line in every drawn text.

@@ -47,7 +47,7 @@ oMenuButton* make_button(const ButtonRow& row) {
   b->label = row.label;
   b->command = row.command;
   b->depth = c.depth - 1;
-  b->sprite_index = inv::sprite("spr_button");
+  b->sprite_index = sprite_named("spr_button");
   b->image_xscale = b->image_yscale = row.scale;
   if (row.kept) c.*row.kept = b->id;
   return b;
@@ -79,7 +79,7 @@ void openMenu() {
     platform::log_line("room no loaded");
     return;
   }
-  if (inv::dialog_open()) return;
+  if (dialog_open()) return;
   c->item = -1;
   c->item_add = -1;
   c->fusion = 0;

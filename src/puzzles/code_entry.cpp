@@ -18,26 +18,10 @@ int steps_of(double seconds) {
   return clamp_to_int(std::round(seconds * R), 1, 100000000);
 }
 
-int sprite_named(const std::string& name) {
-  const platform::Assets* a = rt::world().services().assets;
-  return a ? a->sprite(name) : -1;
-}
-
-int picture_named(const std::string& name) {
-  const platform::Assets* a = rt::world().services().assets;
-  return a ? a->picture(name) : -1;
-}
-
 void play_sound(const std::string& name) {
-  const platform::Assets* a = rt::world().services().assets;
   platform::Audio* audio = rt::world().services().audio;
-  const int s = a ? a->sound(name) : -1;
+  const int s = sound_named(name);
   if (audio && s >= 0) audio->play(s, 1, false);
-}
-
-bool dialog_open() {
-  const rt::Kind* k = rt::find_kind("oDialog");
-  return k && rt::world().count(k) > 0;
 }
 
 }  // namespace puzzles

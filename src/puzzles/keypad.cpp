@@ -70,7 +70,7 @@ void oKeypad::on_alarm(int slot) {
 }
 
 void oKeypad::spread_as_symbols() {
-  const int symbol = puzzles::sprite_named("spr_symbol");
+  const int symbol = sprite_named("spr_symbol");
   for (int d = 1; d <= 9; ++d) {
     auto* k = dynamic_cast<oKey*>(rt::world().get(keys[d]));
     if (!k) continue;
@@ -112,7 +112,7 @@ void oKeypad::on_draw() {
     r->text(x + 220, y + 30, display_text(output), style);
     return;
   }
-  const int symbol = puzzles::sprite_named("spr_symbol");
+  const int symbol = sprite_named("spr_symbol");
   if (symbol < 0) return;
   for (size_t i = 0; i < output.size(); ++i) {
     const double d = output[i] - '0';

@@ -22,8 +22,8 @@ bool in_view(double px, double py) {
 }
 
 bool is_plain_fill(int picture) {
-  return picture >= 0 && (picture == puzzles::picture_named(PLAIN_FILL_WHITE) ||
-                          picture == puzzles::picture_named(PLAIN_FILL_BLACK));
+  return picture >= 0 && (picture == picture_named(PLAIN_FILL_WHITE) ||
+                          picture == picture_named(PLAIN_FILL_BLACK));
 }
 
 // The run's flash waits while another effect plays (replacing a title card or a fade would throw
@@ -92,7 +92,7 @@ void oWaterRoomPanel::on_draw() {
 
 void oLight::on_create() {
   OBJECT::on_create();
-  background = puzzles::picture_named(PLAIN_FILL_WHITE);
+  background = picture_named(PLAIN_FILL_WHITE);
   visible = true;
   lit = false;
   sequence_i = 0;

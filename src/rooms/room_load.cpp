@@ -201,11 +201,21 @@ void room_objects() {
     second_pass(*c);
 }
 
+namespace {
+
+// "room=<name>": the statements behind it run at once, before the new room is populated.
+bool cmd_room(Statement& st) {
+  room_load(st.field(0));
+  return true;
+}
+
+}  // namespace
+
 void install_rooms() {
   add_create_hook(Game_save_recover);
   set_alarm_handler(0, room_objects);
   add_room_start_hook(on_room_started);
-  set_room_loader(room_load);
+  register_statement("room", cmd_room);
 }
 
 }  // namespace gloam

@@ -20,7 +20,7 @@ int hsv_color(double h, double s, double v) {
 }
 
 int oDoorLight::default_sprite() const {
-  return scene::sprite_named(DOOR_LIGHT_SPRITE);
+  return sprite_named(DOOR_LIGHT_SPRITE);
 }
 
 void oDoorLight::on_create() {

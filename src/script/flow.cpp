@@ -1,4 +1,4 @@
-// The flow statements: if, wait, timer, room and room.loaded; the controller's alarms 1 (the wait
+// The flow statements: if, wait, timer and room.loaded; the controller's alarms 1 (the wait
 // continuation) and 6 (the countdown timer tick); and the timer display.
 #include <algorithm>
 #include <cmath>
@@ -19,8 +19,6 @@ constexpr double TIMER_X = 150;
 constexpr double MAX_ALARM_STEPS = 1e8;
 // Timers beyond this many seconds are clamped so that their display stays a number.
 constexpr double MAX_TIMER_SECONDS = 1e9;
-
-RoomLoader g_room_loader = nullptr;
 
 // "if=<condition with @ for =>": stops the run when the condition fails.
 bool cmd_if(Statement& st) {
@@ -48,16 +46,6 @@ bool cmd_timer(Statement& st) {
   c->TIMER = std::clamp(seconds, -MAX_TIMER_SECONDS, MAX_TIMER_SECONDS);
   c->TIMER_command = unescape_nested(st.field(1));
   c->alarm[TIMER_ALARM] = R;
-  return true;
-}
-
-// "room=<name>": the statements behind it run at once, before the new room is populated.
-bool cmd_room(Statement& st) {
-  if (g_room_loader) {
-    g_room_loader(st.field(0));
-  } else {
-    platform::log_line("room: no room loader, staying (" + st.field(0) + ")");
-  }
   return true;
 }
 
@@ -117,7 +105,6 @@ constexpr StatementRow FLOW_STATEMENTS[] = {
     {"if", cmd_if},
     {"wait", cmd_wait},
     {"timer", cmd_timer},
-    {"room", cmd_room},
     {"room.loaded", cmd_room_loaded},
 };
 
@@ -134,10 +121,6 @@ std::string timer_text(double seconds) {
   double minutes = std::floor(whole / 60);
   double secs = whole - minutes * 60;
   return number_to_text(minutes) + ":" + (secs < 10 ? "0" : "") + number_to_text(secs);
-}
-
-void set_room_loader(RoomLoader loader) {
-  g_room_loader = loader;
 }
 
 void install_script() {

@@ -8,12 +8,14 @@
 
 #include "content/reader.h"
 #include "content/scramble.h"
+#include "inventory/inventory_fixture.h"
 #include "support/temp_dir.h"
 
 namespace gloam {
 namespace {
 
 namespace fs = std::filesystem;
+using invtest::json;
 
 TEST(PlayerFolder, FollowsXdgDataHomeElseHome) {
   struct Case {
@@ -92,6 +94,29 @@ TEST(ContentFolder, RelativeContentPathsReadFromIt) {
   ASSERT_TRUE(JSON("rooms/hall.r", tree));
   EXPECT_EQ(tree["name"], "Hall");
   set_content_folder("");
+}
+
+// The game as it is laid out for a player: content (rooms, dialogs, the database) from the content
+// folder, the saves in the working directory, which is another folder.
+TEST(ContentFolder, RoomsAndDialogsComeFromItAndSavesGoToThePlayersFolder) {
+  invtest::Game game;  // its data folder holds the content and is the working directory
+  const fs::path content = fs::current_path();
+  game.room_file("hall", invtest::room("Hall", json::array(), {{"command", "fase=3,1"}}));
+  game.room_file("yard", invtest::room("Yard", json::array()));
+  invtest::write_content(content / "dialogs", "hall",
+                         {{"nodes", {{{"id", 1}, {"text", "Someone was here."}}}}});
+  test::TempDir player;
+  set_content_folder(content.string());
+  fs::current_path(player.path());
+  game.start();
+  game.enter("hall");
+  game.step(3);
+  EXPECT_TRUE(game.c().ROOM_DIALOG_loaded) << "the room's dialog file was found";
+  game.enter("yard");
+  EXPECT_TRUE(fs::exists(player / "save/hall.ini")) << "the room left is saved with the player";
+  EXPECT_FALSE(fs::exists(content / "save"));
+  set_content_folder("");
+  fs::current_path(content);
 }
 
 }  // namespace

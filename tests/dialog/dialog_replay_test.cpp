@@ -464,6 +464,36 @@ dump
   EXPECT_EQ(stage_char(r.dumps[2], 3)["fields"]["mood"], 4);
 }
 
+// The "char" condition's cases: a missing comparison and other sub-keys test nothing; a slot
+// outside 1..3, an empty slot or no open dialog has no mood to compare and fails.
+TEST_F(DialogReplay, CharConditionCases) {
+  struct Case {
+    const char* condition;
+    int holds;
+  };
+  const Case cases[] = {
+      {"char@mood,2,~,4", 1},           {"char@sprite,2,x", 1},
+      {"char@mood,4,>,1", 0},           {"char@mood,0,>,-5", 0},
+      {"char@mood,2,>,5", 1},           {"char@mood,2,<,6", 0},
+      {"char@mood,2,is,6.0000001", 1},  {"char@mood,1.9999999,is,6", 1},
+      {"char@mood,2,>,6", 0},           {"char@mood,1,<,5", 1},
+  };
+  std::string script = "run dialog=show,50\nstep 1\nrun char=mood,1,4;char=mood,2,6\nstep 1\n";
+  int flag = 20;
+  for (const Case& c : cases) script += "run if=" + std::string(c.condition) + ";fase=" +
+                                        std::to_string(flag++) + ",1\n";
+  script += "step 1\ndump\nrun dialog=close\nuntil dialog==null 600\n"
+            "run if=char@mood,2,<,100;fase=40,1\nstep 1\ndump\n";
+  ReplayResult r = play(script);
+  ASSERT_EQ(r.exit_code, 0) << r.describe();
+  ASSERT_EQ(r.dumps.size(), 2u);
+  EXPECT_EQ(stage_char(r.dumps[0], 1)["fields"]["mood"], 4);
+  EXPECT_EQ(stage_char(r.dumps[0], 2)["fields"]["mood"], 6);
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(r.dumps[0]["globals"]["FASE"][20 + i], cases[i].holds) << cases[i].condition;
+  EXPECT_EQ(r.dumps[1]["globals"]["FASE"][40], 0);  // no dialog: no mood
+}
+
 // With the autoplay flag a conversation runs to its end by itself.
 TEST_F(DialogReplay, AutoplayAdvancesCompleteTexts) {
   ReplayResult r =

@@ -32,6 +32,9 @@ struct ExploreRun {
 };
 
 void explore(ExploreRun& run, const std::vector<std::string>& args, int timeout = 900) {
+  // Every snapshot is a forked copy of the game: a small allocator quarantine keeps the pages
+  // each one writes to few, so many fit in memory under the sanitizers.
+  setenv("ASAN_OPTIONS", "quarantine_size_mb=4:malloc_context_size=5", 0);
   run.out = run.dir / "out";
   std::vector<std::string> argv = {kExplore};
   argv.insert(argv.end(), args.begin(), args.end());
@@ -145,6 +148,57 @@ TEST(SmallGame, ItsScriptsPlayInReplay) {
   EXPECT_EQ(dead.last()["controller"]["ROOM"], "corridor");
   for (const auto& row : dead.last()["globals"]["ITEMS"])
     EXPECT_EQ(row[0], -1) << "the key is gone";
+}
+
+// The shipped story from the save the walkthrough writes on its way down into the crypt: from
+// there every ending is three actions away, and the whole rest of the house can be walked again.
+// The sanitized build plays about a hundred times slower than a release build, so the run has a
+// budget; the whole story is explored by the benchmark (bench/explore_story.sh).
+TEST(ShippedStory, FromTheCryptEveryEndingIsReachableAndNoDeadEnd) {
+  TempDir data;
+  fs::copy(GLOAM_DATA_DIR, data.path(), fs::copy_options::recursive);
+  fs::remove_all(data / "save");
+  fs::remove(data / "config.ini");
+  std::string walk = read(std::string(GLOAM_SOURCE_DIR) + "/tests/story/new_game.replay") +
+                     read(std::string(GLOAM_SOURCE_DIR) + "/tests/story/from_stairwell.replay");
+  const std::string down = "until controller.ROOM==\"crypt\" 900\n";
+  const auto cut = walk.find(down);
+  ASSERT_NE(cut, std::string::npos) << "the walkthrough no longer goes down into the crypt";
+  walk = walk.substr(0, cut + down.size()) + "until controller.ROOM_LOADED==1 900\n";
+  ReplayResult w =
+      run_replay(walk, {.data = data.path(), .copy_data = false, .timeout_seconds = 600});
+  ASSERT_EQ(w.exit_code, 0) << w.describe();
+  ASSERT_TRUE(fs::exists(data / "save/game.ini"));
+
+  ExploreRun run;
+  explore(run, {"--data", GLOAM_DATA_DIR, "--from", data / "save", "--jobs", "2", "--budget", "150",
+                "--accepted", std::string(GLOAM_SOURCE_DIR) + "/game/dead_ends_accepted.txt"});
+  ASSERT_FALSE(run.timed_out) << run.err;
+  ASSERT_FALSE(run.report.is_discarded()) << run.err << run.stdout_text;
+  const json& rep = run.report;
+  for (const char* id : {"gate:500", "gate:520", "gate:530"}) {
+    const json* e = ending(rep, id);
+    ASSERT_TRUE(e) << id;
+    EXPECT_TRUE((*e)["reached"].get<bool>()) << id << "\n" << run.stdout_text;
+  }
+  for (const auto& d : rep["dead_ends"])
+    EXPECT_NE(d["accepted"], "") << "a dead end not accepted: " << d;
+  EXPECT_EQ(rep["problems"], json::array()) << run.stdout_text;
+
+  // The way out with her plays in gloam-replay, from the same save.
+  const json* out = ending(rep, "gate:500");
+  ASSERT_TRUE(out && out->contains("script"));
+  TempDir replay_data;
+  fs::copy(GLOAM_DATA_DIR, replay_data.path(), fs::copy_options::recursive);
+  fs::remove_all(replay_data / "save");
+  fs::remove(replay_data / "config.ini");
+  fs::copy(data / "save", replay_data / "save", fs::copy_options::recursive);
+  ReplayResult win =
+      run_replay(read(fs::path(run.out) / (*out)["script"].get<std::string>()) + "dump\n",
+                 {.data = replay_data.path()});
+  ASSERT_EQ(win.exit_code, 0) << win.describe();
+  EXPECT_EQ(win.last()["controller"]["ROOM"], "gate");
+  EXPECT_EQ(win.last()["dialog"]["node"], 500);
 }
 
 TEST(ExploreBudget, StopsAtTheBudgetAndStillReports) {

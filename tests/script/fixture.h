@@ -143,8 +143,6 @@ class ScriptWorld {
     install_script();
     install_fx();
     register_test_statements();
-    set_room_loader(nullptr);
-    set_char_mood_reader(nullptr);
     probes().clear();
     G() = Globals{};
     G().item_hold = -1;

@@ -241,22 +241,6 @@ TEST_F(Flow, NestedTimerTextAlwaysUnescapes) {
   EXPECT_EQ(w.ctl->TIMER, 1);
 }
 
-std::vector<std::string> g_rooms;
-void record_room(const std::string& room) {
-  g_rooms.push_back(room);
-}
-
-TEST_F(Flow, RoomCallsTheLoaderAndGoesOn) {
-  g_rooms.clear();
-  COMMAND(nullptr, std::string("room=corridor;probe=after"));
-  EXPECT_TRUE(g_rooms.empty());
-  EXPECT_EQ(probes().size(), 1u);  // without a loader the statement only logs
-  set_room_loader(record_room);
-  COMMAND(nullptr, std::string("room=corridor;probe=after"));
-  EXPECT_EQ(g_rooms, (std::vector<std::string>{"corridor"}));
-  EXPECT_EQ(probes().size(), 2u);
-}
-
 TEST_F(Flow, RoomLoadedMarksTheRoom) {
   w.ctl->ROOM_LOADED = 0;
   COMMAND(nullptr, std::string("room.loaded=true"));

@@ -73,7 +73,10 @@ async function talk(b, touch) {
     const s = await status(b);
     if (s.dialog && s.WAIT === 0) {
       quiet = 0;
-      await press(b, touch, 960, 540);
+      // Space with the keyboard; a finger taps the floor at the left, where no room of the run
+      // has a hotspot, in case the dialog closes on its own first.
+      if (touch) await press(b, true, 300, 930);
+      else await b.key(' ', 'Space', 32);
       await sleep(400);
     } else {
       quiet++;
@@ -186,6 +189,108 @@ async function continueAfterReload(b, ward, corridor) {
   }
 }
 
+// The page's message box's text, once shown.
+const MESSAGE = `(() => { const m = document.getElementById('message');
+  return m.classList.contains('hidden') ? '' : m.textContent; })()`;
+
+// Bad input: no WebGL 2, the data missing, storage refused, a full quota while saving.
+async function badInput(url, missingUrl) {
+  let b = await Browser.launch({ extraFlags: ['--disable-webgl2'] });
+  try {
+    await b.goto(url);
+    const m = await b.waitFor(MESSAGE, 20000, 'a message');
+    check('no WebGL 2: the page says so', /WebGL 2/.test(m), m.slice(0, 80));
+  } catch (e) {
+    check('no WebGL 2: the page says so', false, e.message);
+  }
+  await b.close();
+
+  // A phone held upright is asked to turn sideways; held sideways it is not.
+  for (const [w, h, asked] of [[390, 844, true], [844, 390, false]]) {
+    b = await Browser.launch({ width: w, height: h, mobile: true });
+    try {
+      await b.goto(url);
+      const shown = await b.eval(`getComputedStyle(document.getElementById('rotate')).display !== 'none'`);
+      check(`phone ${w} × ${h}: ${asked ? 'asked' : 'not asked'} to turn sideways`, shown === asked);
+    } catch (e) {
+      check(`phone ${w} × ${h}: the page loads`, false, e.message);
+    }
+    await b.close();
+  }
+
+  b = await Browser.launch();
+  try {
+    await b.goto(missingUrl);
+    const m = await b.waitFor(MESSAGE, 30000, 'a message');
+    check('data missing: the page says so', /gloam\.data.*could not be loaded/.test(m), m.slice(0, 90));
+  } catch (e) {
+    check('data missing: the page says so', false, e.message);
+  }
+  await b.close();
+
+  b = await Browser.launch();
+  try {
+    await b.page('Page.addScriptToEvaluateOnNewDocument', { source:
+      `Object.defineProperty(window, 'indexedDB', { get() { throw new DOMException('refused', 'SecurityError'); } });` });
+    await b.goto(url);
+    await toTitle(b);
+    const notices = await b.eval('gloamPage.notices.join(" | ")');
+    check('storage refused: a notice, and the game plays on', /refused to keep data/.test(notices), notices.slice(0, 90));
+    await press(b, false, 1568, 600);
+    await enter(b, 'corridor');
+    check('storage refused: New Game still enters the corridor', true);
+  } catch (e) {
+    check('storage refused: the game plays on', false, e.message);
+  }
+  await b.close();
+
+  // The ward's save is kept; then the storage is full (IndexedDB aborts the copy with a
+  // QuotaExceededError, as a browser does at its quota) while the way back to the corridor is
+  // saved: a notice, the game goes on, and after a reload Continue finds the ward.
+  b = await Browser.launch();
+  try {
+    await b.page('Page.addScriptToEvaluateOnNewDocument', { source: `
+      const put = IDBObjectStore.prototype.put;
+      IDBObjectStore.prototype.put = function (...args) {
+        const req = put.apply(this, args);
+        if (window.gloamFullQuota) {
+          const tx = this.transaction;
+          Object.defineProperty(tx, 'error', { value: new DOMException('The quota has been exceeded.', 'QuotaExceededError') });
+          tx.abort();
+        }
+        return req;
+      };` });
+    await b.goto(url);
+    await toTitle(b);
+    await press(b, false, 1568, 600);
+    await enter(b, 'corridor');
+    await talk(b, false);
+    await press(b, false, 620, 650);
+    await enter(b, 'ward');
+    await talk(b, false);
+    await sleep(1000);
+    const saved = await b.eval('gloamPage.saves');
+    check('quota exceeded: the ward is saved first', saved > 0, `${saved} saves`);
+    await b.eval('window.gloamFullQuota = true');
+    await press(b, false, 960, 1050);  // back to the corridor
+    await enter(b, 'corridor');
+    const notice = await b.waitFor('gloamPage.notices.find((n) => /Saving/.test(n))', 20000, 'the failed save\'s notice');
+    check('quota exceeded: the failed save is reported', /full/.test(notice), notice.slice(0, 90));
+    await sleep(1000);
+    check('quota exceeded: the game goes on', (await status(b)).ROOM === 'corridor' && (await b.eval('gloamPage.saves')) === saved);
+    await b.reload();
+    await toTitle(b);
+    await press(b, false, 1568, 676);  // Continue
+    const s = await waitStatus(b, (x) => x.ROOM_LOADED === 1 && x.room === 'room_default', 'a room after Continue');
+    check('quota exceeded: Continue finds the last good save', s.ROOM === 'ward', `ROOM ${s.ROOM}`);
+  } catch (e) {
+    check('quota exceeded: the last good save is kept', false, e.message);
+  }
+  const errs = consoleErrors(b);
+  check('quota exceeded: no console errors', errs.length === 0, errs.slice(0, 3).join(' | '));
+  await b.close();
+}
+
 serve(root, 0, async (server, url) => {
   let code = 1;
   try {
@@ -199,6 +304,10 @@ serve(root, 0, async (server, url) => {
     const terrs = consoleErrors(touch.b);
     check('touch: no console errors', terrs.length === 0, terrs.slice(0, 3).join(' | '));
     await touch.b.close();
+
+    const broken = await new Promise((resolve) => serve(root, 0, (srv, u) => resolve({ srv, u }), { missing: ['/gloam.data'] }));
+    await badInput(url, broken.u);
+    broken.srv.close();
     code = failed === 0 ? 0 : 1;
   } catch (e) {
     check('the browser test runs', false, e.stack || e.message);

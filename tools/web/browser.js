@@ -13,16 +13,16 @@ const FLAGS = ['--headless=new', '--no-sandbox', '--use-gl=angle', '--use-angle=
   '--enable-unsafe-swiftshader', '--autoplay-policy=no-user-gesture-required',
   '--remote-debugging-port=0', '--no-first-run', '--no-default-browser-check',
   '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
-  '--disable-backgrounding-occluded-windows'];
+  '--disable-backgrounding-occluded-windows', '--disable-dev-shm-usage'];
 
 class Browser {
   // mobile: a phone held sideways (touch screen, device pixel ratio 2); autoplay: false holds
   // sound until a gesture, as browsers do by default.
-  static async launch({ width = 1280, height = 720, mobile = false, autoplay = true,
+  static async launch({ width = 1280, height = 720, mobile = false, autoplay = true, extraFlags = [],
                         binary = process.env.CHROMIUM || 'chromium' } = {}) {
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'gloam-chromium-'));
     const flags = FLAGS.filter((f) => autoplay || !f.startsWith('--autoplay-policy'));
-    const proc = spawn(binary, [...flags, `--user-data-dir=${profile}`, `--window-size=${width},${height}`,
+    const proc = spawn(binary, [...flags, ...extraFlags, `--user-data-dir=${profile}`, `--window-size=${width},${height}`,
       'about:blank'], { stdio: ['ignore', 'ignore', 'pipe'] });
     const wsUrl = await new Promise((resolve, reject) => {
       let err = '';

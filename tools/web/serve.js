@@ -12,7 +12,9 @@ const TYPES = {
   '.jpg': 'image/jpeg',
 };
 
-function serve(root, port, onReady) {
+// options.missing: request paths answered 404 (tests of a page whose data cannot be loaded).
+function serve(root, port, onReady, options = {}) {
+  const missing = new Set(options.missing || []);
   root = path.resolve(root);
   const server = http.createServer((req, res) => {
     let rel;
@@ -23,6 +25,10 @@ function serve(root, port, onReady) {
       return;
     }
     if (rel.endsWith('/')) rel += 'index.html';
+    if (missing.has(rel)) {
+      res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');
+      return;
+    }
     const file = path.resolve(root, '.' + rel);
     // Nothing outside the served folder, whatever the request says.
     if (file !== root && !file.startsWith(root + path.sep)) {

@@ -87,7 +87,8 @@ Result cmd_until(Session& s, const ScriptLine& l) {
     if (until_holds(c, found)) return next();
     if (done == c.max_steps)
       return bad("until " + l.rest + ": did not hold within " + std::to_string(c.max_steps) +
-                 " steps (" + c.path + " is " + found.dump() + ")");
+                 " steps (" + c.path + " is " +
+                 found.dump(-1, ' ', false, json::error_handler_t::replace) + ")");
     if (interrupted()) return {Flow::Interrupted, ""};
     if (!s.step()) return {Flow::Ended, ""};
   }

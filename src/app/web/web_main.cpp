@@ -1,17 +1,20 @@
-// gloam in a browser page: the same window, OpenGL renderer (WebGL 2), SDL_mixer sound and SDL
-// input as on the desktop. The browser owns the loop: each animation frame runs the steps that
-// are due at R steps per second and hands back. The page (web/) has linked the content into the
-// data folder and restored the player's saves before this starts.
+// gloam in a browser page: the same window, OpenGL renderer (WebGL 2), SDL_mixer sound, SDL
+// input and main loop as on the desktop. The browser owns the loop: each animation frame runs
+// the frame of the game's loop (the steps that are due at R steps per second) and hands back.
+// The content is read from the preloaded package at /content; the working directory /data is
+// the player's folder, which the page (web/pre.js) restores from and copies to IndexedDB.
 #include <SDL.h>
 #include <emscripten.h>
 
 #include <exception>
-#include <nlohmann/json.hpp>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <string>
 
 #include "app/common/launch.h"
+#include "app/common/main_loop.h"
+#include "content/reader.h"
 #include "controller/state.h"
 #include "platform/files.h"
 #include "platform/gl/gl_renderer.h"
@@ -25,8 +28,14 @@ using namespace gloam;
 
 namespace {
 
-// Steps behind by more than this (a hidden tab, a stall) are dropped rather than caught up.
-constexpr int MAX_CATCH_UP = 5;
+constexpr const char* CONTENT_FOLDER = "/content";
+
+// The browser's frame pace drives the loop; there is never a moment to give back inside one.
+class BrowserClock : public app::LoopClock {
+ public:
+  double seconds() override { return emscripten_get_now() / 1000.0; }
+  void rest() override {}
+};
 
 // Everything the running game needs lives here, on the heap: main returns to the browser long
 // before the game ends.
@@ -38,8 +47,8 @@ struct WebGame {
   std::unique_ptr<platform::SdlInput> input;
   platform::NullAdverts adverts;
   std::unique_ptr<rt::World> world;
-  double behind = 0;
-  Uint64 last = 0;
+  BrowserClock clock;
+  std::unique_ptr<app::MainLoop> loop;
   bool first_frame_told = false;
 };
 
@@ -47,7 +56,7 @@ WebGame* g_game = nullptr;
 
 // A message over the page's canvas (the page's own script shows it); the log has it too.
 void show_on_page(const std::string& message) {
-  platform::log_line("gloam: " + message);
+  platform::log_warning("gloam: " + message);
   EM_ASM({ if (Module.gloamShowMessage) Module.gloamShowMessage(UTF8ToString($0)); },
          message.c_str());
 }
@@ -58,37 +67,16 @@ void stop(const std::string& message) {
     try {
       g_game->world->shutdown();
     } catch (const std::exception& e) {
-      platform::log_line(std::string("shutdown: internal error: ") + e.what());
+      platform::log_warning(std::string("shutdown: internal error: ") + e.what());
     }
   }
   show_on_page(message);
 }
 
-// Runs the steps that are due, drawing only the last of them; false once the game is over.
-bool run_due_steps(rt::World& world, double& behind) {
-  const double step_time = 1.0 / rt::R;
-  int due = static_cast<int>(behind / step_time);
-  if (due > MAX_CATCH_UP) behind = (due = MAX_CATCH_UP) * step_time;
-  for (int i = 0; i < due; ++i) {
-    world.draw_enabled = i == due - 1;
-    world.step();
-    behind -= step_time;
-    if (world.ended() || world.input().quit) return false;
-  }
-  return true;
-}
-
 void frame() {
   WebGame& g = *g_game;
-  const Uint64 now = SDL_GetPerformanceCounter();
-  g.behind += static_cast<double>(now - g.last) / static_cast<double>(SDL_GetPerformanceFrequency());
-  g.last = now;
   try {
-    g.renderer->set_output_size(g.window->width(), g.window->height());
-    const long long before = g.world->steps();
-    const bool going = run_due_steps(*g.world, g.behind);
-    if (g.world->steps() != before) g.window->frame_done();
-    if (!going) {
+    if (!g.loop->frame()) {
       if (g.world->ended() && g.world->exit_code() != 0)
         stop(g.world->exit_message());
       else
@@ -99,7 +87,7 @@ void frame() {
     stop(std::string("internal error: ") + e.what());
     return;
   }
-  if (!g.first_frame_told) {
+  if (!g.first_frame_told && g.loop->frames_shown() > 0) {
     g.first_frame_told = true;
     EM_ASM({ if (Module.gloamFirstFrame) Module.gloamFirstFrame(); });
   }
@@ -108,7 +96,8 @@ void frame() {
 }  // namespace
 
 // Where the game is, for the page's scripts (its tests and benchmark): the room, whether it has
-// loaded, the running effect, whether a dialog is open, and the measured frame rate, as JSON.
+// loaded, the running effect, whether a dialog is open, the single-tap window a right press
+// opens, the steps run and the measured frame rate, as JSON.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* gloam_status() {
   static std::string text;
   if (g_game == nullptr || !g_game->world) return "{}";
@@ -133,6 +122,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* gloam_status() {
 int main(int, char**) {
   g_game = new WebGame;  // lives as long as the page
   WebGame& g = *g_game;
+  platform::log_debug_to_terminal(false);  // the console gets warnings and errors
   if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     show_on_page(std::string("SDL could not start: ") + SDL_GetError());
     return 1;
@@ -142,9 +132,13 @@ int main(int, char**) {
     return 1;
   }
   std::string error;
-  if (!platform::file_exists(std::string(app::built_data_dir()) + "/db.r") ||
-      !app::enter_data_dir(app::built_data_dir(), error)) {
-    show_on_page("The game's content could not be read. " + error);
+  if (!platform::file_exists(std::string(CONTENT_FOLDER) + "/db.r")) {
+    show_on_page("The game's content could not be read (db.r is missing).");
+    return 1;
+  }
+  set_content_folder(CONTENT_FOLDER);
+  if (!app::enter_data_dir(app::built_data_dir(), error)) {
+    show_on_page("The folder for saves could not be entered. " + error);
     return 1;
   }
   platform::WindowOptions options;
@@ -171,11 +165,11 @@ int main(int, char**) {
                                                        &g.adverts, &g.assets});
     g.world->seed(std::random_device{}());
     app::start_game(*g.world, GameOptions{"desktop"});
+    g.loop = std::make_unique<app::MainLoop>(*g.world, *g.renderer, *g.window, g.clock);
   } catch (const std::exception& e) {
     show_on_page(std::string("internal error: ") + e.what());
     return 1;
   }
-  g.last = SDL_GetPerformanceCounter();
   // Frames follow the browser's display refresh; the game's own clock decides the steps.
   emscripten_set_main_loop(frame, 0, 0);
   return 0;

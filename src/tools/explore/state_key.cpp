@@ -1,6 +1,6 @@
 // When the game is idle, and the canonical key of a story state: two paths that end with the same
 // key are one state. The key holds what the story can test or what changes what it can do — the
-// room, the flags and variables, the items and tools carried, the held item, the kills, whether
+// room, the flags and variables, the items and tools carried, the held item, whether
 // the gun is empty, the light, the arrows, a running countdown, the player marker's picture, every
 // hotspot of the room as it would be saved (kept, shown, and the VAR and frame that something
 // tests), the characters and worms, the open dialog node, and the saved state of every room left.
@@ -170,9 +170,15 @@ std::string dialog_part() {
 
 }  // namespace
 
+bool closing_screen(rt::World& w) {
+  const rt::Kind* k = rt::find_kind("oEnding");
+  return k && w.count(k) > 0;
+}
+
 bool game_idle(replay::Session& s) {
   if (s.ended()) return true;
   rt::World& w = s.world();
+  if (closing_screen(w)) return true;
   ControllerState* c = controller();
   if (!c) return false;
   if (w.room() == "room_title") return c->splash <= 0 && c->FX.empty();
@@ -214,6 +220,7 @@ std::string state_key(replay::Session& s, const ContentFacts& f) {
   rt::World& w = s.world();
   if (s.ended()) return "ended";
   if (w.room() == "room_title") return "title";
+  if (closing_screen(w)) return "closing screen";
   std::ostringstream k;
   const std::string room = is_null(c->ROOM) ? "-" : c->ROOM.text();
   k << "room=" << room << "|F:";
@@ -222,7 +229,8 @@ std::string state_key(replay::Session& s, const ContentFacts& f) {
   k << "|V:";
   for (int i = 0; i < FLAG_COUNT; ++i)
     if (G().VARIABLE[i] != 0) k << i << "=" << num(G().VARIABLE[i]) << ",";
-  k << "|K" << num(G().KILLS) << "|I:" << sorted_ids(false) << "|T:" << sorted_ids(true);
+  // KILLS is left out: no condition can read it, so worms shot or not play the same story.
+  k << "|I:" << sorted_ids(false) << "|T:" << sorted_ids(true);
   const int h = G().item_hold;
   k << "|H" << (h >= 0 && h < ITEM_SLOTS ? G().ITEMS[h][0].text() : "-");
   // The gun's rounds matter only as "empty" or "some left": 200 and 199 play the same story.

@@ -6,9 +6,9 @@
 #include "platform/log.h"
 #include "runtime/world.h"
 #include "scene/scene_services.h"
+#include "scene/world_commands.h"
 #include "script/parse.h"
-#include "script/script_internal.h"
-#include "script/world_commands.h"
+#include "script/script.h"
 
 namespace gloam {
 
@@ -54,12 +54,12 @@ void player_move(rt::Instance& p, const Statement& st) {
   p.y = st.number(2, p.y);
 }
 void player_reset(rt::Instance& p, const Statement&) {
-  p.sprite_index = scene::sprite_named("spr_Quira_portrait");
+  p.sprite_index = sprite_named("spr_Quira_portrait");
   p.x = p.y = PLAYER_AWAY;
 }
 // A name that names no sprite leaves the marker without one.
 void player_sprite(rt::Instance& p, const Statement& st) {
-  p.sprite_index = scene::sprite_named("spr_" + st.field(1));
+  p.sprite_index = sprite_named("spr_" + st.field(1));
   if (p.sprite_index < 0)
     platform::log_line("player=sprite: no sprite [spr_" + script::clip_for_log(st.field(1)) +
                        "], the marker shows none");

@@ -7,9 +7,9 @@
 #include "runtime/world.h"
 #include "scene/scene.h"
 #include "scene/scene_services.h"
+#include "scene/world_commands.h"
 #include "script/hotspot_fields.h"
-#include "script/script_internal.h"
-#include "script/world_commands.h"
+#include "script/script.h"
 
 namespace gloam {
 
@@ -135,7 +135,7 @@ bool cmd_obj_create(Statement& st) {
   }
   rt::Instance* inst = rt::world().create(k, st.number(1, 0), st.number(2, 0));
   if (!inst) return true;
-  inst->sprite_index = scene::sprite_named("spr_" + st.field(3));
+  inst->sprite_index = sprite_named("spr_" + st.field(3));
   if (inst->sprite_index < 0 && !st.field(3).empty())
     platform::log_line("obj.create: no sprite [spr_" + script::clip_for_log(st.field(3)) +
                        "], the object shows none");
@@ -147,7 +147,7 @@ bool cmd_obj_create(Statement& st) {
 // Only the kinds that draw `background` show the change; a name that names no picture leaves
 // none.
 bool cmd_background(Statement& st) {
-  const int picture = scene::picture_named("bg_" + st.params);
+  const int picture = picture_named("bg_" + st.params);
   if (picture < 0)
     platform::log_line("background: no picture [bg_" + script::clip_for_log(st.params) +
                        "], none shown");
