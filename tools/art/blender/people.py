@@ -95,30 +95,78 @@ class Head:
         z -= drop
         return (x, y, z)
 
-    def is_mouth(self, th, ph):
-        X, Y, Z = math.sin(th) * math.sin(ph), -math.sin(th) * math.cos(ph), math.cos(th)
-        return Y < 0 and self.mouth_open(X, Z) > 0.08
-
 
 def build_head(p, mouth, centre, skin, mouth_mat, lip_mat):
+    """The head mesh, with two vertex attributes that the skin material reads: "mouth" (inside the
+    open mouth, drawn dark) and "lip" (the lips' colour), so both have smooth edges."""
     head = Head(p, mouth)
     rings, segs = 100, 136
 
     def fn(th, ph):
         x, y, z = head.point(th, ph)
         return (centre[0] + x, centre[1] + y, centre[2] + z)
-
-    def fmat(i, j):
+    ob = F.sphere_mesh("head", fn, rings, segs, skin_with_mouth(skin, lip_mat), subsurf=1)
+    me = ob.data
+    m_attr = me.attributes.new("mouth", "FLOAT", "POINT")
+    l_attr = me.attributes.new("lip", "FLOAT", "POINT")
+    mv, lv = [0.0] * len(me.vertices), [0.0] * len(me.vertices)
+    for i in range(rings):
         th = math.pi * (i + 0.5) / rings
-        ph = 2 * math.pi * j / segs
-        if head.is_mouth(th, ph):
-            return 1
-        X, Y, Z = math.sin(th) * math.sin(ph), -math.sin(th) * math.cos(ph), math.cos(th)
-        if Y < 0 and (X / 0.25) ** 2 + ((Z + 0.46) / 0.07) ** 2 < 1:
-            return 2
-        return 0
-    ob = F.sphere_mesh("head", fn, rings, segs, [skin, mouth_mat, lip_mat], subsurf=1, faces_mat=fmat)
+        for j in range(segs):
+            ph = 2 * math.pi * j / segs
+            X, Y, Z = math.sin(th) * math.sin(ph), -math.sin(th) * math.cos(ph), math.cos(th)
+            if Y >= 0:
+                continue
+            k = i * segs + j
+            mv[k] = head.mouth_open(X, Z)
+            lv[k] = max(0.0, 1 - (X / 0.25) ** 2 - ((Z + 0.46) / 0.075) ** 2)
+    m_attr.data.foreach_set("value", mv)
+    l_attr.data.foreach_set("value", lv)
     return head, ob
+
+
+def skin_with_mouth(skin, lip_mat):
+    """The skin material tinted toward the lip colour by the "lip" attribute and turned into the
+    mouth's dark by the "mouth" attribute."""
+    nt = skin.node_tree
+    if "Principled BSDF" not in nt.nodes or "Principled BSDF" not in lip_mat.node_tree.nodes:
+        return skin  # the phantom glows and has no lips to colour
+    pr = nt.nodes["Principled BSDF"]
+    out = nt.nodes["Material Output"]
+    lip_col = lip_mat.node_tree.nodes["Principled BSDF"].inputs["Base Color"].default_value
+    base_link = [l for l in nt.links if l.to_socket == pr.inputs["Base Color"]]
+    tint = nt.nodes.new("ShaderNodeMixRGB")
+    lip_attr = nt.nodes.new("ShaderNodeAttribute")
+    lip_attr.attribute_name = "lip"
+    lk = nt.nodes.new("ShaderNodeMath")
+    lk.operation = "MULTIPLY"
+    lk.inputs[1].default_value = 0.7
+    lk.use_clamp = True
+    nt.links.new(lip_attr.outputs["Fac"], lk.inputs[0])
+    nt.links.new(lk.outputs[0], tint.inputs["Fac"])
+    if base_link:
+        nt.links.new(base_link[0].from_socket, tint.inputs["Color1"])
+    else:
+        tint.inputs["Color1"].default_value = pr.inputs["Base Color"].default_value
+    tint.inputs["Color2"].default_value = lip_col
+    nt.links.new(tint.outputs["Color"], pr.inputs["Base Color"])
+    dark = nt.nodes.new("ShaderNodeBsdfPrincipled")
+    dark.inputs["Base Color"].default_value = (0.04, 0.006, 0.006, 1)
+    dark.inputs["Roughness"].default_value = 0.45
+    m_attr = nt.nodes.new("ShaderNodeAttribute")
+    m_attr.attribute_name = "mouth"
+    mk = nt.nodes.new("ShaderNodeMath")
+    mk.operation = "MULTIPLY_ADD"
+    mk.inputs[1].default_value = 10.0
+    mk.inputs[2].default_value = -0.6
+    mk.use_clamp = True
+    nt.links.new(m_attr.outputs["Fac"], mk.inputs[0])
+    mix = nt.nodes.new("ShaderNodeMixShader")
+    nt.links.new(mk.outputs[0], mix.inputs[0])
+    nt.links.new(pr.outputs[0], mix.inputs[1])
+    nt.links.new(dark.outputs[0], mix.inputs[2])
+    nt.links.new(mix.outputs[0], out.inputs["Surface"])
+    return skin
 
 
 def surface_at(head, centre, X, Z, inset):
@@ -176,13 +224,6 @@ def torso(name, p, cloth, inner, base_z, top_z):
         z2 = z - abs(math.sin(a)) ** 2 * 0.07 * smooth(0.8, 1.0, t)
         return (x, y, z2)
 
-    def fmat(i, j):
-        z = base_z + (top_z - base_z) * i / (rows - 1)
-        a = 2 * math.pi * j / cols
-        x = math.sin(a)
-        front = math.cos(a) > 0.5
-        v = (z - p["v_bottom"]) / (top_z - p["v_bottom"])
-        return 1 if front and v > 0 and abs(x) < 0.05 + 0.42 * v else 0
     return F.grid_mesh(name, rows, cols, point, True, v_front(cloth, inner, p["v_bottom"], top_z), True, 1)
 
 
@@ -289,31 +330,22 @@ PEOPLE = {
 }
 
 
-def transparent():
-    m = bpy.data.materials.new("clear")
-    m.use_nodes = True
-    nt = m.node_tree
-    nt.nodes.remove(nt.nodes["Principled BSDF"])
-    t = nt.nodes.new("ShaderNodeBsdfTransparent")
-    nt.links.new(t.outputs[0], nt.nodes["Material Output"].inputs["Surface"])
-    return m
+def shell(name, centre, radii, mat, front, back, width=1.2):
+    """A cap of an ellipsoid from its crown down to a smooth edge: the edge lies `front` (a fraction of
+    pi down from the crown) over the face and falls to `back` behind, easing between them over
+    `width` radians either side of the face. Hair, a hood, a veil's band."""
+    rows, segs = 40, 96
 
+    def edge(ph):
+        a = abs((ph + math.pi) % (2 * math.pi) - math.pi)
+        return math.pi * (front + (back - front) * smooth(0.0, width, a))
 
-def shell(name, centre, radii, mat, keep):
-    """A part-sphere: the faces of an ellipsoid where keep(X, Y, Z) holds (unit direction), the rest clear."""
-    clear = transparent()
-    rings, segs = 48, 64
-
-    def fn(th, ph):
+    def point(i, j):
+        ph = 2 * math.pi * j / segs
+        th = 0.02 + (edge(ph) - 0.02) * i / (rows - 1)
         return (centre[0] + radii[0] * math.sin(th) * math.sin(ph), centre[1] - radii[1] * math.sin(th) * math.cos(ph),
                 centre[2] + radii[2] * math.cos(th))
-
-    def fmat(i, j):
-        th = math.pi * (i + 0.5) / rings
-        ph = 2 * math.pi * (j + 0.5) / segs
-        X, Y, Z = math.sin(th) * math.sin(ph), -math.sin(th) * math.cos(ph), math.cos(th)
-        return 0 if keep(X, Y, Z) else 1
-    return F.sphere_mesh(name, fn, rings, segs, [mat, clear], subsurf=1, faces_mat=fmat)
+    return F.grid_mesh(name, rows, segs, point, True, mat, True, 1)
 
 
 def person(name, mouth, view):
@@ -344,7 +376,8 @@ def person(name, mouth, view):
         parts.append(F.ellipsoid(f"bag{s}", (c.x, c.y + 0.001, c.z - 0.0128), (0.0135, 0.011, 0.0048), skin))
         parts.append(F.ellipsoid(f"brow{s}", (c.x + s * 0.002, c.y - 0.005, c.z + 0.0165), (0.019, 0.006, 0.004), brows,
                                  rot=(0, s * p["worry"], 0)))
-        parts.append(F.ellipsoid(f"ear{s}", (s * p["rx"] * 0.98, 0.008, hz - 0.005), (0.012, 0.024, 0.034), skin))
+        if p["style"] == "cap":  # hair, a hood or a veil covers the others' ears
+            parts.append(F.ellipsoid(f"ear{s}", (s * p["rx"] * 0.98, 0.008, hz - 0.005), (0.012, 0.024, 0.034), skin))
     rx, ry, rz = p["rx"], p["ry"], p["rz"]
     style = p["style"]
     if style == "cap":
@@ -357,20 +390,14 @@ def person(name, mouth, view):
         parts.append(F.ellipsoid("peak", (0, -0.088, hz + 0.066), (0.082, 0.045, 0.009), tweed, rot=(0.18, 0, 0)))
     elif style == "hood":
         # hair parted over the brow, the hood's rim framing the face
-        parts.append(shell("hair", (0, 0.004, hz + 0.006), (rx * 1.08, ry * 1.06, rz * 1.05), hair,
-                           lambda X, Y, Z: Z > 0.5 + 0.3 * abs(X) or (Y > -0.15 and Z > -0.35)))
+        parts.append(shell("hair", (0, 0.004, hz + 0.006), (rx * 1.08, ry * 1.06, rz * 1.05), hair, 0.2, 0.68, 1.3))
         for s in (-1, 1):
             parts.append(tube(f"lock{s}", [(s * rx * 0.85, -0.05, hz + 0.06), (s * rx * 0.98, -0.04, hz - 0.03),
                                           (s * rx * 0.9, -0.03, hz - 0.1)], [0.016, 0.018, 0.012], hair))
-        parts.append(shell("hood", (0, 0.012, hz + 0.004), (rx * 1.5, ry * 1.38, rz * 1.42), coat,
-                           lambda X, Y, Z: not (Y < -0.35 and abs(X) < 0.62 and Z < 0.62)))
-        parts.append(tube("hoodrim", [(math.sin(a) * rx * 1.42, -ry * 1.02 + 0.02 * abs(math.sin(a)),
-                                       hz + math.cos(a) * rz * 1.28 - 0.01) for a in
-                                      [math.pi * (k / 16 - 0.5) * 1.55 for k in range(17)]],
-                          [0.018] * 17, coat, segs=12))
+        parts.append(shell("hood", (0, 0.012, hz + 0.004), (rx * 1.5, ry * 1.38, rz * 1.42), coat, 0.14, 0.8, 0.9))
+        parts.append(shell("lining", (0, 0.014, hz + 0.004), (rx * 1.44, ry * 1.32, rz * 1.36), coat, 0.15, 0.8, 0.9))
     elif style == "long":
-        parts.append(shell("hair", (0, 0.006, hz + 0.008), (rx * 1.06, ry * 1.05, rz * 1.04), hair,
-                           lambda X, Y, Z: Z > 0.34 + 0.25 * abs(X) or Y > -0.1))
+        parts.append(shell("hair", (0, 0.006, hz + 0.008), (rx * 1.06, ry * 1.05, rz * 1.04), hair, 0.2, 0.72, 1.0))
         # a curtain of hair from the crown down the back and over the shoulders, parted in front
         def curtain(i, j):
             t = i / 23
@@ -385,8 +412,7 @@ def person(name, mouth, view):
                               [0.02, 0.022, 0.02, 0.012], hair))
     elif style == "veil":
         white = F.material("starch", (0.78, 0.77, 0.72), rough=0.7, noise=(60, 0.25, (0.6, 0.6, 0.56)), bump=(200, 0.2))
-        parts.append(shell("band", (0, 0.0, hz + 0.012), (rx * 1.1, ry * 1.08, rz * 1.06), white,
-                           lambda X, Y, Z: Z > 0.3 or Y > -0.3))
+        parts.append(shell("band", (0, 0.0, hz + 0.012), (rx * 1.1, ry * 1.08, rz * 1.06), white, 0.22, 0.7, 1.2))
 
         def veil(i, j):
             t = i / 23
@@ -442,7 +468,7 @@ def room_lights(room):
         F.area_light("door", (1.2, 1.9, -0.6), (0.0, 1.5, DIST), (0.45, 0.6, 0.8), 10, size=1.5)
     elif room == "crypt":
         # the flashlight from the camera, the ring of candles on the floor, the lamp behind
-        F.area_light("flashlight", (0.15, 1.45, -0.3), (0.0, 1.3, DIST), (1.0, 0.9, 0.75), 35, size=0.25)
+        F.area_light("flashlight", (0.15, 1.45, -0.3), (0.0, 1.3, DIST), (1.0, 0.9, 0.75), 24, size=0.25)
         F.area_light("candles", (0.0, 0.1, DIST - 0.4), (0.0, 1.3, DIST), (1.0, 0.6, 0.3), 12, size=1.2)
         F.point_light("lamp", (0.0, 2.6, 1.5 + DIST), (1.0, 0.85, 0.7), 90, radius=0.1)
     else:
@@ -450,6 +476,11 @@ def room_lights(room):
         F.point_light("lamp high", (-0.5, 1.6, 0.3), (1.0, 0.65, 0.35), 30, radius=0.08)
         F.point_light("lamp low", (0.6, 0.4, 0.4), (0.8, 0.55, 0.3), 14, radius=0.08)
         F.point_light("rim", (0.6, 2.2, DIST + 1.2), (0.5, 0.6, 0.9), 60, radius=0.1)
+
+
+# The frame rectangle (x0, y0, x1, y1) that holds the mouth and the jaw in each view, for every
+# speaker (their heads sit at the same place in the frame).
+MOUTH_BOX = {"front": (230, 220, 470, 420), "side": (150, 220, 450, 420), "close": (40, 120, 260, 290)}
 
 
 def main():
@@ -469,6 +500,13 @@ def main():
         else:
             # the whole figure, its head at the frame's top; the answer buttons cover the chest
             F.room_camera((0.0, 1.6, 0.0), 950, w, h, centre_px=(960, 1000 + (head_y - 557)))
+        if mouth > 0:
+            # only the mouth moves: render the box around it (the assembler lays it over frame 0)
+            sc = bpy.context.scene.render
+            x0, y0, x1, y1 = MOUTH_BOX[view]
+            sc.use_border, sc.use_crop_to_border = True, False
+            sc.border_min_x, sc.border_max_x = x0 / w, x1 / w
+            sc.border_min_y, sc.border_max_y = 1 - y1 / h, 1 - y0 / h
         F.render_to(os.path.join(out, f"{name}_{view}_{mouth}.png"))
         if preview or "one" in F.args():
             break

@@ -91,8 +91,7 @@ def head_group(m, tilt, turn, eyes_open=True):
         parts.append(F.ellipsoid(f"lid{s}", (c.x, c.y - 0.0008, c.z + lid), (0.0142, 0.0128, 0.0092), m["skin"]))
         parts.append(F.ellipsoid(f"brow{s}", (c.x, c.y - 0.005, c.z + 0.0165), (0.017, 0.005, 0.003), m["brows"]))
     rx, ry, rz = Q["rx"], Q["ry"], Q["rz"]
-    parts.append(P.shell("hair", (0, 0.006, HZ + 0.008), (rx * 1.06, ry * 1.05, rz * 1.04), m["hair"],
-                         lambda X, Y, Z: Z > 0.34 + 0.25 * abs(X) or Y > -0.1))
+    parts.append(P.shell("hair", (0, 0.006, HZ + 0.008), (rx * 1.06, ry * 1.05, rz * 1.04), m["hair"], 0.2, 0.72, 1.0))
 
     def curtain(i, j):
         t = i / 15
@@ -120,7 +119,7 @@ def body(m, arms, legs, lean=0.0, sway=0.0):
     def gown_pt(i, j):
         t = i / 29
         z = SHOULDER_Z + 0.04 - t * (SHOULDER_Z + 0.04 - 0.36)
-        w = 0.05 + 0.1 * min(1, t * 6) + 0.1 * t ** 1.4
+        w = 0.05 + 0.085 * min(1, t * 5) ** 0.7 + 0.1 * t ** 1.4
         dpt = 0.045 + 0.045 * min(1, t * 6) + 0.07 * t ** 1.4
         a = 2 * math.pi * j / 40
         fold = 1 + 0.05 * math.sin(a * 7 + t * 3) * t
@@ -130,8 +129,9 @@ def body(m, arms, legs, lean=0.0, sway=0.0):
     parts.append(F.grid_mesh("gown", 30, 40, gown_pt, True, m["gown"], True, 1))
     parts.append(P.tube("neck", [(0, 0.01, SHOULDER_Z), (0, 0.01, NECK + 0.02)], [0.036, 0.033], m["skin"], segs=12))
     for i, s in enumerate((1, -1)):
-        sh = Vector((s * 0.12, 0.0, SHOULDER_Z - 0.02))
-        target = arms[i] if arms and arms[i] is not None else (s * 0.15, -0.02, SHOULDER_Z - 0.5)
+        sh = Vector((s * 0.125, 0.0, SHOULDER_Z - 0.03))
+        # a hanging arm falls outside the gown, its hand by her thigh
+        target = arms[i] if arms and arms[i] is not None else (s * 0.2, -0.04, SHOULDER_Z - 0.47)
         wrist = Vector(target)
         elbow = bend(sh, wrist, 0.24, 0.22, (s * 0.6, 0.2, -0.3))
         parts.append(limb(f"sleeve{s}", [sh + Vector((0, 0, 0.01)), sh.lerp(elbow, 0.5)], [0.045, 0.04], m["gown"]))

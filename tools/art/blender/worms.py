@@ -1,8 +1,9 @@
 """The cellar's worms: a pale, ringed, wet body with a round maw of inward teeth, rendered in the
 cellar's light (the bulbs above and behind, the water's cold bounce from below).
 
-blender -b -P worms.py -- OUT_DIR [preview]
-Writes OUT_DIR/worm_<anim>_<k>.png for the animations out (8), move (6), attack (6), death (8):
+blender -b -P worms.py -- OUT_DIR [ANIM] [preview]
+Writes OUT_DIR/worm_<anim>_<k>.png for the animations out (8), move (6), attack (6), death (8) (all
+of them, or only ANIM):
 frames of 320 x 460 with the worm's base at (160, 450), pointing up.
 """
 import math
@@ -152,7 +153,10 @@ def main():
     a = F.args()
     out = a[0]
     preview = "preview" in a
+    only = [x for x in a[1:] if x in ANIMS]
     for anim, frames in ANIMS.items():
+        if only and anim not in only:
+            continue
         for k, prm in enumerate(frames):
             F.reset(samples=6 if preview else 24, seed=23)
             flesh = F.material("flesh", (0.78, 0.58, 0.52), rough=0.3, spec=0.5, coat=0.9,
