@@ -7,11 +7,6 @@
 
 namespace {
 
-bool any_mood(int slot, double& mood) {
-  mood = slot * 2;
-  return true;
-}
-
 gloam::test::ScriptWorld& fuzz_world() {
   static gloam::test::ScriptWorld* w = [] {
     auto* world = new gloam::test::ScriptWorld();
@@ -19,7 +14,6 @@ gloam::test::ScriptWorld& fuzz_world() {
     world->world->create("oPlayer", 0, 0);
     gloam::G().FASE[3] = 1;
     gloam::G().VARIABLE[4] = 2;
-    gloam::set_char_mood_reader(any_mood);
     return world;
   }();
   return *w;

@@ -2,25 +2,21 @@
 // half of the range as u_threshold swells and ebbs (0 -> 1 -> 0 about every 1.26 seconds). What
 // lies above it flares, what lies below sinks toward black, the colour drains to a cold grey,
 // and a faint grain keeps the flat areas from banding.
-in vec2 v_uv;
-uniform sampler2D u_frame;
 uniform float u_vRatio;     // screen width over height (1 where the frame keeps its own shape)
 uniform float u_threshold;  // 0..1
-out vec4 frag_color;
 
-const vec3 LUMA = vec3(0.299, 0.587, 0.114);
-const vec3 COLD = vec3(0.93, 0.98, 1.08);
-const float KNEE = 0.45;
+const vec3 HC_LUMA = vec3(0.299, 0.587, 0.114);
+const vec3 HC_COLD = vec3(0.93, 0.98, 1.08);
+const float HC_KNEE = 0.45;
 
-float grain(vec2 uv) {
+float hc_grain(vec2 uv) {
   vec2 p = floor(uv * vec2(960.0 * u_vRatio, 540.0));
   return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453) - 0.5;
 }
 
-void main() {
-  vec3 c = texture(u_frame, v_uv).rgb;
+vec3 pass_color(vec3 c, vec2 uv) {
   float t = clamp(u_threshold, 0.0, 1.0);
-  float l = dot(c, LUMA);
+  float l = dot(c, HC_LUMA);
   // The split point, kept where a dark scene has its tones.
   float edge = mix(0.05, 0.4, t);
   float above = smoothstep(edge - 0.05, edge + 0.05, l);
@@ -30,10 +26,10 @@ void main() {
   col = (col - 0.12) * 1.2 + 0.12;
   // A soft shoulder above the knee: the lit tones flare but keep their order, so a pale figure
   // in a lit mirror still stands out instead of both burning to the same white.
-  vec3 over = max(col - KNEE, 0.0);
-  col = min(col, vec3(KNEE)) + (1.0 - KNEE) * (1.0 - exp(-over / (1.0 - KNEE)));
-  float g = dot(col, LUMA);
-  col = mix(col, vec3(g) * COLD, 0.55);
-  col += grain(v_uv) * 0.04;
-  frag_color = vec4(clamp(col, 0.0, 1.0), 1.0);
+  vec3 over = max(col - HC_KNEE, 0.0);
+  col = min(col, vec3(HC_KNEE)) + (1.0 - HC_KNEE) * (1.0 - exp(-over / (1.0 - HC_KNEE)));
+  float g = dot(col, HC_LUMA);
+  col = mix(col, vec3(g) * HC_COLD, 0.55);
+  col += hc_grain(uv) * 0.04;
+  return clamp(col, 0.0, 1.0);
 }

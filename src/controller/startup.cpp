@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "content/database.h"
+#include "controller/database.h"
 #include "controller/hooks.h"
 #include "platform/log.h"
 #include "runtime/world.h"

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "content/database.h"
+#include "controller/database.h"
 #include "content/tree.h"
 #include "controller/state.h"
 #include "dialog/dialog_internal.h"
@@ -48,12 +48,12 @@ void open_info(oDialog& d, const Value& id) {
   d.auto_close = 1;
   if (!id.is_number()) {
     d.node = Tree(0);
-    d.TEXT_f = id.text();
+    d.set_full_text(id.text());
     return;
   }
   const Tree& rec = database_info(id.number());
   d.node = rec;
-  d.TEXT_f = is_none(rec) ? "undefined text id = " + id.text() : node_text(rec, "text");
+  d.set_full_text(is_none(rec) ? "undefined text id = " + id.text() : node_text(rec, "text"));
 }
 
 void open_node(oDialog& d, const Value& id) {
@@ -78,6 +78,10 @@ bool make_room_for_new_dialog() {
 }
 
 }  // namespace
+
+bool dialog_open() {
+  return the_dialog() != nullptr;
+}
 
 oDialog* the_dialog() {
   if (!rt::has_world()) return nullptr;
@@ -169,11 +173,12 @@ oDialogChar* oDialog::character(int i) const {
 }
 
 oDialogChar* oDialog::speaker() const {
-  return char_active > 0 ? character(static_cast<int>(char_active)) : nullptr;
+  return char_active > 0 ? character(to_int(char_active)) : nullptr;
 }
 
-double oDialog::text_length() const {
-  return static_cast<double>(utf8_length(TEXT_f));
+void oDialog::set_full_text(std::string text) {
+  TEXT_f = std::move(text);
+  text_length_ = static_cast<double>(utf8_length(TEXT_f));
 }
 
 void oDialog::reveal() {

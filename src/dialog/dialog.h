@@ -18,6 +18,9 @@ void install_dialog();
 // node or text `id`, replacing the open one when that one has been shown.
 void Dialog(const Value& type, const Value& id);
 
+// True while a dialog is open (hotspots, the HUD and the puzzles then leave the pointer to it).
+bool dialog_open();
+
 // Draws the answer buttons again (the darkness covers them in a dark room).
 void dialog_draw_buttons();
 

@@ -1,5 +1,9 @@
 // The dialog's layouts, drawn by the controller's draw-end pass over the room.
+#include <algorithm>
+
+#include "controller/comfort.h"
 #include "dialog/dialog_internal.h"
+#include "platform/text_layout.h"
 #include "runtime/world.h"
 
 namespace gloam {
@@ -8,6 +12,7 @@ namespace {
 constexpr int BLACK = 0;
 constexpr int DARK_GREEN = 0 + 256 * 128;
 constexpr int RED = 255;
+constexpr const char* HEALTHY = "healthy";  // a character's state when nothing is wrong
 
 struct Frame {
   rt::World& w;
@@ -21,6 +26,48 @@ platform::TextStyle style(const Frame& f, const char* font, int color) {
   st.font = f.a.font(font);
   st.color = color;
   return st;
+}
+
+// A line the player reads, at the interface's text size: wrapped to the same width on screen.
+void read_size(platform::TextStyle& st) {
+  const double s = text_scale();
+  if (s == 1) return;
+  st.xscale = st.yscale = s;
+  if (st.wrap_width > 0) st.wrap_width /= s;
+}
+
+// The part of a text that can show in the view, '#' made line breaks (and, spoken, without an
+// aside's leading '|'): a long text is laid out and drawn at the cost of its visible part.
+std::string shown(const Frame& f, const platform::TextStyle& st, std::string_view text,
+                  bool spoken = false) {
+  if (spoken && !text.empty() && text.front() == '|') text.remove_prefix(1);  // an aside's mark
+  int font = st.font >= 0 ? st.font : f.a.font("font_default");
+  platform::TextArea area;
+  area.w = f.vw;
+  area.h = f.vh;
+  area.font_size = font >= 0 ? f.a.font_at(font).size : area.font_size;
+  area.wrap_width = st.wrap_width;
+  area.line_height = st.line_sep;
+  area.breaks = "\n#";
+  return drawn_text(platform::clip_to_area(text, area));
+}
+
+// With subtitles on, a voiced line shows whole, with its speaker's name, while it is typed out.
+void subtitle(const Frame& f, const oDialog& d, double y) {
+  if (!comfort().subtitles || !d.typing() || node_text(d.node, "sound").empty()) return;
+  std::string line = spoken_text(d.TEXT_f);
+  const std::string who = drawn_text(d.NAME);
+  if (!who.empty()) line = who + ": " + line;
+  platform::TextStyle st = style(f, "font_default", WHITE);
+  st.halign = platform::HAlign::Center;
+  st.valign = platform::VAlign::Middle;
+  st.wrap_width = 1500;
+  read_size(st);
+  line = shown(f, st, line);
+  const double w = f.r.text_width(line, st) * st.xscale, h = f.r.text_height(line, st) * st.yscale;
+  const double cx = f.x + f.vw / 2;
+  f.r.rect(cx - w / 2 - 24, y - h / 2 - 10, cx + w / 2 + 24, y + h / 2 + 10, BLACK, 0.7, false);
+  f.r.text(cx, y, line, st);
 }
 
 const char* text_font(const std::string& text) {
@@ -41,7 +88,7 @@ void info_box(const Frame& f, const oDialog& d) {
   platform::TextStyle st = style(f, "font_submenu", d.color);
   st.wrap_width = 304;
   st.line_sep = d.font_size;
-  f.r.text(bx + 8, by + 8, drawn_text(d.CHOICE_info), st);
+  f.r.text(bx + 8, by + 8, shown(f, st, d.CHOICE_info), st);
 }
 
 int mood_color(double mood) {
@@ -50,12 +97,28 @@ int mood_color(double mood) {
   return WHITE;
 }
 
+// The speaker's name, how they feel in a word and a row of seven pips (one per mood, lit up to
+// theirs, in the mood's colour), and their state when they are not simply well.
 void mood_box(const Frame& f, const oDialog& d, const oDialogChar& c) {
-  box(f, d, f.x + 110, f.y + 180, f.x + 430, f.y + 340);
-  platform::TextStyle st = style(f, "font_submenu", mood_color(c.mood));
-  st.line_sep = d.font_size;
-  const std::string text = c.name + "#Mood: " + c.mood_name + "#Status: " + c.status;
-  f.r.text(f.x + 118, f.y + 200, drawn_text(text), st);
+  const double left = f.x + 110, top = f.y + 180;
+  box(f, d, left, top, left + 320, top + 160);
+  const int color = mood_color(c.mood);
+  platform::TextStyle name = style(f, "font_default", WHITE);
+  f.r.text(left + 16, top + 14, shown(f, name, c.name), name);
+  platform::TextStyle mood = style(f, "font_submenu", color);
+  f.r.text(left + 16, top + 58, c.mood_name, mood);
+  constexpr int PIPS = 7;
+  constexpr double PIP = 24, PIP_GAP = 10;
+  const double pip_y = top + 96;
+  for (int i = 0; i < PIPS; ++i) {
+    const double px = left + 16 + i * (PIP + PIP_GAP);
+    f.r.rect(px, pip_y, px + PIP, pip_y + 10, i <= c.mood ? color : BLACK, i <= c.mood ? 1 : 0.6,
+             false);
+    f.r.rect(px, pip_y, px + PIP, pip_y + 10, d.color2, 0.8, true);
+  }
+  if (c.status.empty() || c.status == HEALTHY) return;
+  platform::TextStyle state = style(f, "font_submenu", SILVER);
+  f.r.text(left + 16, top + 120, shown(f, state, c.status), state);
 }
 
 void draw_conversation(const Frame& f, const oDialog& d) {
@@ -70,16 +133,21 @@ void draw_conversation(const Frame& f, const oDialog& d) {
                                  sp ? sp->color : d.CHAR_color);
   st.wrap_width = 1000;
   st.line_sep = d.font_size;
-  f.r.text(f.x + 600, f.y + f.vh - 260, drawn_text(d.TEXT), st);
-  f.r.text(f.x + 550, f.y + f.vh - 308, drawn_text(d.NAME), style(f, "font_default", d.color));
+  read_size(st);
+  f.r.text(f.x + 600, f.y + f.vh - 260, shown(f, st, d.TEXT, true), st);
+  const platform::TextStyle name_style = style(f, "font_default", d.color);
+  f.r.text(f.x + 550, f.y + f.vh - 308, shown(f, name_style, d.NAME), name_style);
   info_box(f, d);
   if (sp) mood_box(f, d, *sp);
+  subtitle(f, d, f.y + f.vh - 380);
 }
 
 void draw_info(const Frame& f, const oDialog& d) {
   platform::TextStyle st = style(f, "font_menu", d.color);
   st.halign = platform::HAlign::Center;
-  f.r.text(f.x + f.vw / 2, f.y + f.vh - 100, drawn_text(d.TEXT), st);
+  read_size(st);
+  f.r.text(f.x + f.vw / 2, f.y + f.vh - 100, shown(f, st, d.TEXT, true), st);
+  subtitle(f, d, f.y + f.vh - 190);
 }
 
 void dim(const Frame& f) {
@@ -92,7 +160,9 @@ void draw_narration(const Frame& f, const oDialog& d) {
   platform::TextStyle st = style(f, text_font(d.TEXT), d.color);
   st.wrap_width = 1200;
   st.line_sep = 1.5 * d.font_size;
-  f.r.text(f.x + 360, f.y + 200, drawn_text(d.TEXT), st);
+  read_size(st);
+  f.r.text(f.x + 360, f.y + 200, shown(f, st, d.TEXT, true), st);
+  subtitle(f, d, f.y + f.vh - 140);
 }
 
 void draw_intro(const Frame& f, const oDialog& d) {
@@ -103,7 +173,8 @@ void draw_intro(const Frame& f, const oDialog& d) {
   st.wrap_width = 1200;
   st.line_sep = 1.5 * d.font_size;
   st.alpha = intro_alpha(d.TEXT_i, d.alarm[0] > 0 ? d.alarm[0] : 0);
-  f.r.text(f.x + f.vw / 2, f.y + f.vh / 2, drawn_text(d.TEXT), st);
+  read_size(st);
+  f.r.text(f.x + f.vw / 2, f.y + f.vh / 2, shown(f, st, d.TEXT, true), st);
 }
 
 }  // namespace
@@ -117,7 +188,7 @@ void dialog_draw() {
   d->y = w.view_y;
   const Frame f{w,    *w.services().renderer, *w.services().assets, d->x,
                 d->y, rt::World::view_w,      rt::World::view_h};
-  switch (static_cast<int>(d->type)) {
+  switch (to_int(d->type)) {
     case 0:
       draw_conversation(f, *d);
       break;

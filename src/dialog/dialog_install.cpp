@@ -45,7 +45,6 @@ void install_dialog() {
   rt::register_kind_of<oDialogChar>("oDialogChar", "");
   rt::register_kind_of<oDialogButton>("oDialogButton", "");
   install_dialog_statements();
-  set_char_mood_reader(dialog_char_mood);
   add_hook(Phase::KeyDialog, key_dialog);
   add_press_hook(tap_dialog);
   add_hook(Phase::DrawEndDialog, dialog_draw);

@@ -111,16 +111,23 @@ class oDialog : public rt::Instance {
   void on_destroy() override;
   void on_alarm(int slot) override;
   void dump_fields(nlohmann::json& out) const override;
+  // The dialog's own fields as the dump shows them (without the stage and the answers).
+  nlohmann::json own_fields() const;
 
   // Stage character i (1..3), or nullptr when it is gone.
   oDialogChar* character(int i) const;
   // The speaking stage character, or nullptr when the box speaker speaks.
   oDialogChar* speaker() const;
-  // Number of characters of TEXT_f (UTF-8 characters, not bytes).
-  double text_length() const;
+  // Number of characters of TEXT_f (UTF-8 characters, not bytes), counted when it is set.
+  double text_length() const { return text_length_; }
+  // Sets the full text of the node (TEXT_f) and counts its characters once.
+  void set_full_text(std::string text);
   // Shows the rest of a typing text with the next tick (a tap or a release while typing).
   void reveal();
   bool typing() const { return TEXT_i < text_length(); }
+
+ private:
+  double text_length_ = 0;
 };
 
 // The open dialog, or nullptr.
@@ -144,8 +151,6 @@ void run_gated(rt::Instance* self, const Value& command, const Value& trigger, c
 
 // A value as JSON: null when absent, else its number or text.
 nlohmann::json json_of(const Value& v);
-// The mood of stage character i of the open dialog; false when there is no such character.
-bool dialog_char_mood(int i, double& mood);
 
 // The node of the room's dialog tree with that id, or the "none" node.
 const Tree& dialog_node(const Value& id);
@@ -155,8 +160,12 @@ Value node_value(const Tree& node, const std::string& key);
 // A node's key as text ("" when it is a null value).
 std::string node_text(const Tree& node, const std::string& key);
 
-// Registers the "dialog", "chat" and "char" statements.
+// Registers the "dialog", "chat" and "char" statements and the "char" condition.
 void install_dialog_statements();
+
+// The mood of stage character i (1..3) of the open dialog; false when there is no dialog or no
+// character in that slot.
+bool dialog_char_mood(int i, double& mood);
 
 // Loads "dialogs/<name>.r" into the controller's ROOM_DIALOG.
 void dialog_load(const std::string& name);
@@ -171,6 +180,8 @@ std::string utf8_prefix(const std::string& s, size_t chars);
 std::string utf8_at(const std::string& s, size_t position);
 // "#" starts a new line in drawn dialog text.
 std::string drawn_text(const std::string& s);
+// A line as the player reads it: the "|" that marks an aside sets the style and is not shown.
+std::string spoken_text(const std::string& s);
 
 // The speaking frame for a sprite of n frames: 0 for 1 frame, and for 2 to 6 frames a pick from
 // 0, 0, 1, ..., n - 1 by `draw` (a whole number 0..n); 0 for any other count.

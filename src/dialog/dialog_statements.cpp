@@ -145,7 +145,7 @@ bool cmd_chat(Statement& st) {
 
 oDialogChar* addressed(const Statement& st) {
   const oDialog* d = the_dialog();
-  return d ? d->character(static_cast<int>(st.number(1))) : nullptr;
+  return d ? d->character(to_int(st.number(1))) : nullptr;
 }
 
 // One character sets the mood; a longer value ("+1", "-2", "12") is added to it.
@@ -192,6 +192,31 @@ bool cmd_char(Statement& st) {
   return dispatch(CHAR_OPS, std::size(CHAR_OPS), st);
 }
 
+struct MoodComparison {
+  const char* word;
+  bool (*holds)(double mood, double n);
+};
+constexpr MoodComparison MOOD_COMPARISONS[] = {
+    {"is", [](double m, double n) { return script::nearly_equal(m, n); }},
+    {">", [](double m, double n) { return m > n + script::EPSILON; }},
+    {"<", [](double m, double n) { return m < n - script::EPSILON; }},
+};
+
+// "char=mood,i,comparison,n": decides the whole condition. With no open dialog, or no character
+// in slot i, there is no mood to compare and the condition fails.
+CondResult cond_char(Condition& c) {
+  if (c.field(0) != "mood") return CondResult::Pass;
+  for (const MoodComparison& m : MOOD_COMPARISONS) {
+    if (c.field(2) != m.word) continue;
+    double mood = 0;
+    double slot = script::cut_to_whole(c.number(1));
+    bool found = slot >= 1 && slot <= 3 && dialog_char_mood(static_cast<int>(slot), mood);
+    const bool holds = found && m.holds(mood, c.number(3));
+    return holds ? CondResult::Decide_true : CondResult::Decide_false;
+  }
+  return CondResult::Pass;
+}
+
 }  // namespace
 
 bool dialog_char_mood(int i, double& mood) {
@@ -206,6 +231,7 @@ void install_dialog_statements() {
   register_statement("dialog", cmd_dialog);
   register_statement("chat", cmd_chat);
   register_statement("char", cmd_char);
+  register_condition("char", cond_char);
 }
 
 }  // namespace gloam

@@ -4,11 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "controller/assets_named.h"
 #include "controller/hooks.h"
 #include "controller/state.h"
+#include "frontend/ending.h"
 #include "frontend/frontend.h"
 #include "frontend/frontend_internal.h"
 #include "platform/files.h"
+#include "rooms/rooms.h"
 #include "runtime/world.h"
 #include "scene/scene.h"
 
@@ -40,7 +43,7 @@ bool never(const ControllerState&, int) {
   return false;
 }
 bool no_saved_game(const ControllerState&, int) {
-  return !platform::file_exists(SAVE_GAME_FILE);
+  return !Game_saved();
 }
 bool current_size(const ControllerState& c, int size) {
   return c.config_screen_size == size;
@@ -65,7 +68,7 @@ struct ButtonRow {
 constexpr ButtonRow MAIN_BUTTONS[] = {
     {"New Game", 1568, 600, "view=goto,0,0;game=new", 0, never},
     {"Continue", 1568, 676, "view=goto,0,0;game=continue", 0, no_saved_game},
-    {"Settings", 1568, 752, "view=goto,0,2000", 0, never},
+    {"Settings", 1568, 752, "view=goto,0,0;game=setting", 0, never},
     {"Exit", 1568, 828, "view=goto,0,0;game=exit", 0, never},
     {"Back", 80, 2080, "view=goto,0,0;setting=save", 0, never},
     {"Screen Size", 200, 2200, "", 0, never},
@@ -77,11 +80,6 @@ constexpr ButtonRow FULL_SCREEN_BUTTONS[] = {
 };
 
 bool g_rebuilding = false;
-
-int sprite_named(const char* name) {
-  const platform::Assets* a = rt::world().services().assets;
-  return a ? a->sprite(name) : -1;
-}
 
 void make_button(const std::string& label, double x, double y, const std::string& command, int box,
                  bool disabled) {
@@ -140,6 +138,7 @@ void frontend_room_start() {
   if (room == INTRO_ROOM) c->ROOM = -1;
   if (room == TITLE_ROOM) make_title_room(*c);
   if (room == PLAY_ROOM && !g_rebuilding) frontend::start_play_room_view();
+  if (room == PLAY_ROOM) frontend::comfort_room_start();
 }
 
 void draw_title_splash() {
@@ -148,7 +147,7 @@ void draw_title_splash() {
   c->splash -= 1;
   rt::World& w = rt::world();
   platform::Renderer* r = w.services().renderer;
-  const int pic = w.services().assets ? w.services().assets->picture("bg_intro") : -1;
+  const int pic = picture_named("bg_intro");
   if (!r || pic < 0) return;
   const double alpha = std::min(1.0, c->splash / SPLASH_OPAQUE_STEPS);
   r->picture(pic, 0, 0, w.view_w / 1920, w.view_h / 1080, 0, 0xFFFFFF, alpha);
@@ -172,6 +171,8 @@ void install_frontend() {
   add_hook(Phase::DrawEndTitleSplash, draw_title_splash);
   set_config_load(config_load);
   frontend::install_statements();
+  frontend::install_fullscreen_key();
+  frontend::register_ending_kind();
 }
 
 }  // namespace gloam

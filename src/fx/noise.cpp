@@ -23,20 +23,6 @@ double jitter() {
   return std::uniform_real_distribution<double>(0, NOISE_JITTER)(grain_rng());
 }
 
-// First tile edge at or before `view_edge` on the grid through `origin`.
-double first_tile(double origin, double view_edge, double size) {
-  return origin + std::floor((view_edge - origin) / size) * size;
-}
-
-void tile(platform::Renderer& r, int sprite, const platform::SpriteAsset& s, double frame,
-          double ox, double oy, double alpha) {
-  const rt::World& w = rt::world();
-  const double tw = s.width, th = s.height;
-  for (double y = first_tile(oy, w.view_y, th); y < w.view_y + w.view_h; y += th)
-    for (double x = first_tile(ox, w.view_x, tw); x < w.view_x + w.view_w; x += tw)
-      r.sprite(sprite, frame, x + s.xorigin, y + s.yorigin, 1, 1, 0, 0xFFFFFF, alpha);
-}
-
 }  // namespace
 
 double noise_draw_alpha(double noise) {
@@ -53,9 +39,9 @@ void draw_noise() {
   const double ox = jitter(), oy = jitter();
   const double alpha = noise_draw_alpha(c->noise);
   if (!r || sprite < 0 || alpha <= 0) return;
-  const platform::SpriteAsset& s = a->sprite_at(sprite);
-  if (s.width < 1 || s.height < 1) return;
-  tile(*r, sprite, s, c->image_index, ox, oy, alpha);
+  // The renderer tiles the strip's frame over the view from this origin, under everything drawn
+  // after it.
+  r->grain(sprite, c->image_index, w.view_x + ox, w.view_y + oy, alpha);
 }
 
 void key_noise() {

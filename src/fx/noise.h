@@ -1,4 +1,5 @@
-// Film noise: a grainy sprite tiled over the room at a fresh random offset every frame, always on.
+// Film noise: a grainy sprite strip laid over the room by the renderer from a fresh random tile
+// origin every frame, always on.
 // Up and Down change its strength without bounds; an alpha at or below 0 draws nothing, and one
 // above 1 draws fully opaque.
 #pragma once

@@ -19,20 +19,9 @@ ControllerState& ctl() {
   return *controller();
 }
 
-int sprite(const std::string& name) {
-  const platform::Assets* a = W().services().assets;
-  return a ? a->sprite(name) : -1;
-}
-
-int font(const std::string& name) {
-  const platform::Assets* a = W().services().assets;
-  return a ? a->font(name) : -1;
-}
-
 void play_once(const std::string& name) {
-  const platform::Assets* a = W().services().assets;
   platform::Audio* audio = W().services().audio;
-  const int s = a ? a->sound(name) : -1;
+  const int s = sound_named(name);
   if (s >= 0 && audio) audio->play(s, 1, false);
 }
 
@@ -51,14 +40,6 @@ double slot_id(int s) {
 int held_slot() {
   const int s = G().item_hold;
   return slot_empty(s) ? -1 : s;
-}
-
-bool holding_gun() {
-  return slot_id(held_slot()) == ITEM_GUN && held_slot() >= 0;
-}
-
-bool dialog_open() {
-  return dialog_exists();
 }
 
 std::string cell_text(const Value& v) {
@@ -100,7 +81,7 @@ void run_as(rt::Instance* self, const std::string& command) {
 rt::Instance* make_effect(const std::string& sprite_name, double x, double y, double angle) {
   rt::Instance* fx = W().create("oFX", x, y);
   if (!fx) return nullptr;
-  fx->sprite_index = sprite(sprite_name);
+  fx->sprite_index = sprite_named(sprite_name);
   if (fx->sprite_index < 0) {
     // Without frames the effect would never reach its animation end and never go away.
     platform::log_line("effect sprite missing: " + sprite_name);

@@ -62,7 +62,7 @@ void oEnemy::on_create() {
   scale = 0.1;
   visible = false;
   image_speed = 0.05;
-  sprite_index = inv::sprite("spr_worm_out");
+  sprite_index = sprite_named("spr_worm_out");
   alarm[ALARM_PATH] = 1;
 }
 
@@ -128,7 +128,7 @@ void oEnemy::on_step() {
 
 void oEnemy::set_state(const std::string& s, const char* sprite_name) {
   state = s;
-  sprite_index = inv::sprite(sprite_name);
+  sprite_index = sprite_named(sprite_name);
   image_index = 0;
 }
 

@@ -5,14 +5,10 @@
 
 #include <string>
 
+#include "controller/held_item.h"  // the item ids the game knows
 #include "runtime/instance.h"
 
 namespace gloam {
-
-// Item ids with a fixed meaning: the gun, its ammunition and the flashlight tool.
-constexpr double ITEM_GUN = 11;
-constexpr double ITEM_AMMO = 12;
-constexpr double TOOL_FLASHLIGHT = 1001;
 
 // Puts item `id` into the lowest empty item slot and starts its preview; nothing when the table
 // is full or the database lacks the id.

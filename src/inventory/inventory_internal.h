@@ -5,7 +5,10 @@
 #include <string>
 
 #include "content/value.h"
+#include "controller/assets_named.h"
+#include "controller/held_item.h"
 #include "controller/state.h"
+#include "dialog/dialog.h"
 #include "platform/renderer.h"
 #include "runtime/world.h"
 
@@ -25,6 +28,13 @@ enum ItemCol { I_ID = 0, I_ICON = 1, I_NAME = 2, I_LOOK = 3, I_COMMAND = 4, I_BO
 enum ToolCol { T_ID = 0, T_NAME = 1, T_ICON = 2, T_COMMAND = 3, T_LOOK = 4 };
 constexpr int TOOL_SLOTS = 20;
 
+// The revolver's row at the bottom of the HUD (x relative to the view, the reload bar's top
+// above the view's bottom edge): six chambers 35 pixels apart, the count of rounds after them.
+constexpr int GUN_CHAMBERS = 6;
+constexpr double ROUNDS_X = 380, ROUND_STEP = 35, ROUND_COUNT_X = 625, RELOAD_BAR_TOP = 84;
+constexpr double EMPTY_CHAMBER_ALPHA = 0.25;
+constexpr double GUN_ICON_UP = 48;  // the gun's icon, its grip inside the view's bottom edge
+
 ControllerState& ctl();
 inline rt::World& W() {
   return rt::world();
@@ -33,8 +43,6 @@ inline platform::Renderer* renderer() {
   return W().services().renderer;
 }
 
-int sprite(const std::string& name);
-int font(const std::string& name);
 // Plays a sound once at priority 1 (the gun's sounds); a missing sound is skipped.
 void play_once(const std::string& name);
 
@@ -44,8 +52,6 @@ bool slot_empty(int s);
 double slot_id(int s);
 // The held slot when it is valid and not empty, else -1.
 int held_slot();
-bool holding_gun();
-bool dialog_open();
 // Text of a table cell for drawing: null values draw as nothing.
 std::string cell_text(const Value& v);
 // "#" starts a new line in every drawn text.

@@ -1,6 +1,6 @@
 // The item and tool tables: adding, removing, the tool lookup, the item wheel, the selection in
 // the items grid and the end of the item preview.
-#include "content/database.h"
+#include "controller/database.h"
 #include "content/tree.h"
 #include "inventory/inventory.h"
 #include "inventory/inventory_internal.h"

@@ -70,7 +70,7 @@ void oQuiraChained::dump_kind_fields(nlohmann::json& fields) const {
 // --- the phantom ---
 
 int oQuiraPhantom::default_sprite() const {
-  return inv::sprite("spr_kidquira_idle");
+  return sprite_named("spr_kidquira_idle");
 }
 
 void oQuiraPhantom::on_create() {
@@ -82,7 +82,7 @@ void oQuiraPhantom::on_create() {
 }
 
 void oQuiraPhantom::set_sprite(const char* name, double speed) {
-  sprite_index = inv::sprite(name);
+  sprite_index = sprite_named(name);
   image_speed = speed;
 }
 
@@ -100,7 +100,7 @@ void oQuiraPhantom::check_triggers() {
     return;
   }
   image_index = 0;
-  sprite_index = inv::sprite("spr_kidquira_turnleft");
+  sprite_index = sprite_named("spr_kidquira_turnleft");
   alarm[PHANTOM_ALARM_TURN] = 2 * R;
 }
 
@@ -115,9 +115,9 @@ void oQuiraPhantom::on_step() {
   if (focus == 0 && in_flashlight(*this)) {
     focus = 1;
     image_index = 0;
-    sprite_index = inv::sprite("spr_kidquira_headsup");
+    sprite_index = sprite_named("spr_kidquira_headsup");
   }
-  if (sprite_index >= 0 && sprite_index == inv::sprite("spr_kidquira_run") &&
+  if (sprite_index >= 0 && sprite_index == sprite_named("spr_kidquira_run") &&
       box_outside_view(*this)) {
     if (!is_null(Value(command))) COMMAND(this, command);
     inv::ctl().noise = 0.2;
@@ -128,13 +128,13 @@ void oQuiraPhantom::on_step() {
 void oQuiraPhantom::on_animation_end() {
   const int s = sprite_index;
   if (s < 0) return;
-  if (s == inv::sprite("spr_kidquira_headsup")) {
+  if (s == sprite_named("spr_kidquira_headsup")) {
     set_sprite("spr_kidquira_armsup", 1);
-  } else if (s == inv::sprite("spr_kidquira_armsup")) {
+  } else if (s == sprite_named("spr_kidquira_armsup")) {
     image_speed = 0;
     alarm[PHANTOM_ALARM_TURN] = R;
     inv::run_as(this, "FX=flash,1,#FFFFFF");
-  } else if (s == inv::sprite("spr_kidquira_turnleft")) {
+  } else if (s == sprite_named("spr_kidquira_turnleft")) {
     set_sprite("spr_kidquira_run", 1);
     hspeed = -RUN_SPEED * image_xscale;
   }

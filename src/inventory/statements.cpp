@@ -1,8 +1,9 @@
-// The statements "item", "item.info", "menu" and "fusion.fast". Each keyword's sub-commands are
-// a table, a row per sub-command; an unknown sub-command does nothing. None of them stops the run.
+// The statements "item", "item.info", "menu", "fusion.fast" and "enemy". Each keyword's
+// sub-commands are a table, a row per sub-command; an unknown sub-command does nothing. None of
+// them stops the run.
 #include <string_view>
 
-#include "content/database.h"
+#include "controller/database.h"
 #include "content/tree.h"
 #include "content/value.h"
 #include "dialog/dialog.h"
@@ -157,6 +158,19 @@ bool cmd_fusion_fast(Statement& st) {
   return true;
 }
 
+// Empties the matching trigger slots of every worm of the type; an empty slot is satisfied.
+bool cmd_enemy(Statement& st) {
+  const rt::Kind* k = rt::find_kind("oEnemy");
+  if (!k) return true;
+  for (rt::Instance* inst : rt::world().instances(k)) {
+    auto* e = dynamic_cast<EnemyFields*>(inst);
+    if (!e || e->type != st.field(0)) continue;
+    for (std::string& slot : e->trigger)
+      if (slot == st.field(1)) slot.clear();
+  }
+  return true;
+}
+
 }  // namespace
 
 void set_menu_hints_hook(MenuHintsHook hook) {
@@ -170,6 +184,7 @@ void install_statements() {
   register_statement("item.info", cmd_item_info);
   register_statement("menu", cmd_menu);
   register_statement("fusion.fast", cmd_fusion_fast);
+  register_statement("enemy", cmd_enemy);
 }
 
 }  // namespace inv

@@ -41,13 +41,13 @@ void hit_chained(oQuiraChained& q) {
 }
 
 bool is_sprite(const rt::Instance& i, const char* name) {
-  return i.sprite_index >= 0 && i.sprite_index == inv::sprite(name);
+  return i.sprite_index >= 0 && i.sprite_index == sprite_named(name);
 }
 
 // A chain drawn unmirrored is the left one. VAR: 0 both hold, 2 left broken, 4 right broken,
 // 6 free; the second break frees the character.
 void break_chain(OBJECT& chain) {
-  chain.sprite_index = inv::sprite("spr_Chain_left_broken");
+  chain.sprite_index = sprite_named("spr_Chain_left_broken");
   const rt::Kind* k = rt::find_kind("oQuiraChained");
   std::vector<rt::Instance*> found = k ? inv::W().instances(k) : std::vector<rt::Instance*>{};
   if (found.empty()) return;

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -42,6 +43,13 @@ struct ShaderAsset {
   std::string name, vertex_file, fragment_file;
 };
 
+// Asset index by name, searchable with a string_view.
+struct NameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+using NameIndex = std::unordered_map<std::string, int, NameHash, std::equal_to<>>;
+
 class Assets {
  public:
   // Reads "<dir>/manifest.json". Missing or broken entries are left out with a line on the log;
@@ -75,10 +83,11 @@ class Assets {
   int font_count() const { return static_cast<int>(fonts_.size()); }
   int shader_count() const { return static_cast<int>(shaders_.size()); }
 
-  // Name of a sprite/picture/sound index, or "" for -1 or out of range.
-  std::string sprite_name(int i) const;
-  std::string picture_name(int i) const;
-  std::string sound_name(int i) const;
+  // Name of a sprite/picture/sound index, or "" for -1 or out of range; the reference lasts as
+  // long as no asset is added.
+  const std::string& sprite_name(int i) const;
+  const std::string& picture_name(int i) const;
+  const std::string& sound_name(int i) const;
 
   // Full path of an asset file.
   std::string path(const std::string& file) const { return dir_ + "/" + file; }
@@ -90,7 +99,7 @@ class Assets {
   std::vector<SoundAsset> sounds_;
   std::vector<FontAsset> fonts_;
   std::vector<ShaderAsset> shaders_;
-  std::unordered_map<std::string, int> sprite_ix_, picture_ix_, sound_ix_, font_ix_, shader_ix_;
+  NameIndex sprite_ix_, picture_ix_, sound_ix_, font_ix_, shader_ix_;
 };
 
 }  // namespace gloam::platform

@@ -5,7 +5,7 @@ namespace gloam::platform {
 namespace {
 
 template <class T>
-int add_named(std::vector<T>& list, std::unordered_map<std::string, int>& index, T a) {
+int add_named(std::vector<T>& list, NameIndex& index, T a) {
   auto it = index.find(a.name);
   if (it != index.end()) {
     list[it->second] = std::move(a);
@@ -17,14 +17,16 @@ int add_named(std::vector<T>& list, std::unordered_map<std::string, int>& index,
   return i;
 }
 
-int find_named(const std::unordered_map<std::string, int>& index, std::string_view name) {
-  auto it = index.find(std::string(name));
+// Looked up without making a string of the name: draws look their assets up by name every frame.
+int find_named(const NameIndex& index, std::string_view name) {
+  auto it = index.find(name);
   return it == index.end() ? -1 : it->second;
 }
 
 template <class T>
-std::string name_at(const std::vector<T>& list, int i) {
-  if (i < 0 || i >= static_cast<int>(list.size())) return "";
+const std::string& name_at(const std::vector<T>& list, int i) {
+  static const std::string none;
+  if (i < 0 || i >= static_cast<int>(list.size())) return none;
   return list[i].name;
 }
 
@@ -42,8 +44,8 @@ int Assets::sound(std::string_view name) const { return find_named(sound_ix_, na
 int Assets::font(std::string_view name) const { return find_named(font_ix_, name); }
 int Assets::shader(std::string_view name) const { return find_named(shader_ix_, name); }
 
-std::string Assets::sprite_name(int i) const { return name_at(sprites_, i); }
-std::string Assets::picture_name(int i) const { return name_at(pictures_, i); }
-std::string Assets::sound_name(int i) const { return name_at(sounds_, i); }
+const std::string& Assets::sprite_name(int i) const { return name_at(sprites_, i); }
+const std::string& Assets::picture_name(int i) const { return name_at(pictures_, i); }
+const std::string& Assets::sound_name(int i) const { return name_at(sounds_, i); }
 
 }  // namespace gloam::platform

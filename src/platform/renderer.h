@@ -13,6 +13,9 @@ namespace gloam::platform {
 enum class Blend { Normal, Add, Max, Subtract };
 enum class HAlign { Left, Center, Right };
 enum class VAlign { Top, Middle, Bottom };
+// Where a draw lands: the world goes through the frame's final pass (film grain, the post-process
+// passes); the interface (HUD, cursor, overlays) is drawn over the finished result, undimmed.
+enum class Layer { World, Interface };
 
 struct TextStyle {
   int font = -1;  // font asset, -1 for the default font
@@ -33,6 +36,8 @@ class Renderer {
   virtual void end_frame() = 0;  // runs the post-process passes and presents
 
   virtual void set_blend(Blend b) = 0;
+  // The layer the following draws go to; every frame starts in the world.
+  virtual void set_layer(Layer layer) { (void)layer; }
   // Room-space drawing: the world sets the view origin here for the draw and draw-end passes and
   // (0, 0) for the screen layer; every coordinate given afterwards has it subtracted.
   virtual void set_origin(double x, double y) = 0;
@@ -76,8 +81,17 @@ class Renderer {
   virtual void bar(double x1, double y1, double x2, double y2, double amount, int back_color,
                    int min_color, int max_color, bool show_back, bool show_border) = 0;
 
-  // Post-process passes over the finished frame, run by end_frame in the order they were
-  // enabled this frame. Uniforms are floats; the sampler binds a picture.
+  // Film grain: frame `frame` of a grain sprite strip, laid over everything the world has drawn
+  // so far this frame at `alpha`, its tiles aligned on (x, y); what the world draws afterwards
+  // covers the grain as it covers anything else. The last call of a frame counts.
+  virtual void grain(int sprite, double frame, double x, double y, double alpha) {
+    (void)sprite, (void)frame, (void)x, (void)y, (void)alpha;
+  }
+
+  // Post-process passes over the finished world (after the grain, under the interface), run by
+  // end_frame in the order they were enabled this frame. Each pass maps the colour of a pixel to
+  // a new one (it sees no other pixel of the frame). Uniforms are floats; the sampler binds a
+  // picture.
   virtual void shader_pass(int shader, const std::vector<std::pair<std::string, float>>& uniforms,
                            std::string_view sampler_name, int sampler_picture) = 0;
 

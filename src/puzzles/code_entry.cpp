@@ -14,29 +14,14 @@ namespace gloam {
 namespace puzzles {
 
 int steps_of(double seconds) {
-  return std::max(1, static_cast<int>(std::lround(seconds * R)));
-}
-
-int sprite_named(const std::string& name) {
-  const platform::Assets* a = rt::world().services().assets;
-  return a ? a->sprite(name) : -1;
-}
-
-int picture_named(const std::string& name) {
-  const platform::Assets* a = rt::world().services().assets;
-  return a ? a->picture(name) : -1;
+  // About nineteen days of steps at most: longer is as good as forever and stays within an alarm.
+  return clamp_to_int(std::round(seconds * R), 1, 100000000);
 }
 
 void play_sound(const std::string& name) {
-  const platform::Assets* a = rt::world().services().assets;
   platform::Audio* audio = rt::world().services().audio;
-  const int s = a ? a->sound(name) : -1;
+  const int s = sound_named(name);
   if (audio && s >= 0) audio->play(s, 1, false);
-}
-
-bool dialog_open() {
-  const rt::Kind* k = rt::find_kind("oDialog");
-  return k && rt::world().count(k) > 0;
 }
 
 }  // namespace puzzles

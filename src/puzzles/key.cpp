@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "dialog/dialog.h"
 #include "puzzles/puzzles.h"
 #include "puzzles/puzzles_internal.h"
 
@@ -20,7 +21,7 @@ bool is_digit_key(const Value& key) {
 }  // namespace
 
 void oKey::on_create() {
-  sprite_index = puzzles::sprite_named("spr_0");
+  sprite_index = sprite_named("spr_0");
   image_index = 0;
   image_speed = 0;
   alarm[puzzles::KEY_SPRITE_ALARM] = 1;
@@ -28,7 +29,7 @@ void oKey::on_create() {
 
 void oKey::on_alarm(int slot) {
   if (slot == puzzles::KEY_SPRITE_ALARM && is_digit_key(key)) {
-    const int s = puzzles::sprite_named("spr_" + key.text());
+    const int s = sprite_named("spr_" + key.text());
     if (s >= 0) sprite_index = s;
   }
   if (slot != puzzles::KEY_DELIVER_ALARM) return;
@@ -42,7 +43,7 @@ void oKey::on_alarm(int slot) {
 // The press is the key's alone: handlers later in the step (the gun, the inventory's grid) must
 // not see it too.
 void oKey::on_left_press() {
-  if (puzzles::dialog_open()) return;
+  if (dialog_open()) return;
   rt::world().io_clear();
   puzzles::play_sound("sound_beep");
   if (!symbol) image_index = 1;

@@ -70,7 +70,7 @@ void oKeypad::on_alarm(int slot) {
 }
 
 void oKeypad::spread_as_symbols() {
-  const int symbol = puzzles::sprite_named("spr_symbol");
+  const int symbol = sprite_named("spr_symbol");
   for (int d = 1; d <= 9; ++d) {
     auto* k = dynamic_cast<oKey*>(rt::world().get(keys[d]));
     if (!k) continue;
@@ -86,10 +86,12 @@ void oKeypad::spread_as_symbols() {
 void oKeypad::on_user(int n) {
   if (n != 0) return;
   const std::string digit = input.text();
-  if (digit.empty() || output.size() >= static_cast<size_t>(lenght)) return;
+  // The code's length as a count of digits (a room may give any number).
+  const size_t length = static_cast<size_t>(clamp_to_int(lenght, 0, 1000000));
+  if (digit.empty() || output.size() >= length) return;
   output += digit;
   input = "";
-  if (output.size() == static_cast<size_t>(lenght)) check();
+  if (output.size() == length) check();
 }
 
 // The code forwards, then (when the room gave a command for it) backwards; a palindrome is
@@ -110,7 +112,7 @@ void oKeypad::on_draw() {
     r->text(x + 220, y + 30, display_text(output), style);
     return;
   }
-  const int symbol = puzzles::sprite_named("spr_symbol");
+  const int symbol = sprite_named("spr_symbol");
   if (symbol < 0) return;
   for (size_t i = 0; i < output.size(); ++i) {
     const double d = output[i] - '0';

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "controller/assets_named.h"
 #include "runtime/world.h"
 
 namespace gloam::puzzles {
@@ -20,9 +21,5 @@ constexpr int LIGHT_BUILD_ALARM = 2;  // the pattern is built one step after the
 int steps_of(double seconds);
 // Plays a sound asset by name once at priority 1.
 void play_sound(const std::string& name);
-int sprite_named(const std::string& name);
-int picture_named(const std::string& name);
-// True while a dialog is open.
-bool dialog_open();
 
 }  // namespace gloam::puzzles

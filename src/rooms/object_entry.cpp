@@ -48,11 +48,11 @@ void with_number(const std::string& key, const Value& v, Set set) {
 }
 
 void k_sprite(rt::Instance& i, const std::string&, const Value& v) {
-  const int s = scene::sprite_named("spr_" + v.text());
+  const int s = sprite_named("spr_" + v.text());
   if (s >= 0) i.sprite_index = s;
 }
 void k_background(rt::Instance& i, const std::string&, const Value& v) {
-  const int p = scene::picture_named("bg_" + v.text());
+  const int p = picture_named("bg_" + v.text());
   if (p >= 0 && hotspot(i)) hotspot(i)->background = p;
 }
 // A negative scale mirrors horizontally only.

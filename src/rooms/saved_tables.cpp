@@ -3,7 +3,7 @@
 // own "item=global.add" statement.)
 #include "rooms/saved_tables.h"
 
-#include "content/database.h"
+#include "controller/database.h"
 #include "content/tree.h"
 #include "content/value.h"
 #include "controller/state.h"

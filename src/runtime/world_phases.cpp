@@ -282,7 +282,10 @@ void World::run_draw() {
   for (Instance* i : order) {
     if (!i->destroyed_) i->on_draw_screen();
   }
-  if (questions_.open()) questions_.draw(*r);
+  if (questions_.open()) {  // over everything, the interface included
+    r->set_layer(platform::Layer::Interface);
+    questions_.draw(*r);
+  }
   r->end_frame();
 }
 

@@ -30,14 +30,14 @@ Blend blend_named(const std::string& name) {
 }
 
 bool is_plain_fill(int picture) {
-  return picture >= 0 && (picture == scene::picture_named(PLAIN_FILL_WHITE) ||
-                          picture == scene::picture_named(PLAIN_FILL_BLACK));
+  return picture >= 0 && (picture == picture_named(PLAIN_FILL_WHITE) ||
+                          picture == picture_named(PLAIN_FILL_BLACK));
 }
 
 }  // namespace
 
 void oBackground::on_create() {
-  background = scene::picture_named(PLAIN_FILL_WHITE);
+  background = picture_named(PLAIN_FILL_WHITE);
   OBJECT::on_create();
 }
 

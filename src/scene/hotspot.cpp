@@ -2,6 +2,7 @@
 #include <string>
 
 #include "content/value.h"
+#include "controller/held_item.h"
 #include "controller/state.h"
 #include "scene/scene.h"
 #include "scene/scene_services.h"
@@ -15,13 +16,6 @@ bool pointer_blocked() {
   const ControllerState* c = controller();
   if (!c) return true;
   return c->WAIT != 0 || c->inventory != 0 || (!c->FX.empty() && c->FX != "alarm");
-}
-
-bool holding_gun() {
-  const int slot = G().item_hold;
-  if (slot < 0 || slot >= ITEM_SLOTS) return false;
-  const Value& id = G().ITEMS[slot][0];
-  return !is_null(id) && id.number() == 11;
 }
 
 }  // namespace scene
@@ -83,7 +77,7 @@ void OBJECT::on_left_press() {
 void OBJECT::hotspot_press() {
   if (scene::pointer_blocked() || dialog_exists()) return;
   close_menus();
-  if (scene::holding_gun()) return;
+  if (holding_gun()) return;
   std::string look_label, look_command;
   if (item > 0) {
     look_label = "LOOK AT";

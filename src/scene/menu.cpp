@@ -75,7 +75,7 @@ int menu_draw(const oMenu& menu, double x, double y, const std::string& label) {
   platform::Renderer* r = scene::renderer();
   if (!r) return 0;
   platform::TextStyle style;
-  style.font = scene::font_named("font_menu");
+  style.font = font_named("font_menu");
   style.valign = platform::VAlign::Middle;
   style.color = scene::BLACK;
   r->text(x + 1, y + 1, label, style);

@@ -39,7 +39,7 @@ void oMenuButton::on_left_press() {
     COMMAND(this, command);
     return;
   }
-  const int s = scene::sound_named("sound_error");
+  const int s = sound_named("sound_error");
   if (s >= 0 && scene::audio()) scene::audio()->play(s, 1, false);
 }
 
@@ -50,7 +50,7 @@ void oMenuButton::on_draw() {
   std::string text = label;
   std::replace(text.begin(), text.end(), '#', '\n');
   platform::TextStyle style;
-  style.font = scene::font_named("font_default");
+  style.font = font_named("font_default");
   style.halign = ALIGNMENTS[std::clamp(aling, 0, 2)];
   style.valign = platform::VAlign::Middle;
   style.color = _color;

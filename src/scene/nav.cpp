@@ -7,7 +7,7 @@
 namespace gloam {
 
 int oNav::default_sprite() const {
-  return scene::sprite_named(NAV_SPRITE);
+  return sprite_named(NAV_SPRITE);
 }
 
 void oNav::on_create() {

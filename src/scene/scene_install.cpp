@@ -2,7 +2,7 @@
 #include "runtime/kinds.h"
 #include "scene/scene.h"
 #include "scene/scene_kinds.h"
-#include "script/world_commands.h"
+#include "scene/world_commands.h"
 
 namespace gloam {
 

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "controller/assets_named.h"
 #include "controller/state.h"
 #include "platform/assets.h"
 #include "platform/audio.h"
@@ -21,19 +22,6 @@ inline const platform::Assets* assets() {
   return rt::world().services().assets;
 }
 
-// Asset lookups that give -1 when the asset set is missing too.
-inline int sprite_named(const std::string& name) {
-  return assets() ? assets()->sprite(name) : -1;
-}
-inline int picture_named(const std::string& name) {
-  return assets() ? assets()->picture(name) : -1;
-}
-inline int sound_named(const std::string& name) {
-  return assets() ? assets()->sound(name) : -1;
-}
-inline int font_named(const std::string& name) {
-  return assets() ? assets()->font(name) : -1;
-}
 
 // Colours the scene uses.
 constexpr int WHITE = 0xFFFFFF;
@@ -47,7 +35,5 @@ constexpr int DARK_GREEN = 128 * 256;
 // True when the pointer gate of hotspots and arrows is shut: a wait, the inventory, or an effect
 // other than the looping alarm.
 bool pointer_blocked();
-// True when the held item is the gun (its presses fire instead of acting on hotspots).
-bool holding_gun();
 
 }  // namespace gloam::scene

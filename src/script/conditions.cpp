@@ -3,6 +3,8 @@
 // trailing ";", a bare word) test nothing, the same as an unknown key.
 #include <cmath>
 
+#include "controller/assets_named.h"
+#include "controller/held_item.h"
 #include "controller/state.h"
 #include "runtime/world.h"
 #include "script/hotspot_fields.h"
@@ -10,8 +12,6 @@
 
 namespace gloam {
 namespace {
-
-CharMoodReader g_char_mood = nullptr;
 
 CondResult pass_if(bool ok) {
   return ok ? CondResult::Pass : CondResult::Fail;
@@ -55,41 +55,12 @@ bool player_sprite(int& sprite) {
   return true;
 }
 
-int sprite_named(const std::string& name) {
-  if (!rt::has_world() || !rt::world().services().assets) return -1;
-  return rt::world().services().assets->sprite(name);
-}
-
 // "player=sprite,name": without a marker there is no sprite to match.
 CondResult cond_player(Condition& c) {
   if (c.field(0) != "sprite") return CondResult::Pass;
   int sprite = -1;
   if (!player_sprite(sprite)) return CondResult::Fail;
   return pass_if(sprite == sprite_named("spr_" + c.field(1)));
-}
-
-struct MoodComparison {
-  const char* word;
-  bool (*holds)(double mood, double n);
-};
-constexpr MoodComparison MOOD_COMPARISONS[] = {
-    {"is", [](double m, double n) { return script::nearly_equal(m, n); }},
-    {">", [](double m, double n) { return m > n + script::EPSILON; }},
-    {"<", [](double m, double n) { return m < n - script::EPSILON; }},
-};
-
-// "char=mood,i,comparison,n": decides the whole condition. With no open dialog, or no character
-// in slot i, there is no mood to compare and the condition fails.
-CondResult cond_char(Condition& c) {
-  if (c.field(0) != "mood") return CondResult::Pass;
-  for (const MoodComparison& m : MOOD_COMPARISONS) {
-    if (c.field(2) != m.word) continue;
-    double mood = 0;
-    double slot = script::cut_to_whole(c.number(1));
-    bool found = g_char_mood && slot >= 1 && slot <= 3 && g_char_mood(static_cast<int>(slot), mood);
-    return decide(found && m.holds(mood, c.number(3)));
-  }
-  return CondResult::Pass;
 }
 
 // "image.index=n": the evaluating instance's frame cut to a whole number.
@@ -105,11 +76,8 @@ CondResult cond_visible(Condition& c) {
 
 // "item.hold=id": nothing held fails.
 CondResult cond_item_hold(Condition& c) {
-  int slot = G().item_hold;
-  if (slot < 0 || slot >= ITEM_SLOTS) return CondResult::Fail;
-  const Value& id = G().ITEMS[slot][0];
-  if (is_null(id)) return CondResult::Fail;
-  return pass_if(script::nearly_equal(id.number(), c.number(0)));
+  if (hand_empty()) return CondResult::Fail;
+  return pass_if(script::nearly_equal(held_item_id(), c.number(0)));
 }
 
 // "fase=i": flags outside 0..100 were never written and read 0.
@@ -132,7 +100,6 @@ constexpr ConditionRow CONDITIONS[] = {
     {"ROOM.visited", cond_ROOM_visited},
     {"obj", cond_obj},
     {"player", cond_player},
-    {"char", cond_char},
     {"image.index", cond_image_index},
     {"visible", cond_visible},
     {"item.hold", cond_item_hold},
@@ -192,8 +159,8 @@ int TRIGGER(rt::Instance* self, const Value& condition) {
 
 rt::Instance* find_object(rt::Instance* self, const std::string& ref) {
   if (ref == "self") return self;
-  // An empty reference would match every object without an id: it names nothing.
-  if (ref.empty() || !rt::has_world()) return nullptr;
+  // An empty reference names the first hotspot that has no id (its ID is "").
+  if (!rt::has_world()) return nullptr;
   const rt::Kind* k = rt::find_kind("OBJECT");
   if (!k) return nullptr;
   for (rt::Instance* inst : rt::world().instances(k)) {
@@ -201,10 +168,6 @@ rt::Instance* find_object(rt::Instance* self, const std::string& ref) {
     if (h && (h->ID == ref || h->NAME == ref)) return inst;
   }
   return nullptr;
-}
-
-void set_char_mood_reader(CharMoodReader reader) {
-  g_char_mood = reader;
 }
 
 namespace script {

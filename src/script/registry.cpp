@@ -19,7 +19,7 @@ constexpr Row STATEMENT_ROWS[] = {
     {"if", "tests a condition; stops the run when it fails (script)"},
     {"wait", "pauses; the rest runs later; always stops (script)"},
     {"timer", "starts the countdown timer (script)"},
-    {"room", "goes to another room (script, rooms)"},
+    {"room", "goes to another room (rooms)"},
     {"room.loaded", "marks the room as loaded (script)"},
     {"game", "new game, continue, settings room, exit (frontend)"},
     {"setting", "volume, full screen, screen size, save settings (frontend)"},
@@ -48,7 +48,7 @@ constexpr Row STATEMENT_ROWS[] = {
     {"ads", "shows an advert and sets an alarm of the running instance (hints)"},
 };
 
-// ORDER: the condition keys; all of them are tested in script/conditions.cpp.
+// ORDER: the condition keys; script/conditions.cpp tests them all but "char" (dialog).
 constexpr Row CONDITION_ROWS[] = {
     {"ROOM.visited", "the room was visited before; decides the whole condition"},
     {"obj", "a property of an object found by reference"},

@@ -84,16 +84,6 @@ rt::Instance* find_object(rt::Instance* self, const std::string& ref);
 // caller is gone).
 void resume_continuation(const std::string& rest);
 
-// The room loader (rooms/ sets it): `room=<name>` runs it as the controller. Unset, the statement
-// only writes a debug line.
-using RoomLoader = void (*)(const std::string& room);
-void set_room_loader(RoomLoader loader);
-
-// The mood of stage character `slot` (1..3) of the open dialog; false when there is no dialog or
-// no character in that slot. dialog/ sets it; unset, no character exists.
-using CharMoodReader = bool (*)(int slot, double& mood);
-void set_char_mood_reader(CharMoodReader reader);
-
 // Steps of a duration in seconds as a wait alarm counts them: rounded to whole steps, at least
 // one step, and bounded so that absurd numbers cannot overflow an alarm.
 int seconds_to_alarm_steps(double seconds);
@@ -101,7 +91,21 @@ int seconds_to_alarm_steps(double seconds);
 // The M:SS text of the countdown timer (125 seconds: "2:05").
 std::string timer_text(double seconds);
 
-// Registers the flow statements, the condition keys, alarms 1 and 6 and the timer display.
+// Registers the flow statements, the condition keys but "char" (dialog/), alarms 1 and 6 and the
+// timer display; "room" is the room loader's (rooms/).
 void install_script();
+
+// Helpers for the handlers every subsystem registers.
+namespace script {
+// Numbers compared as content means them: frame indexes and variables gathered by fractional
+// steps carry rounding error, so values this close count as equal.
+constexpr double EPSILON = 1e-6;
+bool nearly_equal(double a, double b);
+// A number cut to a whole number the way content means it (2.9999999 is 3, 2.7 is 2).
+double cut_to_whole(double v);
+// Debug lines carry at most this much of a command text, so a huge string cannot flood the log.
+constexpr size_t LOG_TEXT_MAX = 2000;
+std::string clip_for_log(std::string_view text);
+}  // namespace script
 
 }  // namespace gloam

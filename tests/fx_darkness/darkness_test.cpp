@@ -91,25 +91,22 @@ TEST_F(Atmosphere, AnswerButtonsStayVisibleInTheDark) {
   EXPECT_GT(answer, dark) << d["draws"];
 }
 
-TEST_F(Atmosphere, NoiseTilesTheViewAtItsAlphaAndMovesEveryFrame) {
+// The grain is one call laid over the world from a tile origin that jumps every frame, drawn at
+// the controller's depth: the room picture is under it, the HUD and the cursor over it.
+TEST_F(Atmosphere, GrainCoversTheViewAtItsAlphaAndMovesEveryFrame) {
   test::ReplayResult r = play(std::string(ENTER) + "dump draws\nstep\ndump draws\n");
   ASSERT_EQ(r.dumps.size(), 2u) << r.describe();
-  auto tiles = [](const json& d) { return draws_of(d, "sprite", "spr_noise"); };
-  const auto a = tiles(r.dumps[0]), b = tiles(r.dumps[1]);
-  ASSERT_FALSE(a.empty());
-  double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
-  for (const json& t : a) {
-    EXPECT_DOUBLE_EQ(t["alpha"].get<double>(), 0.35);
-    left = std::min(left, t["x"].get<double>()), top = std::min(top, t["y"].get<double>());
-    right = std::max(right, t["x"].get<double>() + 256);
-    bottom = std::max(bottom, t["y"].get<double>() + 256);
+  auto grains = [](const json& d) { return draws_of(d, "grain", "spr_noise"); };
+  const auto a = grains(r.dumps[0]), b = grains(r.dumps[1]);
+  ASSERT_EQ(a.size(), 1u) << r.dumps[0]["draws"];
+  ASSERT_EQ(b.size(), 1u);
+  EXPECT_DOUBLE_EQ(a[0]["alpha"].get<double>(), 0.35);
+  for (const char* axis : {"x", "y"}) {
+    EXPECT_GE(a[0][axis].get<double>(), 0) << axis;
+    EXPECT_LT(a[0][axis].get<double>(), 200) << axis;
   }
-  EXPECT_LE(left, 0);
-  EXPECT_LE(top, 0);
-  EXPECT_GE(right, 1920);
-  EXPECT_GE(bottom, 1080);
-  EXPECT_GT(left, -256);
   EXPECT_NE(a[0]["x"], b[0]["x"]);
+  EXPECT_FALSE(a[0].contains("layer")) << "the grain belongs to the world";
 }
 
 // No bounds: eight Downs take the alpha below 0 (nothing drawn), Ups beyond 1 (drawn opaque).
@@ -122,11 +119,11 @@ TEST_F(Atmosphere, NoiseKeysHaveNoBounds) {
   test::ReplayResult r = play(script);
   ASSERT_EQ(r.dumps.size(), 2u) << r.describe();
   EXPECT_NEAR(r.dumps[0]["controller"]["noise"].get<double>(), -0.05, 1e-9);
-  EXPECT_TRUE(draws_of(r.dumps[0], "sprite", "spr_noise").empty());
+  EXPECT_TRUE(draws_of(r.dumps[0], "grain", "spr_noise").empty());
   EXPECT_NEAR(r.dumps[1]["controller"]["noise"].get<double>(), 1.05, 1e-9);
-  const auto tiles = draws_of(r.dumps[1], "sprite", "spr_noise");
-  ASSERT_FALSE(tiles.empty());
-  EXPECT_EQ(tiles[0]["alpha"], 1);
+  const auto grains = draws_of(r.dumps[1], "grain", "spr_noise");
+  ASSERT_EQ(grains.size(), 1u);
+  EXPECT_EQ(grains[0]["alpha"], 1);
 }
 
 double uniform(const json& call, const std::string& name) {
@@ -152,6 +149,22 @@ TEST_F(Atmosphere, BothShadersRunHighContrastFirst) {
   ASSERT_EQ(one.size(), 1u);
   EXPECT_EQ(one[0]["asset"], "vignette");
   EXPECT_EQ(r.dumps[1]["draws"].back()["op"], "shader");
+}
+
+// The HUD goes over the frame's final pass, so the vignette and the grain never dim it; the room
+// and its darkness stay under them.
+TEST_F(Atmosphere, TheHudIsTheInterfaceTheRoomIsNot) {
+  test::ReplayResult r = play(std::string(ENTER) + "run shader=vignette,1\nstep\ndump draws\n");
+  const json& d = r.last();
+  const auto wheel = draws_of(d, "disc");
+  ASSERT_EQ(wheel.size(), 1u) << d["draws"];
+  EXPECT_EQ(wheel[0].value("layer", ""), "interface");
+  const auto room = draws_of(d, "picture", "bg_room");
+  ASSERT_FALSE(room.empty());
+  EXPECT_FALSE(room[0].contains("layer"));
+  const int grain = index_of(d, [](const json& c) { return c["op"] == "grain"; });
+  const int disc = index_of(d, [](const json& c) { return c["op"] == "disc"; });
+  EXPECT_LT(grain, disc) << "the grain is drawn in the controller's draw, before its HUD";
 }
 
 TEST_F(Atmosphere, AndroidPassesTheScreensShape) {

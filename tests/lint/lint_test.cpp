@@ -79,7 +79,7 @@ lint::Report shipped(const std::string& dir, bool scrambled) {
   o.assets_dir = GLOAM_ASSETS_DIR;
   lint::Report r = lint::lint_content(o);
   std::vector<std::string> known;
-  EXPECT_TRUE(lint::read_known(GLOAM_SOURCE_DIR "/src/tools/lint/known_findings.txt", known));
+  EXPECT_TRUE(lint::read_known(GLOAM_SOURCE_DIR "/game/known_findings.txt", known));
   lint::accept_known(r, known);
   return r;
 }

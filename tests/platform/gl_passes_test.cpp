@@ -12,24 +12,17 @@ constexpr const char* FILL = R"(
 uniform float u_r;
 uniform float u_g;
 uniform float u_b;
-out vec4 frag_color;
-void main() { frag_color = vec4(u_r, u_g, u_b, 1.0); }
+vec3 pass_color(vec3 c, vec2 uv) { return vec3(u_r, u_g, u_b); }
 )";
 
 constexpr const char* INVERT = R"(
-in vec2 v_uv;
-uniform sampler2D u_frame;
-out vec4 frag_color;
-void main() { frag_color = vec4(1.0 - texture(u_frame, v_uv).rgb, 1.0); }
+vec3 pass_color(vec3 c, vec2 uv) { return 1.0 - c; }
 )";
 
 // Shows the sampler's picture over the whole frame, and the frame itself in the left half.
 constexpr const char* SAMPLE = R"(
-in vec2 v_uv;
-uniform sampler2D u_frame;
 uniform sampler2D sampler0;
-out vec4 frag_color;
-void main() { frag_color = v_uv.x < 0.5 ? texture(u_frame, v_uv) : texture(sampler0, v_uv); }
+vec3 pass_color(vec3 c, vec2 uv) { return uv.x < 0.5 ? c : texture(sampler0, uv).rgb; }
 )";
 
 class GlPassesTest : public GlFixture {
@@ -122,8 +115,7 @@ TEST_F(GlPassesTest, ABrokenOrMissingShaderIsLoggedOnceAndSkipped) {
 TEST_F(GlPassesTest, TheFrameIsLetterBoxedIntoTheWindow) {
   start();
   GLOAM_REQUIRE_GL(*gl_);
-  gl_->window().set_size(1280, 960);  // 4:3: bars of 120 above and below a 1280 × 720 view
-  r().set_output_size(gl_->window().width(), gl_->window().height());
+  r().set_output_size(1280, 960);  // 4:3: bars of 120 above and below a 1280 × 720 view
   r().begin_frame();
   r().rect(0, 0, 1920, 1080, 0x00FF00, 1, false);
   r().rect(0, 0, 960, 540, 0x0000FF, 1, false);  // top-left quarter red

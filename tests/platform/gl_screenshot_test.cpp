@@ -17,29 +17,21 @@ constexpr double ALLOWED = 0.002;  // fraction of pixels that may differ by more
 
 // Inverts the frame between two x positions (in 0..1).
 constexpr const char* INVERT = R"(
-in vec2 v_uv;
-uniform sampler2D u_frame;
 uniform float u_left;
 uniform float u_right;
-out vec4 frag_color;
-void main() {
-  vec4 c = texture(u_frame, v_uv);
-  bool inside = v_uv.x >= u_left && v_uv.x <= u_right;
-  frag_color = inside ? vec4(1.0 - c.rgb, 1.0) : c;
+vec3 pass_color(vec3 c, vec2 uv) {
+  bool inside = uv.x >= u_left && uv.x <= u_right;
+  return inside ? 1.0 - c : c;
 }
 )";
 
 // Tints the bottom fifth of the frame by a picture, so the picture's orientation shows.
 constexpr const char* TINT = R"(
-in vec2 v_uv;
-uniform sampler2D u_frame;
 uniform sampler2D sampler0;
 uniform float u_strength;
-out vec4 frag_color;
-void main() {
-  vec4 c = texture(u_frame, v_uv);
-  vec4 t = texture(sampler0, v_uv);
-  frag_color = v_uv.y > 0.8 ? vec4(mix(c.rgb, c.rgb * 0.3 + t.rgb * 0.7, u_strength), 1.0) : c;
+vec3 pass_color(vec3 c, vec2 uv) {
+  vec4 t = texture(sampler0, uv);
+  return uv.y > 0.8 ? mix(c, c * 0.3 + t.rgb * 0.7, u_strength) : c;
 }
 )";
 

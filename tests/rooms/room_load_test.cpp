@@ -53,6 +53,15 @@ TEST_F(RoomLoad, FirstVisitShowsTitleCardThenRunsRoomCommandAsController) {
   EXPECT_EQ(G().FASE[1], 1);
 }
 
+// "room=" loads the room and goes on: the statements behind it run at once, before the new room
+// is populated.
+TEST_F(RoomLoad, RoomStatementLoadsAndGoesOn) {
+  game.run("room=next;fase=9,1");
+  EXPECT_EQ(game.c().ROOM.text(), "next");
+  EXPECT_EQ(G().FASE[9], 1);
+  EXPECT_TRUE(game.hotspot("n1") == nullptr);
+}
+
 TEST_F(RoomLoad, TitleCardSubtitleAndRoomCommandForms) {
   game.room_file("one", room("Cellar", json::array()));
   json nameless = {{"type", "ROOM"}};

@@ -6,22 +6,12 @@
 namespace gloam {
 namespace {
 
-double g_moods[4] = {0, 0, 0, 0};
-bool g_dialog_open = true;
-bool read_mood(int slot, double& mood) {
-  if (!g_dialog_open) return false;
-  mood = g_moods[slot];
-  return true;
-}
-
 class Conditions : public ::testing::Test {
  public:
   test::ScriptWorld w;
   test::TestObject* self = nullptr;
   void SetUp() override {
     self = w.object("me", "OBJECT,100,100,0,spr_marker");
-    g_dialog_open = true;
-    set_char_mood_reader(read_mood);
   }
   int holds(const std::string& c) { return TRIGGER(self, c); }
 };
@@ -80,30 +70,6 @@ TEST_F(Conditions, RoomVisitedDecidesTheWholeConditionWhereItStands) {
              "revisit, fase 3 clear");
   w.ctl->ROOM_VISITED = 0;
   expect_all(*this, {{"ROOM.visited=0", 1}, {"ROOM.visited=1;fase=3", 0}}, "first visit");
-}
-
-TEST_F(Conditions, CharMoodComparisonDecidesTheWholeCondition) {
-  for (double mood : {0.0, 4.0, 5.0, 6.0}) {
-    g_moods[1] = mood;
-    int greater = mood > 4 ? 1 : 0;
-    EXPECT_EQ(holds("char=mood,1,>,4"), greater) << mood;
-    EXPECT_EQ(holds("char=mood,1,>,4;fase=99"), greater) << mood;  // whatever follows it
-    EXPECT_EQ(holds("char=mood,1,<,4"), mood < 4 ? 1 : 0) << mood;
-    EXPECT_EQ(holds("char=mood,1,is,4"), mood == 4 ? 1 : 0) << mood;
-  }
-  g_moods[2] = 6;
-  G().FASE[5] = 1;
-  expect_all(*this,
-             {{"char=mood,2,~,4;fase=99", 0},  // no comparison: no test, on to the next
-              {"char=mood,2,~,4;fase=5", 1},
-              {"char=sprite,2,x;fase=5", 1},
-              {"char=mood,4,>,1", 0},  // no such slot: no mood to compare
-              {"char=mood,0,>,-5", 0}},
-             "moods");
-  g_dialog_open = false;
-  EXPECT_EQ(holds("char=mood,2,>,1"), 0);
-  set_char_mood_reader(nullptr);
-  EXPECT_EQ(holds("char=mood,2,<,100"), 0);
 }
 
 TEST_F(Conditions, ItemHoldNeedsAHeldItemWithThatId) {
@@ -169,13 +135,20 @@ TEST_F(Conditions, FindObjectByIdOrNameFirstInCreationOrder) {
   EXPECT_EQ(find_object(self, "key"), a);
   EXPECT_EQ(find_object(self, "OBJECT,2,2,0,spr_b"), b);
   EXPECT_EQ(find_object(self, "derived"), d);  // derived kinds are hotspots too
-  EXPECT_EQ(find_object(self, ""), nullptr);
+  EXPECT_EQ(find_object(self, ""), nullptr) << "every hotspot so far has an id";
   EXPECT_EQ(find_object(self, "Key"), nullptr);
   w.world->destroy(a);
   EXPECT_EQ(find_object(self, "key"), b);
   rt::Instance* marker = w.world->create("oPlayer", 0, 0);
   (void)marker;
   EXPECT_EQ(find_object(self, "oPlayer"), nullptr);  // not a hotspot
+  // The empty reference is the ID of a hotspot the room file gave none.
+  test::TestObject* first = w.object("", "OBJECT,4,4,0,spr_c");
+  w.object("", "OBJECT,5,5,0,spr_c");
+  EXPECT_EQ(find_object(self, ""), first);
+  EXPECT_EQ(holds("obj=,var,0"), 1);
+  first->VAR = 2;
+  EXPECT_EQ(holds("obj=,var,0"), 0);
 }
 
 }  // namespace

@@ -13,6 +13,10 @@ class TeeRenderer : public platform::Renderer {
   void begin_frame() override { a_.begin_frame(), b_.begin_frame(); }
   void end_frame() override { a_.end_frame(), b_.end_frame(); }
   void set_blend(platform::Blend m) override { a_.set_blend(m), b_.set_blend(m); }
+  void set_layer(platform::Layer l) override { a_.set_layer(l), b_.set_layer(l); }
+  void grain(int s, double f, double x, double y, double al) override {
+    a_.grain(s, f, x, y, al), b_.grain(s, f, x, y, al);
+  }
   void set_origin(double x, double y) override { a_.set_origin(x, y), b_.set_origin(x, y); }
   void sprite(int s, double f, double x, double y, double xs, double ys, double an, int c,
               double al) override {

@@ -3,8 +3,22 @@
 #include "controller/hooks.h"
 #include "controller/startup.h"
 #include "runtime/kinds.h"
+#include "runtime/world.h"
 
 namespace gloam {
+namespace {
+
+// The interface — the bottom HUD, and in draw-end the HUD with the cursor and everything over it
+// (the title splash, the effect overlay, the countdown) — is drawn over the frame's final pass,
+// so the film grain, the vignette and the high contrast never dim it; a fade still covers it.
+void run_interface_phase(Phase p) {
+  platform::Renderer* r = rt::has_world() ? rt::world().services().renderer : nullptr;
+  if (r) r->set_layer(platform::Layer::Interface);
+  run_phase(p);
+  if (r) r->set_layer(platform::Layer::World);
+}
+
+}  // namespace
 
 void SYSTEM::on_create() {
   depth = CONTROLLER_DEPTH;
@@ -30,18 +44,17 @@ void SYSTEM::on_step() {
 
 // The controller's own sprite is the cursor, drawn by the HUD in draw-end, not here.
 void SYSTEM::on_draw() {
-  for (Phase p : {Phase::DrawNoise, Phase::DrawDarkness, Phase::DrawInventory, Phase::DrawHud})
-    run_phase(p);
+  for (Phase p : {Phase::DrawNoise, Phase::DrawDarkness, Phase::DrawInventory}) run_phase(p);
+  run_interface_phase(Phase::DrawHud);
 }
 
 void SYSTEM::on_draw_end() {
   run_phase(Phase::DrawEndDialog);
   // The splash belongs to the title room and the HUD to the play room; in the title room the
   // HUD phase draws only the cursor, and the splash fades out over it.
-  run_phase(Phase::DrawEndHud);
-  run_phase(Phase::DrawEndTitleSplash);
-  run_phase(Phase::DrawEndEffects);
-  run_phase(Phase::DrawEndTimer);
+  for (Phase p : {Phase::DrawEndHud, Phase::DrawEndTitleSplash, Phase::DrawEndEffects,
+                  Phase::DrawEndTimer})
+    run_interface_phase(p);
 }
 
 void SYSTEM::on_draw_screen() {

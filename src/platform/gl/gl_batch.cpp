@@ -11,18 +11,21 @@ namespace gloam::platform {
 namespace {
 
 // Frame pixels (y down) to clip space; frame row 0 lands in texture row 0, so every texture
-// the renderer samples (frame, pictures, atlases) reads top-down the same way.
+// the renderer samples (frame, pictures, atlases) reads top-down the same way. Drawn straight
+// into the window (u_flip -1) the frame's top goes to the window's top.
 constexpr const char* VERTEX = R"(
 in vec2 a_pos;
 in vec2 a_uv;
 in vec4 a_color;
 uniform vec2 u_view;
+uniform float u_flip;
 out vec2 v_uv;
 out vec4 v_color;
 void main() {
   v_uv = a_uv;
   v_color = a_color;
-  gl_Position = vec4(a_pos / u_view * 2.0 - 1.0, 0.0, 1.0);
+  vec2 p = a_pos / u_view * 2.0 - 1.0;
+  gl_Position = vec4(p.x, p.y * u_flip, 0.0, 1.0);
 }
 )";
 
@@ -57,6 +60,7 @@ bool Batch::init(bool gles) {
   program_ = build_program(VERTEX, FRAGMENT, gles, "batch");
   if (program_ == 0) return false;
   view_loc_ = glGetUniformLocation(program_, "u_view");
+  flip_loc_ = glGetUniformLocation(program_, "u_flip");
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
   glBindVertexArray(vao_);
@@ -76,7 +80,10 @@ bool Batch::init(bool gles) {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  vertices_.reserve(6 * 2048);
+  for (Queue& q : queues_) {
+    q.vertices.reserve(6 * 2048);
+    q.runs.reserve(64);
+  }
   return true;
 }
 
@@ -89,40 +96,71 @@ void Batch::release() {
 }
 
 void Batch::set_texture(GLuint texture) {
-  if (texture == texture_) return;
-  flush();
-  texture_ = texture;
+  texture_ = texture != 0 ? texture : shared_white_;
 }
 
 void Batch::set_blend(Blend b) {
-  if (b == blend_) return;
-  flush();
   blend_ = b;
 }
 
+void Batch::reset() {
+  for (Queue& q : queues_) {
+    q.vertices.clear();
+    q.runs.clear();
+  }
+  layer_ = 0;
+  grain_marked_ = false;
+  blend_ = Blend::Normal;
+}
+
+// The queue's last run when it draws like the next vertices would, else a new one.
+Batch::Run& Batch::run_for(int vertices) {
+  Queue& q = queues_[layer_];
+  const bool covers = layer_ == 0 && grain_marked_;
+  if (!q.runs.empty()) {
+    Run& last = q.runs.back();
+    if (last.texture == texture_ && last.blend == blend_ && last.covers_grain == covers) {
+      last.count += vertices;
+      return last;
+    }
+  }
+  q.runs.push_back({texture_, blend_, covers, static_cast<int>(q.vertices.size()), vertices});
+  return q.runs.back();
+}
+
+// A triangle whose corners are all fully transparent changes no pixel in any blend mode: the
+// colours are premultiplied, so it adds, subtracts and takes the maximum of nothing.
 void Batch::triangle(const Vertex& a, const Vertex& b, const Vertex& c) {
-  vertices_.push_back(a);
-  vertices_.push_back(b);
-  vertices_.push_back(c);
+  if (a.a == 0 && b.a == 0 && c.a == 0) return;
+  run_for(3);
+  std::vector<Vertex>& v = queues_[layer_].vertices;
+  v.push_back(a);
+  v.push_back(b);
+  v.push_back(c);
 }
 
 void Batch::quad(const Point (&p)[4], float u0, float v0, float u1, float v1, Rgba c) {
+  if (c.a == 0) return;
   auto vx = [&](int i, float u, float v) {
     return Vertex{static_cast<float>(p[i].x), static_cast<float>(p[i].y), u, v, c.r, c.g, c.b, c.a};
   };
   Vertex tl = vx(0, u0, v0), tr = vx(1, u1, v0), br = vx(2, u1, v1), bl = vx(3, u0, v1);
-  triangle(tl, tr, br);
-  triangle(tl, br, bl);
+  run_for(6);
+  std::vector<Vertex>& v = queues_[layer_].vertices;
+  v.insert(v.end(), {tl, tr, br, tl, br, bl});
 }
 
-// Textures hold premultiplied colour, so "normal" is ONE / ONE_MINUS_SRC_ALPHA. The frame's
-// own alpha stays opaque: only normal drawing writes it, and that keeps 1 at 1.
-void Batch::apply_blend() const {
+// Textures hold premultiplied colour, so "normal" is ONE / ONE_MINUS_SRC_ALPHA. The frame
+// surface's alpha is the share of the film grain that still shows: drawing before the grain
+// leaves it alone, normal drawing over the grain covers it like it covers colour. Light added,
+// taken at its maximum or subtracted leaves the grain under it.
+void Batch::apply_blend(Blend b, bool covers_grain) const {
   glEnable(GL_BLEND);
-  switch (blend_) {
+  const GLenum alpha_dst = covers_grain ? GL_ONE_MINUS_SRC_ALPHA : GL_ONE;
+  switch (b) {
     case Blend::Normal:
       glBlendEquation(GL_FUNC_ADD);
-      glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, alpha_dst);
       break;
     case Blend::Add:
       glBlendEquation(GL_FUNC_ADD);
@@ -139,20 +177,30 @@ void Batch::apply_blend() const {
   }
 }
 
-void Batch::flush() {
-  if (vertices_.empty()) return;
-  glUseProgram(program_);
-  glUniform2f(view_loc_, static_cast<float>(VIEW_W), static_cast<float>(VIEW_H));
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, texture_ != 0 ? texture_ : white_);
-  apply_blend();
-  glBindVertexArray(vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  auto bytes = static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex));
-  glBufferData(GL_ARRAY_BUFFER, bytes, vertices_.data(), GL_STREAM_DRAW);
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
-  vertices_.clear();
-  ++draws_;
+void Batch::draw(Layer l, Target target) {
+  Queue& q = queues_[l == Layer::Interface ? 1 : 0];
+  if (!q.runs.empty()) {
+    glUseProgram(program_);
+    glUniform2f(view_loc_, static_cast<float>(VIEW_W), static_cast<float>(VIEW_H));
+    glUniform1f(flip_loc_, target == Target::Window ? -1.0f : 1.0f);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    auto bytes = static_cast<GLsizeiptr>(q.vertices.size() * sizeof(Vertex));
+    glBufferData(GL_ARRAY_BUFFER, bytes, q.vertices.data(), GL_STREAM_DRAW);
+    GLuint bound = ~0u;
+    int mode = -1;
+    for (const Run& run : q.runs) {
+      const GLuint t = run.texture != 0 ? run.texture : white_;
+      if (t != bound) glBindTexture(GL_TEXTURE_2D, bound = t);
+      const int m = static_cast<int>(run.blend) * 2 + (run.covers_grain ? 1 : 0);
+      if (m != mode) apply_blend(run.blend, run.covers_grain), mode = m;
+      glDrawArrays(GL_TRIANGLES, run.first, run.count);
+      ++draws_;
+    }
+  }
+  q.vertices.clear();
+  q.runs.clear();
 }
 
 }  // namespace gloam::platform

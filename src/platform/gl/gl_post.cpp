@@ -1,11 +1,15 @@
 #include "platform/gl/gl_post.h"
 
+#include <cctype>
+
 #include "platform/gl/gl_program.h"
+#include "platform/log.h"
 #include "platform/window.h"
 
 namespace gloam::platform {
+namespace {
 
-const char* const PASS_VERTEX = R"(
+constexpr const char* PASS_VERTEX = R"(
 in vec2 a_pos;
 in vec2 a_uv;
 out vec2 v_uv;
@@ -15,19 +19,94 @@ void main() {
 }
 )";
 
-namespace {
-
-constexpr const char* BLIT_FRAGMENT = R"(
+constexpr const char* COPY_FRAGMENT = R"(
 in vec2 v_uv;
 uniform sampler2D u_frame;
 out vec4 frag_color;
 void main() { frag_color = vec4(texture(u_frame, v_uv).rgb, 1.0); }
 )";
 
+// The head of every final pass: the frame, and the film grain laid over it. The grain strip's
+// frame is tiled from the tile origin, each tile shifted and mirrored by a hash of its place, so
+// the grain has no period a player could see; the frame's alpha is the share of the grain that
+// was not covered afterwards.
+constexpr const char* FINAL_HEAD = R"(
+in vec2 v_uv;
+uniform sampler2D u_frame;
+uniform sampler2D u_grain;
+uniform vec4 u_grain_rect;  // the frame's left column, top row, width and height, in texels
+uniform vec3 u_grain_at;    // the tile origin in frame pixels, and the grain's strength
+out vec4 frag_color;
+
+uint grain_hash(ivec2 cell) {
+  uint h = uint(cell.x) * 0x8da6b343u ^ uint(cell.y) * 0xd8163841u;
+  h ^= h >> 13;
+  h *= 0x85ebca6bu;
+  h ^= h >> 16;
+  return h;
+}
+
+vec3 film_grain(vec3 c, float weight, vec2 uv) {
+  float k = u_grain_at.z * weight;
+  if (k <= 0.0) return c;
+  vec2 size = u_grain_rect.zw;
+  vec2 q = uv * vec2(1920.0, 1080.0) - u_grain_at.xy;
+  vec2 cell = floor(q / size);
+  vec2 local = q - cell * size;
+  uint h = grain_hash(ivec2(cell));
+  vec2 shift = vec2(float(h & 1023u), float((h >> 10) & 1023u)) / 1024.0 * size;
+  local = mod(local + shift, size);
+  if ((h & 0x100000u) != 0u) local.x = size.x - local.x;
+  if ((h & 0x200000u) != 0u) local.y = size.y - local.y;
+  vec2 texels = vec2(textureSize(u_grain, 0));
+  vec4 n = texture(u_grain, (u_grain_rect.xy + local) / texels);
+  return n.rgb * k + c * (1.0 - n.a * k);
+}
+)";
+
+bool is_identifier(const std::string& s) {
+  if (s.empty() || !(std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '_')) return false;
+  for (char ch : s)
+    if (!(std::isalnum(static_cast<unsigned char>(ch)) || ch == '_')) return false;
+  return true;
+}
+
+std::string renamed(int i, const std::string& name) {
+  return "pass" + std::to_string(i) + "_" + name;
+}
+
+// The names a pass is given values for: its float uniforms and its sampler.
+std::vector<std::string> pass_names(const PassRequest& p) {
+  std::vector<std::string> names;
+  for (const auto& [name, value] : p.uniforms)
+    if (is_identifier(name)) names.push_back(name);
+  if (is_identifier(p.sampler_name)) names.push_back(p.sampler_name);
+  return names;
+}
+
+std::string chain_source(const std::vector<const PassRequest*>& passes) {
+  std::string s = FINAL_HEAD;
+  for (size_t i = 0; i < passes.size(); ++i) {
+    const int n = static_cast<int>(i);
+    const std::vector<std::string> names = pass_names(*passes[i]);
+    s += "#define pass_color " + renamed(n, "pass_color") + "\n";
+    for (const std::string& name : names) s += "#define " + name + " " + renamed(n, name) + "\n";
+    s += "#line 1\n" + passes[i]->source + "\n";
+    s += "#undef pass_color\n";
+    for (const std::string& name : names) s += "#undef " + name + "\n";
+  }
+  s += "void main() {\n  vec4 f = texture(u_frame, v_uv);\n  vec3 c = film_grain(f.rgb, f.a, v_uv);\n";
+  for (size_t i = 0; i < passes.size(); ++i)
+    s += "  c = " + renamed(static_cast<int>(i), "pass_color") + "(c, v_uv);\n";
+  s += "  frag_color = vec4(clamp(c, 0.0, 1.0), 1.0);\n}\n";
+  return s;
+}
+
 }  // namespace
 
-bool FrameChain::init(bool gles) {
-  blit_ = build_program(PASS_VERTEX, BLIT_FRAGMENT, gles, "present");
+bool FramePost::init(bool gles) {
+  gles_ = gles;
+  copy_ = build_program(PASS_VERTEX, COPY_FRAGMENT, gles, "present");
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
   glBindVertexArray(vao_);
@@ -37,52 +116,71 @@ bool FrameChain::init(bool gles) {
   glEnableVertexAttribArray(ATTRIB_UV);
   glVertexAttribPointer(ATTRIB_UV, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float),
                         reinterpret_cast<void*>(2 * sizeof(float)));
-  return blit_ != 0 && ensure(0);
+  return copy_ != 0 && chain_program({}) != 0 && ensure(frame_);
 }
 
-void FrameChain::release() {
-  for (int i = 0; i < 3; ++i) {
-    if (fbo_[i] != 0) glDeleteFramebuffers(1, &fbo_[i]);
-    free_texture(tex_[i]);
-    fbo_[i] = 0;
-  }
-  if (blit_ != 0) glDeleteProgram(blit_);
+void FramePost::free_surface(Surface& s) {
+  if (s.fbo != 0) glDeleteFramebuffers(1, &s.fbo);
+  s.fbo = 0;
+  free_texture(s.tex);
+}
+
+void FramePost::release() {
+  free_surface(frame_);
+  free_surface(kept_);
+  kept_ok_ = false;
+  for (auto& [key, program] : programs_)
+    if (program != 0) glDeleteProgram(program);
+  programs_.clear();
+  if (copy_ != 0) glDeleteProgram(copy_);
   if (vbo_ != 0) glDeleteBuffers(1, &vbo_);
   if (vao_ != 0) glDeleteVertexArrays(1, &vao_);
-  blit_ = vbo_ = vao_ = 0;
+  copy_ = vbo_ = vao_ = 0;
 }
 
-// Surfaces are made when first needed: a game without shaders never makes the third.
-bool FrameChain::ensure(int i) {
-  if (fbo_[i] != 0) return true;
-  tex_[i] = blank_texture(VIEW_W, VIEW_H);
-  glGenFramebuffers(1, &fbo_[i]);
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo_[i]);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex_[i].id, 0);
+// Surfaces are made when first needed: a game that never reads its frames back never makes the
+// kept one.
+bool FramePost::ensure(Surface& s) {
+  if (s.fbo != 0) return true;
+  s.tex = surface_texture(VIEW_W, VIEW_H);
+  glGenFramebuffers(1, &s.fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s.tex.id, 0);
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) return true;
-  glDeleteFramebuffers(1, &fbo_[i]);
-  fbo_[i] = 0;
-  free_texture(tex_[i]);
+  free_surface(s);
   return false;
 }
 
-int FrameChain::other_than(int a, int b) {
-  for (int i = 0; i < 3; ++i)
-    if (i != a && i != b && ensure(i)) return i;
-  return -1;
-}
-
-void FrameChain::begin() {
-  current_ = other_than(finished_, -1);
-  if (current_ < 0) current_ = finished_ >= 0 ? finished_ : 0;  // no memory for another surface
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo_[current_]);
+bool FramePost::begin() {
+  if (!ensure(frame_)) return false;
+  glBindFramebuffer(GL_FRAMEBUFFER, frame_.fbo);
   glViewport(0, 0, VIEW_W, VIEW_H);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
+  return true;
+}
+
+bool FramePost::usable(const PassRequest& pass) {
+  auto it = usable_.find(pass.shader);
+  if (it != usable_.end()) return it->second;
+  const std::vector<const PassRequest*> one = {&pass};
+  GLuint p = build_program(PASS_VERTEX, chain_source(one), gles_, pass.name);
+  if (p != 0) programs_[{pass.shader}] = p;
+  return usable_[pass.shader] = p != 0;
+}
+
+GLuint FramePost::chain_program(const std::vector<const PassRequest*>& passes) {
+  std::vector<int> key;
+  for (const PassRequest* p : passes) key.push_back(p->shader);
+  auto it = programs_.find(key);
+  if (it != programs_.end()) return it->second;
+  GLuint p = build_program(PASS_VERTEX, chain_source(passes), gles_, "final pass");
+  programs_[key] = p;
+  return p;
 }
 
 // Inside the frame surfaces clip-space y = -1 is the frame's row 0, its top.
-void FrameChain::draw_quad(float v_low, float v_high) {
+void FramePost::draw_quad(float v_low, float v_high) {
   const float quad[] = {-1, -1, 0, v_low, 1, -1, 1, v_low,  1,  1, 1, v_high,
                         -1, -1, 0, v_low, 1, 1,  1, v_high, -1, 1, 0, v_high};
   glBindVertexArray(vao_);
@@ -91,61 +189,93 @@ void FrameChain::draw_quad(float v_low, float v_high) {
   glDrawArrays(GL_TRIANGLES, 0, 6);
 }
 
-void FrameChain::run_pass(const PassRequest& pass, int from, int to) {
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo_[to]);
-  glViewport(0, 0, VIEW_W, VIEW_H);
-  glDisable(GL_BLEND);
-  glUseProgram(pass.program);
-  glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, pass.sampler_texture);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, tex_[from].id);
-  glUniform1i(glGetUniformLocation(pass.program, "u_frame"), 0);
-  if (!pass.sampler_name.empty())
-    glUniform1i(glGetUniformLocation(pass.program, pass.sampler_name.c_str()), 1);
-  for (const auto& [name, value] : pass.uniforms)
-    glUniform1f(glGetUniformLocation(pass.program, name.c_str()), value);
-  draw_quad(0, 1);
-}
-
-void FrameChain::finish(const std::vector<PassRequest>& passes) {
-  for (const PassRequest& pass : passes) {
-    int to = other_than(current_, finished_);
-    if (to < 0) break;
-    run_pass(pass, current_, to);
-    current_ = to;
+void FramePost::final_pass(const std::vector<PassRequest>& passes, const GrainRequest& grain,
+                           float v_low, float v_high) {
+  std::vector<const PassRequest*> chain;
+  for (const PassRequest& p : passes) chain.push_back(&p);
+  GLuint program = chain_program(chain);
+  if (program == 0) {  // the passes do not go together: the frame with its grain alone
+    chain.clear();
+    program = chain_program(chain);
   }
-  finished_ = current_;
+  glDisable(GL_BLEND);
+  glUseProgram(program);
+  auto loc = [&](const std::string& name) { return glGetUniformLocation(program, name.c_str()); };
+  const bool grained = grain.texture != 0 && grain.alpha > 0 && grain.w > 0 && grain.h > 0;
+  glUniform1i(loc("u_frame"), 0);
+  glUniform1i(loc("u_grain"), 1);
+  glUniform4f(loc("u_grain_rect"), static_cast<float>(grain.left), static_cast<float>(grain.top),
+              static_cast<float>(grain.w), static_cast<float>(grain.h));
+  glUniform3f(loc("u_grain_at"), static_cast<float>(grain.x), static_cast<float>(grain.y),
+              grained ? static_cast<float>(grain.alpha) : 0.0f);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, grained ? grain.texture : 0);
+  for (size_t i = 0; i < chain.size(); ++i) {
+    const int n = static_cast<int>(i);
+    const PassRequest& p = *chain[i];
+    for (const auto& [name, value] : p.uniforms)
+      if (is_identifier(name)) glUniform1f(loc(renamed(n, name)), value);
+    if (is_identifier(p.sampler_name)) {
+      glActiveTexture(GL_TEXTURE2 + static_cast<GLenum>(i));
+      glBindTexture(GL_TEXTURE_2D, p.sampler_texture);
+      glUniform1i(loc(renamed(n, p.sampler_name)), 2 + n);
+    }
+  }
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, frame_.tex.id);
+  draw_quad(v_low, v_high);
 }
 
-void FrameChain::present(int out_w, int out_h) {
-  if (finished_ < 0 || out_w <= 0 || out_h <= 0) return;
+// The window's rows run bottom-up, the frame's top-down. Around a letter box the window is
+// cleared; a box that fills the window needs no clear, the final pass covers every pixel.
+void FramePost::bind_window_box(int out_w, int out_h) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, out_w, out_h);
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT);
-  Letterbox box = Letterbox::fit(out_w, out_h);
-  // The window's rows run bottom-up, the frame's top-down.
-  auto y = static_cast<GLint>(out_h - box.y - box.h + 0.5);
-  glViewport(static_cast<GLint>(box.x + 0.5), y, static_cast<GLsizei>(box.w + 0.5),
-             static_cast<GLsizei>(box.h + 0.5));
+  const Letterbox box = Letterbox::fit(out_w, out_h);
+  const auto x = static_cast<GLint>(box.x + 0.5);
+  const auto y = static_cast<GLint>(out_h - box.y - box.h + 0.5);
+  const auto w = static_cast<GLsizei>(box.w + 0.5), h = static_cast<GLsizei>(box.h + 0.5);
+  if (x > 0 || y > 0 || w < out_w || h < out_h) {
+    glViewport(0, 0, out_w, out_h);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  glViewport(x, y, w, h);
+}
+
+void FramePost::to_window(const std::vector<PassRequest>& passes, const GrainRequest& grain,
+                          int out_w, int out_h) {
+  if (out_w <= 0 || out_h <= 0) return;
+  bind_window_box(out_w, out_h);
+  final_pass(passes, grain, 1, 0);
+}
+
+void FramePost::to_kept(const std::vector<PassRequest>& passes, const GrainRequest& grain) {
+  kept_ok_ = ensure(kept_);
+  if (!kept_ok_) return;
+  glBindFramebuffer(GL_FRAMEBUFFER, kept_.fbo);
+  glViewport(0, 0, VIEW_W, VIEW_H);
+  final_pass(passes, grain, 0, 1);
+}
+
+void FramePost::show_kept(int out_w, int out_h) {
+  if (!kept_ok_ || out_w <= 0 || out_h <= 0) return;
+  bind_window_box(out_w, out_h);
   glDisable(GL_BLEND);
-  glUseProgram(blit_);
+  glUseProgram(copy_);
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, tex_[finished_].id);
-  glUniform1i(glGetUniformLocation(blit_, "u_frame"), 0);
+  glBindTexture(GL_TEXTURE_2D, kept_.tex.id);
+  glUniform1i(glGetUniformLocation(copy_, "u_frame"), 0);
   draw_quad(1, 0);
 }
 
-bool FrameChain::read(std::vector<unsigned char>& rgba) {
-  if (finished_ < 0) return false;
+bool FramePost::read(std::vector<unsigned char>& rgba) {
+  if (!kept_ok_) return false;
   rgba.resize(static_cast<size_t>(VIEW_W) * VIEW_H * 4);
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo_[finished_]);
+  glBindFramebuffer(GL_FRAMEBUFFER, kept_.fbo);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   // Row 0 of a frame surface is the frame's top, so the rows come back top-down.
   glReadPixels(0, 0, VIEW_W, VIEW_H, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
   for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;  // the frame is opaque
-  glBindFramebuffer(GL_FRAMEBUFFER, current_ >= 0 ? fbo_[current_] : 0);
   return true;
 }
 

@@ -1,19 +1,21 @@
-// The frame surfaces and the passes over a finished frame: post-process shaders, the
-// letter-boxed copy into the window and reading the frame back.
+// The frame surface and the one final pass that turns it into what the player sees: film grain,
+// the post-process passes of the frame, and the letter-boxed copy into the window, all in one
+// fragment shader; then the interface is drawn over the result.
 //
-// A post-process shader asset is GLSL without a "#version" line (the renderer adds the line
-// for desktop GL 3.3 core or GLES 3.0, and on GLES a default float precision and
-// `#define GLOAM_ES 1`). The vertex shader may be left out (empty file name) for the built-in
-// one. Built-in names a pass can rely on:
-//   vertex inputs  `in vec2 a_pos;` (clip space, -1..1) and `in vec2 a_uv;` (0..1)
-//   the built-in vertex shader writes `out vec2 v_uv;` with (0, 0) at the frame's top-left
-//   `uniform sampler2D u_frame;` the frame so far, on texture unit 0
-//   the named sampler of the pass, on texture unit 1, sampled with the same v_uv (top-down)
-//   float uniforms by the names the game gives; the fragment shader declares its own output.
+// A post-process shader asset is a piece of GLSL (no "#version" line) that defines
+//   vec3 pass_color(vec3 c, vec2 uv)
+// the new colour of the pixel whose colour so far is c, at uv in the frame ((0, 0) its top-left,
+// (1, 1) its bottom-right). It declares the float uniforms the game gives it and its named
+// sampler (`uniform sampler2D <name>;`, sampled with uv, top-down) itself. The passes of a frame
+// are chained in one program: each pass's uniforms and its pass_color are renamed for it, so two
+// passes may use the same uniform names; other names a pass declares at the top level (helper
+// functions, constants) must differ from those of the other passes. On GLES `GLOAM_ES` is
+// defined and floats default to high precision.
 #pragma once
 
-#include <epoxy/gl.h>
+#include "platform/gl/gl_api.h"
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -24,41 +26,63 @@
 namespace gloam::platform {
 
 struct PassRequest {
-  GLuint program = 0;
+  int shader = -1;  // the asset, which keys the chained programs
+  std::string name;
+  std::string source;  // the asset's GLSL
   std::vector<std::pair<std::string, float>> uniforms;
   std::string sampler_name;
   GLuint sampler_texture = 0;  // 0: no sampler
 };
 
-// Three frame surfaces, so that drawing and post-processing never overwrite the last
-// finished frame that read_frame gives.
-class FrameChain {
+// The film grain of a frame: the strip texture, the frame's place in it, the tile origin in frame
+// pixels and the strength (0: none).
+struct GrainRequest {
+  GLuint texture = 0;
+  int left = 0, top = 0, w = 0, h = 0;  // the frame's rectangle in its texture
+  double x = 0, y = 0;
+  double alpha = 0;
+};
+
+class FramePost {
  public:
   bool init(bool gles);
   void release();
 
-  void begin();  // binds a surface other than the finished one and clears it to black
-  // Runs the passes in order, each reading the previous result; the result becomes the
-  // finished frame.
-  void finish(const std::vector<PassRequest>& passes);
-  // Copies the finished frame letter-boxed into the default framebuffer of out_w × out_h.
-  void present(int out_w, int out_h);
+  // Binds the frame surface and clears it to black (alpha 1: the grain shows everywhere).
+  bool begin();
+  // The final pass from the frame surface into the window's letter box (cleared around it when
+  // it does not fill the window); the interface is then drawn into the same viewport.
+  void to_window(const std::vector<PassRequest>& passes, const GrainRequest& grain, int out_w,
+                 int out_h);
+  // The final pass into the kept surface, a 1920 × 1080 copy of what the window shows, for
+  // frames that are read back; the interface is then drawn into it, and show_kept copies it
+  // into the window.
+  void to_kept(const std::vector<PassRequest>& passes, const GrainRequest& grain);
+  void show_kept(int out_w, int out_h);
   bool read(std::vector<unsigned char>& rgba);
-  bool has_frame() const { return finished_ >= 0; }
+  bool has_frame() const { return kept_ok_; }
+  // A pass whose source does not compile on its own (logged once) is left out of every frame.
+  bool usable(const PassRequest& pass);
 
  private:
-  int other_than(int a, int b);
-  bool ensure(int i);
-  void run_pass(const PassRequest& pass, int from, int to);
+  struct Surface {
+    Texture tex;
+    GLuint fbo = 0;
+  };
+  bool ensure(Surface& s);
+  void free_surface(Surface& s);
+  GLuint chain_program(const std::vector<const PassRequest*>& passes);
+  void final_pass(const std::vector<PassRequest>& passes, const GrainRequest& grain, float v_low,
+                  float v_high);
   void draw_quad(float v_low, float v_high);  // texture v at clip-space y = -1 and y = 1
+  void bind_window_box(int out_w, int out_h);
 
-  Texture tex_[3];
-  GLuint fbo_[3] = {0, 0, 0};
-  int current_ = -1, finished_ = -1;
-  GLuint blit_ = 0, vao_ = 0, vbo_ = 0;
+  bool gles_ = false;
+  Surface frame_, kept_;
+  bool kept_ok_ = false;
+  GLuint copy_ = 0, vao_ = 0, vbo_ = 0;
+  std::map<std::vector<int>, GLuint> programs_;  // chained programs by their passes' shaders
+  std::map<int, bool> usable_;
 };
-
-// The built-in pass vertex shader, for shader assets without one.
-extern const char* const PASS_VERTEX;
 
 }  // namespace gloam::platform

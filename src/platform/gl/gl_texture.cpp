@@ -2,6 +2,7 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/log.h"
@@ -35,7 +36,12 @@ Texture upload_surface(SDL_Surface* surface, bool repeat) {
                static_cast<unsigned char*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
                static_cast<size_t>(rgba->w) * 4);
   premultiply(pixels.data(), pixels.size() / 4);
-  Texture t{0, rgba->w, rgba->h};
+  Texture t{0, rgba->w, rgba->h, {}};
+  t.column_alpha.assign(static_cast<size_t>(t.w), 0);
+  for (size_t i = 0; i < pixels.size(); i += 4) {
+    unsigned char& m = t.column_alpha[(i / 4) % static_cast<size_t>(t.w)];
+    if (pixels[i + 3] > m) m = pixels[i + 3];
+  }
   SDL_FreeSurface(rgba);
   glGenTextures(1, &t.id);
   glBindTexture(GL_TEXTURE_2D, t.id);
@@ -62,8 +68,25 @@ void free_texture(Texture& t) {
   t = {};
 }
 
+bool Texture::clear_in(int left, int w) const {
+  if (column_alpha.empty()) return false;
+  const int from = std::max(0, left), to = std::min(static_cast<int>(column_alpha.size()), left + w);
+  for (int x = from; x < to; ++x)
+    if (column_alpha[static_cast<size_t>(x)] != 0) return false;
+  return true;
+}
+
+Texture surface_texture(int w, int h) {
+  Texture t{0, w, h, {}};
+  glGenTextures(1, &t.id);
+  glBindTexture(GL_TEXTURE_2D, t.id);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  set_sampling(false);
+  return t;
+}
+
 Texture blank_texture(int w, int h) {
-  Texture t{0, w, h};
+  Texture t{0, w, h, {}};
   // Cleared, so filtering at the edge of an atlas glyph reads transparent neighbours.
   std::vector<unsigned char> zero(static_cast<size_t>(w) * h * 4, 0);
   glGenTextures(1, &t.id);

@@ -16,6 +16,7 @@ OffscreenGl::OffscreenGl(const Assets& assets, bool gles_first) {
   options.height = VIEW_H;
   window_ = std::make_unique<SdlWindow>(options);
   if (window_->ok()) renderer_ = std::make_unique<GlRenderer>(assets);
+  if (renderer_) renderer_->keep_frames(true);  // every frame here may be saved or read
 }
 
 bool OffscreenGl::save_frame(const std::string& path) {

@@ -8,6 +8,7 @@
 
 #include "platform/assets.h"
 #include "platform/renderer.h"
+#include "platform/text_layout.h"
 
 typedef struct _TTF_Font TTF_Font;
 
@@ -27,7 +28,7 @@ class FontMetrics {
   // The font asset a style's font draws with: -1 and unknown indexes mean "font_default".
   int resolve(int font) const;
   // Asset name of the resolved font ("" when the system font stands in).
-  std::string name(int font) const;
+  const std::string& name(int font) const;
   double line_width(int font, std::string_view line);
   double line_skip(int font);
   // Width and height of text laid out as the style says (wrap, line_sep), before scaling.
@@ -41,6 +42,7 @@ class FontMetrics {
   const Assets& assets_;
   std::map<int, TTF_Font*> fonts_;  // by resolved index; -1 is the system font
   bool ttf_ok_ = false;
+  LayoutCache layouts_;  // text drawn unchanged frame after frame is measured once
 };
 
 }  // namespace gloam::platform

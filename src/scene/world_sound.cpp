@@ -6,8 +6,8 @@
 #include "platform/log.h"
 #include "runtime/world.h"
 #include "scene/scene_services.h"
+#include "scene/world_commands.h"
 #include "script/script.h"
-#include "script/world_commands.h"
 
 namespace gloam {
 
@@ -41,9 +41,9 @@ void play_on_channel(const SoundChannel& ch, int sound) {
 bool cmd_sound(Statement& st) {
   const std::string& action = st.field(0);
   const std::string& name = st.field(1);
-  const int sound = scene::sound_named("sound_" + name);
+  const int sound = sound_named("sound_" + name);
   if (sound < 0) {
-    platform::log_line("audio [" + name + "] null");
+    platform::log_line("audio [" + platform::log_clip(name) + "] null");
     return true;
   }
   for (const SoundChannel& ch : CHANNELS)

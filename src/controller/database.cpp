@@ -1,4 +1,4 @@
-#include "content/database.h"
+#include "controller/database.h"
 
 #include "content/reader.h"
 #include "content/tree.h"

@@ -1,5 +1,5 @@
-// World commands on the controller and the global tables: nav, mouse, fase, var, enemy, haptic.
-#include "script/world_commands.h"
+// World commands on the controller and the global tables: nav, mouse, fase, var, haptic.
+#include "scene/world_commands.h"
 
 #include <cmath>
 #include <string>
@@ -8,7 +8,6 @@
 #include "controller/state.h"
 #include "platform/log.h"
 #include "runtime/world.h"
-#include "scene/scene.h"
 #include "script/script.h"
 
 namespace gloam {
@@ -47,19 +46,6 @@ bool cmd_var(Statement& st) {
   return true;
 }
 
-// Empties the matching trigger slots of every worm of the type; an empty slot is satisfied.
-bool cmd_enemy(Statement& st) {
-  const rt::Kind* k = rt::find_kind("oEnemy");
-  if (!k) return true;
-  for (rt::Instance* inst : rt::world().instances(k)) {
-    auto* e = dynamic_cast<EnemyFields*>(inst);
-    if (!e || e->type != st.field(0)) continue;
-    for (std::string& slot : e->trigger)
-      if (slot == st.field(1)) slot.clear();
-  }
-  return true;
-}
-
 // Accepted so that content written for phones runs unchanged; the desktop has nothing to shake.
 bool cmd_haptic(Statement&) {
   return true;
@@ -72,7 +58,6 @@ void install_world_commands() {
   register_statement("mouse", cmd_mouse);
   register_statement("fase", cmd_fase);
   register_statement("var", cmd_var);
-  register_statement("enemy", cmd_enemy);
   register_statement("haptic", cmd_haptic);
   install_world_sound_commands();
   install_world_obj_commands();

@@ -1,5 +1,5 @@
-// The statements through which content changes the world: sounds, room objects, phase flags and
-// story variables, the view, the player marker, enemies, and a few controller switches.
+// The scene's statements, through which content changes the world: sounds, room objects, phase
+// flags and story variables, the view, the player marker, and a few controller switches.
 #pragma once
 
 #include <string>
@@ -7,7 +7,7 @@
 namespace gloam {
 
 // Registers "sound", "background", "nav", "mouse", "obj.create", "obj", "fase", "var", "view",
-// "player", "enemy" and "haptic".
+// "player" and "haptic".
 void install_world_commands();
 
 // The statement rows of each world-command file (called by install_world_commands).

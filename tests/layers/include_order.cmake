@@ -1,0 +1,53 @@
+# Fails when a file of src/ includes a header of a folder that stands above its own in the
+# include order written in CONVENTIONS.md (the row "Include order": folders left to right, lowest
+# first). A folder may include its own headers and those of the folders left of it; a folder of
+# src/ the order does not name fails too, so a new folder gets its place before its first include.
+#   cmake -DSRC=<src folder> -DCONVENTIONS=<CONVENTIONS.md> -P include_order.cmake
+get_filename_component(SRC "${SRC}" ABSOLUTE)
+file(STRINGS "${CONVENTIONS}" order_row ENCODING UTF-8 REGEX "^\\| Include order \\|")
+if(NOT order_row)
+  message(FATAL_ERROR "${CONVENTIONS}: no row \"| Include order |\"")
+endif()
+string(REGEX MATCHALL "`[a-z_]+`" names "${order_row}")
+set(order)
+foreach(n ${names})
+  string(REPLACE "`" "" n "${n}")
+  list(APPEND order "${n}")
+endforeach()
+
+file(GLOB top LIST_DIRECTORIES true RELATIVE "${SRC}" "${SRC}/*")
+set(faults)
+foreach(dir ${top})
+  if(IS_DIRECTORY "${SRC}/${dir}")
+    list(FIND order "${dir}" at)
+    if(at LESS 0)
+      list(APPEND faults "src/${dir}/: not named in the include order")
+    endif()
+  endif()
+endforeach()
+
+file(GLOB_RECURSE files RELATIVE "${SRC}" "${SRC}/*.cpp" "${SRC}/*.h")
+foreach(f ${files})
+  string(REGEX MATCH "^[^/]+" own "${f}")
+  list(FIND order "${own}" own_at)
+  if(own_at LESS 0)
+    continue()  # reported above
+  endif()
+  file(STRINGS "${SRC}/${f}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"/]+/")
+  foreach(line ${includes})
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"/]+)/.*" "\\1" to "${line}")
+    list(FIND order "${to}" to_at)
+    if(to_at GREATER own_at)
+      string(STRIP "${line}" line)
+      list(APPEND faults "src/${f}: ${line}: ${to}/ stands above ${own}/")
+    endif()
+  endforeach()
+endforeach()
+
+if(faults)
+  list(LENGTH faults n)
+  string(REPLACE ";" "\n  " text "${faults}")
+  message(FATAL_ERROR "includes against the order in CONVENTIONS.md:\n  ${text}")
+endif()
+list(JOIN order " <- " shown)
+message(STATUS "every include of src/ follows the order ${shown}")

@@ -1,0 +1,152 @@
+// The frame's one final pass: the film grain under what the world draws after it, the interface
+// over the post-process passes, and drawing skipped where it could not change a pixel.
+#include <gtest/gtest.h>
+
+#include "platform/fixtures/gl_fixture.h"
+
+namespace gloam::platform::testing {
+namespace {
+
+constexpr const char* INVERT = R"(
+vec3 pass_color(vec3 c, vec2 uv) { return 1.0 - c; }
+)";
+
+constexpr Rgba8 GREY{128, 128, 128, 255};
+
+class GlFinalPassTest : public GlFixture {
+ protected:
+  void SetUp() override {
+    invert_ = add_shader("invert", INVERT);
+    // Opaque grain whose texels tell where in the strip frame they come from.
+    coded_ = add_sprite("spr_coded", 2, 256, 256, 0, 0, [](int f, int x, int y) {
+      return Rgba8{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
+                   static_cast<std::uint8_t>(f * 200), 255};
+    });
+    grey_ = add_sprite("spr_grey", 1, 64, 64, 0, 0, [](int, int, int) { return GREY; });
+    clear_ = add_sprite("spr_clear", 2, 16, 16, 0, 0, [](int f, int, int) {
+      return f == 0 ? Rgba8{255, 0, 0, 0} : Rgba8{255, 0, 0, 255};
+    });
+    start();
+  }
+  int invert_ = -1, coded_ = -1, grey_ = -1, clear_ = -1;
+};
+
+// Under the grain shows through in full; what is drawn over it after the grain hides it as far
+// as it covers it.
+TEST_F(GlFinalPassTest, GrainLiesUnderWhatTheWorldDrawsAfterIt) {
+  GLOAM_REQUIRE_GL(*gl_);
+  r().begin_frame();
+  r().rect(0, 0, 1920, 1080, 0xFF0000, 1, false);  // blue, under the grain
+  r().grain(grey_, 0, 0, 0, 0.5);
+  r().rect(100, 100, 200, 200, 0x00FF00, 1, false);  // covers the grain
+  r().rect(300, 100, 400, 200, 0x00FF00, 0.5, false);
+  r().end_frame();
+  grab();
+  EXPECT_TRUE(near_rgb(px(50, 50), 64, 64, 191)) << "half grey grain over blue";
+  EXPECT_TRUE(near_rgb(px(150, 150), 0, 255, 0)) << "no grain on what covers it";
+  // Half green over blue, and half the grain's strength left over that.
+  EXPECT_TRUE(near_rgb(px(350, 150), 32, 128, 128)) << "covered halfway";
+}
+
+// Each tile of the strip frame is shifted and mirrored by its place: the grain has no period of
+// one tile, and the frame index picks the strip's frame.
+TEST_F(GlFinalPassTest, GrainDoesNotRepeatEveryTile) {
+  GLOAM_REQUIRE_GL(*gl_);
+  r().begin_frame();
+  r().grain(coded_, 1, 10, 20, 1);
+  r().end_frame();
+  grab();
+  int same = 0, total = 0;
+  for (int y = 100; y < 1000; y += 97)
+    for (int x = 0; x + 256 < 1920; x += 13, ++total) {
+      const Rgba8 a = px(x, y), b = px(x + 256, y);
+      same += a.r == b.r && a.g == b.g;
+    }
+  EXPECT_LT(same, total / 10) << same << " of " << total << " pixels repeat one tile on";
+  EXPECT_TRUE(near_rgb(px(500, 500), px(500, 500).r, px(500, 500).g, 200)) << "frame 1";
+}
+
+TEST_F(GlFinalPassTest, TheInterfaceIsDrawnOverThePasses) {
+  GLOAM_REQUIRE_GL(*gl_);
+  r().begin_frame();
+  r().rect(0, 0, 1920, 1080, 0x000000, 1, false);
+  r().set_layer(Layer::Interface);
+  r().rect(100, 100, 200, 200, 0x0000FF, 1, false);  // red
+  r().set_layer(Layer::World);
+  r().rect(300, 100, 400, 200, 0x0000FF, 1, false);
+  r().grain(grey_, 0, 0, 0, 1);
+  r().set_layer(Layer::Interface);
+  r().grain(coded_, 0, 0, 0, 1);  // not in the interface: ignored
+  r().shader_pass(invert_, {}, "", -1);
+  r().end_frame();
+  grab();
+  EXPECT_TRUE(near_rgb(px(150, 150), 255, 0, 0)) << "interface: as drawn, over everything";
+  EXPECT_TRUE(near_rgb(px(350, 150), 127, 127, 127)) << "world: grain, then inverted";
+  EXPECT_TRUE(near_rgb(px(1000, 900), 127, 127, 127));
+}
+
+// Transparent colour, a transparent frame or picture: nothing reaches GL.
+TEST_F(GlFinalPassTest, DrawingThatCannotChangeAPixelIsSkipped) {
+  GLOAM_REQUIRE_GL(*gl_);
+  const int none = add_picture("bg_none", 8, 8, [](int, int) { return Rgba8{9, 9, 9, 0}; });
+  r().begin_frame();
+  r().end_frame();
+  const int before = r().draw_calls();
+  r().begin_frame();
+  r().set_blend(Blend::Add);
+  r().rect(0, 0, 100, 100, 0xFFFFFF, 0, false);
+  r().sprite(clear_, 0, 10, 10, 1, 1, 0, 0xFFFFFF, 1);
+  r().picture(none, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
+  r().disc(500, 500, 50, 0xFFFFFF, 0xFFFFFF, 0, false);
+  r().end_frame();
+  EXPECT_EQ(r().draw_calls(), before);
+  r().begin_frame();
+  r().sprite(clear_, 1, 10, 10, 1, 1, 0, 0xFFFFFF, 1);
+  r().end_frame();
+  grab();
+  EXPECT_EQ(r().draw_calls(), before + 1) << "the visible frame of the same strip is drawn";
+  EXPECT_TRUE(near_rgb(px(15, 15), 255, 0, 0));
+}
+
+// Runs of the same texture and blend mode are one draw call, across other layers' draws.
+TEST_F(GlFinalPassTest, RunsOfOneTextureAreOneDrawCall) {
+  GLOAM_REQUIRE_GL(*gl_);
+  r().begin_frame();
+  r().end_frame();
+  const int before = r().draw_calls();
+  r().begin_frame();
+  for (int i = 0; i < 20; ++i) {
+    r().sprite(grey_, 0, 10 + 70 * i, 10, 1, 1, 0, 0xFFFFFF, 1);
+    r().set_layer(Layer::Interface);
+    r().rect(10 + 70 * i, 200, 50 + 70 * i, 240, 0xFFFFFF, 1, false);
+    r().set_layer(Layer::World);
+  }
+  r().end_frame();
+  EXPECT_EQ(r().draw_calls(), before + 2);
+}
+
+// What a room left behind goes after a few seconds undrawn, and comes back when drawn again.
+TEST_F(GlFinalPassTest, TexturesNotDrawnForAWhileAreReleased) {
+  GLOAM_REQUIRE_GL(*gl_);
+  const int room = add_picture("bg_room", 4, 4, [](int, int) { return Rgba8{0, 0, 255, 255}; });
+  r().begin_frame();
+  r().picture(room, 0, 0, 10, 10, 0, 0xFFFFFF, 1);
+  r().sprite(grey_, 0, 100, 100, 1, 1, 0, 0xFFFFFF, 1);
+  r().end_frame();
+  EXPECT_EQ(r().textures_held(), 1) << "the picture; the small sprite went onto the atlas";
+  for (int i = 0; i < 250; ++i) {
+    r().begin_frame();
+    r().sprite(grey_, 0, 100, 100, 1, 1, 0, 0xFFFFFF, 1);  // still drawn every frame
+    r().end_frame();
+  }
+  EXPECT_EQ(r().textures_held(), 0) << "the picture no frame drew went";
+  r().begin_frame();
+  r().picture(room, 0, 0, 10, 10, 0, 0xFFFFFF, 1);
+  r().end_frame();
+  grab();
+  EXPECT_TRUE(near_rgb(px(20, 20), 0, 0, 255)) << "and loads again when drawn";
+  EXPECT_EQ(r().textures_held(), 1);
+}
+
+}  // namespace
+}  // namespace gloam::platform::testing
