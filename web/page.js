@@ -61,7 +61,8 @@
       if (m && +m[2] > 0) {
         var frac = Math.min(1, +m[1] / +m[2]);
         barFill.style.width = (frac * 100).toFixed(1) + '%';
-        loadingText.textContent = 'Loading… ' + Math.round(+m[2] / 1048576) + ' MB';
+        loadingText.textContent = 'Loading… ' + Math.floor(+m[1] / 1048576) + ' of ' +
+                                  Math.round(+m[2] / 1048576) + ' MB';
       } else if (text) {
         loadingText.textContent = text.replace(/\.\.\./g, '…');
       }

@@ -11,6 +11,7 @@
 #include "app/common/main_loop.h"
 #include "app/common/player_folder.h"
 #include "content/reader.h"
+#include "frontend/frontend.h"
 #include "platform/files.h"
 #include "platform/gl/gl_renderer.h"
 #include "platform/headless/adverts.h"
@@ -73,9 +74,20 @@ class SdlClock : public app::LoopClock {
   double freq_ = static_cast<double>(SDL_GetPerformanceFrequency());
 };
 
+// The intro room only passes on to the title: its steps run undrawn, so the first frame the
+// player sees is the title's.
+void step_to_title(rt::World& world) {
+  for (int i = 0; i < rt::R && world.room() == "room_intro" && !world.ended(); ++i) {
+    world.draw_enabled = false;
+    world.step();
+  }
+  world.draw_enabled = true;
+}
+
 // Steps the game at R steps per second until it ends or the window is closed.
 void play(rt::World& world, platform::GlRenderer& renderer, platform::SdlWindow& window) {
   app::start_game(world, GameOptions{"desktop"});
+  step_to_title(world);
   SdlClock clock;
   app::MainLoop loop(world, renderer, window, clock);
   loop.run();
@@ -116,6 +128,14 @@ int run(platform::SdlWindow& window, const platform::Assets& assets) {
   return code;
 }
 
+// The window opens at the size and in the mode "config.ini" gives (read from the data folder
+// before anything else), so the first frame is drawn as the game will show it.
+platform::WindowOptions window_from_settings(bool& fullscreen) {
+  platform::WindowOptions options;
+  config_window(options.width, options.height, fullscreen);
+  return options;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -129,8 +149,10 @@ int main(int argc, char** argv) {
   choose_log(argc, argv);
   int code = 0;
   {
-    platform::SdlWindow window(platform::WindowOptions{});
+    bool fullscreen = false;
+    platform::SdlWindow window(window_from_settings(fullscreen));
     if (!window.ok()) return fatal("no window: " + std::string(SDL_GetError()));
+    if (fullscreen) window.set_fullscreen(true);
     try {
       code = run(window, assets);
     } catch (const std::exception& e) {

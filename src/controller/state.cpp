@@ -53,7 +53,7 @@ void ControllerState::reset_fields() {
   flashlight = -1;
   config_screen_size = 1;
   config_screen_full = 0;
-  screen = {{{0, 0}, {1920, 1080}, {1600, 900}, {1366, 768}, {1280, 720}, {1024, 576}, {854, 480}}};
+  screen = SCREEN_SIZES;
   button_look = rt::NO_INSTANCE;
   button_use = rt::NO_INSTANCE;
   button_combine = rt::NO_INSTANCE;

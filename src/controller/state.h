@@ -55,6 +55,10 @@ Globals& G();
 std::string& os_type();
 
 // The controller's fields, with their start values as the create handler sets them.
+// The window sizes of the settings' screen-size rows 1..6 (row 0 is unused).
+inline constexpr std::array<std::array<int, 2>, 7> SCREEN_SIZES{
+    {{0, 0}, {1920, 1080}, {1600, 900}, {1366, 768}, {1280, 720}, {1024, 576}, {854, 480}}};
+
 struct ControllerState : rt::Instance {
   double MOUSE = 1;
   double NAV = 1;
@@ -101,8 +105,7 @@ struct ControllerState : rt::Instance {
   int preview = -1;
   int flashlight = -1;
   double config_screen_size = 1, config_screen_full = 0;
-  std::array<std::array<int, 2>, 7> screen{{{0, 0}, {1920, 1080}, {1600, 900}, {1366, 768},
-                                            {1280, 720}, {1024, 576}, {854, 480}}};
+  std::array<std::array<int, 2>, 7> screen = SCREEN_SIZES;
   rt::InstanceId button_look = rt::NO_INSTANCE, button_use = rt::NO_INSTANCE,
                  button_combine = rt::NO_INSTANCE;
   int row = 2, col = 10;

@@ -1,6 +1,7 @@
 // The dialog's layouts, drawn by the controller's draw-end pass over the room.
 #include <algorithm>
 
+#include "controller/comfort.h"
 #include "dialog/dialog_internal.h"
 #include "platform/text_layout.h"
 #include "runtime/world.h"
@@ -27,6 +28,14 @@ platform::TextStyle style(const Frame& f, const char* font, int color) {
   return st;
 }
 
+// A line the player reads, at the interface's text size: wrapped to the same width on screen.
+void read_size(platform::TextStyle& st) {
+  const double s = text_scale();
+  if (s == 1) return;
+  st.xscale = st.yscale = s;
+  if (st.wrap_width > 0) st.wrap_width /= s;
+}
+
 // The part of a text that can show in the view, '#' made line breaks (and, spoken, without an
 // aside's leading '|'): a long text is laid out and drawn at the cost of its visible part.
 std::string shown(const Frame& f, const platform::TextStyle& st, std::string_view text,
@@ -41,6 +50,24 @@ std::string shown(const Frame& f, const platform::TextStyle& st, std::string_vie
   area.line_height = st.line_sep;
   area.breaks = "\n#";
   return drawn_text(platform::clip_to_area(text, area));
+}
+
+// With subtitles on, a voiced line shows whole, with its speaker's name, while it is typed out.
+void subtitle(const Frame& f, const oDialog& d, double y) {
+  if (!comfort().subtitles || !d.typing() || node_text(d.node, "sound").empty()) return;
+  std::string line = spoken_text(d.TEXT_f);
+  const std::string who = drawn_text(d.NAME);
+  if (!who.empty()) line = who + ": " + line;
+  platform::TextStyle st = style(f, "font_default", WHITE);
+  st.halign = platform::HAlign::Center;
+  st.valign = platform::VAlign::Middle;
+  st.wrap_width = 1500;
+  read_size(st);
+  line = shown(f, st, line);
+  const double w = f.r.text_width(line, st) * st.xscale, h = f.r.text_height(line, st) * st.yscale;
+  const double cx = f.x + f.vw / 2;
+  f.r.rect(cx - w / 2 - 24, y - h / 2 - 10, cx + w / 2 + 24, y + h / 2 + 10, BLACK, 0.7, false);
+  f.r.text(cx, y, line, st);
 }
 
 const char* text_font(const std::string& text) {
@@ -106,17 +133,21 @@ void draw_conversation(const Frame& f, const oDialog& d) {
                                  sp ? sp->color : d.CHAR_color);
   st.wrap_width = 1000;
   st.line_sep = d.font_size;
+  read_size(st);
   f.r.text(f.x + 600, f.y + f.vh - 260, shown(f, st, d.TEXT, true), st);
   const platform::TextStyle name_style = style(f, "font_default", d.color);
   f.r.text(f.x + 550, f.y + f.vh - 308, shown(f, name_style, d.NAME), name_style);
   info_box(f, d);
   if (sp) mood_box(f, d, *sp);
+  subtitle(f, d, f.y + f.vh - 380);
 }
 
 void draw_info(const Frame& f, const oDialog& d) {
   platform::TextStyle st = style(f, "font_menu", d.color);
   st.halign = platform::HAlign::Center;
+  read_size(st);
   f.r.text(f.x + f.vw / 2, f.y + f.vh - 100, shown(f, st, d.TEXT, true), st);
+  subtitle(f, d, f.y + f.vh - 190);
 }
 
 void dim(const Frame& f) {
@@ -129,7 +160,9 @@ void draw_narration(const Frame& f, const oDialog& d) {
   platform::TextStyle st = style(f, text_font(d.TEXT), d.color);
   st.wrap_width = 1200;
   st.line_sep = 1.5 * d.font_size;
+  read_size(st);
   f.r.text(f.x + 360, f.y + 200, shown(f, st, d.TEXT, true), st);
+  subtitle(f, d, f.y + f.vh - 140);
 }
 
 void draw_intro(const Frame& f, const oDialog& d) {
@@ -140,6 +173,7 @@ void draw_intro(const Frame& f, const oDialog& d) {
   st.wrap_width = 1200;
   st.line_sep = 1.5 * d.font_size;
   st.alpha = intro_alpha(d.TEXT_i, d.alarm[0] > 0 ? d.alarm[0] : 0);
+  read_size(st);
   f.r.text(f.x + f.vw / 2, f.y + f.vh / 2, shown(f, st, d.TEXT, true), st);
 }
 

@@ -1,7 +1,9 @@
 // The typewriter: one tick of alarm 0 reveals a character, moves the speaker's mouth, plays a
 // typing blip when no voice line speaks, and pauses after commas and full stops.
+#include <cmath>
 #include <string>
 
+#include "controller/comfort.h"
 #include "controller/state.h"
 #include "dialog/dialog_internal.h"
 #include "runtime/world.h"
@@ -69,6 +71,8 @@ void text_complete(oDialog& d) {
 void dialog_update(oDialog& d) {
   if (!controller()) return;
   if (d.type != 3) d.alarm[0] = alarm_steps(d.tspeed);
+  const bool fast = comfort().text_speed == TextSpeed::Fast;
+  if (fast && d.alarm[0] > 1) d.alarm[0] = (d.alarm[0] + 1) / 2;  // ticks twice as often
   if (d.pause > 0) {
     d.speak = 0;
     d.pause -= 1;
@@ -80,10 +84,21 @@ void dialog_update(oDialog& d) {
   }
   stop_animation(d);
   d.italic = d.TEXT.rfind('|', 0) == 0 ? 1 : 0;
-  if (d.typing())
-    type_one(d);
-  else
-    text_complete(d);
+  if (!d.typing()) return text_complete(d);
+  switch (comfort().text_speed) {
+    case TextSpeed::Instant:  // the whole line at once
+      d.TEXT_i = d.text_length() - 1;
+      type_one(d);
+      d.pause = 0;
+      break;
+    case TextSpeed::Fast:  // two characters a tick, half the pauses
+      type_one(d);
+      if (d.typing() && d.pause <= 0) type_one(d);
+      d.pause = std::floor(d.pause / 2);
+      break;
+    default:
+      type_one(d);
+  }
 }
 
 }  // namespace gloam

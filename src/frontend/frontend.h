@@ -23,6 +23,10 @@ void screen_size_of(double size, int& w, int& h);
 // Reads "config.ini" into VOLUME, config_screen_size and config_screen_full (after the start-up
 // video advert), then applies them. A missing, unreadable or broken file gives the defaults.
 void config_load();
+// The window's size and full screen as "config.ini" in the working directory gives them (the
+// defaults when it is missing or broken), read before there is a controller or a window, so that
+// the window opens as the game will show it. Reads nothing else and changes nothing.
+void config_window(int& w, int& h, bool& fullscreen);
 // Writes the three settings into "config.ini" (atomically: a failed write keeps the old file).
 void config_save();
 // Applies full screen and the window size; the play room shows the whole 1920 × 1080 view from

@@ -1,6 +1,10 @@
 // Pieces shared by the front end's files; not part of its interface.
 #pragma once
 
+#include <string>
+
+#include "platform/files.h"
+
 namespace gloam::frontend {
 
 // The play room shows the view from the room origin once config_apply has set it up.
@@ -12,5 +16,15 @@ void rebuild_and_apply();
 void install_statements();
 // Registers Alt+Enter, which switches full screen on and off.
 void install_fullscreen_key();
+
+// The comfort settings' keys of "config.ini" (kept as they were when unusable or missing).
+void comfort_load(const platform::Ini& ini);
+void comfort_save(platform::Ini& ini);
+// "setting=<comfort key>[,<value>]"; false when the word names no comfort setting.
+bool comfort_statement(const std::string& name, const std::string& value);
+// The settings room's comfort buttons, made whenever the settings room starts.
+void comfort_room_start();
+// Makes the settings room's buttons again, when it is the room shown (after a change).
+void comfort_refresh();
 
 }  // namespace gloam::frontend

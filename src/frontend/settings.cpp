@@ -59,7 +59,18 @@ void config_load() {
   G().VOLUME = volume_read(ini);
   c->config_screen_size = screen_size_read(ini);
   c->config_screen_full = screen_full_read(ini);
+  frontend::comfort_load(ini);
   config_apply();
+}
+
+void config_window(int& w, int& h, bool& fullscreen) {
+  platform::Ini ini;
+  if (platform::file_exists(CONFIG_FILE)) ini.load(CONFIG_FILE);
+  const double size = screen_size_read(ini);
+  const bool listed = size >= 1 && size <= 6 && size == std::floor(size);
+  w = listed ? SCREEN_SIZES[static_cast<int>(size)][0] : FALLBACK_W;
+  h = listed ? SCREEN_SIZES[static_cast<int>(size)][1] : FALLBACK_H;
+  fullscreen = screen_full_read(ini) != 0;
 }
 
 void config_save() {
@@ -70,6 +81,7 @@ void config_save() {
   ini.write(CONFIG_SECTION, "volume", number_to_text(G().VOLUME));
   ini.write(CONFIG_SECTION, "screen_size", number_to_text(c->config_screen_size));
   ini.write(CONFIG_SECTION, "screen_full", number_to_text(c->config_screen_full));
+  frontend::comfort_save(ini);
   std::string error;
   if (!ini.save(CONFIG_FILE, error))
     platform::log_line("config: [config.ini] can't be written (" + error + ")");

@@ -81,10 +81,12 @@ void set_volume(double v) {
 
 void setting_volume_up(Statement&) {
   set_volume(G().VOLUME < 1 ? G().VOLUME + VOLUME_STEP : G().VOLUME);
+  frontend::comfort_refresh();
 }
 
 void setting_volume_down(Statement&) {
   set_volume(G().VOLUME > 0 ? G().VOLUME - VOLUME_STEP : G().VOLUME);
+  frontend::comfort_refresh();
 }
 
 void setting_fullscreen(Statement& st) {
@@ -140,6 +142,8 @@ bool cmd_game(Statement& st) {
 }
 
 bool cmd_setting(Statement& st) {
+  if (controller() && rt::has_world() && frontend::comfort_statement(st.field(0), st.field(1)))
+    return true;
   dispatch(SETTING_STATEMENTS, st);
   return true;
 }

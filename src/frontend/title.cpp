@@ -138,6 +138,7 @@ void frontend_room_start() {
   if (room == INTRO_ROOM) c->ROOM = -1;
   if (room == TITLE_ROOM) make_title_room(*c);
   if (room == PLAY_ROOM && !g_rebuilding) frontend::start_play_room_view();
+  if (room == PLAY_ROOM) frontend::comfort_room_start();
 }
 
 void draw_title_splash() {

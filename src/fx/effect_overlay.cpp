@@ -2,6 +2,7 @@
 // the HUD and before the countdown timer.
 #include <algorithm>
 
+#include "controller/comfort.h"
 #include "fx/effects.h"
 #include "platform/text_layout.h"
 #include "runtime/world.h"
@@ -69,11 +70,11 @@ void draw_fade_out(const View& v, const ControllerState&, double f) {
 }
 
 void draw_flash(const View& v, const ControllerState& c, double f) {
-  cover(v, c.color, 0.1 + f);
+  cover(v, c.color, (0.1 + f) * flash_strength());
 }
 
 void draw_alarm(const View& v, const ControllerState& c, double) {
-  cover(v, RED, c.FX_shake_x);
+  cover(v, RED, c.FX_shake_x * flash_strength());
 }
 
 struct OverlayRow {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "content/tree.h"
+#include "controller/comfort.h"
 #include "controller/hooks.h"
 #include "platform/log.h"
 #include "runtime/world.h"
@@ -185,9 +186,12 @@ void step_flash(ControllerState& c) {
 void step_shake(ControllerState& c) {
   rt::World& w = rt::world();
   if (c.FX_step > 0) {
+    // The jitter is drawn from the generator whatever the comfort setting, so a gentler shake
+    // changes nothing else that the generator decides.
     double a = std::fabs(c.FX_shake_i);
-    w.view_x = c.FX_shake_x + w.random_range(-a, a);
-    w.view_y = c.FX_shake_y + w.random_range(-a, a);
+    const double dx = w.random_range(-a, a), dy = w.random_range(-a, a);
+    w.view_x = c.FX_shake_x + dx * shake_strength();
+    w.view_y = c.FX_shake_y + dy * shake_strength();
     return;
   }
   w.view_x = c.FX_shake_x;

@@ -125,5 +125,28 @@ TEST_F(GlFinalPassTest, RunsOfOneTextureAreOneDrawCall) {
   EXPECT_EQ(r().draw_calls(), before + 2);
 }
 
+// What a room left behind goes after a few seconds undrawn, and comes back when drawn again.
+TEST_F(GlFinalPassTest, TexturesNotDrawnForAWhileAreReleased) {
+  GLOAM_REQUIRE_GL(*gl_);
+  const int room = add_picture("bg_room", 4, 4, [](int, int) { return Rgba8{0, 0, 255, 255}; });
+  r().begin_frame();
+  r().picture(room, 0, 0, 10, 10, 0, 0xFFFFFF, 1);
+  r().sprite(grey_, 0, 100, 100, 1, 1, 0, 0xFFFFFF, 1);
+  r().end_frame();
+  EXPECT_EQ(r().textures_held(), 1) << "the picture; the small sprite went onto the atlas";
+  for (int i = 0; i < 250; ++i) {
+    r().begin_frame();
+    r().sprite(grey_, 0, 100, 100, 1, 1, 0, 0xFFFFFF, 1);  // still drawn every frame
+    r().end_frame();
+  }
+  EXPECT_EQ(r().textures_held(), 0) << "the picture no frame drew went";
+  r().begin_frame();
+  r().picture(room, 0, 0, 10, 10, 0, 0xFFFFFF, 1);
+  r().end_frame();
+  grab();
+  EXPECT_TRUE(near_rgb(px(20, 20), 0, 0, 255)) << "and loads again when drawn";
+  EXPECT_EQ(r().textures_held(), 1);
+}
+
 }  // namespace
 }  // namespace gloam::platform::testing

@@ -205,6 +205,19 @@ async function badInput(url, missingUrl) {
   }
   await b.close();
 
+  // A phone held upright is asked to turn sideways; held sideways it is not.
+  for (const [w, h, asked] of [[390, 844, true], [844, 390, false]]) {
+    b = await Browser.launch({ width: w, height: h, mobile: true });
+    try {
+      await b.goto(url);
+      const shown = await b.eval(`getComputedStyle(document.getElementById('rotate')).display !== 'none'`);
+      check(`phone ${w} × ${h}: ${asked ? 'asked' : 'not asked'} to turn sideways`, shown === asked);
+    } catch (e) {
+      check(`phone ${w} × ${h}: the page loads`, false, e.message);
+    }
+    await b.close();
+  }
+
   b = await Browser.launch();
   try {
     await b.goto(missingUrl);

@@ -18,6 +18,8 @@ class GlOutput {
   static std::unique_ptr<GlOutput> create(const platform::Assets& assets,
                                           platform::Renderer& recorder, std::string& error);
   virtual platform::Renderer& renderer() = 0;
+  // GL draw calls of the last frame (for the benchmarks).
+  virtual int frame_draw_calls() const = 0;
   // Saves the last finished frame, 1920 × 1080, as PNG.
   virtual bool save_png(const std::string& path, std::string& error) = 0;
 };

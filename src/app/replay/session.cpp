@@ -88,6 +88,10 @@ std::string Session::fatal_message() const {
   return world_->exit_message().empty() ? internal_error_ : world_->exit_message();
 }
 
+int Session::gl_frame_draw_calls() const {
+  return gl_ ? gl_->frame_draw_calls() : -1;
+}
+
 bool Session::save_screenshot(const std::string& path, std::string& error) {
   if (!gl_) return error = "screenshot needs --render gl", false;
   return gl_->save_png(path, error);

@@ -37,6 +37,8 @@ class Session {
   platform::RecordingWindow& window() { return hb_.window; }
   const platform::Assets& assets() const { return hb_.assets; }
   const Options& options() const { return options_; }
+  // GL draw calls of the last frame with --render gl, else -1 (for the benchmarks).
+  int gl_frame_draw_calls() const;
 
   // What happened since the last dump; the dump takes it.
   nlohmann::json pending_log() const;

@@ -96,7 +96,7 @@ void Batch::release() {
 }
 
 void Batch::set_texture(GLuint texture) {
-  texture_ = texture;
+  texture_ = texture != 0 ? texture : shared_white_;
 }
 
 void Batch::set_blend(Blend b) {

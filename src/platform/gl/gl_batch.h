@@ -37,8 +37,11 @@ class Batch {
   bool init(bool gles);  // false when the program cannot be built (logged)
   void release();
 
-  // Texture 0 means the built-in white texel: untextured shapes.
+  // Texture 0 means white: untextured shapes. They sample texture coordinate (0, 0), which is
+  // white on the built-in texel and on a shared texture given here (an atlas page), so shapes
+  // and what that texture holds draw in one run.
   void set_texture(GLuint texture);
+  void set_white(GLuint texture) { shared_white_ = texture; }
   void set_blend(Blend b);
   Blend blend() const { return blend_; }
   void set_layer(Layer l) { layer_ = l == Layer::Interface ? 1 : 0; }
@@ -74,7 +77,7 @@ class Batch {
 
   GLuint program_ = 0, vao_ = 0, vbo_ = 0, white_ = 0;
   GLint view_loc_ = -1, flip_loc_ = -1;
-  GLuint texture_ = 0;
+  GLuint texture_ = 0, shared_white_ = 0;
   Blend blend_ = Blend::Normal;
   int layer_ = 0;
   bool grain_marked_ = false;

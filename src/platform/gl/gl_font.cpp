@@ -20,11 +20,28 @@ GlyphAtlas::~GlyphAtlas() {
 bool GlyphAtlas::new_page() {
   pages_.push_back(blank_texture(PAGE, PAGE));
   x_ = y_ = shelf_ = 0;
-  return pages_.back().ok();
+  if (!pages_.back().ok()) return false;
+  if (pages_.size() == 1) {  // the white block for untextured shapes
+    const unsigned char white[4 * 4] = {255, 255, 255, 255, 255, 255, 255, 255,
+                                        255, 255, 255, 255, 255, 255, 255, 255};
+    glBindTexture(GL_TEXTURE_2D, pages_[0].id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 2, 2, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    x_ = shelf_ = 2 + GAP;
+  }
+  return true;
 }
 
-bool GlyphAtlas::add(SDL_Surface* bitmap, Glyph& g) {
-  int w = bitmap->w + GAP, h = bitmap->h + GAP;
+GLuint GlyphAtlas::first_page() {
+  if (pages_.empty() && !new_page()) return 0;
+  return pages_[0].id;
+}
+
+// An extruded bitmap gets a border of its own edge texels, so that a sprite frame drawn scaled or
+// between pixels keeps its edges as it would with a texture of its own.
+bool GlyphAtlas::add(SDL_Surface* bitmap, Glyph& g, bool extrude) {
+  const int border = extrude ? 1 : 0;
+  int w = bitmap->w + 2 * border + GAP, h = bitmap->h + 2 * border + GAP;
   if (w > PAGE || h > PAGE) return false;
   if (pages_.empty() && !new_page()) return false;
   if (x_ + w > PAGE) {
@@ -35,22 +52,29 @@ bool GlyphAtlas::add(SDL_Surface* bitmap, Glyph& g) {
   if (y_ + h > PAGE && !new_page()) return false;
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(bitmap, SDL_PIXELFORMAT_RGBA32, 0);
   if (rgba == nullptr) return false;
-  std::vector<unsigned char> px(static_cast<size_t>(rgba->w) * rgba->h * 4);
-  for (int row = 0; row < rgba->h; ++row)
-    SDL_memcpy(&px[static_cast<size_t>(row) * rgba->w * 4],
-               static_cast<unsigned char*>(rgba->pixels) + static_cast<size_t>(row) * rgba->pitch,
-               static_cast<size_t>(rgba->w) * 4);
+  const int bw = rgba->w + 2 * border, bh = rgba->h + 2 * border;
+  std::vector<unsigned char> px(static_cast<size_t>(bw) * bh * 4);
+  for (int row = 0; row < bh; ++row) {
+    const int sy = std::clamp(row - border, 0, rgba->h - 1);
+    const auto* src = static_cast<unsigned char*>(rgba->pixels) + static_cast<size_t>(sy) * rgba->pitch;
+    unsigned char* dst = &px[static_cast<size_t>(row) * bw * 4];
+    SDL_memcpy(dst + border * 4, src, static_cast<size_t>(rgba->w) * 4);
+    if (border) {
+      SDL_memcpy(dst, src, 4);
+      SDL_memcpy(dst + static_cast<size_t>(bw - 1) * 4, src + static_cast<size_t>(rgba->w - 1) * 4, 4);
+    }
+  }
   premultiply(px.data(), px.size() / 4);
   glBindTexture(GL_TEXTURE_2D, pages_.back().id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, x_, y_, rgba->w, rgba->h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  glTexSubImage2D(GL_TEXTURE_2D, 0, x_, y_, bw, bh, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
   g.page = static_cast<int>(pages_.size()) - 1;
   g.w = rgba->w;
   g.h = rgba->h;
-  g.u0 = static_cast<float>(x_) / PAGE;
-  g.v0 = static_cast<float>(y_) / PAGE;
-  g.u1 = static_cast<float>(x_ + g.w) / PAGE;
-  g.v1 = static_cast<float>(y_ + g.h) / PAGE;
+  g.u0 = static_cast<float>(x_ + border) / PAGE;
+  g.v0 = static_cast<float>(y_ + border) / PAGE;
+  g.u1 = static_cast<float>(x_ + border + g.w) / PAGE;
+  g.v1 = static_cast<float>(y_ + border + g.h) / PAGE;
   SDL_FreeSurface(rgba);
   x_ += w;
   shelf_ = std::max(shelf_, h);

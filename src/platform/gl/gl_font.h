@@ -21,14 +21,19 @@ struct Glyph {
   int advance = 0;
 };
 
-// Atlas pages: shelves of glyph bitmaps in 1024 × 1024 textures.
+// Atlas pages: shelves of glyph bitmaps and small sprite frames in 1024 × 1024 textures, so that
+// text, the interface's icons and untextured shapes draw from one texture. Page 0 starts with a
+// white block at its origin that untextured shapes sample.
 class GlyphAtlas {
  public:
   static constexpr int PAGE = 1024;
   ~GlyphAtlas();
-  // Places a glyph bitmap (converted, premultiplied); false when it does not fit a page.
-  bool add(SDL_Surface* bitmap, Glyph& g);
+  // Places a bitmap (converted, premultiplied), with a border of its edge texels when `extrude`;
+  // false when it does not fit a page.
+  bool add(SDL_Surface* bitmap, Glyph& g, bool extrude = false);
   GLuint texture(int page) const { return pages_[page].id; }
+  // Page 0, made when needed; texture coordinate (0, 0) on it is white. 0 when it cannot be made.
+  GLuint first_page();
 
  private:
   bool new_page();
@@ -65,6 +70,7 @@ class FontCache {
 
   Font* get(int font);  // nullptr only when not even the system font opens
   GLuint page_texture(int page) const { return atlas_.texture(page); }
+  GlyphAtlas& atlas() { return atlas_; }
 
  private:
   Font* open(const std::string& path, int size, const std::string& what);

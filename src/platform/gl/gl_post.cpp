@@ -34,7 +34,7 @@ constexpr const char* FINAL_HEAD = R"(
 in vec2 v_uv;
 uniform sampler2D u_frame;
 uniform sampler2D u_grain;
-uniform vec3 u_grain_rect;  // the strip frame's left column, width and height, in texels
+uniform vec4 u_grain_rect;  // the frame's left column, top row, width and height, in texels
 uniform vec3 u_grain_at;    // the tile origin in frame pixels, and the grain's strength
 out vec4 frag_color;
 
@@ -49,7 +49,7 @@ uint grain_hash(ivec2 cell) {
 vec3 film_grain(vec3 c, float weight, vec2 uv) {
   float k = u_grain_at.z * weight;
   if (k <= 0.0) return c;
-  vec2 size = u_grain_rect.yz;
+  vec2 size = u_grain_rect.zw;
   vec2 q = uv * vec2(1920.0, 1080.0) - u_grain_at.xy;
   vec2 cell = floor(q / size);
   vec2 local = q - cell * size;
@@ -59,7 +59,7 @@ vec3 film_grain(vec3 c, float weight, vec2 uv) {
   if ((h & 0x100000u) != 0u) local.x = size.x - local.x;
   if ((h & 0x200000u) != 0u) local.y = size.y - local.y;
   vec2 texels = vec2(textureSize(u_grain, 0));
-  vec4 n = texture(u_grain, vec2(u_grain_rect.x + local.x, local.y) / texels);
+  vec4 n = texture(u_grain, (u_grain_rect.xy + local) / texels);
   return n.rgb * k + c * (1.0 - n.a * k);
 }
 )";
@@ -204,8 +204,8 @@ void FramePost::final_pass(const std::vector<PassRequest>& passes, const GrainRe
   const bool grained = grain.texture != 0 && grain.alpha > 0 && grain.w > 0 && grain.h > 0;
   glUniform1i(loc("u_frame"), 0);
   glUniform1i(loc("u_grain"), 1);
-  glUniform3f(loc("u_grain_rect"), static_cast<float>(grain.left), static_cast<float>(grain.w),
-              static_cast<float>(grain.h));
+  glUniform4f(loc("u_grain_rect"), static_cast<float>(grain.left), static_cast<float>(grain.top),
+              static_cast<float>(grain.w), static_cast<float>(grain.h));
   glUniform3f(loc("u_grain_at"), static_cast<float>(grain.x), static_cast<float>(grain.y),
               grained ? static_cast<float>(grain.alpha) : 0.0f);
   glActiveTexture(GL_TEXTURE1);
@@ -216,7 +216,7 @@ void FramePost::final_pass(const std::vector<PassRequest>& passes, const GrainRe
     for (const auto& [name, value] : p.uniforms)
       if (is_identifier(name)) glUniform1f(loc(renamed(n, name)), value);
     if (is_identifier(p.sampler_name)) {
-      glActiveTexture(GL_TEXTURE2 + i);
+      glActiveTexture(GL_TEXTURE2 + static_cast<GLenum>(i));
       glBindTexture(GL_TEXTURE_2D, p.sampler_texture);
       glUniform1i(loc(renamed(n, p.sampler_name)), 2 + n);
     }

@@ -38,7 +38,7 @@ struct PassRequest {
 // pixels and the strength (0: none).
 struct GrainRequest {
   GLuint texture = 0;
-  int left = 0, w = 0, h = 0;  // the frame's rectangle in the strip (top at 0)
+  int left = 0, top = 0, w = 0, h = 0;  // the frame's rectangle in its texture
   double x = 0, y = 0;
   double alpha = 0;
 };

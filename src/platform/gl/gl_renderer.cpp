@@ -30,6 +30,17 @@ void turned_quad(Point anchor, double l, double t, double r, double b, double an
   }
 }
 
+// False when the quad lies wholly outside the view: drawing it would change no pixel, and its
+// texture need not even be loaded.
+bool in_view(const Point (&p)[4]) {
+  double l = p[0].x, r = p[0].x, t = p[0].y, b = p[0].y;
+  for (const Point& q : p) {
+    l = std::min(l, q.x), r = std::max(r, q.x);
+    t = std::min(t, q.y), b = std::max(b, q.y);
+  }
+  return r > 0 && b > 0 && l < VIEW_W && t < VIEW_H;
+}
+
 bool read_text_file(const std::string& path, std::string& out) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
@@ -44,6 +55,12 @@ void grow(std::vector<T>& v, int n) {
   if (static_cast<int>(v.size()) < n) v.resize(n);
 }
 
+// A sprite or picture that no frame has drawn for this long (about three seconds at 60 frames a
+// second: a room left, a title card gone) gives its texture back; drawn again, it loads again.
+constexpr long UNUSED_FRAMES = 180;
+// How often the renderer looks for such textures.
+constexpr long RELEASE_EVERY = 60;
+
 }  // namespace
 
 GlRenderer::GlRenderer(const Assets& assets) : assets_(assets), fonts_(assets) {
@@ -54,6 +71,7 @@ GlRenderer::GlRenderer(const Assets& assets) : assets_(assets), fonts_(assets) {
   gles_ = context_is_gles();
   IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
   ok_ = batch_.init(gles_) && post_.init(gles_);
+  if (ok_) batch_.set_white(fonts_.atlas().first_page());
   if (!ok_) {
     log_line("renderer: OpenGL set-up failed, drawing nothing");
     return;
@@ -70,8 +88,30 @@ GlRenderer::~GlRenderer() {
   post_.release();
 }
 
+void GlRenderer::release_unused() {
+  auto sweep = [&](std::vector<Texture>& textures, std::vector<char>& tried,
+                   const std::vector<long>& used) {
+    for (size_t i = 0; i < textures.size() && i < used.size(); ++i)
+      if (tried[i] && textures[i].ok() && frame_no_ - used[i] > UNUSED_FRAMES) {
+        free_texture(textures[i]);
+        tried[i] = 0;
+      }
+  };
+  sweep(sprites_, sprite_tried_, sprite_used_);
+  sweep(pictures_, picture_tried_, picture_used_);
+}
+
+int GlRenderer::textures_held() const {
+  int n = 0;
+  for (const Texture& t : sprites_) n += t.ok();
+  for (const Texture& t : pictures_) n += t.ok();
+  return n;
+}
+
 void GlRenderer::begin_frame() {
   if (!ok_) return;
+  // Nothing queued draws from a texture between frames, so this is where they can go.
+  if (++frame_no_ % RELEASE_EVERY == 0) release_unused();
   passes_.clear();
   grain_ = {};
   batch_.reset();
@@ -83,6 +123,7 @@ void GlRenderer::begin_frame() {
 // be read back takes a detour through the kept surface.
 void GlRenderer::end_frame() {
   if (!ok_) return;
+  const int draws_before = batch_.draws();
   if (post_.begin()) batch_.draw(Layer::World, Target::Surface);
   if (keep_frames_) {
     post_.to_kept(passes_, grain_);
@@ -92,6 +133,7 @@ void GlRenderer::end_frame() {
     post_.to_window(passes_, grain_, out_w_, out_h_);
     batch_.draw(Layer::Interface, Target::Window);
   }
+  frame_draws_ = batch_.draws() - draws_before + 1;
   batch_.reset();
   passes_.clear();
   if (SDL_Window* w = SDL_GL_GetCurrentWindow()) SDL_GL_SwapWindow(w);
@@ -120,15 +162,71 @@ bool GlRenderer::read_frame(std::vector<unsigned char>& rgba) {
   return ok_ && post_.read(rgba);
 }
 
-// Textures load on first use; a missing file is logged once and then draws nothing.
+// Sprites load on first use; a missing file is logged once and then draws nothing. Frames no
+// larger than this on either side go onto the atlas pages, where the interface's icons, the
+// text and the shapes share one texture; larger ones (characters, worms) keep a strip texture,
+// which is given back when the sprite is not drawn for a while.
+constexpr int ATLAS_FRAME_MAX = 320;
+
+void GlRenderer::load_sprite(int sprite) {
+  const SpriteAsset& a = assets_.sprite_at(sprite);
+  SDL_Surface* loaded = IMG_Load(assets_.path(a.file).c_str());
+  if (loaded == nullptr) {
+    log_line("image " + a.name + " could not be loaded from " + assets_.path(a.file) + ": " +
+             IMG_GetError());
+    return;
+  }
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  if (rgba == nullptr) {
+    log_line("image " + a.name + " could not be converted: " + SDL_GetError());
+    return;
+  }
+  const int frames = a.frames > 0 ? a.frames : 1;
+  const int fw = a.width > 0 ? a.width : rgba->w / frames;
+  const int fh = a.height > 0 ? a.height : rgba->h;
+  std::vector<Placed> placed;
+  if (fw > 0 && fh > 0 && fw <= ATLAS_FRAME_MAX && fh <= ATLAS_FRAME_MAX) {
+    placed.resize(static_cast<size_t>(frames));
+    for (int i = 0; i < frames; ++i) {
+      const int x0 = i * fw, w = std::min(fw, rgba->w - x0), h = std::min(fh, rgba->h);
+      if (w <= 0 || h <= 0) continue;
+      auto* first = static_cast<unsigned char*>(rgba->pixels) + static_cast<size_t>(x0) * 4;
+      bool clear = true;
+      for (int y = 0; y < h && clear; ++y)
+        for (int x = 0; x < w; ++x)
+          if (first[static_cast<size_t>(y) * rgba->pitch + static_cast<size_t>(x) * 4 + 3] != 0) {
+            clear = false;
+            break;
+          }
+      SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(first, w, h, 32, rgba->pitch,
+                                                            SDL_PIXELFORMAT_RGBA32);
+      Glyph g;
+      if (view != nullptr && fonts_.atlas().add(view, g, true))
+        placed[static_cast<size_t>(i)] = {g.page, static_cast<int>(std::lround(g.u0 * GlyphAtlas::PAGE)),
+                                          static_cast<int>(std::lround(g.v0 * GlyphAtlas::PAGE)),
+                                          clear};
+      if (view != nullptr) SDL_FreeSurface(view);
+    }
+    sprite_frames_[sprite] = std::move(placed);
+    sprite_fw_[sprite] = fw;
+    sprite_fh_[sprite] = fh;
+  } else {
+    sprites_[sprite] = upload_surface(rgba, false);
+    if (!sprites_[sprite].ok()) log_line("image " + a.name + " could not be converted");
+  }
+  SDL_FreeSurface(rgba);
+}
+
 const Texture* GlRenderer::sprite_texture(int sprite) {
   if (!ok_ || sprite < 0 || sprite >= assets_.sprite_count()) return nullptr;
-  grow(sprites_, assets_.sprite_count());
-  grow(sprite_tried_, assets_.sprite_count());
+  const int n = assets_.sprite_count();
+  grow(sprites_, n), grow(sprite_tried_, n), grow(sprite_used_, n);
+  grow(sprite_frames_, n), grow(sprite_fw_, n), grow(sprite_fh_, n);
+  sprite_used_[sprite] = frame_no_;
   if (!sprite_tried_[sprite]) {
     sprite_tried_[sprite] = 1;
-    const SpriteAsset& a = assets_.sprite_at(sprite);
-    sprites_[sprite] = load_texture(assets_.path(a.file), false, a.name);
+    load_sprite(sprite);
   }
   return sprites_[sprite].ok() ? &sprites_[sprite] : nullptr;
 }
@@ -138,6 +236,8 @@ const Texture* GlRenderer::picture_texture(int picture) {
   if (!ok_ || picture < 0 || picture >= assets_.picture_count()) return nullptr;
   grow(pictures_, assets_.picture_count());
   grow(picture_tried_, assets_.picture_count());
+  grow(picture_used_, assets_.picture_count());
+  picture_used_[picture] = frame_no_;
   if (!picture_tried_[picture]) {
     picture_tried_[picture] = 1;
     const PictureAsset& a = assets_.picture_at(picture);
@@ -151,15 +251,28 @@ const Texture* GlRenderer::picture_texture(int picture) {
 // or from the strip when the record leaves it out.
 bool GlRenderer::sprite_frame(int sprite, double frame, Frame& out) {
   const Texture* t = sprite_texture(sprite);
-  if (t == nullptr || !std::isfinite(frame)) return false;
+  if (sprite < 0 || sprite >= assets_.sprite_count() || !std::isfinite(frame)) return false;
   const SpriteAsset& a = assets_.sprite_at(sprite);
-  int frames = a.frames > 0 ? a.frames : 1;
-  out.w = a.width > 0 ? a.width : t->w / frames;
-  out.h = a.height > 0 ? a.height : t->h;
+  const int frames = a.frames > 0 ? a.frames : 1;
   auto i = static_cast<long long>(std::floor(frame)) % frames;
   if (i < 0) i += frames;
+  const std::vector<Placed>& placed = sprite_frames_[sprite];
+  if (!placed.empty()) {
+    const Placed& p = placed[static_cast<size_t>(i)];
+    if (p.page < 0) return false;
+    out.texture = fonts_.page_texture(p.page);
+    out.left = p.x, out.top = p.y;
+    out.w = sprite_fw_[sprite], out.h = sprite_fh_[sprite];
+    out.tex_w = out.tex_h = GlyphAtlas::PAGE;
+    out.clear = p.clear;
+    return true;
+  }
+  if (t == nullptr) return false;
+  out.w = a.width > 0 ? a.width : t->w / frames;
+  out.h = a.height > 0 ? a.height : t->h;
   out.texture = t->id;
   out.left = static_cast<double>(i) * out.w;
+  out.top = 0;
   out.tex_w = t->w;
   out.tex_h = t->h;
   out.clear = t->clear_in(static_cast<int>(out.left), static_cast<int>(out.w));
@@ -171,12 +284,21 @@ void GlRenderer::frame_quad(const Frame& f, const Point (&p)[4], double sx, doub
   if (f.clear) return;
   batch_.set_texture(f.texture);
   auto u = [&](double px) { return static_cast<float>((f.left + px) / f.tex_w); };
-  auto v = [&](double py) { return static_cast<float>(py / f.tex_h); };
+  auto v = [&](double py) { return static_cast<float>((f.top + py) / f.tex_h); };
   batch_.quad(p, u(sx), v(sy), u(sx + sw), v(sy + sh), c);
 }
 
 void GlRenderer::sprite(int sprite, double frame, double x, double y, double xscale, double yscale,
                         double angle, int color, double alpha) {
+  if (sprite >= 0 && sprite < assets_.sprite_count()) {
+    const SpriteAsset& a = assets_.sprite_at(sprite);
+    if (a.width > 0 && a.height > 0) {  // the record knows the frame: cull before loading
+      Point p[4];
+      turned_quad(at(x, y), -a.xorigin * xscale, -a.yorigin * yscale,
+                  (a.width - a.xorigin) * xscale, (a.height - a.yorigin) * yscale, angle, p);
+      if (!in_view(p)) return;
+    }
+  }
   Frame f;
   if (!sprite_frame(sprite, frame, f)) return;
   const SpriteAsset& a = assets_.sprite_at(sprite);
@@ -204,15 +326,24 @@ void GlRenderer::sprite_part(int sprite, double frame, double left, double top, 
 
 void GlRenderer::sprite_stretched(int sprite, double frame, double x, double y, double w, double h,
                                   int color, double alpha) {
-  Frame f;
-  if (!sprite_frame(sprite, frame, f)) return;
   Point o = at(x, y);
   const Point p[4] = {{o.x, o.y}, {o.x + w, o.y}, {o.x + w, o.y + h}, {o.x, o.y + h}};
+  if (!in_view(p)) return;
+  Frame f;
+  if (!sprite_frame(sprite, frame, f)) return;
   frame_quad(f, p, 0, 0, f.w, f.h, Rgba::of(color, alpha));
 }
 
 void GlRenderer::picture(int picture, double x, double y, double xscale, double yscale,
                          double angle, int color, double alpha) {
+  if (picture >= 0 && picture < assets_.picture_count()) {
+    const PictureAsset& a = assets_.picture_at(picture);
+    if (a.width > 0 && a.height > 0) {  // the record knows the size: cull before loading
+      Point p[4];
+      turned_quad(at(x, y), 0, 0, a.width * xscale, a.height * yscale, angle, p);
+      if (!in_view(p)) return;
+    }
+  }
   const Texture* t = picture_texture(picture);
   if (t == nullptr) return;
   Point p[4];
@@ -223,10 +354,11 @@ void GlRenderer::picture(int picture, double x, double y, double xscale, double 
 
 void GlRenderer::picture_stretched(int picture, double x, double y, double w, double h, int color,
                                    double alpha) {
-  const Texture* t = picture_texture(picture);
-  if (t == nullptr) return;
   Point o = at(x, y);
   const Point p[4] = {{o.x, o.y}, {o.x + w, o.y}, {o.x + w, o.y + h}, {o.x, o.y + h}};
+  if (!in_view(p)) return;
+  const Texture* t = picture_texture(picture);
+  if (t == nullptr) return;
   batch_.set_texture(t->id);
   batch_.quad(p, 0, 0, 1, 1, Rgba::of(color, alpha));
 }
@@ -276,8 +408,8 @@ void GlRenderer::grain(int sprite, double frame, double x, double y, double alph
   Frame f;
   if (!sprite_frame(sprite, frame, f) || !std::isfinite(alpha) || alpha <= 0) return;
   const Point o = at(x, y);
-  grain_ = {f.texture, static_cast<int>(f.left), static_cast<int>(f.w), static_cast<int>(f.h),
-            o.x, o.y, std::min(alpha, 1.0)};
+  grain_ = {f.texture, static_cast<int>(f.left), static_cast<int>(f.top), static_cast<int>(f.w),
+            static_cast<int>(f.h), o.x, o.y, std::min(alpha, 1.0)};
   batch_.mark_grain();
 }
 

@@ -24,6 +24,11 @@ class GlRenderer : public Renderer {
 
   bool ok() const { return ok_; }
   int draw_calls() const { return batch_.draws(); }  // GL draws of the batch since start
+  // GL draw calls the last frame took to reach the window: the world's and the interface's runs
+  // and the final pass (a read-back frame's extra copy into the window is not counted).
+  int frame_draw_calls() const { return frame_draws_; }
+  // Sprite and picture textures held now.
+  int textures_held() const;
 
   void begin_frame() override;
   void end_frame() override;
@@ -68,15 +73,24 @@ class GlRenderer : public Renderer {
   void keep_frames(bool on) { keep_frames_ = on; }
 
  private:
-  struct Frame {  // one sprite frame's place in its strip texture
+  struct Frame {  // one sprite frame's place in its strip texture or in an atlas page
     GLuint texture = 0;
-    double left = 0;      // the frame's first column in the strip
-    double w = 0, h = 0;  // frame size
+    double left = 0, top = 0;  // the frame's top-left texel
+    double w = 0, h = 0;       // frame size
     double tex_w = 1, tex_h = 1;
     bool clear = false;  // no visible pixel: drawing it changes nothing
   };
   struct Lines;  // laid-out text
 
+  // A small frame placed on an atlas page.
+  struct Placed {
+    int page = -1;  // -1: the strip has no such frame
+    int x = 0, y = 0;
+    bool clear = false;
+  };
+  // Loads a sprite on first use: its frames onto the atlas when they are small, else its strip
+  // as a texture of its own.
+  void load_sprite(int sprite);
   const Texture* sprite_texture(int sprite);
   const Texture* picture_texture(int picture);
   bool sprite_frame(int sprite, double frame, Frame& out);
@@ -99,11 +113,18 @@ class GlRenderer : public Renderer {
   FontCache fonts_;
   std::vector<Texture> sprites_, pictures_;
   std::vector<char> sprite_tried_, picture_tried_;
+  std::vector<std::vector<Placed>> sprite_frames_;  // frames on the atlas, by sprite
+  std::vector<int> sprite_fw_, sprite_fh_;           // their frame size
+  std::vector<long> sprite_used_, picture_used_;  // the frame each texture was last drawn in
+  long frame_no_ = 0;
+  // Frees the textures no frame has drawn for a while: what the room left behind.
+  void release_unused();
   std::vector<std::string> shaders_;
   std::vector<char> shader_tried_, shader_read_;
   std::vector<PassRequest> passes_;
   GrainRequest grain_;
   bool keep_frames_ = false;
+  int frame_draws_ = 0;
   double origin_x_ = 0, origin_y_ = 0;
   int out_w_ = 0, out_h_ = 0;
   bool in_frame_ = false;

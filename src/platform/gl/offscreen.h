@@ -18,6 +18,7 @@ class OffscreenGl {
   explicit OffscreenGl(const Assets& assets, bool gles_first = false);
   bool ok() const { return window_->ok() && renderer_ && renderer_->ok(); }
   GlRenderer& renderer() { return *renderer_; }
+  const GlRenderer& renderer() const { return *renderer_; }
   SdlWindow& window() { return *window_; }
   // The last finished frame as a PNG; false (logged) when there is none or writing fails.
   bool save_frame(const std::string& path);

@@ -326,7 +326,7 @@ void gun_actions(replay::Session& s, std::vector<Action>& out) {
 std::vector<Action> actions_of(replay::Session& s, const ContentFacts& f) {
   std::vector<Action> out;
   ControllerState* c = controller();
-  if (!c || s.ended() || s.world().room() == "room_title") return out;
+  if (!c || s.ended() || s.world().room() == "room_title" || closing_screen(s.world())) return out;
   rt::World& w = s.world();
   if (w.questions().open()) {
     out.push_back({"answer yes", [](Driver& d) { return d.line("answer yes") && d.settle(); }});

@@ -12,7 +12,8 @@ class OBJECT;
 }
 namespace gloam::rt {
 class Instance;
-}
+class World;
+}  // namespace gloam::rt
 
 namespace gloam::explore {
 
@@ -72,6 +73,8 @@ class Driver {
 // True when nothing runs by itself any more: no wait, no effect (the alarm excepted), no text
 // typing or closing by itself, no key on its way to a keypad, no character or worm on its way.
 bool game_idle(replay::Session& s);
+// An ending's closing screen is up: the story is over, only the way back to the title is left.
+bool closing_screen(rt::World& w);
 // Whether time alone still changes the story here (a countdown, worms crawling): the search
 // then offers waiting as an action.
 bool time_matters(replay::Session& s);

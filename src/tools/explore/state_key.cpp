@@ -170,9 +170,15 @@ std::string dialog_part() {
 
 }  // namespace
 
+bool closing_screen(rt::World& w) {
+  const rt::Kind* k = rt::find_kind("oEnding");
+  return k && w.count(k) > 0;
+}
+
 bool game_idle(replay::Session& s) {
   if (s.ended()) return true;
   rt::World& w = s.world();
+  if (closing_screen(w)) return true;
   ControllerState* c = controller();
   if (!c) return false;
   if (w.room() == "room_title") return c->splash <= 0 && c->FX.empty();
@@ -214,6 +220,7 @@ std::string state_key(replay::Session& s, const ContentFacts& f) {
   rt::World& w = s.world();
   if (s.ended()) return "ended";
   if (w.room() == "room_title") return "title";
+  if (closing_screen(w)) return "closing screen";
   std::ostringstream k;
   const std::string room = is_null(c->ROOM) ? "-" : c->ROOM.text();
   k << "room=" << room << "|F:";

@@ -1,0 +1,435 @@
+// The performance table: each of gloam's figures measured side by side with its floor in one run,
+// printed as medians and ratios. The floors are a bare SDL2 + GL window that only clears and swaps
+// at 60 Hz, a fill-rate program that draws N full-screen blended textured quads per frame, and a
+// bare hex decode of the content's bytes. The game is run as a program (exec → first frame, CPU,
+// peak RSS) and in process through the replay session with the real GL renderer (draw calls and
+// RSS per room, headless steps per second, statements per second, the content reader).
+//
+// Runs under SDL_VIDEODRIVER=offscreen (set here when unset); LP_NUM_THREADS fixes llvmpipe's
+// threads. Timings are noisy on a shared machine: every row is a median of three runs.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/replay/commands.h"
+#include "app/replay/session.h"
+#include "content/reader.h"
+#include "content/scramble.h"
+#include "content/tree.h"
+#include "controller/state.h"
+#include "platform/log.h"
+#include "script/script.h"
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int RUNS = 3;
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+double seconds_since(Clock::time_point t) {
+  return std::chrono::duration<double>(Clock::now() - t).count();
+}
+
+fs::path bench_dir() {
+  return fs::canonical("/proc/self/exe").parent_path();
+}
+
+// A fresh copy of the game's data folder (no settings, no saves).
+fs::path fresh_data() {
+  static int n = 0;
+  fs::path d = fs::temp_directory_path() / ("gloam_bench_" + std::to_string(getpid()) + "_" +
+                                            std::to_string(n++));
+  fs::remove_all(d);
+  fs::copy(GLOAM_DATA_DIR, d, fs::copy_options::recursive);
+  fs::remove_all(d / "save");
+  fs::remove(d / "config.ini");
+  return d;
+}
+
+long proc_field_kib(pid_t pid, const char* field) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  const size_t n = std::strlen(field);
+  while (std::getline(in, line))
+    if (line.compare(0, n, field) == 0) return std::atol(line.c_str() + n + 1);
+  return 0;
+}
+
+double cpu_seconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t close = s.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream rest(s.substr(close + 2));
+  std::string f;
+  double utime = 0, stime = 0;
+  for (int i = 3; rest >> f; ++i) {  // fields numbered from 1; 14 utime, 15 stime
+    if (i == 14) utime = std::atof(f.c_str());
+    if (i == 15) {
+      stime = std::atof(f.c_str());
+      break;
+    }
+  }
+  return (utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// One run of a program: the time from exec to its first frame, then its CPU share over `idle`
+// seconds of running on, and its peak RSS.
+struct ProgramRun {
+  double first_frame_ms = -1, cpu_percent = -1, peak_rss_mib = -1;
+};
+
+ProgramRun run_program(const std::vector<std::string>& argv, const fs::path& cwd, double idle) {
+  ProgramRun out;
+  int pipefd[2];
+  if (pipe(pipefd) != 0) return out;
+  const std::string probe = (bench_dir() / "libswap_probe.so").string();
+  const Clock::time_point start = Clock::now();
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(pipefd[1], 2);
+    close(pipefd[0]);
+    int devnull = open("/dev/null", O_WRONLY);
+    dup2(devnull, 1);
+    if (chdir(cwd.c_str()) != 0) _exit(127);
+    setenv("LD_PRELOAD", probe.c_str(), 1);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  close(pipefd[1]);
+  std::string seen;
+  char buf[4096];
+  while (seen.find("@@first-frame") == std::string::npos) {
+    ssize_t n = read(pipefd[0], buf, sizeof buf);
+    if (n <= 0) break;
+    seen.append(buf, static_cast<size_t>(n));
+  }
+  if (seen.find("@@first-frame") != std::string::npos) {
+    out.first_frame_ms = seconds_since(start) * 1000;
+    fcntl(pipefd[0], F_SETFL, O_NONBLOCK);  // its later output is not read
+    usleep(1000000);                       // settle into its idle loop
+    const double c0 = cpu_seconds(pid);
+    const Clock::time_point t0 = Clock::now();
+    usleep(static_cast<useconds_t>(idle * 1e6));
+    out.cpu_percent = (cpu_seconds(pid) - c0) / seconds_since(t0) * 100;
+    out.peak_rss_mib = static_cast<double>(proc_field_kib(pid, "VmHWM:")) / 1024;
+  }
+  kill(pid, SIGTERM);
+  usleep(200000);
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  close(pipefd[0]);
+  return out;
+}
+
+struct Medians {
+  double first_frame_ms, cpu_percent, peak_rss_mib;
+};
+
+Medians program_medians(const std::vector<std::string>& argv, bool fresh_each) {
+  std::vector<double> ff, cpu, rss;
+  fs::path cwd = fresh_data();
+  run_program(argv, cwd, 1);  // warm-up: caches, the driver's shader cache
+  for (int i = 0; i < RUNS; ++i) {
+    if (fresh_each) cwd = fresh_data();
+    ProgramRun r = run_program(argv, cwd, 3);
+    ff.push_back(r.first_frame_ms), cpu.push_back(r.cpu_percent), rss.push_back(r.peak_rss_mib);
+  }
+  return {median(ff), median(cpu), median(rss)};
+}
+
+double fill_floor_ms(int layers) {
+  std::vector<double> ms;
+  const std::string cmd = (bench_dir() / "floor_gl").string() + " fill " +
+                          std::to_string(layers) + " 60 2>/dev/null";
+  for (int i = 0; i < RUNS; ++i) {
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return -1;
+    double v = -1;
+    if (std::fscanf(p, "%lf", &v) != 1) v = -1;
+    pclose(p);
+    ms.push_back(v);
+  }
+  return median(ms);
+}
+
+long self_rss_kib() {
+  return proc_field_kib(getpid(), "VmRSS:");
+}
+
+// The game in process, through the replay session.
+struct InProcess {
+  explicit InProcess(bool gl, const fs::path& data) {
+    options.data = data.string();
+    options.assets = GLOAM_ASSETS_DIR;
+    options.render_gl = gl;
+    fs::current_path(data);
+    session = std::make_unique<gloam::replay::Session>(options);
+    session->recorder().set_recording(false);
+    ok = session->start();
+  }
+  bool run(const std::string& script) {
+    std::istringstream in(script);
+    const int code = gloam::replay::run_script(*session, in);
+    session->clear_pending();
+    return code == gloam::replay::EXIT_SCRIPT_DONE;
+  }
+  gloam::replay::Options options;
+  std::unique_ptr<gloam::replay::Session> session;
+  bool ok = false;
+};
+
+const char* const ROOMS[] = {"corridor", "ward",   "washroom", "office", "stairwell",
+                             "cellar",   "boiler", "chapel",   "reliquary", "crypt",
+                             "gate",     "reality", "info"};
+
+struct RoomFigures {
+  std::string room;
+  int draw_calls = 0;   // the most in any frame of two seconds in the room
+  double frame_ms = 0;  // median wall time of a step drawn through GL
+  double rss_mib = 0;   // after the room, every room before it visited in turn
+};
+
+std::vector<RoomFigures> rooms_through_gl() {
+  std::vector<RoomFigures> out;
+  InProcess game(true, fresh_data());
+  if (!game.ok || game.session->gl_frame_draw_calls() < 0) return out;
+  game.run("until room==\"room_title\" 2000\nstep 30\n");
+  RoomFigures title{"title", 0, 0, 0};
+  std::vector<double> ms;
+  for (int i = 0; i < 120; ++i) {
+    const Clock::time_point t = Clock::now();
+    game.run("step\n");
+    ms.push_back(seconds_since(t) * 1000);
+    title.draw_calls = std::max(title.draw_calls, game.session->gl_frame_draw_calls());
+  }
+  title.frame_ms = median(ms);
+  title.rss_mib = static_cast<double>(self_rss_kib()) / 1024;
+  out.push_back(title);
+  for (const char* room : ROOMS) {
+    RoomFigures f{room, 0, 0, 0};
+    const std::string light =
+        std::string(room) == "washroom" || std::string(room) == "crypt"
+            ? "run item=global.add,1001\nkey tap F\nstep 5\n"
+            : "";
+    game.run(std::string("run room=") + room +
+             "\nuntil controller.ROOM_LOADED==1 900\nuntil controller.FX==\"\" 900\n" + light +
+             "mouse 1300 400\nstep 200\n");
+    ms.clear();
+    for (int i = 0; i < 120; ++i) {
+      const Clock::time_point t = Clock::now();
+      game.run("step\n");
+      ms.push_back(seconds_since(t) * 1000);
+      f.draw_calls = std::max(f.draw_calls, game.session->gl_frame_draw_calls());
+    }
+    f.frame_ms = median(ms);
+    f.rss_mib = static_cast<double>(self_rss_kib()) / 1024;
+    out.push_back(f);
+  }
+  return out;
+}
+
+// A room of 200 hotspots (each with a sprite, a name and a command), headless.
+double headless_steps_per_second() {
+  const fs::path data = fresh_data();
+  std::ofstream room(data / "rooms" / "bench200.r", std::ios::binary);
+  auto line = [&](const std::string& text) {
+    room << gloam::encrypt(text, gloam::CONTENT_KEY) << "\n";
+  };
+  line("{\"type\": \"ROOM\", \"name\": \"Bench Room\", \"command\": \"light=1\", \"objs\": [");
+  line("{\"type\": \"oBackground\", \"x\": 0, \"y\": 0, \"z\": 1000, \"background\": \"office\"},");
+  for (int i = 0; i < 200; ++i) {
+    line("{\"x\": " + std::to_string(40 + (i * 97) % 1800) + ", \"y\": " +
+         std::to_string(40 + (i * 61) % 1000) + ", \"z\": " + std::to_string(100 - i % 50) +
+         ", \"sprite\": \"hotspot\", \"scale.x\": 0.5, \"scale.y\": 0.5, \"id\": \"h" +
+         std::to_string(i) + "\", \"name\": \"thing " + std::to_string(i) +
+         "\", \"command\": \"dialog=info,12\"}" + (i < 199 ? "," : ""));
+  }
+  line("]}");
+  room.close();
+  InProcess game(false, data);
+  if (!game.ok) return -1;
+  game.run(
+      "until room==\"room_title\" 2000\nrun room=bench200\nuntil controller.ROOM_LOADED==1 900\n"
+      "until controller.FX==\"\" 900\nmouse 700 500\nstep 60\n");
+  std::vector<double> rates;
+  for (int r = 0; r < RUNS; ++r) {
+    const int steps = 20000;
+    const Clock::time_point t = Clock::now();
+    for (int i = 0; i < steps; ++i) game.session->step();
+    rates.push_back(steps / seconds_since(t));
+    game.session->clear_pending();
+  }
+  return median(rates);
+}
+
+double statements_per_second() {
+  InProcess game(false, fresh_data());
+  if (!game.ok) return -1;
+  gloam::platform::log_quiet(true);
+  const std::string command = "fase=5,1;var=3,2;if=fase@5:var=4,1;light=1;fase=5,0";
+  const int statements = 5;
+  std::vector<double> rates;
+  for (int r = 0; r < RUNS; ++r) {
+    const int n = 20000;
+    const Clock::time_point t = Clock::now();
+    for (int i = 0; i < n; ++i) gloam::COMMAND(gloam::controller(), command);
+    rates.push_back(n * statements / seconds_since(t));
+  }
+  gloam::platform::log_quiet(false);
+  return median(rates);
+}
+
+// The database-like file of the reader benchmark, scrambled: about 1 MB.
+std::string scrambled_file() {
+  std::string out;
+  auto add = [&](const std::string& line) {
+    out += gloam::encrypt(line, gloam::CONTENT_KEY) + "\n";
+  };
+  add("{\"items\": [");
+  for (int id = 1; out.size() < (1u << 20); ++id) {
+    add("{\"id\": " + std::to_string(id) + ", \"name\": \"Item number " + std::to_string(id) +
+        "\",");
+    add("\"look\": \"A worn object that was left here long ago, cold to the touch.\",");
+    add("\"command\": \"dialog=info,12;FASE=3,1;sound=play,door_creak\", \"bound\": true},");
+  }
+  add("{\"id\": 0}]}");
+  return out;
+}
+
+// Hex digit values by character, as a plain decoder would keep them.
+struct HexTable {
+  unsigned char v[256] = {};
+  HexTable() {
+    for (int c = 0; c < 10; ++c) v['0' + c] = static_cast<unsigned char>(c);
+    for (int c = 0; c < 6; ++c) v['A' + c] = v['a' + c] = static_cast<unsigned char>(10 + c);
+  }
+};
+
+// Bytes per second of a plain hex decode and of the reader (decode + parse) on the same bytes.
+std::pair<double, double> reader_throughput() {
+  const std::string in = scrambled_file();
+  gloam::platform::log_quiet(true);
+  static const HexTable table;
+  std::vector<double> hex, reader;
+  for (int r = 0; r < RUNS * 3; ++r) {
+    Clock::time_point t = Clock::now();
+    std::string bytes(in.size() / 2, '\0');
+    size_t n = 0;
+    for (size_t i = 0; i + 1 < in.size();) {
+      if (in[i] == '\n') {
+        ++i;
+        continue;
+      }
+      const auto hi = static_cast<unsigned char>(in[i]), lo = static_cast<unsigned char>(in[i + 1]);
+      bytes[n++] = static_cast<char>(table.v[hi] << 4 | table.v[lo]);
+      i += 2;
+    }
+    bytes.resize(n);
+    hex.push_back(static_cast<double>(in.size()) / seconds_since(t));
+    if (bytes.empty()) std::puts("");
+    t = Clock::now();
+    gloam::Tree tree;
+    if (!gloam::JSON_from_bytes(in, tree)) return {-1, -1};
+    reader.push_back(static_cast<double>(in.size()) / seconds_since(t));
+  }
+  gloam::platform::log_quiet(false);
+  return {median(hex), median(reader)};
+}
+
+void row(const char* figure, const std::string& gloam, const std::string& floor,
+         const std::string& ratio, const char* goal) {
+  std::printf("| %-44s | %-22s | %-12s | %-13s | %-22s |\n", figure, gloam.c_str(), floor.c_str(),
+              ratio.c_str(), goal);
+}
+
+std::string fmt(const char* f, double v) {
+  char b[64];
+  std::snprintf(b, sizeof b, f, v);
+  return b;
+}
+
+}  // namespace
+
+// `bench_table` prints the whole table; `bench_table rooms` only the per-room figures.
+int main(int argc, char** argv) {
+  const bool only_rooms = argc > 1 && std::string(argv[1]) == "rooms";
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  setenv("SDL_VIDEODRIVER", getenv("SDL_VIDEODRIVER") ? getenv("SDL_VIDEODRIVER") : "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  if (!getenv("LP_NUM_THREADS")) setenv("LP_NUM_THREADS", "4", 1);
+  const fs::path start_dir = fs::current_path();
+  const std::string game = (fs::path(GLOAM_REPLAY_BIN).parent_path() / "gloam").string();
+  const std::string floor = (bench_dir() / "floor_gl").string();
+
+  std::printf("gloam's figures beside their floors (medians of %d runs, LP_NUM_THREADS=%s)\n\n",
+              RUNS, getenv("LP_NUM_THREADS"));
+  if (only_rooms) {
+    for (const RoomFigures& r : rooms_through_gl())
+      std::printf("%-10s draw calls %3d   frame %7.2f ms   RSS %4.0f MiB\n", r.room.c_str(),
+                  r.draw_calls, r.frame_ms, r.rss_mib);
+    return 0;
+  }
+  const Medians floor_run = program_medians({floor, "window", "60"}, false);
+  const Medians game_run = program_medians({game}, true);
+  const std::pair<double, double> reader = reader_throughput();
+  const std::vector<RoomFigures> rooms = rooms_through_gl();
+  fs::current_path(start_dir);
+  const double steps = headless_steps_per_second();
+  const double statements = statements_per_second();
+  fs::current_path(start_dir);
+  const double fill1 = fill_floor_ms(1), fill2 = fill_floor_ms(2), fill5 = fill_floor_ms(5);
+
+  row("Figure", "gloam", "floor", "ratio", "goal");
+  std::puts("|----------------------------------------------|------------------------|--------------|---------------|------------------------|");
+  row("exec -> first frame (ms)", fmt("%.0f", game_run.first_frame_ms),
+      fmt("%.0f", floor_run.first_frame_ms),
+      fmt("%.2fx", game_run.first_frame_ms / floor_run.first_frame_ms), "<= 2x");
+  row("CPU while idle on the title (% of a core)", fmt("%.0f", game_run.cpu_percent),
+      fmt("%.0f", floor_run.cpu_percent),
+      fmt("%.2fx", game_run.cpu_percent / std::max(1.0, floor_run.cpu_percent)), "<= 2x");
+  row("peak RSS on the title (MiB)", fmt("%.0f", game_run.peak_rss_mib),
+      fmt("%.0f", floor_run.peak_rss_mib),
+      fmt("%.2fx", game_run.peak_rss_mib / floor_run.peak_rss_mib), "<= 1.5x, flat");
+  int most = 0;
+  for (const RoomFigures& r : rooms) most = std::max(most, r.draw_calls);
+  row("GL draw calls per frame (most in any room)", std::to_string(most), "-", "-", "<= 10");
+  row("headless steps/s, 200-object room", fmt("%.0f", steps), "-", "-", ">= 100 k");
+  row("COMMAND statements/s", fmt("%.2f M", statements / 1e6), "-", "-", ">= 5 M");
+  row("content reader vs bare hex decode (MB/s)",
+      fmt("%.0f", reader.second / 1e6), fmt("%.0f", reader.first / 1e6),
+      fmt("%.2f", reader.second / reader.first), ">= 1/3");
+
+  std::printf("\nFill-rate floor: %.2f ms for 1 full-screen layer, %.2f for 2, %.2f for 5.\n",
+              fill1, fill2, fill5);
+  std::printf("\nPer room, in process through the GL renderer (each room entered in turn):\n");
+  std::printf("| %-10s | %-10s | %-14s | %-16s | %-9s |\n", "room", "draw calls",
+              "frame ms (med)", "vs fill layers", "RSS MiB");
+  for (const RoomFigures& r : rooms)
+    std::printf("| %-10s | %-10d | %-14.2f | %-16.2f | %-9.0f |\n", r.room.c_str(), r.draw_calls,
+                r.frame_ms, fill1 > 0 ? r.frame_ms / fill1 : 0, r.rss_mib);
+  return 0;
+}

@@ -1,0 +1,166 @@
+// The comfort settings: read from and written to "config.ini" with the screen settings, changed
+// by the `setting` statement, and offered as a column of buttons in the settings room.
+#include <cmath>
+#include <string>
+
+#include "controller/comfort.h"
+#include "content/value.h"
+#include "controller/state.h"
+#include "frontend/frontend.h"
+#include "frontend/frontend_internal.h"
+#include "platform/files.h"
+#include "platform/log.h"
+#include "runtime/world.h"
+#include "scene/scene.h"
+#include "script/script.h"
+
+namespace gloam {
+namespace {
+
+constexpr const char* PLAY_ROOM = "room_default";
+constexpr const char* BUTTON_SPRITE = "spr_button";
+constexpr double COLUMN_X = 1690, FIRST_Y = 220, ROW_STEP = 84;
+constexpr double VOLUME_X = 390, VOLUME_Y = 650;
+
+struct Key {
+  const char* name;  // the key in "config.ini" and the `setting` statement's word
+  int lowest, highest, fallback;
+  int (*get)();
+  void (*set)(int);
+  const char* (*label)();  // the settings room's button
+};
+
+int flashes_get() {
+  return comfort().reduce_flashes ? 1 : 0;
+}
+void flashes_set(int v) {
+  comfort().reduce_flashes = v != 0;
+}
+const char* flashes_label() {
+  return comfort().reduce_flashes ? "Flashes: gentle" : "Flashes: full";
+}
+int speed_get() {
+  return static_cast<int>(comfort().text_speed);
+}
+void speed_set(int v) {
+  comfort().text_speed = static_cast<TextSpeed>(v);
+}
+const char* speed_label() {
+  switch (comfort().text_speed) {
+    case TextSpeed::Fast:
+      return "Text: fast";
+    case TextSpeed::Instant:
+      return "Text: instant";
+    default:
+      return "Text: normal";
+  }
+}
+int subtitles_get() {
+  return comfort().subtitles ? 1 : 0;
+}
+void subtitles_set(int v) {
+  comfort().subtitles = v != 0;
+}
+const char* subtitles_label() {
+  return comfort().subtitles ? "Subtitles: on" : "Subtitles: off";
+}
+int large_get() {
+  return comfort().large_interface ? 1 : 0;
+}
+void large_set(int v) {
+  comfort().large_interface = v != 0;
+}
+const char* large_label() {
+  return comfort().large_interface ? "Text size: large" : "Text size: normal";
+}
+
+// ORDER: the settings room's buttons, top to bottom.
+constexpr Key KEYS[] = {
+    {"reduce_flashes", 0, 1, 0, flashes_get, flashes_set, flashes_label},
+    {"text_speed", 1, 3, 1, speed_get, speed_set, speed_label},
+    {"subtitles", 0, 1, 0, subtitles_get, subtitles_set, subtitles_label},
+    {"large_text", 0, 1, 0, large_get, large_set, large_label},
+};
+
+bool in_settings_room() {
+  const ControllerState* c = controller();
+  return c && rt::has_world() && rt::world().room() == PLAY_ROOM && !is_null(c->ROOM) &&
+         c->ROOM.text() == SETTINGS_ROOM;
+}
+
+void make_buttons() {
+  rt::World& w = rt::world();
+  const platform::Assets* a = w.services().assets;
+  double y = FIRST_Y;
+  for (const Key& k : KEYS) {
+    auto* b = w.create_as<oMenuButton>("oMenuButton", COLUMN_X, y);
+    if (!b) return;
+    b->label = k.label();
+    b->command = std::string("setting=") + k.name;
+    b->sprite_index = a ? a->sprite(BUTTON_SPRITE) : -1;
+    y += ROW_STEP;
+  }
+  // Above the radio, what its two knobs have set.
+  auto* volume = w.create_as<oMenuButton>("oMenuButton", VOLUME_X, VOLUME_Y);
+  if (!volume) return;
+  volume->label = "Volume " + std::to_string(static_cast<int>(std::lround(G().VOLUME * 100))) + "%";
+  volume->box = 0;
+  volume->sprite_index = a ? a->sprite(BUTTON_SPRITE) : -1;
+}
+
+}  // namespace
+
+namespace frontend {
+
+void comfort_refresh() {
+  if (!in_settings_room()) return;
+  rt::World& w = rt::world();
+  for (rt::Instance* b : w.instances("oMenuButton")) w.destroy(b);
+  make_buttons();
+}
+
+void comfort_load(const platform::Ini& ini) {
+  for (const Key& k : KEYS) {
+    const double v = ini.read_number(CONFIG_SECTION, k.name, k.fallback);
+    const bool usable = std::isfinite(v) && v == std::floor(v) && v >= k.lowest && v <= k.highest;
+    k.set(usable ? static_cast<int>(v) : k.fallback);
+  }
+}
+
+// A key at its default is written only when the file already names it, so a player who never
+// touched them keeps the file as it always was.
+void comfort_save(platform::Ini& ini) {
+  for (const Key& k : KEYS)
+    if (k.get() != k.fallback || ini.has(CONFIG_SECTION, k.name))
+      ini.write(CONFIG_SECTION, k.name, std::to_string(k.get()));
+}
+
+// "setting=<key>[,<value>]": sets the value, or without one goes to the next (a switch flips, the
+// text speed cycles); applied at once, written at once, and the room's buttons say so.
+bool comfort_statement(const std::string& name, const std::string& value) {
+  for (const Key& k : KEYS) {
+    if (name != k.name) continue;
+    int v = k.get() + 1 > k.highest ? k.lowest : k.get() + 1;
+    if (!value.empty()) {
+      const double n = text_to_number(value);
+      if (!text_is_number(value) || n != std::floor(n) || n < k.lowest || n > k.highest) {
+        platform::log_line(std::string("setting=") + k.name + ": not a value: " + value);
+        return true;
+      }
+      v = static_cast<int>(n);
+    }
+    k.set(v);
+    config_save();
+    comfort_refresh();
+    return true;
+  }
+  return false;
+}
+
+// The settings room's own buttons come up whenever it starts.
+void comfort_room_start() {
+  if (in_settings_room()) make_buttons();
+}
+
+}  // namespace frontend
+}  // namespace gloam
