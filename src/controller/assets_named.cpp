@@ -1,35 +1,33 @@
 #include "controller/assets_named.h"
 
+#include <string_view>
+
 #include "platform/assets.h"
 #include "runtime/world.h"
 
 namespace gloam {
 namespace {
 
-const platform::Assets* assets() {
-  return rt::has_world() ? rt::world().services().assets : nullptr;
+using Find = int (platform::Assets::*)(std::string_view name) const;
+
+int named(Find find, const std::string& name) {
+  const platform::Assets* a = rt::has_world() ? rt::world().services().assets : nullptr;
+  return a ? (a->*find)(name) : -1;
 }
 
 }  // namespace
 
 int sprite_named(const std::string& name) {
-  const platform::Assets* a = assets();
-  return a ? a->sprite(name) : -1;
+  return named(&platform::Assets::sprite, name);
 }
-
 int picture_named(const std::string& name) {
-  const platform::Assets* a = assets();
-  return a ? a->picture(name) : -1;
+  return named(&platform::Assets::picture, name);
 }
-
 int sound_named(const std::string& name) {
-  const platform::Assets* a = assets();
-  return a ? a->sound(name) : -1;
+  return named(&platform::Assets::sound, name);
 }
-
 int font_named(const std::string& name) {
-  const platform::Assets* a = assets();
-  return a ? a->font(name) : -1;
+  return named(&platform::Assets::font, name);
 }
 
 }  // namespace gloam

@@ -3,9 +3,9 @@
 // them stops the run.
 #include <string_view>
 
-#include "controller/database.h"
 #include "content/tree.h"
 #include "content/value.h"
+#include "controller/database.h"
 #include "dialog/dialog.h"
 #include "inventory/inventory.h"
 #include "inventory/inventory_internal.h"

@@ -145,40 +145,48 @@ void k_enemy_trigger(rt::Instance& i, const std::string&, const Value& v) {
   if (EnemyFields* e = enemy(i)) e->trigger[Slot] = v.text();
 }
 
+using Form = ObjectKeyForm;
+using Readers = ObjectKeyReaders;
+
 struct KeyRow {
   const char* key;
-  Apply apply;
+  Form form;
+  Readers readers;
+  Apply apply;  // nullptr: read before the instance exists (its kind and create position)
 };
 // ORDER: the order keys apply in. "scale.x"/"scale.y" after "scale" and "image.index" after
 // "image.speed" decide which wins; the enemy keys apply last, to the enemy kinds only.
 constexpr KeyRow OBJECT_KEYS[] = {
-    {"sprite", k_sprite},
-    {"background", k_background},
-    {"scale", k_scale},
-    {"z", k_z},
-    {"scale.x", k_scale_x},
-    {"scale.y", k_scale_y},
-    {"visible", k_visible},
-    {"image.speed", k_image_speed},
-    {"image.index", k_image_index},
-    {"image.angle", k_image_angle},
-    {"image.blend", k_image_blend},
-    {"item", k_item},
-    {"title", k_title},
-    {"trigger", k_trigger},
-    {"command", k_command},
-    {"command.2", k_command2},
-    {"else", k_else},
-    {"var", k_var},
-    {"alarm", k_alarm},
-    {"id", k_id},
-    {"name", k_name},
-    {"enemy.type", k_enemy_type},
-    {"enemy.hp", k_enemy_hp},
-    {"enemy.side", k_enemy_side},
-    {"enemy.trigger.1", k_enemy_trigger<0>},
-    {"enemy.trigger.2", k_enemy_trigger<1>},
-    {"enemy.trigger.3", k_enemy_trigger<2>},
+    {"type", Form::Text, Readers::All, nullptr},
+    {"x", Form::Number, Readers::All, nullptr},
+    {"y", Form::Number, Readers::All, nullptr},
+    {"sprite", Form::Text, Readers::All, k_sprite},
+    {"background", Form::Text, Readers::Hotspots, k_background},
+    {"scale", Form::Number, Readers::All, k_scale},
+    {"z", Form::Number, Readers::All, k_z},
+    {"scale.x", Form::Number, Readers::All, k_scale_x},
+    {"scale.y", Form::Number, Readers::All, k_scale_y},
+    {"visible", Form::Truth, Readers::All, k_visible},
+    {"image.speed", Form::Number, Readers::All, k_image_speed},
+    {"image.index", Form::Number, Readers::All, k_image_index},
+    {"image.angle", Form::Number, Readers::All, k_image_angle},
+    {"image.blend", Form::Color, Readers::All, k_image_blend},
+    {"item", Form::Whole, Readers::Hotspots, k_item},
+    {"title", Form::TextOrNumber, Readers::Hotspots, k_title},
+    {"trigger", Form::Condition, Readers::Hotspots, k_trigger},
+    {"command", Form::Command, Readers::HotspotsAndEnemies, k_command},
+    {"command.2", Form::Command, Readers::Hotspots, k_command2},
+    {"else", Form::Command, Readers::Hotspots, k_else},
+    {"var", Form::Number, Readers::Hotspots, k_var},
+    {"alarm", Form::Whole, Readers::All, k_alarm},
+    {"id", Form::TextOrNumber, Readers::Hotspots, k_id},
+    {"name", Form::TextOrNumber, Readers::Hotspots, k_name},
+    {"enemy.type", Form::Text, Readers::Enemies, k_enemy_type},
+    {"enemy.hp", Form::Number, Readers::Enemies, k_enemy_hp},
+    {"enemy.side", Form::Text, Readers::Enemies, k_enemy_side},
+    {"enemy.trigger.1", Form::Text, Readers::Enemies, k_enemy_trigger<0>},
+    {"enemy.trigger.2", Form::Text, Readers::Enemies, k_enemy_trigger<1>},
+    {"enemy.trigger.3", Form::Text, Readers::Enemies, k_enemy_trigger<2>},
 };
 
 // A create coordinate is taken as read: missing (or not a number) gives -1.
@@ -199,8 +207,15 @@ const rt::Kind* entry_kind(const Tree& entry) {
 
 }  // namespace
 
+std::vector<ObjectKey> object_keys() {
+  std::vector<ObjectKey> out;
+  for (const KeyRow& row : OBJECT_KEYS) out.push_back({row.key, row.form, row.readers});
+  return out;
+}
+
 void apply_object_entry(rt::Instance& inst, const Tree& entry) {
   for (const KeyRow& row : OBJECT_KEYS) {
+    if (!row.apply) continue;
     const Value v = value_of(json_key(entry, row.key));
     if (!is_null(v)) row.apply(inst, row.key, v);
   }

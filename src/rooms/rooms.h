@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "content/value.h"
 #include "runtime/instance.h"
@@ -36,6 +37,18 @@ int Game_room_load(const std::string& room);
 // True when a room name from content or a save may become a file name: not empty, no path
 // separator, no "..", no drive, no control characters, not absolute.
 bool room_name_safe(const std::string& name);
+
+// An object key of a room file: the form its value takes and which kinds read it. The loader
+// applies the keys from this list and gloam-lint checks entries against it.
+enum class ObjectKeyForm { Text, Number, Whole, Truth, Color, TextOrNumber, Condition, Command };
+enum class ObjectKeyReaders { All, Hotspots, Enemies, HotspotsAndEnemies };
+struct ObjectKey {
+  const char* key;
+  ObjectKeyForm form;
+  ObjectKeyReaders readers;
+};
+// Every key of an object entry: "type", "x" and "y", then the others in the order they apply.
+std::vector<ObjectKey> object_keys();
 
 // Applies one object entry of a room file to a freshly created instance, key by key in the order
 // that decides ties ("scale.x" over "scale", "image.index" over "image.speed").

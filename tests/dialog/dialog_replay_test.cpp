@@ -472,18 +472,18 @@ TEST_F(DialogReplay, CharConditionCases) {
     int holds;
   };
   const Case cases[] = {
-      {"char@mood,2,~,4", 1},           {"char@sprite,2,x", 1},
-      {"char@mood,4,>,1", 0},           {"char@mood,0,>,-5", 0},
-      {"char@mood,2,>,5", 1},           {"char@mood,2,<,6", 0},
-      {"char@mood,2,is,6.0000001", 1},  {"char@mood,1.9999999,is,6", 1},
-      {"char@mood,2,>,6", 0},           {"char@mood,1,<,5", 1},
+      {"char@mood,2,~,4", 1},          {"char@sprite,2,x", 1},          {"char@mood,4,>,1", 0},
+      {"char@mood,0,>,-5", 0},         {"char@mood,2,>,5", 1},          {"char@mood,2,<,6", 0},
+      {"char@mood,2,is,6.0000001", 1}, {"char@mood,1.9999999,is,6", 1}, {"char@mood,2,>,6", 0},
+      {"char@mood,1,<,5", 1},
   };
   std::string script = "run dialog=show,50\nstep 1\nrun char=mood,1,4;char=mood,2,6\nstep 1\n";
   int flag = 20;
-  for (const Case& c : cases) script += "run if=" + std::string(c.condition) + ";fase=" +
-                                        std::to_string(flag++) + ",1\n";
-  script += "step 1\ndump\nrun dialog=close\nuntil dialog==null 600\n"
-            "run if=char@mood,2,<,100;fase=40,1\nstep 1\ndump\n";
+  for (const Case& c : cases)
+    script += "run if=" + std::string(c.condition) + ";fase=" + std::to_string(flag++) + ",1\n";
+  script +=
+      "step 1\ndump\nrun dialog=close\nuntil dialog==null 600\n"
+      "run if=char@mood,2,<,100;fase=40,1\nstep 1\ndump\n";
   ReplayResult r = play(script);
   ASSERT_EQ(r.exit_code, 0) << r.describe();
   ASSERT_EQ(r.dumps.size(), 2u);

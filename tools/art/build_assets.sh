@@ -1,16 +1,19 @@
 #!/bin/sh
 # Regenerates every asset of the game into assets/ and writes assets/manifest.json.
-# Deterministic: fixed seeds, sox in repeatable mode, no timestamps in the files.
-#   tools/art/build_assets.sh            build everything (about six minutes)
+# Deterministic: fixed seeds and sample counts (Blender's Cycles on four threads), sox in repeatable
+# mode, no timestamps in the files. Installs its Debian packages first (tools/art/install-deps.sh).
+#   tools/art/build_assets.sh            build everything
 #   tools/art/build_assets.sh --verify   build twice and fail if any file differs
 set -eu
 cd "$(dirname "$0")/../.."
 PY=/usr/bin/python3
+tools/art/install-deps.sh
 
 build() {
-  rm -rf build/art_registry
+  rm -rf build/art_registry build/art_blender
   mkdir -p build/art_registry
-  (cd tools/art && $PY fonts.py && $PY ui.py && $PY creatures.py && $PY portraits.py && $PY titles.py && $PY rooms.py)
+  (cd tools/art && $PY fonts.py && $PY ui.py && $PY creatures.py && $PY portraits.py && $PY figures.py && $PY titles.py \
+    && $PY rooms.py)
   $PY tools/sound/sounds.py >/dev/null
   (cd tools/art && $PY manifest.py)
   $PY tools/sound/speak_voices.py tools/sound/voices.json >/dev/null

@@ -22,10 +22,16 @@ REQUIRED_SOUNDS = ["sound_error", "sound_beep", "sound_Gunshot", "sound_Emptygun
                   [f"sound_type{i}" for i in range(1, 6)]
 REQUIRED_FONTS = ["font_default", "font_default_italic", "font_submenu", "font_menu", "font_title", "font_lcd"]
 FRAMES = {"spr_cursor": 5, "spr_radar": 7, "spr_symbol": 9, "spr_handler": 3, "spr_Quira_chained": 8}
+# frame sizes the stage, the dialog box and the rooms are laid out for
+SIZES = {f"spr_{n}_{v}": (700, 1300) for n in ("Ada", "Quira", "Hollis", "Edda") for v in ("front", "side")}
+SIZES.update({f"spr_{n}_portrait": (300, 290) for n in ("Ada", "Quira", "Hollis", "Edda")})
+SIZES.update({f"spr_worm_{a}": (320, 460) for a in ("out", "move", "attack", "death")})
+SIZES.update({f"spr_kidquira_{a}": (260, 560) for a in ("idle", "headsup", "armsup", "turnleft", "run")})
+SIZES["spr_Quira_chained"] = (480, 620)
 ROOMS = ["corridor", "ward", "washroom", "office", "stairwell", "cellar", "boiler", "chapel", "reliquary", "crypt",
          "gate", "reality", "info"]
 BLANK_SPRITE_NUMBER = 59  # the dialog blanks a stage slot with "char=sprite,<i>,59"
-LIMIT_MB = 60
+LIMIT_MB = 23.0  # the folder may not grow past this: a new asset pays for itself elsewhere
 
 
 def check_sprites(man, faults):
@@ -49,6 +55,10 @@ def check_sprites(man, faults):
     order = sorted(man["sprites"])
     if "spr_none" in order and order.index("spr_none") != BLANK_SPRITE_NUMBER:
         faults.append(f"spr_none is sprite number {order.index('spr_none')}, not {BLANK_SPRITE_NUMBER}")
+    for name, size in SIZES.items():
+        got = man["sprites"].get(name, {}).get("size")
+        if got is not None and got != list(size):
+            faults.append(f"{name}: frames must be {size[0]} x {size[1]} (the game places them by that size)")
     a = man["sprites"].get("spr_Answer", {})
     if a.get("size") != [213, 46]:
         faults.append("spr_Answer must be 213 x 46 (body 185 + cap 28)")

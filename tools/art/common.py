@@ -184,14 +184,15 @@ def to_image(arr):
     return Image.fromarray(a, mode="RGBA" if a.shape[2] == 4 else "RGB")
 
 
-def save_png_small(im, path):
-    """Saves a 256-colour palette PNG when that keeps every clear pixel clear, else full RGBA.
+def save_png_small(im, path, alpha_tolerance=40):
+    """Saves a 256-colour palette PNG when that keeps every clear pixel clear and no pixel's alpha
+    off by more than alpha_tolerance, else full RGBA.
 
     The grain that every sprite carries makes full-colour PNGs several times larger."""
     q = im.quantize(256, method=Image.Quantize.FASTOCTREE, dither=Image.Dither.NONE)
     src = np.asarray(im)[..., 3]
     back = np.asarray(q.convert("RGBA"))[..., 3]
-    if (back[src == 0] == 0).all() and np.abs(back.astype(int) - src.astype(int)).max() <= 40:
+    if (back[src == 0] == 0).all() and np.abs(back.astype(int) - src.astype(int)).max() <= alpha_tolerance:
         q.save(path, optimize=True)
     else:
         im.save(path, optimize=True)
@@ -209,13 +210,13 @@ def _register(kind, name, record):
         json.dump(record, f, sort_keys=True)
 
 
-def save_sprite(name, frames, origin, note=""):
+def save_sprite(name, frames, origin, note="", alpha_tolerance=40):
     """Writes a horizontal strip of equal RGBA frames and registers it for the manifest."""
     h, w = frames[0].shape[:2]
     strip = np.concatenate([f if f.shape[2] == 4 else np.dstack([f, np.ones((h, w), np.float32)])
                             for f in frames], axis=1)
     rel = f"sprites/{name[4:]}.png"
-    save_png_small(to_image(strip), _out(rel))
+    save_png_small(to_image(strip), _out(rel), alpha_tolerance)
     _register("sprite", name, {"file": rel, "frames": len(frames),
                                "origin": [int(round(origin[0])), int(round(origin[1]))], "note": note})
 

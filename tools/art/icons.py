@@ -79,11 +79,37 @@ def fuse_fixed(d):
 
 
 def musicbox(d):
-    d.polygon([(40, 120), (200, 120), (216, 210), (24, 210)], fill=rgb((0.42, 0.16, 0.1)), outline=rgb((0.1, 0.03, 0.02)))
-    d.polygon([(40, 120), (200, 120), (180, 70), (60, 70)], fill=rgb((0.5, 0.2, 0.12)), outline=rgb((0.1, 0.03, 0.02)))
-    d.ellipse([110, 84, 130, 100], fill=rgb((0.8, 0.7, 0.4)))
-    d.line([(120, 92), (120, 40)], fill=rgb((0.85, 0.8, 0.7)), width=5)
-    d.ellipse([104, 22, 136, 48], fill=rgb((0.85, 0.8, 0.75)))
+    """A walnut music box in three-quarter view, its lid open on a little mirror; inside, on red velvet,
+    the brass comb and pinned cylinder and a dancer of painted tin; a brass keyhole, an inlaid line."""
+    walnut, dark, side = rgb((0.34, 0.18, 0.09)), rgb((0.08, 0.04, 0.02)), rgb((0.24, 0.12, 0.06))
+    brass = rgb((0.75, 0.6, 0.3))
+    # the open lid, seen from the front: its inside with the mirror
+    d.polygon([(78, 112), (214, 112), (222, 34), (86, 30)], fill=rgb((0.28, 0.14, 0.07)), outline=dark)
+    d.polygon([(92, 104), (202, 104), (208, 44), (98, 41)], fill=rgb((0.3, 0.33, 0.34)), outline=rgb((0.6, 0.48, 0.24)))
+    d.line([(104, 94), (196, 52)], fill=rgb((0.55, 0.58, 0.6), 160), width=3)
+    # the box: front, side and the open top
+    d.polygon([(36, 132), (176, 132), (176, 212), (36, 212)], fill=walnut, outline=dark)
+    d.polygon([(176, 132), (218, 112), (218, 190), (176, 212)], fill=side, outline=dark)
+    d.polygon([(36, 132), (176, 132), (218, 112), (78, 112)], fill=rgb((0.36, 0.04, 0.05)), outline=dark)
+    # the comb and the pinned cylinder
+    d.polygon([(70, 126), (150, 126), (170, 117), (90, 117)], fill=brass)
+    for k in range(9):
+        x = 74 + k * 9
+        d.line([(x, 126), (x + 20, 117)], fill=rgb((0.45, 0.35, 0.16)), width=1)
+    d.rounded_rectangle([152, 116, 196, 126], 4, fill=rgb((0.62, 0.5, 0.26)))
+    # the dancer
+    d.polygon([(118, 118), (130, 118), (124, 102)], fill=rgb((0.85, 0.8, 0.78)))
+    d.line([(124, 102), (124, 86)], fill=rgb((0.85, 0.8, 0.78)), width=3)
+    d.ellipse([120, 78, 128, 86], fill=rgb((0.85, 0.8, 0.78)))
+    d.line([(116, 92), (132, 88)], fill=rgb((0.85, 0.8, 0.78)), width=2)
+    # wood grain, the inlaid line, the keyhole
+    for k in range(6):
+        y = 142 + k * 12
+        d.line([(40, y), (90, y + 3), (130, y - 2), (172, y + 2)], fill=rgb((0.26, 0.13, 0.06)), width=1)
+    d.rectangle([46, 142, 166, 202], outline=rgb((0.62, 0.5, 0.26)), width=2)
+    d.ellipse([100, 160, 112, 172], fill=brass)
+    d.polygon([(104, 170), (108, 170), (110, 184), (102, 184)], fill=brass)
+    d.ellipse([103, 163, 109, 169], fill=dark)
 
 
 def crank(d):
@@ -94,7 +120,9 @@ def crank(d):
 
 def musicbox_wound(d):
     musicbox(d)
-    d.line([(200, 170), (236, 150)], fill=rgb((0.6, 0.58, 0.5)), width=10)
+    # the crank in its socket on the side
+    d.line([(198, 162), (236, 144)], fill=rgb((0.6, 0.58, 0.5)), width=8)
+    d.rounded_rectangle([228, 124, 246, 150], 6, fill=rgb((0.35, 0.2, 0.1)))
     for k in range(3):
         d.arc([150 + k * 14, 20 + k * 8, 230 - k * 6, 90 - k * 4], 200, 320, fill=rgb((0.9, 0.85, 0.6), 200), width=4)
 

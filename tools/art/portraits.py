@@ -1,23 +1,11 @@
-"""Character portraits: the dialog box bust (300 x 290) and the stage figures, front and three-quarter
-(700 x 1300), each with three mouth frames (0 closed, 1 half open, 2 open)."""
+"""The unknown speaker's box portrait, a dark silhouette (300 x 290). The named speakers are modelled
+and rendered in Blender (figures.py)."""
 import math
 
 import numpy as np
 
 import common as C
 from creatures import Canvas
-
-CHARACTERS = {
-    "Ada": dict(skin=(0.8, 0.66, 0.56), hair=(0.22, 0.12, 0.07), cloth=(0.16, 0.2, 0.22), hair_len=0.55, age=0.3,
-                hood=True, eyes=(0.35, 0.45, 0.4)),
-    "Quira": dict(skin=(0.82, 0.76, 0.74), hair=(0.03, 0.03, 0.035), cloth=(0.55, 0.54, 0.5), hair_len=1.0, age=0.0,
-                  small=True, eyes=(0.05, 0.05, 0.05), hollow=0.5),
-    "Hollis": dict(skin=(0.72, 0.55, 0.45), hair=(0.55, 0.55, 0.52), cloth=(0.3, 0.2, 0.12), hair_len=0.0, age=1.0,
-                   cap=True, beard=True, eyes=(0.3, 0.25, 0.2)),
-    "Edda": dict(skin=(0.7, 0.68, 0.64), hair=(0.9, 0.88, 0.82), cloth=(0.1, 0.1, 0.12), hair_len=0.0, age=0.7,
-                 veil=True, eyes=(0.0, 0.0, 0.0), hollow=1.0),
-}
-
 
 def face(cv, cx, cy, u, p, mouth, turn, seed, bottom=None):
     """Draws a head and shoulders: (cx, cy) is the head's centre, u the head's half width in pixels."""
@@ -109,33 +97,6 @@ def finish(cv, w, h, seed, light_side=-1):
     return C.grain(np.clip(a, 0, 1), 0.035, seed)
 
 
-def portrait(name, p, seed):
-    w, h = 300, 290
-    frames = []
-    for m in range(3):
-        cv = Canvas(w * 2, h * 2)
-        u = 118 if not p.get("small") else 104
-        face(cv, w, 250, u, p, m, 0.2, seed, bottom=h * 2)
-        frames.append(finish(cv, w, h, seed + m))
-    C.save_sprite(f"spr_{name}_portrait", frames, (150, 290), f"{name} in the dialog box: 0 mouth closed, 1 half "
-                  "open, 2 open; origin bottom-centre")
-
-
-def stage(name, p, seed, variant, turn):
-    # Tall frames with the head near the top: in the front slot the figure's feet are 280 px below
-    # the view, so the face sits above the answer buttons and the torso fills the dialog box's height.
-    w, h = 700, 1300
-    frames = []
-    for m in range(3):
-        cv = Canvas(w * 2, h * 2)
-        u = 240 if not p.get("small") else 215
-        face(cv, w, 380 if not p.get("small") else 420, u, p, m, turn, seed, bottom=h * 2)
-        frames.append(finish(cv, w, h, seed + 10 + m, light_side=-1 if turn <= 0 else 1))
-    C.save_sprite(f"spr_{name}_{variant}", frames, (350, 1300), f"{name} on the dialog stage, {variant}: 0 mouth "
-                  "closed, 1 half open, 2 open; origin bottom-centre (the front slot shows the top 1020 px, the "
-                  "face above the answer buttons)")
-
-
 def silhouette():
     w, h = 300, 290
     cv = Canvas(w * 2, h * 2)
@@ -147,10 +108,8 @@ def silhouette():
 
 
 def main():
-    for k, (name, p) in enumerate(CHARACTERS.items()):
-        portrait(name, p, 600 + k * 20)
-        stage(name, p, 700 + k * 20, "front", 0.0)
-        stage(name, p, 800 + k * 20, "side", 0.5)
+    # The speakers themselves are modelled and rendered in Blender (figures.py); the unknown
+    # speaker's silhouette stays drawn here.
     silhouette()
 
 

@@ -258,6 +258,7 @@ class Room:
         for p in self.polys:
             self._draw_poly(p, img, depth)
         img = self._haze(img, depth)
+        self.depth = depth  # the distance along the view axis of every pixel, for overlays (reflections)
         for fn in self.overlays:
             fn(img)
         if post:
@@ -357,6 +358,52 @@ class Room:
 
 
 # ---------------------------------------------------------------- post-processing
+
+def mirror_water(rm, img, level=0.0, strength=0.55, seed=1, wet=0.3):
+    """A still, dirty water surface at height `level` that covers the floor: every pixel above it is
+    mirrored to where the water shows it (forward-mapped along its column, the nearest surface wins),
+    the mirror image is rippled and darkened, and walls and pillars are darkened where they are wet
+    just above the waterline. Needs the render's depth (rm.depth)."""
+    depth = rm.depth
+    eye = float(rm.eye[1])
+    v, u = np.mgrid[0:H, 0:W].astype(np.float32)
+    hgt = eye - (v - rm.cy) / rm.f * depth
+    # walls and pillars soaked just above the waterline
+    soak = smoothstep(level + wet, level, hgt) * (hgt > level + 0.004)
+    img *= (1 - 0.45 * soak)[..., None]
+    # where each lit point shows in the water
+    above = (hgt > level + 0.004) & (depth < 1e6)
+    vr = rm.cy + rm.f * (hgt - level + eye - level) / np.maximum(depth, 1e-3)
+    ok = above & (vr >= 0) & (vr < H)
+    ys, xs, zs = v[ok].astype(np.int64), u[ok].astype(np.int64), depth[ok]
+    yr = vr[ok].astype(np.int64)
+    order = np.argsort(-zs, kind="stable")  # far first, so the nearest surface is written last
+    refl = np.zeros((H, W, 3), np.float32)
+    have = np.zeros((H, W), bool)
+    refl[yr[order], xs[order]] = img[ys[order], xs[order]]
+    have[yr[order], xs[order]] = True
+    # close the gaps that a stretched mapping leaves, from the row above
+    for y in range(1, H):
+        gap = ~have[y] & have[y - 1]
+        refl[y][gap] = refl[y - 1][gap]
+        have[y] |= gap
+    # the water: pixels whose ray meets the surface before anything else
+    water = (np.abs(hgt - level) < 0.02) & (v > rm.cy)
+    dist = np.where(water, depth, 1.0)
+    ripple = fbm(u * 0.02, v * 0.15, seed, 3) - 0.5
+    dx = (ripple * 26 / np.maximum(dist, 0.5)).astype(np.int64)
+    dy = ((fbm(u * 0.03 + 7, v * 0.2, seed + 1, 3) - 0.5) * 10).astype(np.int64)
+    sx = np.clip(u.astype(np.int64) + dx, 0, W - 1)
+    sy = np.clip(v.astype(np.int64) + dy, 0, H - 1)
+    r = refl[sy, sx]
+    # more mirror at grazing angles far away, more murk close to the camera
+    fres = strength * (0.35 + 0.65 * smoothstep(2.0, 9.0, dist))
+    scum = smoothstep(0.55, 0.8, fbm(u * 0.004 * dist, v * 0.02, seed + 2, 4))
+    fres = fres * (1 - 0.6 * scum)
+    out = img * (1 - 0.35 * water[..., None]) + (r * fres[..., None]) * water[..., None]
+    img[...] = out
+    return img
+
 
 def finish(img, seed, grade=(0.85, 1.0, 1.05), lift=(0.010, 0.016, 0.020), bloom=0.35,
            grain_amt=0.045, vig=0.62, exposure=1.0):

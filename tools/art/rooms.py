@@ -113,17 +113,14 @@ def ward():
     # beds along both walls, head to the wall
     for i, z in enumerate((2.4, 4.6, 6.8)):
         S.bed(rm, -3.55, z, length=0.9, width=1.9, name=f"left bed {i + 1}" if i < 2 else None, rumpled=0.2 * i,
-              head="x0")
-        S.bed(rm, 1.65, z, length=0.9, width=1.9, name=f"right bed {i + 1}" if i < 2 else None, head="x1")
+              head="x0", seed=2 * i)
+        S.bed(rm, 1.65, z, length=0.9, width=1.9, name=f"right bed {i + 1}" if i < 2 else None, head="x1",
+              seed=2 * i + 1)
     # nightstand with a candle by the second right bed (the music box stands here)
     S.cabinet(rm, 1.75, 2.25, 3.6, 4.0, 0.65, color=(0.28, 0.2, 0.12), drawers=1, name="nightstand (music box spot)")
     S.candle(rm, 2.1, 0.65, 3.8, power=0.9)
     # rocking horse in the aisle
-    rm.box(-0.5, 0.4, 0.0, 0.05, 5.0, 5.15, (0.2, 0.12, 0.07))
-    rm.box(-0.4, 0.3, 0.5, 0.8, 5.0, 5.15, (0.5, 0.36, 0.22))
-    rm.box(0.2, 0.45, 0.7, 1.05, 5.0, 5.15, (0.5, 0.36, 0.22))
-    rm.box(-0.3, -0.25, 0.05, 0.5, 5.0, 5.15, (0.3, 0.2, 0.12))
-    rm.box(0.15, 0.2, 0.05, 0.5, 5.0, 5.15, (0.3, 0.2, 0.12))
+    S.rocking_horse(rm, -0.05, 5.0)
     rm.note_box("rocking horse", [(x, y, 5.0) for x in (-0.5, 0.45) for y in (0, 1.05)])
     img = R.finish(rm.render(), 2202, exposure=2.3, grade=(0.8, 0.95, 1.15))
     write("ward", rm, img)
@@ -143,8 +140,9 @@ def washroom():
     rm.light((0, 2.4, 1.0), (0.9, 0.9, 0.85), 1.3, haze=0)
     rm.light((0.5, 1.7, 4.0), (0.8, 0.85, 0.8), 0.8, haze=0)
     # mirror over three sinks on the back wall
-    S.quad_on(rm, "back", -1.5, 1.5, 1.15, 2.15, (0.06, 0.07, 0.08), tex=0.15, spec=4.0)
-    S.quad_on(rm, "back", -1.45, -0.3, 1.6, 2.05, (0.02, 0.02, 0.02), inset=0.01, tex=0.6)  # black rot
+    # an old mirror, its silver rotted black in blooms from the edges and the top left
+    S.quad_on(rm, "back", -1.5, 1.5, 1.15, 2.15, (0, 0, 0), decal=S.foxed_mirror_decal(200, 600, 309), tex=0.05,
+              spec=4.0)
     rm.note_box("mirror", S.wall_quad(rm, "back", -1.5, 1.5, 1.15, 2.15))
     for i, x in enumerate((-1.0, 0.0, 1.0)):
         rm.box(x - 0.3, x + 0.3, 0.78, 0.92, 5.1, 5.59, (0.75, 0.75, 0.7), tex=0.3)
@@ -317,13 +315,16 @@ def cellar():
     rm.note_rect("water (worms rise from the floor)", 600, 700, 1320, 1080)
 
     def ripples(img):
+        # the flooded floor mirrors the bulbs, the pillars and the boiler room's glow; rings spread
+        # where drops fall from the pipes
+        R.mirror_water(rm, img, level=0.0, strength=0.7, seed=614, wet=0.35)
         r = C.rng(61)
-        for _ in range(40):
+        for _ in range(28):
             x, y = r.uniform(200, 1700), r.uniform(640, 1060)
             s = (y - 560) / 500
             m = C.ellipse_mask(R.H, R.W, x, y, 60 * s + 6, 8 * s + 2, soft=2) - \
                 C.ellipse_mask(R.H, R.W, x, y, 52 * s + 4, 6 * s + 1, soft=2)
-            img += np.clip(m, 0, 1)[..., None] * 0.008
+            img += np.clip(m, 0, 1)[..., None] * 0.02
     rm.overlays.append(ripples)
     img = R.finish(rm.render(), 6606, exposure=1.6, grade=(0.9, 1.0, 1.0))
     write("cellar", rm, img)
@@ -385,13 +386,8 @@ def chapel():
     rm.ambient = np.array([0.04, 0.035, 0.05], np.float32)
     rm.fog = (np.array([0.008, 0.006, 0.012], np.float32), 22.0)
     rm.haze = 0.02
-    # stained-glass window: a dim red and blue rose
-    glass = np.zeros((400, 240, 3), np.float32)
-    r = C.rng(81)
-    for yy in range(0, 400, 40):
-        for xx in range(0, 240, 40):
-            glass[yy:yy + 38, xx:xx + 38] = [(0.5, 0.05, 0.05), (0.06, 0.1, 0.45), (0.45, 0.35, 0.06),
-                                            (0.1, 0.3, 0.12)][r.integers(0, 4)]
+    # stained-glass window: a lancet of leaded glass, a rose over a cross, moonlight behind
+    glass = S.stained_glass_decal(400, 240, 81)
     S.quad_on(rm, "back", -1.2, 1.2, 2.8, 6.0, (0.05, 0.05, 0.05), tex=0.2)
     S.quad_on(rm, "back", -1.0, 1.0, 3.0, 5.8, (0, 0, 0), decal=glass, inset=0.01, emissive=(0.0, 0.0, 0.0), tex=0.1)
     rm.light((0, 4.4, 12.0), (0.6, 0.25, 0.35), 3.0)

@@ -62,29 +62,124 @@ def bulb(room, x, y, z, color=(1.0, 0.62, 0.3), power=1.2, cord=True, r=0.07, ha
     room.light((x, y - 0.05, z), color, power, haze)
 
 
-def bed(room, x0, z0, length=1.9, width=0.9, color=(0.6, 0.6, 0.56), frame=(0.15, 0.16, 0.16), name=None,
-        rumpled=0.0, head="z1"):
-    """An iron bed: width along x, length along z; `head` names the end with the headboard and pillow
-    ("z1" far end, "x0" or "x1" for beds standing with their head against a side wall)."""
+def blanket_decal(h, w, seed, stripes=True):
+    """Grey army wool with two faded red stripes across it, creased and pilled."""
+    y, x = np.mgrid[0:h, 0:w].astype(np.float32)
+    n = R.fbm(x * 0.05, y * 0.05, seed, 4)
+    crease = np.abs(R.fbm(x * 0.012 + 3, y * 0.03, seed + 1, 3) - 0.5)
+    k = 0.75 + 0.35 * n - 0.35 * R.smoothstep(0.06, 0.0, crease)
+    col = np.dstack([0.34 * k, 0.34 * k, 0.33 * k])
+    if stripes:
+        v = y / h
+        band = (np.abs(v - 0.82) < 0.025) | (np.abs(v - 0.9) < 0.025)
+        col = np.where(band[..., None], np.dstack([0.42 * k, 0.08 * k, 0.07 * k]), col)
+    return col.astype(np.float32)
+
+
+def linen_decal(h, w, seed):
+    y, x = np.mgrid[0:h, 0:w].astype(np.float32)
+    n = R.fbm(x * 0.04, y * 0.04, seed, 4)
+    k = 0.85 + 0.2 * n
+    return np.dstack([0.7 * k, 0.69 * k, 0.64 * k]).astype(np.float32)
+
+
+def iron_end(room, xa, xb, za, zb, top, paint):
+    """A bedstead's end of white-painted iron: two posts with brass knobs, a top and a low rail, and
+    bars between them (along x from xa to xb, or along z when xa == xb)."""
+    along_x = abs(xb - xa) > abs(zb - za)
+    n = 6
+
+    def rod(p0, p1, y0, y1, r=0.018):
+        (ax, az), (bx, bz) = p0, p1
+        room.box(min(ax, bx) - r, max(ax, bx) + r, y0, y1, min(az, bz) - r, max(az, bz) + r, paint, tex=0.45)
+    for p in ((xa, za), (xb, zb)):
+        rod(p, p, 0.0, top + 0.06, 0.025)
+        room.box(p[0] - 0.035, p[0] + 0.035, top + 0.06, top + 0.11, p[1] - 0.035, p[1] + 0.035, (0.55, 0.42, 0.2),
+                 tex=0.1)
+    rod((xa, za), (xb, zb), top - 0.03, top)
+    rod((xa, za), (xb, zb), 0.42, 0.45)
+    for i in range(1, n):
+        t = i / n
+        p = (xa + (xb - xa) * t, za + (zb - za) * t)
+        rod(p, p, 0.45, top - 0.03, 0.01)
+
+
+def bed(room, x0, z0, length=1.9, width=0.9, color=(0.6, 0.6, 0.56), frame=(0.62, 0.62, 0.58), name=None,
+        rumpled=0.0, head="z1", seed=0):
+    """An iron sanatorium bed: width along x, length along z; `head` names the end with the bedstead's
+    tall end and the pillow ("z1" far end, "x0" or "x1" for beds standing with their head against a
+    side wall). White-painted iron, a thin mattress, a grey wool blanket with red stripes turned down
+    over a linen sheet, the blanket hanging over the sides."""
     x1, z1 = x0 + width, z0 + length
     h = 0.55
-    room.box(x0, x1, 0.3, h, z0, z1, color, tex=0.5 + rumpled)
+    paint = np.asarray(frame, np.float32)
+    room.box(x0 + 0.02, x1 - 0.02, 0.36, h - 0.04, z0 + 0.02, z1 - 0.02, (0.55, 0.53, 0.47), tex=0.4)
     for xx in (x0, x1 - 0.04):
         for zz in (z0, z1 - 0.04):
-            room.box(xx, xx + 0.04, 0, 0.32, zz, zz + 0.04, frame, tex=0.1)
-    pillow = np.asarray(color) * 1.1
+            room.box(xx, xx + 0.04, 0, 0.36, zz, zz + 0.04, paint, tex=0.3)
+    wool = blanket_decal(240, 480, 700 + seed)
+    sheet = linen_decal(120, 240, 720 + seed)
     if head == "z1":
-        room.box(x0 + 0.1, x1 - 0.1, h, h + 0.12, z1 - 0.45, z1 - 0.1, pillow, tex=0.3)
-        room.box(x0, x1, 0.3, 1.0, z1, z1 + 0.04, frame, tex=0.2)
+        room.poly([(x0 - 0.02, h, z0), (x1 + 0.02, h, z0), (x1 + 0.02, h, z1 - 0.5), (x0 - 0.02, h, z1 - 0.5)], (0, 0, 0),
+                  decal=wool, tex=0.4 + rumpled, cull=False)
+        room.box(x0 + 0.1, x1 - 0.1, h, h + 0.12, z1 - 0.45, z1 - 0.1, np.asarray(color) * 1.1, tex=0.3)
+        iron_end(room, x0, x1, z1, z1, 1.05, paint)
+        iron_end(room, x0, x1, z0, z0, 0.8, paint)
     else:
-        hx = x0 if head == "x0" else x1 - 0.04
+        hx = x0 if head == "x0" else x1
+        fx = x1 if head == "x0" else x0
+        # the blanket from the foot to where it is turned down, a strip of sheet, the pillow
+        bx0, bx1 = (x0 + 0.5, x1 + 0.02) if head == "x0" else (x0 - 0.02, x1 - 0.5)
+        room.poly([(bx1, h, z0 - 0.03), (bx1, h, z1 + 0.03), (bx0, h, z1 + 0.03), (bx0, h, z0 - 0.03)] if head == "x0"
+                  else [(bx0, h, z0 - 0.03), (bx0, h, z1 + 0.03), (bx1, h, z1 + 0.03), (bx1, h, z0 - 0.03)],
+                  (0, 0, 0), decal=wool, tex=0.35 + rumpled, cull=False)
+        for zz in (z0 - 0.03, z1 + 0.03):
+            room.poly([(bx0, h, zz), (bx1, h, zz), (bx1, h - 0.2, zz), (bx0, h - 0.2, zz)], (0.28, 0.28, 0.27),
+                      tex=0.6, cull=False)
+        sx0, sx1 = (x0 + 0.02, x0 + 0.5) if head == "x0" else (x1 - 0.5, x1 - 0.02)
+        room.poly([(sx0, h - 0.005, z0), (sx1, h - 0.005, z0), (sx1, h - 0.005, z1), (sx0, h - 0.005, z1)], (0, 0, 0),
+                  decal=sheet, tex=0.3, cull=False)
         px0 = x0 + 0.08 if head == "x0" else x1 - 0.5
-        room.box(px0, px0 + 0.42, h, h + 0.12, z0 + 0.1, z1 - 0.1, pillow, tex=0.3)
-        room.box(hx, hx + 0.04, 0.3, 1.05, z0, z1, frame, tex=0.2)
-        fx = x1 - 0.04 if head == "x0" else x0
-        room.box(fx, fx + 0.04, 0.3, 0.75, z0, z1, frame, tex=0.2)
+        room.box(px0, px0 + 0.42, h, h + 0.13, z0 + 0.12, z1 - 0.12, np.asarray(color) * 1.12, tex=0.35)
+        iron_end(room, hx, hx, z0, z1, 1.05, paint)
+        iron_end(room, fx, fx, z0, z1, 0.8, paint)
     if name:
         room.note_box(name, [(x, y, z) for x in (x0, x1) for y in (0, 1.0) for z in (z0, z1)])
+
+
+def rocking_horse(room, x, z, scale=1.0):
+    """A child's rocking horse side-on across the aisle, facing +x: dapple-grey painted wood, a red
+    saddle, a dark mane and tail, legs splayed onto a pair of curved bow rockers."""
+    s = scale
+
+    def side(pts, color, zz, tex=0.5, **kw):
+        room.poly([(x + px * s, py * s, zz) for px, py in pts], color, tex=tex, cull=False, **kw)
+    body = [(-0.30, 0.62), (-0.22, 0.70), (0.05, 0.72), (0.2, 0.74), (0.27, 0.86), (0.31, 0.98), (0.36, 1.04),
+            (0.45, 1.02), (0.5, 0.95), (0.48, 0.91), (0.4, 0.9), (0.34, 0.82), (0.3, 0.64), (0.2, 0.56),
+            (-0.2, 0.55), (-0.3, 0.58)]
+    grey = (0.55, 0.54, 0.5)
+    for zz in (z, z + 0.14):
+        side(body, grey, zz, tex=0.9)
+    # the back, the chest and the head's top: strips that close the body between its two sides
+    for (ax, ay), (bx, by) in zip(body[:9], body[1:10]):
+        room.poly([(x + ax * s, ay * s, z), (x + bx * s, by * s, z), (x + bx * s, by * s, z + 0.14),
+                   (x + ax * s, ay * s, z + 0.14)], np.asarray(grey) * 0.9, tex=0.9, cull=False)
+    side([(-0.12, 0.71), (0.1, 0.73), (0.08, 0.6), (-0.1, 0.59)], (0.42, 0.05, 0.04), z - 0.005, tex=0.3)
+    side([(0.2, 0.75), (0.28, 0.88), (0.32, 1.0), (0.27, 1.0), (0.2, 0.86), (0.14, 0.76)], (0.08, 0.06, 0.05),
+         z - 0.006, tex=0.6)
+    side([(-0.3, 0.62), (-0.4, 0.5), (-0.42, 0.36), (-0.36, 0.44), (-0.3, 0.56)], (0.1, 0.08, 0.06), z - 0.004, tex=0.6)
+    side([(0.42, 0.98), (0.445, 0.98), (0.445, 0.955), (0.42, 0.955)], (0.02, 0.02, 0.02), z - 0.007, tex=0.0)
+    legs = [((-0.24, 0.57), (-0.42, 0.14)), ((-0.14, 0.56), (-0.2, 0.14)), ((0.14, 0.56), (0.2, 0.14)),
+            ((0.24, 0.6), (0.44, 0.14))]
+    for k, ((ax, ay), (bx, by)) in enumerate(legs):
+        zz = z + (0.0 if k % 2 else 0.14) - 0.003
+        side([(ax - 0.03, ay), (ax + 0.03, ay), (bx + 0.025, by), (bx - 0.025, by)], (0.48, 0.47, 0.43), zz, tex=0.8)
+    # the bow rockers: shallow arcs of dark varnished wood
+    arc_top = [(-0.6 + 1.2 * i / 12, 0.16 - 0.12 * (1 - ((-0.6 + 1.2 * i / 12) / 0.6) ** 2)) for i in range(13)]
+    arc = arc_top + [(px, py - 0.05) for px, py in reversed(arc_top)]
+    for zz in (z - 0.01, z + 0.15):
+        side(arc, (0.22, 0.12, 0.06), zz, tex=0.5, spec=0.6)
+    room.box(x + (-0.45) * s, x + 0.45 * s, 0.06, 0.09, z - 0.01, z + 0.15, (0.2, 0.11, 0.05), tex=0.4)
 
 
 def table(room, x0, x1, z0, z1, h=0.78, color=(0.26, 0.16, 0.09), name=None):
@@ -184,3 +279,82 @@ def candle(room, x, y, z, power=0.35, h=0.14):
     room.box(x - 0.008, x + 0.008, y + h, y + h + 0.03, z - 0.008, z + 0.008, (0, 0, 0),
              emissive=(3.0, 1.9, 0.8), tex=0)
     room.light((x, y + h + 0.06, z), (1.0, 0.6, 0.28), power)
+
+
+def stained_glass_decal(h, w, seed):
+    """A lancet window of leaded glass: a pointed arch with a border of red quarries, a rose of
+    alternating red, blue and amber petals in its head, an amber cross below on blue and green
+    pieces; lead cames between every piece, and the glass mottled so each piece catches the light
+    differently. Outside the arch is the dark stone of the frame."""
+    r = C.rng(seed)
+    y, x = np.mgrid[0:h, 0:w].astype(np.float32)
+    cx = w / 2
+    # the pointed arch: two circles of radius w meeting at the apex
+    spring = w * 0.85
+    inside = (np.abs(x - cx) < w / 2 - 4) & ((y > spring) | ((np.hypot(x - 4, y - spring) < w - 8) &
+                                                             (np.hypot(x - w + 4, y - spring) < w - 8)))
+    pts = np.stack([r.uniform(0, w, 140), r.uniform(0, h, 140)], 1).astype(np.float32)
+    d = np.hypot(x[..., None] - pts[:, 0], y[..., None] - pts[:, 1])
+    order = np.argsort(d, axis=2)
+    near = order[..., 0]
+    d1 = np.take_along_axis(d, order[..., :1], 2)[..., 0]
+    d2 = np.take_along_axis(d, order[..., 1:2], 2)[..., 0]
+    lead = (d2 - d1) < 2.2
+    pal = np.array([(0.55, 0.05, 0.05), (0.06, 0.12, 0.5), (0.6, 0.42, 0.08), (0.08, 0.32, 0.14), (0.1, 0.18, 0.55)],
+                   np.float32)
+    cell = pal[np.where(r.random(140) < 0.5, 1, 4)[near]]
+    cell = np.where((r.random(140) < 0.2)[near][..., None], pal[3], cell)
+    # the border of red quarries
+    edge_d = np.minimum(np.minimum(x - 4, w - 4 - x), np.where(y < spring, np.minimum(w - 8 - np.hypot(x - 4, y - spring),
+                        w - 8 - np.hypot(x - w + 4, y - spring)), 1e3))
+    border = edge_d < 20
+    cell = np.where(border[..., None], pal[0], cell)
+    lead |= np.abs(edge_d - 20) < 1.6
+    lead |= border & (np.abs(((y + x * 0.0) % 28) - 14) < 1.2)
+    # the rose
+    ry = spring * 0.62
+    rad = np.hypot(x - cx, y - ry)
+    ang = np.arctan2(y - ry, x - cx)
+    rose = rad < w * 0.3
+    petal = ((ang / (2 * np.pi) * 12) % 12).astype(np.int32)
+    rose_col = pal[np.array([0, 1, 2])[petal % 3]]
+    cell = np.where(rose[..., None], rose_col, cell)
+    cell = np.where((rad < w * 0.08)[..., None], pal[2], cell)
+    rose_lead = ((np.abs(((ang / (2 * np.pi) * 12) % 1) - 0.5) > 0.47) & (rad > w * 0.08)) | \
+        (np.abs(rad - w * 0.19) < 1.2) | (np.abs(rad - w * 0.08) < 1.5)
+    lead = np.where(rose, rose_lead, lead) | (np.abs(rad - w * 0.3) < 1.8)
+    # the cross
+    arm = (np.abs(x - cx) < 13) & (y > h * 0.5) & (y < h * 0.94) | (np.abs(y - h * 0.62) < 12) & (np.abs(x - cx) < 58)
+    cell = np.where(arm[..., None], pal[2] * 1.15, cell)
+    arm_edge = arm ^ (C.blur(arm.astype(np.float32), 1.2) > 0.99)
+    lead |= arm_edge
+    lead &= ~(arm & ~arm_edge)
+    mottle = 0.65 + 0.55 * R.fbm(x * 0.08, y * 0.08, seed + 3, 3)
+    shade = 0.75 + 0.5 * r.random(140).astype(np.float32)[near]
+    out = cell * (mottle * shade)[..., None]
+    out = np.where(lead[..., None], np.float32(0.012), out)
+    out = np.where(inside[..., None], out, np.float32(0.03))
+    return out.astype(np.float32)
+
+
+def foxed_mirror_decal(h, w, seed):
+    """An old washroom mirror: grey silver with a cold sheen, its silvering rotted into black blooms
+    that creep in from the edges and spread across the top left, a few cracks in the glass."""
+    y, x = np.mgrid[0:h, 0:w].astype(np.float32)
+    u, v = x / w, y / h
+    silver = np.dstack([0.17 + 0.06 * (1 - v), 0.19 + 0.06 * (1 - v), 0.2 + 0.07 * (1 - v)])
+    n = R.fbm(u * 9, v * 3, seed, 5)
+    edge = np.minimum(np.minimum(u, 1 - u) * w, np.minimum(v, 1 - v) * h) / 40
+    creep = R.smoothstep(0.9, 0.15, edge) * 0.6
+    patch = R.smoothstep(0.55, 0.1, np.hypot((u - 0.22) / 0.22, (v - 0.35) / 0.5)) * 0.75
+    rot = np.clip(creep + patch + (n - 0.5) * 1.1, 0, 1)
+    rot = R.smoothstep(0.3, 0.5, rot)
+    spots = R.smoothstep(0.74, 0.8, R.fbm(u * 60, v * 20, seed + 5, 3)) * 0.8
+    dark = np.clip(rot + spots, 0, 1)
+    out = silver * (1 - dark[..., None]) + np.float32(0.025) * dark[..., None]
+    # cracks: thin dark lines from one impact low on the right
+    cm = C.line_mask(h, w, [(w * 0.72, h * 0.7), (w * 0.61, h * 0.2), (w * 0.57, 0)], 1.2)
+    cm = np.maximum(cm, C.line_mask(h, w, [(w * 0.72, h * 0.7), (w * 0.86, h * 0.35), (w * 0.93, h * 0.05)], 1.0))
+    cm = np.maximum(cm, C.line_mask(h, w, [(w * 0.72, h * 0.7), (w * 0.66, h)], 1.0))
+    out = out * (1 - 0.8 * cm[..., None])
+    return out.astype(np.float32)

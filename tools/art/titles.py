@@ -72,10 +72,14 @@ def title():
 
 
 def settings():
+    # dark green baize, as in the open case of the inventory, with brass rules above the two rows
     n = C.value_noise(H, W, 200, 2201, 5)
-    img = np.dstack([0.03 + 0.03 * n, 0.03 + 0.03 * n, 0.045 + 0.04 * n]).astype(np.float32)
+    fine = C.value_noise(H, W, 3, 2203, 2)
+    k = 0.8 + 0.3 * n + 0.08 * fine
+    img = np.dstack([0.045 * k, 0.075 * k, 0.062 * k]).astype(np.float32)
     for y in (200, 500):
-        C.over(img, (0.45, 0.02, 0.25), C.poly_mask(H, W, [(120, y - 60), (1800, y - 60), (1800, y - 58), (120, y - 58)]))
+        C.over(img, (0.66, 0.52, 0.28), C.poly_mask(H, W, [(120, y - 60), (1800, y - 60), (1800, y - 58), (120, y - 58)]))
+        C.over(img, (0.0, 0.0, 0.0), 0.6 * C.poly_mask(H, W, [(120, y - 58), (1800, y - 58), (1800, y - 56), (120, y - 56)]))
     img = C.grain(img * C.vignette_mask(H, W, 0.6)[..., None], 0.04, 2202)
     C.save_picture("bg_settings", np.clip(img, 0, 1), jpeg=True, note="settings area backdrop, 1920 × 1080, drawn at "
                    "(0, 2000) of the title room; thin rules above the screen-size row (y 2140) and the full-screen row (y 2440)")

@@ -81,36 +81,72 @@ def bullet():
 
 
 def radar():
+    """The worm detector: a bakelite dial in a brass bezel with six indicator lamps round its arc, lit
+    one by one from amber to red, and a needle that swings with them."""
     frames = []
     for lvl in range(7):
         def f(d, s, lvl=lvl):
-            d.rounded_rectangle([2 * s, 2 * s, 108 * s, 108 * s], 14 * s, fill=c8((0.02, 0.03, 0.03), 0.7),
-                                outline=c8((0.24, 0.0, 0.41)), width=2 * s)
+            d.ellipse([3 * s, 3 * s, 107 * s, 107 * s], fill=c8((0.04, 0.035, 0.03), 0.92),
+                      outline=c8((0.36, 0.28, 0.15)), width=4 * s)
+            d.ellipse([10 * s, 10 * s, 100 * s, 100 * s], outline=c8((0.8, 0.76, 0.64), 0.25), width=s)
             for k in range(6):
+                a = math.radians(200 + k * 28)
+                cx, cy = 55 + 36 * math.cos(a), 62 + 36 * math.sin(a)
                 on = k < lvl
-                col = [(0.2, 0.8, 0.4), (0.45, 0.85, 0.3), (0.8, 0.85, 0.2), (0.95, 0.6, 0.15), (1.0, 0.3, 0.1),
-                       (1.0, 0.1, 0.1)][k]
-                hh = 12 + k * 13
-                x0 = 12 + k * 15
-                d.rectangle([x0 * s, (96 - hh) * s, (x0 + 10) * s, 96 * s],
-                            fill=c8(col if on else (0.12, 0.14, 0.14), 1 if on else 0.8))
+                col = [(1.0, 0.75, 0.3), (1.0, 0.66, 0.25), (1.0, 0.55, 0.2), (1.0, 0.4, 0.14), (0.95, 0.2, 0.08),
+                       (0.9, 0.05, 0.04)][k]
+                r = 8 if on else 6
+                if on:
+                    d.ellipse([(cx - 12) * s, (cy - 12) * s, (cx + 12) * s, (cy + 12) * s], fill=c8(col, 0.25))
+                d.ellipse([(cx - r) * s, (cy - r) * s, (cx + r) * s, (cy + r) * s],
+                          fill=c8(col if on else (0.16, 0.12, 0.1)), outline=c8((0.36, 0.28, 0.15)), width=s)
+            a = math.radians(200 + 140 * lvl / 6)
+            d.line([(55 * s, 62 * s), ((55 + 28 * math.cos(a)) * s, (62 + 28 * math.sin(a)) * s)],
+                   fill=c8((0.8, 0.76, 0.64)), width=3 * s)
+            d.ellipse([50 * s, 57 * s, 60 * s, 67 * s], fill=c8((0.66, 0.52, 0.28)))
         frames.append(_draw(110, 110, f))
-    C.save_sprite("spr_radar", frames, (0, 0), "enemy radar: frame n lights n bars, 0 none, 6 all (red)")
+    C.save_sprite("spr_radar", frames, (0, 0), "enemy radar, a dial of six lamps: frame n lights n lamps, 0 none, "
+                  "6 all (red)")
 
 
 # ---------------------------------------------------------------- dialog and buttons
+#
+# The interface is made of the sanatorium's own things: enamelled tin plates with thin brass rims,
+# dark felt, oxblood leather and baize. The mercurochrome pink of the dialog is a stain on the rim of
+# a plate the pointer is over, never a glowing line.
+
+ENAMEL = (0.045, 0.052, 0.05)       # near-black green enamel
+ENAMEL_WARM = (0.11, 0.075, 0.05)   # the same plate caught in the flashlight
+BRASS = (0.66, 0.52, 0.28)
+BRASS_DIM = (0.36, 0.28, 0.15)
+CREAM = (0.80, 0.76, 0.64)
+MERCUROCHROME = (0.91, 0.02, 0.45)
+
+
+def chipped(a, seed, amount=0.5):
+    """Wear on an enamel plate: grain, and darker chips near its edge."""
+    h, w = a.shape[:2]
+    n = C.value_noise(h, w, 6, seed, 3)
+    a[..., :3] *= (0.88 + 0.24 * n)[..., None]
+    return C.grain(a, 0.015, seed + 1)
+
 
 def answer_shape():
     def f(d, s):
-        body = c8((0.06, 0.02, 0.1), 0.82)
-        line = c8((0.91, 0.02, 0.45))
-        d.rectangle([0, 2 * s, 185 * s, 44 * s], fill=body)
-        d.line([(0, 2 * s), (185 * s, 2 * s)], fill=line, width=2 * s)
-        d.line([(0, 44 * s), (185 * s, 44 * s)], fill=c8((0.5, 0.05, 0.3)), width=s)
-        # the cap: a slanted end that meets the hexagon of spr_Answers
-        d.polygon([(185 * s, 2 * s), (198 * s, 2 * s), (213 * s, 23 * s), (198 * s, 44 * s), (185 * s, 44 * s)], fill=body)
-        d.line([(185 * s, 2 * s), (198 * s, 2 * s), (213 * s, 23 * s)], fill=line, width=2 * s)
-    C.save_sprite("spr_Answer", [_draw(213, 46, f)], (0, 0), "answer label plate: body piece x 0–184 (stretched by "
+        body = c8(ENAMEL, 0.9)
+        d.rectangle([0, 3 * s, 185 * s, 43 * s], fill=body)
+        d.line([(0, 3 * s), (185 * s, 3 * s)], fill=c8(BRASS), width=2 * s)
+        d.line([(0, 43 * s), (185 * s, 43 * s)], fill=c8(BRASS_DIM), width=2 * s)
+        d.line([(0, 7 * s), (185 * s, 7 * s)], fill=c8(CREAM, 0.18), width=s)
+        # the cap: the plate's rounded end that meets the answer button
+        d.polygon([(185 * s, 3 * s), (200 * s, 3 * s), (212 * s, 23 * s), (200 * s, 43 * s), (185 * s, 43 * s)], fill=body)
+        d.line([(185 * s, 3 * s), (200 * s, 3 * s), (212 * s, 23 * s)], fill=c8(BRASS), width=2 * s)
+        d.line([(212 * s, 23 * s), (200 * s, 43 * s), (185 * s, 43 * s)], fill=c8(BRASS_DIM), width=2 * s)
+    a = _draw(213, 46, f)
+    # the body piece is stretched sideways, so its wear may only vary from top to bottom
+    n = C.value_noise(46, 1, 3, 111, 2)
+    a[..., :3] *= (0.9 + 0.2 * n)[..., None]
+    C.save_sprite("spr_Answer", [a], (0, 0), "answer label plate: body piece x 0–184 (stretched by "
                   "the label width), cap piece x 185–212")
 
 
@@ -123,63 +159,122 @@ def answers_hex():
     for hover in (0, 1):
         def f(d, s, hover=hover):
             pts = [(x * s, y * s) for x, y in hex_pts(48, 42, 46, 40)]
-            d.polygon(pts, fill=c8((0.25, 0.0, 0.2) if hover else (0.05, 0.02, 0.08), 0.9))
-            d.line(pts + pts[:1], fill=c8((1.0, 0.3, 0.6) if hover else (0.91, 0.02, 0.45)), width=3 * s)
-            inner = [(x * s, y * s) for x, y in hex_pts(48, 42, 30, 26)]
-            d.line(inner + inner[:1], fill=c8((0.91, 0.02, 0.45), 0.5 if hover else 0.25), width=2 * s)
-        frames.append(_draw(96, 84, f))
-    C.save_sprite("spr_Answers", frames, (48, 42), "hexagonal answer button (0 rest, 1 hover); the title room's "
-                  "size buttons use it at scale 2")
+            d.polygon(pts, fill=c8(ENAMEL_WARM if hover else ENAMEL, 0.94))
+            d.line(pts + pts[:1], fill=c8(BRASS if hover else BRASS_DIM), width=4 * s, joint="curve")
+            inner = [(x * s, y * s) for x, y in hex_pts(48, 42, 36, 31)]
+            d.line(inner + inner[:1], fill=c8(MERCUROCHROME if hover else CREAM, 0.75 if hover else 0.22),
+                   width=2 * s, joint="curve")
+            # the rivet that holds the plate
+            r = 5 if hover else 4
+            d.ellipse([(48 - r) * s, (42 - r) * s, (48 + r) * s, (42 + r) * s], fill=c8(BRASS if hover else BRASS_DIM))
+        frames.append(chipped(_draw(96, 84, f), 120 + hover))
+    C.save_sprite("spr_Answers", frames, (48, 42), "hexagonal enamel answer plate with a brass rim (0 rest, 1 "
+                  "hover: caught in the light, the stain on its rim); the title room's size buttons use it at scale 2")
 
 
 def button():
     frames = []
     for hover in (0, 1):
         def f(d, s, hover=hover):
-            d.rounded_rectangle([2 * s, 4 * s, 278 * s, 60 * s], 6 * s,
-                                fill=c8((0.16, 0.03, 0.1) if hover else (0.04, 0.03, 0.05), 0.85),
-                                outline=c8((1.0, 0.3, 0.6) if hover else (0.45, 0.1, 0.3)), width=2 * s)
-        frames.append(_draw(280, 64, f))
-    C.save_sprite("spr_button", frames, (140, 32), "boxed text button (0 rest, 1 hover), centred on its position")
+            d.rounded_rectangle([2 * s, 4 * s, 278 * s, 60 * s], 7 * s, fill=c8(ENAMEL_WARM if hover else ENAMEL, 0.92),
+                                outline=c8(BRASS if hover else BRASS_DIM), width=3 * s)
+            d.rounded_rectangle([8 * s, 10 * s, 272 * s, 54 * s], 4 * s, outline=c8(MERCUROCHROME if hover else CREAM,
+                                0.7 if hover else 0.16), width=s)
+            for x in (16, 264):
+                d.ellipse([(x - 3) * s, 29 * s, (x + 3) * s, 35 * s], fill=c8(BRASS if hover else BRASS_DIM))
+        frames.append(chipped(_draw(280, 64, f), 130 + hover))
+    C.save_sprite("spr_button", frames, (140, 32), "enamel plate button with a brass rim (0 rest, 1 hover), centred "
+                  "on its position")
+
+
+def felt(h, w, seed, base):
+    n = C.value_noise(h, w, 40, seed, 4)
+    fine = C.rng(seed + 1).normal(0, 1, (h, w)).astype(np.float32)
+    fine = C.blur(fine, 0.8)
+    k = 0.8 + 0.3 * n + 0.05 * fine
+    return np.dstack([base[0] * k, base[1] * k, base[2] * k])
+
+
+def stitches(d, s, pts, color, dash=9, gap=6, width=2):
+    """A running stitch along a polyline."""
+    for (x0, y0), (x1, y1) in zip(pts, pts[1:]):
+        ln = math.hypot(x1 - x0, y1 - y0)
+        k = 0.0
+        while k < ln:
+            e = min(ln, k + dash)
+            d.line([((x0 + (x1 - x0) * k / ln) * s, (y0 + (y1 - y0) * k / ln) * s),
+                    ((x0 + (x1 - x0) * e / ln) * s, (y0 + (y1 - y0) * e / ln) * s)], fill=color, width=width * s)
+            k += dash + gap
 
 
 def dialog_box():
+    """A strip of dark felt along the bottom of the view, stitched, with a brass rule, the name on a
+    brass-edged tab and the close-up in a recessed frame. Only the tab rises above the rule, so the
+    room shows over the top 40 pixels."""
     w, h = 1460, 320
     a = np.zeros((h, w, 4), np.float32)
-    y = np.linspace(0, 1, h, dtype=np.float32)[:, None]
-    # Nearly opaque: whatever the room shows behind the box (a lit panel, a lamp) must not bleed
-    # through the text; only the outer ends fade into the scene.
-    a[..., 3] = np.clip(0.95 + 0.05 * y, 0, 1)
-    a[..., :3] = (0.02, 0.015, 0.03)
-    edge = np.minimum(np.arange(w)[None, :], w - 1 - np.arange(w)[None, :]).astype(np.float32)
-    a[..., 3] *= np.clip(edge / 40, 0, 1)
-    a = C.grain(a, 0.02, 71)
+    a[..., :3] = felt(h, w, 71, (0.035, 0.04, 0.04))
+    yy = np.arange(h, dtype=np.float32)[:, None]
+    xx = np.arange(w, dtype=np.float32)[None, :]
+    body = (yy >= 40).astype(np.float32)
+    tab = ((yy >= 10) & (xx >= 318) & (xx <= 720)).astype(np.float32)
+    # nearly opaque where the text is: a lit lamp behind must not bleed through it
+    alpha = np.maximum(body, tab) * 0.95
+    # a soft shadow over the room just above the strip
+    alpha = np.maximum(alpha, np.clip((yy - 14) / 26, 0, 1) * 0.45 * (yy < 40))
+    edge = np.minimum(xx, w - 1 - xx)
+    alpha = alpha * np.clip(edge / 30, 0, 1)
+    a[..., 3] = alpha
+    a[..., :3] *= np.where(yy < 40, 0.35, 1.0)[..., None]
 
     def deco(d, s):
-        pink, dim = c8((0.91, 0.02, 0.45)), c8((0.45, 0.02, 0.25), 0.8)
-        d.line([(40 * s, 40 * s), (300 * s, 40 * s), (318 * s, 10 * s), (720 * s, 10 * s), (738 * s, 40 * s), (1420 * s, 40 * s)],
-               fill=pink, width=2 * s)
-        d.line([(40 * s, 300 * s), (1420 * s, 300 * s)], fill=dim, width=s)
-        d.rectangle([28 * s, 40 * s, 330 * s, 304 * s], outline=dim, width=2 * s)
-        for x in (40, 1420):
-            d.ellipse([(x - 4) * s, 36 * s, (x + 4) * s, 44 * s], fill=pink)
+        brass, dim = c8(BRASS), c8(BRASS_DIM)
+        d.line([(30 * s, 40 * s), (318 * s, 40 * s)], fill=brass, width=2 * s)
+        d.line([(720 * s, 40 * s), (1430 * s, 40 * s)], fill=brass, width=2 * s)
+        d.line([(318 * s, 40 * s), (318 * s, 10 * s), (720 * s, 10 * s), (720 * s, 40 * s)], fill=brass, width=2 * s)
+        d.line([(322 * s, 14 * s), (716 * s, 14 * s)], fill=dim, width=s)
+        stitches(d, s, [(40, 50), (1420, 50)], c8(CREAM, 0.28))
+        stitches(d, s, [(40, 306), (1420, 306)], c8(CREAM, 0.28))
+        # the close-up's recessed frame
+        d.rectangle([28 * s, 40 * s, 330 * s, 304 * s], outline=dim, width=4 * s)
+        d.rectangle([32 * s, 44 * s, 326 * s, 300 * s], outline=c8((0.0, 0.0, 0.0), 0.8), width=2 * s)
+        for x, y in ((40, 52), (318, 52), (40, 292), (318, 292)):
+            d.ellipse([(x - 3) * s, (y - 3) * s, (x + 3) * s, (y + 3) * s], fill=brass)
     deco_a = _draw(w, h, deco, ss=2)
     out = a.copy()
-    C.over(out, (0.91, 0.02, 0.45), deco_a[..., 3] * (deco_a[..., 0] > 0.3))
-    C.over(out, (0.45, 0.02, 0.25), deco_a[..., 3] * (deco_a[..., 0] <= 0.3) * 0.8)
-    C.save_picture("bg_ui_dialog", out, note="dialog box, 1460 × 320, drawn unscaled at (w/2 − 730, h − 320): the "
-                   "portrait niche is x 28–330, the name sits on the raised tab (x 318–720), the text from x 370")
+    C.over(out, deco_a[..., :3], deco_a[..., 3])
+    C.save_picture("bg_ui_dialog", C.grain(out, 0.012, 72), note="dialog box, 1460 × 320, drawn unscaled at "
+                   "(w/2 − 730, h − 320): dark stitched felt below a brass rule at y 40 (the room shows above it); "
+                   "the close-up's frame is x 28–330, the name sits on the raised tab (x 318–720), the text from x 370")
 
 
 def ui_menu():
+    """The open case: green baize inside an oxblood leather rim with stitching and brass corners."""
     h, w = 720, 1280
-    n = C.value_noise(h, w, 90, 81, 5)
-    base = np.dstack([0.05 + 0.04 * n, 0.035 + 0.03 * n, 0.06 + 0.05 * n])
-    weave = (np.sin(np.arange(w)[None, :] * 1.7) * np.sin(np.arange(h)[:, None] * 1.7)) * 0.008
-    base = base + weave[..., None]
-    base *= C.vignette_mask(h, w, 0.7)[..., None]
-    base = C.grain(base, 0.02, 82)
-    C.save_picture("bg_ui_menu", base, jpeg=True, note="inventory backdrop, 1280 × 720 drawn at scale 1.5")
+    base = felt(h, w, 81, (0.05, 0.085, 0.07))
+    yy = np.arange(h, dtype=np.float32)[:, None]
+    xx = np.arange(w, dtype=np.float32)[None, :]
+    rim = np.minimum(np.minimum(xx, w - 1 - xx), np.minimum(yy, h - 1 - yy))
+    leather = (rim < 34)
+    hide = C.value_noise(h, w, 8, 83, 4)
+    lcol = np.dstack([0.2 * (0.75 + 0.4 * hide), 0.05 * (0.75 + 0.4 * hide), 0.04 * (0.75 + 0.4 * hide)])
+    base = np.where(leather[..., None], lcol, base)
+    # the baize sinks under the rim's edge
+    base *= (0.55 + 0.45 * np.clip((rim - 34) / 24, 0, 1) * (rim >= 34) + 1.0 * (rim < 34) * 0.45)[..., None]
+
+    def deco(d, s):
+        stitches(d, s, [(16, 16), (w - 16, 16), (w - 16, h - 16), (16, h - 16), (16, 16)], c8(CREAM, 0.35), 10, 7)
+        for x, y in ((0, 0), (w - 60, 0), (0, h - 60), (w - 60, h - 60)):
+            d.polygon([(x * s, y * s), ((x + 60) * s, y * s), ((x + 60) * s, (y + 60) * s)] if (x, y) in
+                      ((w - 60, 0), (0, h - 60)) else [(x * s, y * s), ((x + 60) * s, y * s), (x * s, (y + 60) * s)],
+                      fill=c8(BRASS_DIM))
+    deco_a = _draw(w, h, deco, ss=1)
+    out = np.dstack([base, np.ones((h, w), np.float32)])
+    C.over(out, deco_a[..., :3], deco_a[..., 3])
+    out = out[..., :3] * C.vignette_mask(h, w, 0.6)[..., None]
+    out = C.grain(out, 0.02, 82)
+    C.save_picture("bg_ui_menu", out, jpeg=True, note="inventory backdrop, 1280 × 720 drawn at scale 1.5: the open "
+                   "case, green baize in an oxblood leather rim")
 
 
 def plain_fills():

@@ -1,4 +1,7 @@
 // Room files: the root's shape, each object entry's kind and keys, and every string they hold.
+#include "rooms/rooms.h"
+
+#include <iterator>
 #include <memory>
 
 #include "content/tree.h"
@@ -10,7 +13,7 @@ namespace gloam::lint {
 namespace {
 
 // Which kinds read a key of an object entry.
-enum class Readers { All, Hotspots, Enemies, HotspotsAndEnemies };
+using Readers = ObjectKeyReaders;
 
 struct KindInfo {
   const rt::Kind* kind = nullptr;
@@ -124,55 +127,58 @@ void k_other_command(Entry& e, const Scope& s, const Tree& v) {
   check_command(e.lint, s, text_of(v));
 }
 
-struct KeyRow {
+// The checks beyond the value's form, by key; the keys, their forms and readers are the room
+// loader's (object_keys).
+struct KeyCheckRow {
   const char* key;
-  ValueType type;
-  Readers readers;
   KeyCheck check;
 };
-// ORDER: as the room loader applies them.
-constexpr KeyRow OBJECT_KEYS[] = {
-    {"type", ValueType::Text, Readers::All, k_none},
-    {"x", ValueType::Number, Readers::All, k_none},
-    {"y", ValueType::Number, Readers::All, k_none},
-    {"sprite", ValueType::Text, Readers::All, k_sprite},
-    {"background", ValueType::Text, Readers::Hotspots, k_background},
-    {"scale", ValueType::Number, Readers::All, k_none},
-    {"z", ValueType::Number, Readers::All, k_none},
-    {"scale.x", ValueType::Number, Readers::All, k_none},
-    {"scale.y", ValueType::Number, Readers::All, k_none},
-    {"visible", ValueType::Truth, Readers::All, k_none},
-    {"image.speed", ValueType::Number, Readers::All, k_none},
-    {"image.index", ValueType::Number, Readers::All, k_none},
-    {"image.angle", ValueType::Number, Readers::All, k_none},
-    {"image.blend", ValueType::Color, Readers::All, k_none},
-    {"item", ValueType::Whole, Readers::Hotspots, k_item},
-    {"title", ValueType::TextOrNumber, Readers::Hotspots, k_none},
-    {"trigger", ValueType::Condition, Readers::Hotspots, k_trigger},
-    {"command", ValueType::Command, Readers::HotspotsAndEnemies, k_command},
-    {"command.2", ValueType::Command, Readers::Hotspots, k_other_command},
-    {"else", ValueType::Command, Readers::Hotspots, k_other_command},
-    {"var", ValueType::Number, Readers::Hotspots, k_none},
-    {"alarm", ValueType::Whole, Readers::All, k_alarm},
-    {"id", ValueType::TextOrNumber, Readers::Hotspots, k_id},
-    {"name", ValueType::TextOrNumber, Readers::Hotspots, k_none},
-    {"enemy.type", ValueType::Text, Readers::Enemies, k_none},
-    {"enemy.hp", ValueType::Number, Readers::Enemies, k_none},
-    {"enemy.side", ValueType::Text, Readers::Enemies, k_side},
-    {"enemy.trigger.1", ValueType::Text, Readers::Enemies, k_enemy_trigger},
-    {"enemy.trigger.2", ValueType::Text, Readers::Enemies, k_enemy_trigger},
-    {"enemy.trigger.3", ValueType::Text, Readers::Enemies, k_enemy_trigger},
+constexpr KeyCheckRow KEY_CHECKS[] = {
+    {"sprite", k_sprite},
+    {"background", k_background},
+    {"item", k_item},
+    {"trigger", k_trigger},
+    {"command", k_command},
+    {"command.2", k_other_command},
+    {"else", k_other_command},
+    {"alarm", k_alarm},
+    {"id", k_id},
+    {"enemy.side", k_side},
+    {"enemy.trigger.1", k_enemy_trigger},
+    {"enemy.trigger.2", k_enemy_trigger},
+    {"enemy.trigger.3", k_enemy_trigger},
 };
 
-const KeyRow* object_key(const std::string& key) {
-  for (const KeyRow& r : OBJECT_KEYS)
-    if (key == r.key) return &r;
+KeyCheck check_of(const std::string& key) {
+  for (const KeyCheckRow& r : KEY_CHECKS)
+    if (key == r.key) return r.check;
+  return k_none;
+}
+
+// The lint's value type of each form, in ObjectKeyForm's order.
+constexpr ValueType FORM_TYPES[] = {
+    ValueType::Text,  ValueType::Number,       ValueType::Whole,     ValueType::Truth,
+    ValueType::Color, ValueType::TextOrNumber, ValueType::Condition, ValueType::Command};
+static_assert(std::size(FORM_TYPES) == static_cast<size_t>(ObjectKeyForm::Command) + 1);
+
+ValueType type_of(ObjectKeyForm form) {
+  return FORM_TYPES[static_cast<size_t>(form)];
+}
+
+const std::vector<ObjectKey>& loader_keys() {
+  static const std::vector<ObjectKey> keys = object_keys();
+  return keys;
+}
+
+const ObjectKey* object_key(const std::string& key) {
+  for (const ObjectKey& k : loader_keys())
+    if (key == k.key) return &k;
   return nullptr;
 }
 
 std::vector<std::string> object_key_names() {
   std::vector<std::string> out;
-  for (const KeyRow& r : OBJECT_KEYS) out.emplace_back(r.key);
+  for (const ObjectKey& k : loader_keys()) out.emplace_back(k.key);
   return out;
 }
 
@@ -205,14 +211,14 @@ bool entry_kind(Lint& lint, const Scope& s, const Tree& entry, KindInfo& out) {
 
 void check_entry_key(Entry& e, const std::string& key, const Tree& v) {
   const Scope s = at(e.scope, "." + key);
-  const KeyRow* row = object_key(key);
+  const ObjectKey* row = object_key(key);
   if (!row) return unknown_key(e.lint, e.scope, key, object_key_names());
   if (!reads(e.kind, row->readers)) {
     e.lint.warning(s, "kind " + e.kind.kind->name + " does not read \"" + key + "\"");
     return;
   }
-  if (absent(v) || !check_type(e.lint, s, v, row->type)) return;
-  row->check(e, s, v);
+  if (absent(v) || !check_type(e.lint, s, v, type_of(row->form))) return;
+  check_of(key)(e, s, v);
 }
 
 void check_entry(Lint& lint, const Scope& s, const std::string& room, const Tree& entry) {

@@ -1,0 +1,290 @@
+"""Shared pieces of the Blender figure scripts: an empty scene, the room camera, lights, materials
+and mesh building from vertex functions.
+
+Units are metres. Blender's axes: x right, y away from the camera, z up. A room of the numpy renderer
+(x right, y up, z away) maps to Blender as (x, z, y). Renders are Cycles on the CPU with a fixed seed
+and sample count, transparent film, written as 8-bit RGBA PNG frames for the sprite assembler.
+"""
+import math
+import os
+import sys
+
+import bpy
+import bmesh
+from mathutils import Vector
+
+ROOM_W = 1920  # the width of the room pictures, in pixels; a room's focal length f is in these pixels
+
+
+def args():
+    """The script's own arguments: everything after `--` on Blender's command line."""
+    argv = sys.argv
+    return argv[argv.index("--") + 1:] if "--" in argv else []
+
+
+def reset(samples=24, seed=7):
+    bpy.ops.wm.read_factory_settings(use_empty=True)
+    s = bpy.context.scene
+    s.render.engine = "CYCLES"
+    s.cycles.device = "CPU"
+    s.cycles.samples = samples
+    s.cycles.use_adaptive_sampling = False
+    s.cycles.seed = seed
+    s.cycles.use_animated_seed = False
+    s.cycles.use_denoising = False
+    s.cycles.max_bounces = 3
+    s.cycles.diffuse_bounces = 1
+    s.cycles.glossy_bounces = 1
+    s.cycles.transmission_bounces = 1
+    s.cycles.transparent_max_bounces = 4
+    s.cycles.sample_clamp_indirect = 1.0
+    s.cycles.sample_clamp_direct = 4.0
+    s.cycles.blur_glossy = 1.0
+    s.cycles.pixel_filter_type = "BLACKMAN_HARRIS"
+    s.cycles.filter_width = 1.6
+    s.render.film_transparent = True
+    s.render.resolution_percentage = 100
+    s.render.image_settings.file_format = "PNG"
+    s.render.image_settings.color_mode = "RGBA"
+    s.render.image_settings.color_depth = "8"
+    s.render.image_settings.compression = 15
+    s.render.use_stamp = False
+    s.render.threads_mode = "FIXED"
+    s.render.threads = 4
+    s.view_settings.view_transform = "Filmic"
+    s.view_settings.look = "Medium High Contrast"
+    world = bpy.data.worlds.new("night")
+    world.use_nodes = True
+    world.node_tree.nodes["Background"].inputs[0].default_value = (0.004, 0.005, 0.007, 1)
+    world.node_tree.nodes["Background"].inputs[1].default_value = 1.0
+    s.world = world
+    return s
+
+
+def room_camera(eye, f_px, width, height, centre_px=None):
+    """A camera at the room's eye (room coordinates) looking straight down the room, with the room's
+    focal length f (pixels of a 1920-wide picture). The frame is width x height pixels; centre_px is
+    the room-picture pixel (x, y) that the frame's centre shows (default: the picture's centre)."""
+    s = bpy.context.scene
+    s.render.resolution_x, s.render.resolution_y = width, height
+    cam_data = bpy.data.cameras.new("cam")
+    cam_data.sensor_fit = "HORIZONTAL"
+    cam_data.sensor_width = 36.0 * width / ROOM_W
+    cam_data.lens = f_px * 36.0 / ROOM_W
+    cam_data.clip_start = 0.05
+    cam_data.clip_end = 50
+    cx, cy = centre_px if centre_px else (ROOM_W / 2, 540)
+    # with a horizontal sensor fit Blender measures the lens shift in frame widths
+    cam_data.shift_x = (cx - ROOM_W / 2) / width
+    cam_data.shift_y = -(cy - 540) / width
+    cam = bpy.data.objects.new("cam", cam_data)
+    cam.location = Vector(room(eye))
+    cam.rotation_euler = (math.pi / 2, 0, 0)
+    s.collection.objects.link(cam)
+    s.camera = cam
+    return cam
+
+
+def room(p):
+    """Room coordinates (x right, y up, z away) to Blender's (x right, y away, z up)."""
+    return (p[0], p[2], p[1])
+
+
+def point_light(name, pos, color, watts, radius=0.05):
+    d = bpy.data.lights.new(name, "POINT")
+    d.color = color
+    d.energy = watts
+    d.shadow_soft_size = radius
+    o = bpy.data.objects.new(name, d)
+    o.location = Vector(room(pos))
+    bpy.context.scene.collection.objects.link(o)
+    return o
+
+
+def area_light(name, pos, target, color, watts, size=1.0):
+    d = bpy.data.lights.new(name, "AREA")
+    d.color = color
+    d.energy = watts
+    d.size = size
+    o = bpy.data.objects.new(name, d)
+    o.location = Vector(room(pos))
+    direction = Vector(room(target)) - o.location
+    o.rotation_euler = direction.to_track_quat("-Z", "Y").to_euler()
+    bpy.context.scene.collection.objects.link(o)
+    return o
+
+
+# ---------------------------------------------------------------- materials
+
+def material(name, color, rough=0.6, spec=0.3, coat=0.0, noise=None, bump=None, emission=None, sss=0.0):
+    """A principled material; noise = (scale, amount, dark colour) mottles the colour, bump = (scale,
+    strength) roughens the surface; both from object coordinates so a mesh's look does not move."""
+    m = bpy.data.materials.new(name)
+    m.use_nodes = True
+    nt = m.node_tree
+    p = nt.nodes["Principled BSDF"]
+    p.inputs["Base Color"].default_value = (*color, 1)
+    p.inputs["Roughness"].default_value = rough
+    p.inputs["Specular"].default_value = spec
+    p.inputs["Clearcoat"].default_value = coat
+    p.inputs["Clearcoat Roughness"].default_value = 0.15
+    if sss > 0:
+        p.inputs["Subsurface"].default_value = sss
+        p.inputs["Subsurface Color"].default_value = (*color, 1)
+        p.inputs["Subsurface Radius"].default_value = (0.01, 0.004, 0.002)
+    tc = nt.nodes.new("ShaderNodeTexCoord")
+    if noise:
+        scale, amount, dark = noise
+        n = nt.nodes.new("ShaderNodeTexNoise")
+        n.inputs["Scale"].default_value = scale
+        n.inputs["Detail"].default_value = 6
+        nt.links.new(tc.outputs["Object"], n.inputs["Vector"])
+        mix = nt.nodes.new("ShaderNodeMixRGB")
+        mix.inputs["Color1"].default_value = (*color, 1)
+        mix.inputs["Color2"].default_value = (*dark, 1)
+        ramp = nt.nodes.new("ShaderNodeMath")
+        ramp.operation = "MULTIPLY"
+        ramp.inputs[1].default_value = amount
+        nt.links.new(n.outputs["Fac"], ramp.inputs[0])
+        nt.links.new(ramp.outputs[0], mix.inputs["Fac"])
+        nt.links.new(mix.outputs["Color"], p.inputs["Base Color"])
+    if bump:
+        scale, strength = bump
+        n2 = nt.nodes.new("ShaderNodeTexNoise")
+        n2.inputs["Scale"].default_value = scale
+        n2.inputs["Detail"].default_value = 8
+        nt.links.new(tc.outputs["Object"], n2.inputs["Vector"])
+        b = nt.nodes.new("ShaderNodeBump")
+        b.inputs["Strength"].default_value = strength
+        b.inputs["Distance"].default_value = 0.002
+        nt.links.new(n2.outputs["Fac"], b.inputs["Height"])
+        nt.links.new(b.outputs["Normal"], p.inputs["Normal"])
+    if emission:
+        p.inputs["Emission"].default_value = (*emission[0], 1)
+        p.inputs["Emission Strength"].default_value = emission[1]
+    return m
+
+
+def eye_material(name, iris=(0.25, 0.2, 0.14), sclera=(0.62, 0.56, 0.5), iris_cos=0.86, pupil_cos=0.955):
+    """An eyeball looking down -y of its object: sclera, iris and pupil by the angle from the axis, wet."""
+    m = bpy.data.materials.new(name)
+    m.use_nodes = True
+    nt = m.node_tree
+    p = nt.nodes["Principled BSDF"]
+    p.inputs["Roughness"].default_value = 0.12
+    p.inputs["Specular"].default_value = 0.6
+    p.inputs["Clearcoat"].default_value = 1.0
+    p.inputs["Clearcoat Roughness"].default_value = 0.03
+    tc = nt.nodes.new("ShaderNodeTexCoord")
+    norm = nt.nodes.new("ShaderNodeVectorMath")
+    norm.operation = "NORMALIZE"
+    nt.links.new(tc.outputs["Object"], norm.inputs[0])
+    sep = nt.nodes.new("ShaderNodeSeparateXYZ")
+    nt.links.new(norm.outputs["Vector"], sep.inputs[0])
+    neg = nt.nodes.new("ShaderNodeMath")
+    neg.operation = "MULTIPLY"
+    neg.inputs[1].default_value = -1.0
+    nt.links.new(sep.outputs["Y"], neg.inputs[0])
+    ramp = nt.nodes.new("ShaderNodeValToRGB")
+    cr = ramp.color_ramp
+    cr.interpolation = "EASE"
+    cr.elements[0].position = 0.0
+    cr.elements[0].color = (*sclera, 1)
+    cr.elements[1].position = iris_cos - 0.01
+    cr.elements[1].color = (*[c * 0.8 for c in sclera], 1)
+    e = cr.elements.new(iris_cos)
+    e.color = (*[c * 0.5 for c in iris], 1)
+    e = cr.elements.new((iris_cos + pupil_cos) / 2)
+    e.color = (*iris, 1)
+    e = cr.elements.new(pupil_cos)
+    e.color = (0.01, 0.008, 0.006, 1)
+    nt.links.new(neg.outputs[0], ramp.inputs["Fac"])
+    nt.links.new(ramp.outputs["Color"], p.inputs["Base Color"])
+    return m
+
+
+# ---------------------------------------------------------------- meshes
+
+def grid_mesh(name, rows, cols, point, closed_u=True, mat=None, smooth=True, subsurf=1, faces_mat=None):
+    """A mesh from a parametric surface: point(i, j) gives the vertex of row i (0..rows-1) and column
+    j (0..cols-1); columns wrap around when closed_u. faces_mat(i, j) may give a material slot index."""
+    me = bpy.data.meshes.new(name)
+    bm = bmesh.new()
+    verts = [[bm.verts.new(point(i, j)) for j in range(cols)] for i in range(rows)]
+    jmax = cols if closed_u else cols - 1
+    for i in range(rows - 1):
+        for j in range(jmax):
+            j2 = (j + 1) % cols
+            f = bm.faces.new((verts[i][j], verts[i][j2], verts[i + 1][j2], verts[i + 1][j]))
+            if faces_mat:
+                f.material_index = faces_mat(i, j)
+            f.smooth = smooth
+    bm.normal_update()
+    bm.to_mesh(me)
+    bm.free()
+    ob = bpy.data.objects.new(name, me)
+    bpy.context.scene.collection.objects.link(ob)
+    if isinstance(mat, (list, tuple)):
+        for mm in mat:
+            ob.data.materials.append(mm)
+    elif mat is not None:
+        ob.data.materials.append(mat)
+    if subsurf:
+        mod = ob.modifiers.new("sub", "SUBSURF")
+        mod.levels = subsurf
+        mod.render_levels = subsurf
+    return ob
+
+
+def sphere_mesh(name, fn, rings=48, segs=64, mat=None, subsurf=1, faces_mat=None):
+    """A closed surface from a function of the direction: fn(theta, phi) -> (x, y, z), theta 0 at the
+    top (+z) to pi at the bottom, phi around from -y (the front) toward +x."""
+    def point(i, j):
+        th = math.pi * (i + 0.5) / rings
+        ph = 2 * math.pi * j / segs
+        return fn(th, ph)
+    ob = grid_mesh(name, rings, segs, point, True, mat, True, subsurf, faces_mat)
+    # close the poles with fans
+    bm = bmesh.new()
+    bm.from_mesh(ob.data)
+    bm.verts.ensure_lookup_table()
+    top = bm.verts.new(fn(0.0, 0.0))
+    bot = bm.verts.new(fn(math.pi, 0.0))
+    bm.verts.ensure_lookup_table()
+    for j in range(segs):
+        j2 = (j + 1) % segs
+        f = bm.faces.new((top, bm.verts[j2], bm.verts[j]))
+        f.smooth = True
+        f.material_index = faces_mat(0, j) if faces_mat else 0
+        base = (rings - 1) * segs
+        f = bm.faces.new((bot, bm.verts[base + j], bm.verts[base + j2]))
+        f.smooth = True
+        f.material_index = faces_mat(rings - 2, j) if faces_mat else 0
+    bm.normal_update()
+    bm.to_mesh(ob.data)
+    bm.free()
+    return ob
+
+
+def ellipsoid(name, centre, radii, mat, rot=(0, 0, 0), subsurf=1, rings=16, segs=24):
+    """An ellipsoid built about its own origin and placed at centre, so that object coordinates (the
+    eye's iris, the noise of a material) are its own."""
+    rx, ry, rz = radii
+
+    def fn(th, ph):
+        return (rx * math.sin(th) * math.sin(ph), -ry * math.sin(th) * math.cos(ph), rz * math.cos(th))
+    ob = sphere_mesh(name, fn, rings, segs, mat, subsurf)
+    ob.location = Vector(centre)
+    ob.rotation_euler = rot
+    return ob
+
+
+def gauss(d2, s):
+    return math.exp(-d2 / (2 * s * s))
+
+
+def render_to(path):
+    s = bpy.context.scene
+    s.render.filepath = path
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    bpy.ops.render.render(write_still=True)

@@ -1,0 +1,176 @@
+"""Sprites rendered in Blender: the speakers of the dialog stage and their close-ups, and the worms.
+
+Runs the scripts in blender/ headless (Cycles on the CPU, four threads, fixed seeds and sample
+counts), then assembles their frames into the game's strips with the same names, frame counts and
+origins as before, a touch of the film grain every picture carries, and the death's fade-out.
+
+Run: /usr/bin/python3 figures.py [people|worms ...]   (no argument: all)
+"""
+import os
+import subprocess
+import sys
+from concurrent.futures import ThreadPoolExecutor
+
+import numpy as np
+from PIL import Image
+
+import common as C
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+WORK = os.path.join(C.ROOT, "build", "art_blender")
+BLENDER = os.environ.get("BLENDER", "blender")
+
+
+REUSE = os.environ.get("FIGURES_REUSE") == "1"  # while working on the assembly: keep the rendered frames
+
+
+def blender(script, *args):
+    cmd = [BLENDER, "-b", "--factory-startup", "-noaudio", "--python-exit-code", "1", "-t", "2", "-P",
+           os.path.join(HERE, "blender", script), "--", *args]
+    r = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    if r.returncode != 0:
+        sys.stderr.write(r.stdout[-3000:])
+        raise SystemExit(f"blender {script} {' '.join(args)} failed")
+
+
+def render_all(jobs):
+    """Runs the Blender jobs two at a time on two threads each (four threads in all): a job spends
+    part of its time building meshes on one thread, so two overlap well. Cycles gives the same
+    pixels whatever the thread count."""
+    if REUSE:
+        return
+    with ThreadPoolExecutor(max_workers=2) as pool:
+        for f in [pool.submit(blender, *j) for j in jobs]:
+            f.result()
+
+
+def load(path):
+    return np.asarray(Image.open(path).convert("RGBA"), np.float32) / 255.0
+
+
+def finish(frame, seed, grain=0.018):
+    """The grain of the rooms over the colour; clear pixels stay clear."""
+    out = C.grain(frame, grain, seed)
+    out[..., 3] = frame[..., 3]
+    return out
+
+
+PEOPLE = ["Hollis", "Ada", "Quira", "Edda"]
+
+
+def people_jobs():
+    return [("people.py", os.path.join(WORK, name), name, view) for name in PEOPLE for view in ("front", "side", "close")]
+
+
+# where the mouth frames were rendered (see MOUTH_BOX in blender/people.py)
+MOUTH_BOX = {"front": (230, 220, 470, 420), "side": (150, 220, 450, 420), "close": (40, 120, 260, 290)}
+
+
+def mouth_frames(d, name, view, seed):
+    """The three mouth frames: frame 0 whole, frames 1 and 2 are frame 0 with their rendered mouth box
+    laid in through a feathered edge. Outside the box the three are the same pixels, grain included,
+    so the strip compresses to little more than one frame."""
+    base = load(os.path.join(d, f"{name}_{view}_0.png"))
+    h, w = base.shape[:2]
+    x0, y0, x1, y1 = MOUTH_BOX[view]
+    yy, xx = np.mgrid[0:h, 0:w].astype(np.float32)
+    f = 14.0
+    m = np.clip(np.minimum.reduce([xx - x0, x1 - 1 - xx, yy - y0, y1 - 1 - yy]) / f, 0, 1)
+    if view == "close":
+        m = np.where(yy >= y1 - f, np.clip((xx - x0) / f, 0, 1) * np.clip((x1 - 1 - xx) / f, 0, 1), m)
+    out = [finish(base, seed)]
+    for k in (1, 2):
+        part = load(os.path.join(d, f"{name}_{view}_{k}.png"))
+        frame = base * (1 - m[..., None]) + part * m[..., None]
+        out.append(finish(frame, seed))
+    noise_free = [o.copy() for o in out]
+    for o in noise_free[1:]:
+        o[m <= 0] = noise_free[0][m <= 0]
+    return noise_free
+
+
+def people():
+    for name in PEOPLE:
+        d = os.path.join(WORK, name)
+        for view in ("front", "side"):
+            frames = mouth_frames(d, name, view, 900)
+            C.save_sprite(f"spr_{name}_{view}", frames, (350, 1300), f"{name} on the dialog stage, {view}: 0 mouth "
+                          "closed, 1 half open, 2 open; origin bottom-centre (the front slot shows the top 1020 px, "
+                          "the face above the answer buttons)", alpha_tolerance=72)
+        frames = mouth_frames(d, name, "close", 950)
+        C.save_sprite(f"spr_{name}_portrait", frames, (150, 290), f"{name} in the dialog box, a close-up of the face "
+                      "the stage does not show: 0 mouth closed, 1 half open, 2 open; origin bottom-centre",
+                      alpha_tolerance=72)
+
+
+WORMS = [
+    ("out", 8, "worm breaking out of a hole (8 frames); origin at its base, pointing up"),
+    ("move", 6, "worm crawling (6-frame loop)"),
+    ("attack", 6, "worm rearing and lunging, maw opening (6 frames)"),
+    ("death", 8, "worm convulsing and collapsing, fading at the end (8 frames)"),
+]
+
+
+def worms_jobs():
+    return [("worms.py", os.path.join(WORK, "worms"), anim) for anim, _, _ in WORMS]
+
+
+def worms():
+    d = os.path.join(WORK, "worms")
+    for anim, n, note in WORMS:
+        frames = []
+        for k in range(n):
+            f = finish(load(os.path.join(d, f"worm_{anim}_{k}.png")), 300 + k, grain=0.025)
+            if anim == "death":
+                f[..., 3] *= 1 - max(0, k - 4) / 4
+            if anim != "out":
+                # the root fades into the dark it comes out of, rather than ending on a hard cut
+                ramp = np.clip((450 - np.arange(460, dtype=np.float32)) / 70, 0, 1) ** 1.5
+                f[..., 3] *= ramp[:, None]
+            frames.append(f)
+        C.save_sprite(f"spr_worm_{anim}", frames, (160, 450), note, alpha_tolerance=72)
+
+
+PHANTOM = [
+    ("idle", 12, "the phantom girl standing, head hanging (12-frame loop); drawn additively, so pale is bright and "
+     "dark is clear"),
+    ("headsup", 16, "she lifts her head and looks at you (16 frames)"),
+    ("armsup", 16, "she raises both arms toward you (16 frames)"),
+    ("turnleft", 10, "she turns to run off to the left (10 frames)"),
+    ("run", 10, "she runs to the left in profile (10-frame loop); mirror to run right"),
+]
+
+
+def quira_jobs():
+    d = os.path.join(WORK, "quira")
+    return [("quira.py", d, "chained")] + [("quira.py", d, anim) for anim, _, _ in PHANTOM]
+
+
+def quira():
+    d = os.path.join(WORK, "quira")
+    frames = [finish(load(os.path.join(d, f"chained_{k}.png")), 400 + k) for k in range(8)]
+    C.save_sprite("spr_Quira_chained", frames, (240, 600), "the chained girl, pairs of breathing frames: 0–1 both "
+                  "chains hold, 2–3 left chain broken (left arm down), 4–5 right chain broken, 6–7 free, head raised. "
+                  "Her wrists are at (−111, −555) and (+111, −555) from the origin (feet)", alpha_tolerance=72)
+    for anim, n, note in PHANTOM:
+        frames = []
+        for k in range(n):
+            f = load(os.path.join(d, f"{anim}_{k}.png"))
+            # drawn additively: the colour carries the light, so it is premultiplied onto black
+            f[..., :3] *= f[..., 3:4]
+            frames.append(finish(f, 500 + k, grain=0.01))
+        C.save_sprite(f"spr_kidquira_{anim}", frames, (130, 550), note, alpha_tolerance=72)
+
+
+JOBS = {"people": (people_jobs, people), "worms": (worms_jobs, worms), "quira": (quira_jobs, quira)}
+
+
+def main(names):
+    names = names or list(JOBS)
+    render_all([j for n in names for j in JOBS[n][0]()])
+    for n in names:
+        JOBS[n][1]()
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])

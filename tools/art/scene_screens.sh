@@ -1,0 +1,76 @@
+#!/bin/sh
+# Screenshots of every room with its characters as the game draws them (the real OpenGL renderer,
+# offscreen): the rooms, the boiler room's talk with Hollis, Ada and Quira on the stage, Edda in the
+# reliquary, the worms out of the cellar's water and walls, the phantom in the corridor and the
+# washroom, the chained girl, the inventory and the title and settings screens.
+# Writes build/scenes/<name>.png at 1920 × 1080 and a labelled sheet build/scenes/scenes.jpg.
+# Needs `make build` first. Usage: tools/art/scene_screens.sh [OUT_DIR]; ONLY="cellar talk_hollis" takes
+# only those shots.
+set -eu
+cd "$(dirname "$0")/../.."
+OUT=$(realpath -m "${1:-build/scenes}")
+REPLAY=build/release/gloam-replay
+mkdir -p "$OUT"
+DATA=$(mktemp -d)
+trap 'rm -rf "$DATA"' EXIT
+
+# shot NAME ROOM EXTRA-LINES: enter ROOM fresh, let its title card and command run, then EXTRA.
+shot() {
+  name=$1 room=$2 extra=$3
+  case " ${ONLY:-$name} " in *" $name "*) ;; *) return 0 ;; esac
+  rm -rf "$DATA/data" && cp -r build/release/data "$DATA/data" && rm -rf "$DATA/data/save" "$DATA/data/config.ini"
+  cat > "$DATA/$name.replay" <<SCRIPT
+until room=="room_title" 2000
+step 5
+$( [ "$room" = title ] || printf 'run room=%s\nuntil controller.ROOM_LOADED==1 900\nuntil controller.FX=="" 900\nstep 30\n' "$room")
+$extra
+screenshot $OUT/$name.png
+SCRIPT
+  SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=${LP_NUM_THREADS:-4} "$REPLAY" --data "$DATA/data" \
+    --render gl "$DATA/$name.replay" > "$DATA/$name.out" || { echo "$name: replay failed" >&2; tail -3 "$DATA/$name.out" >&2; exit 1; }
+}
+
+LIGHT='run item=global.add,1001
+key tap F
+step 5'
+TALK='step 200
+click
+step 120'
+for room in corridor ward washroom office stairwell cellar boiler chapel reliquary crypt gate reality info; do
+  case $room in
+    washroom) shot "$room" "$room" "$LIGHT
+mouse 960 520
+step 120" ;;
+    crypt) shot "$room" "$room" "$LIGHT
+run dialog=close
+mouse 960 560
+step 60" ;;
+    cellar) shot "$room" "$room" "mouse 960 560
+step 420" ;;
+    corridor) shot "$room" "$room" "run dialog=close
+mouse 960 560
+step 90" ;;
+    *) shot "$room" "$room" "run dialog=close
+mouse 960 560
+step 60" ;;
+  esac
+done
+shot talk_hollis boiler "run dialog=close
+step 5
+run dialog=show,203
+$TALK"
+shot talk_edda reliquary "run dialog=show,400
+$TALK"
+shot talk_quira crypt "$LIGHT
+run dialog=show,100
+$TALK"
+shot inventory ward "run dialog=close
+run item=add,36
+run item=add,37
+key tap Escape
+step 30
+mouse 620 700
+step 10"
+shot title title "step 60"
+montage -label '%t' -pointsize 18 -font DejaVu-Sans "$OUT"/*.png -geometry 640x360+4+4 -tile 4x "$OUT/scenes.jpg"
+echo "screenshots in $OUT/"
