@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that gloam needs to build, test and run. Quiet and quick when
-# everything is there already; needs root or sudo otherwise.
+# everything is there already; needs root or sudo otherwise. The browser build's SDL2 stack is
+# built from Debian's source packages by scripts/build-web-deps.sh (make web), not here.
 set -euo pipefail
 PKGS=(build-essential cmake pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libepoxy-dev libgles-dev libegl-dev libgl-dev libgl1-mesa-dri libegl-mesa0
   nlohmann-json3-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
-  fonts-dejavu-core fonts-dseg)
+  fonts-dejavu-core fonts-dseg
+  clang clang-14 libclang-rt-14-dev
+  emscripten chromium libstb-dev node-ws dpkg-dev
+  imagemagick)  # `make screenshots`: the contact sheet
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

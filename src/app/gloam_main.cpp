@@ -8,6 +8,9 @@
 
 #include "app/common/gl_driver.h"
 #include "app/common/launch.h"
+#include "app/common/main_loop.h"
+#include "app/common/player_folder.h"
+#include "content/reader.h"
 #include "frontend/frontend.h"
 #include "platform/files.h"
 #include "platform/gl/gl_renderer.h"
@@ -21,8 +24,7 @@ using namespace gloam;
 
 namespace {
 
-// Steps behind by more than this (a stall, a debugger) are dropped rather than caught up.
-constexpr int MAX_CATCH_UP = 5;
+constexpr const char* LOG_FILE = "gloam.log";
 
 int fatal(const std::string& message) {
   std::cerr << "gloam: " << message << "\n";
@@ -30,52 +32,64 @@ int fatal(const std::string& message) {
   return 1;
 }
 
-// The data folder: the one the game was started in when it holds the database, else the one
-// the build filled.
-bool choose_data_dir(std::string& error) {
-  if (platform::file_exists("db.r")) return true;
-  return app::enter_data_dir(app::built_data_dir(), error);
+// The folders: the content is read from the folder the game was started in when it holds the
+// database, else from the one the build filled; the working directory is the player's folder,
+// which holds the saves, "config.ini" and the log.
+bool choose_folders(std::string& error) {
+  const std::string content = app::absolute_path(
+      platform::file_exists("db.r") ? std::string(".") : app::built_data_dir());
+  set_content_folder(content);
+  std::string player = app::player_folder();
+  if (player.empty()) {
+    platform::log_warning("no home folder: saves and settings stay in " + content);
+    player = content;
+  }
+  return app::prepare_player_folder(player, content, error) && app::enter_data_dir(player, error);
 }
 
-// Runs the steps that are due, drawing only the last of them; false once the game is over.
-bool run_due_steps(rt::World& world, double& behind) {
-  const double step_time = 1.0 / rt::R;
-  int due = static_cast<int>(behind / step_time);
-  if (due > MAX_CATCH_UP) behind = (due = MAX_CATCH_UP) * step_time;
-  for (int i = 0; i < due; ++i) {
-    world.draw_enabled = i == due - 1;
-    world.step();
-    behind -= step_time;
-    if (world.ended() || world.input().quit) return false;
+// The terminal gets warnings and errors; every line goes to "gloam.log" in the player's folder,
+// and with --debug to the terminal as well.
+void choose_log(int argc, char** argv) {
+  bool debug = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--debug")
+      debug = true;
+    else
+      platform::log_warning(std::string("gloam: unknown option ignored: ") + argv[i]);
   }
-  if (due == 0) SDL_Delay(1);
-  return true;
+  platform::log_debug_to_terminal(debug);
+  if (!platform::log_to_file(LOG_FILE)) platform::log_warning("cannot write the log file");
 }
 
-// The intro room only passes on to the title: its steps run undrawn, so the first frame the
-// player sees is the title's.
-void step_to_title(rt::World& world) {
-  for (int i = 0; i < rt::R && world.room() == "room_intro" && !world.ended(); ++i) {
-    world.draw_enabled = false;
-    world.step();
-  }
-  world.draw_enabled = true;
+// The intro room only passes on to the title: its steps draw into a renderer that shows
+// nothing, so the first frame the player sees is the title's.
+void step_to_title(rt::World& world, platform::Renderer& screen) {
+  platform::DiscardingRenderer unshown(screen);
+  world.services().renderer = &unshown;
+  for (int i = 0; i < rt::R && world.room() == "room_intro" && !world.ended(); ++i) world.step();
+  world.services().renderer = &screen;
 }
+
+// Time for the main loop from SDL's high-resolution counter.
+class SdlClock : public app::LoopClock {
+ public:
+  double seconds() override {
+    return static_cast<double>(SDL_GetPerformanceCounter() - start_) / freq_;
+  }
+  void rest() override { SDL_Delay(1); }
+
+ private:
+  Uint64 start_ = SDL_GetPerformanceCounter();
+  double freq_ = static_cast<double>(SDL_GetPerformanceFrequency());
+};
 
 // Steps the game at R steps per second until it ends or the window is closed.
-void play(rt::World& world, platform::GlRenderer& renderer, const platform::SdlWindow& window) {
+void play(rt::World& world, platform::GlRenderer& renderer, platform::SdlWindow& window) {
   app::start_game(world, GameOptions{"desktop"});
-  step_to_title(world);
-  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-  Uint64 last = SDL_GetPerformanceCounter();
-  double behind = 0;
-  while (!world.ended()) {
-    Uint64 now = SDL_GetPerformanceCounter();
-    behind += static_cast<double>(now - last) / freq;
-    last = now;
-    renderer.set_output_size(window.width(), window.height());
-    if (!run_due_steps(world, behind)) break;
-  }
+  step_to_title(world, renderer);
+  SdlClock clock;
+  app::MainLoop loop(world, renderer, window, clock);
+  loop.run();
 }
 
 // The exit status of a game that has stopped, showing its fatal message when it failed.
@@ -90,7 +104,7 @@ void shut_down(rt::World& world) {
   try {
     world.shutdown();
   } catch (const std::exception& e) {
-    platform::log_line(std::string("shutdown: internal error: ") + e.what());
+    platform::log_warning(std::string("shutdown: internal error: ") + e.what());
   }
 }
 
@@ -98,7 +112,7 @@ int run(platform::SdlWindow& window, const platform::Assets& assets) {
   platform::GlRenderer renderer(assets);
   if (!renderer.ok()) return fatal("OpenGL could not start: " + std::string(SDL_GetError()));
   platform::MixerAudio audio(assets);
-  platform::SdlInput input(window.sdl_window());
+  platform::SdlInput input(window.sdl_window(), &window);
   platform::NullAdverts adverts;
   rt::World world({&renderer, &audio, &input, &window, &adverts, &assets});
   world.seed(std::random_device{}());
@@ -123,14 +137,15 @@ platform::WindowOptions window_from_settings(bool& fullscreen) {
 
 }  // namespace
 
-int main(int, char**) {
+int main(int argc, char** argv) {
   app::keep_gl_driver_loaded();
   if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
     return fatal(std::string("SDL could not start: ") + SDL_GetError());
   platform::Assets assets;
   assets.load(app::built_assets_dir());
   std::string error;
-  if (!choose_data_dir(error)) return fatal(error);
+  if (!choose_folders(error)) return fatal(error);
+  choose_log(argc, argv);
   int code = 0;
   {
     bool fullscreen = false;

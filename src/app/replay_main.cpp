@@ -8,12 +8,14 @@
 
 #include "app/common/launch.h"
 #include "app/replay/commands.h"
+#include "app/replay/interrupt.h"
 #include "app/replay/options.h"
 #include "app/replay/session.h"
 
 using namespace gloam;
 
 int main(int argc, char** argv) {
+  replay::catch_interrupts();
   replay::Options options;
   std::string error;
   if (!replay::parse_options(argc, argv, options, error)) {
@@ -37,7 +39,9 @@ int main(int argc, char** argv) {
     record_draws = replay::script_reads_draws(file.str());
   }
   if (!app::enter_data_dir(options.data, error)) {
-    std::cout << nlohmann::json{{"fatal", error}}.dump() << std::endl;
+    std::cout << nlohmann::json{{"fatal", error}}.dump(-1, ' ', false,
+                                                       nlohmann::json::error_handler_t::replace)
+              << std::endl;
     return replay::EXIT_FATAL;
   }
   int code = 0;

@@ -9,6 +9,7 @@
 
 #include "content/reader.h"
 #include "content/scramble.h"
+#include "platform/files.h"
 
 namespace gloam {
 namespace fs = std::filesystem;
@@ -42,8 +43,10 @@ std::vector<std::string> matching_names(const fs::path& dir, const std::string& 
   return names;
 }
 
-std::string output_name(std::string name, const std::string& ext, const std::string& ext_out) {
-  return name.replace(name.find(ext), ext.size(), ext_out);
+// The name with its extension, the ".<ext>" at its end, changed to ".<ext_out>".
+std::string output_name(const std::string& name, const std::string& ext,
+                        const std::string& ext_out) {
+  return name.substr(0, name.size() - ext.size()) + ext_out;
 }
 
 std::string describe(const ScrambleError& e) {
@@ -77,25 +80,21 @@ bool scramble_file(const std::string& shown, std::string_view bytes, std::string
 }
 
 // Writes beside the target and renames over it, so a failed write leaves the old output whole.
-bool write_replacing(const fs::path& target, const std::string& text) {
-  fs::path tmp = target;
-  tmp += ".tmp~";
-  {
-    std::ofstream o(tmp, std::ios::binary | std::ios::trunc);
-    if (!o) return false;
-    o.write(text.data(), static_cast<std::streamsize>(text.size()));
-    if (!o.flush()) return false;
-  }
-  std::error_code ec;
-  fs::rename(tmp, target, ec);
-  if (ec) fs::remove(tmp, ec);
-  return !ec;
+bool write_replacing(const fs::path& target, const std::string& text, std::string& error) {
+  return platform::write_atomic(target.string(), text, error);
+}
+
+bool has_separator(const std::string& ext) {
+  return ext.find_first_of("/\\") != std::string::npos;
 }
 
 bool check_arguments(const fs::path& dir, const std::string& ext, const std::string& ext_out,
                      EncryptAllReport& r) {
   if (ext.empty() || ext_out.empty()) {
     r.messages.push_back("the extensions must not be empty");
+  } else if (has_separator(ext) || has_separator(ext_out)) {
+    r.messages.push_back("an extension must not hold a path separator (\"" +
+                         (has_separator(ext) ? ext : ext_out) + "\"); nothing done");
   } else if (ext == ext_out) {
     r.messages.push_back("ext and extOut are both \"" + ext +
                          "\": the output would overwrite the plain files; nothing done");
@@ -114,11 +113,12 @@ void scramble_one(const fs::path& dir, const std::string& name, const std::strin
   if (!read_bytes(in, bytes)) {
     message = in.string() + ": cannot be read; file not scrambled";
   } else if (scramble_file(in.string(), bytes, scrambled, message)) {
-    if (write_replacing(dir / out_name, scrambled)) {
+    std::string error;
+    if (write_replacing(dir / out_name, scrambled, error)) {
       ++r.scrambled;
       return;
     }
-    message = (dir / out_name).string() + ": cannot be written";
+    message = (dir / out_name).string() + ": cannot be written (" + error + ")";
   }
   ++r.refused;
   r.messages.push_back(message);

@@ -20,12 +20,14 @@ struct EncryptAllReport {
 };
 
 // Scrambles every regular file "*.<ext>" of dir (relative to the working directory or absolute),
-// in name order, at most 999, into the file named with the first occurrence of ext replaced by
-// ext_out, one scrambled line per plain line. Plain files are UTF-8 (a leading byte-order mark is
-// dropped; "\r\n" line breaks are read as line breaks). A file with a character the format cannot
-// hold, or bytes that are not UTF-8, is refused as a whole: its output is not written. Equal or
-// empty extensions, and an output name that is one of the input files, are refused too, because
-// the output would overwrite the plain source.
+// in name order, at most 999, into the file named with its final ".<ext>" replaced by
+// ".<ext_out>", one scrambled line per plain line. Plain files are UTF-8 (a leading byte-order mark
+// is dropped; "\r\n" line breaks are read as line breaks). A file with a character the format
+// cannot hold, or bytes that are not UTF-8, is refused as a whole: its output is not written. Equal
+// or empty extensions, an extension holding a path separator (the output would land outside the
+// folder), and an output name that is one of the input files, are refused too, because the output
+// would overwrite the plain source. A file whose output cannot be written (a folder standing in
+// its place, a read-only file) is refused with the system's reason.
 EncryptAllReport encrypt_all(const std::string& dir, const std::string& ext,
                              const std::string& ext_out);
 

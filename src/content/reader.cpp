@@ -10,6 +10,8 @@
 namespace gloam {
 namespace {
 
+std::string g_content_folder;
+
 // Reads a whole regular file. Folders, missing files and read errors all fail.
 bool read_file(const std::string& path, std::string& bytes) {
   std::error_code ec;
@@ -50,15 +52,29 @@ bool JSON_from_bytes(std::string_view bytes, Tree& out) {
   if (parse_tree(text, out)) return true;
   out = Tree(-1);
   platform::log_line("ERROR 24: Parse error");
-  platform::log_line(text);
+  platform::log_line(platform::log_clip(text));
   return false;
+}
+
+void set_content_folder(const std::string& dir) {
+  g_content_folder = dir;
+}
+
+const std::string& content_folder() {
+  return g_content_folder;
+}
+
+std::string content_path(const std::string& path) {
+  const std::filesystem::path p(path);
+  if (g_content_folder.empty() || !p.is_relative()) return path;
+  return (std::filesystem::path(g_content_folder) / p).string();
 }
 
 bool JSON(const std::string& path, Tree& out) {
   std::string bytes;
   bool ok = false;
   try {
-    ok = read_file(path, bytes);
+    ok = read_file(content_path(path), bytes);
   } catch (...) {
     ok = false;
   }

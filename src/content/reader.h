@@ -10,7 +10,15 @@
 
 namespace gloam {
 
-// Reads the content file at path (relative to the working directory, the game's data folder).
+// The folder that relative content paths are read from. Empty (the default) reads them from the
+// working directory, which then holds content, saves and settings alike (gloam-replay --data);
+// the game points it at the built content while its working directory is the player's folder.
+void set_content_folder(const std::string& dir);
+const std::string& content_folder();
+// A content path as the reader opens it: a relative one inside the content folder.
+std::string content_path(const std::string& path);
+
+// Reads the content file at path (relative to the content folder).
 // On success out holds the tree; on failure out is -1 and the debug log has
 // "ERROR 8: file not found" (no such file, a folder, unreadable) or "ERROR 24: Parse error"
 // followed by a line with the collected text. Never throws.

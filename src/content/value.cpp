@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/chars.h"
+
 namespace gloam {
 namespace {
 
@@ -24,6 +26,15 @@ bool is_decimal(const char* p, const char* end) {
   return digits > 0 && p == end;
 }
 
+// True when the digits before the point (of an unsigned decimal) are all zeros: the number is
+// below 1, so when it does not fit a double it is too small, never too big.
+bool whole_part_is_zero(const char* p, const char* end) {
+  for (; p < end && *p != '.'; ++p) {
+    if (*p != '0') return false;
+  }
+  return true;
+}
+
 // Trims blanks on both sides; false when what is left is not a decimal number.
 bool parse_decimal(const std::string& s, double& out) {
   const char* p = s.data();
@@ -34,9 +45,9 @@ bool parse_decimal(const std::string& s, double& out) {
   bool negative = *p == '-';
   if (*p == '+' || *p == '-') ++p;
   double v = 0;
-  auto res = std::from_chars(p, end, v, std::chars_format::fixed);
+  auto res = platform::chars_to_double(p, end, v, std::chars_format::fixed);
   if (res.ec == std::errc::result_out_of_range)
-    v = HUGE_VAL;  // absurdly long digit strings
+    v = whole_part_is_zero(p, end) ? 0 : HUGE_VAL;  // too small to hold is 0, too big infinite
   else if (res.ptr != end)
     return false;
   out = negative ? -v : v;
@@ -92,7 +103,7 @@ std::string number_to_text(double n) {
   if (std::isinf(n)) return n > 0 ? "inf" : "-inf";
   if (n == 0) return "0";  // also -0
   char buf[400];
-  auto res = std::to_chars(buf, buf + sizeof buf, n, std::chars_format::fixed);
+  auto res = platform::double_to_fixed_chars(buf, buf + sizeof buf, n);
   if (res.ec != std::errc()) return "0";
   return std::string(buf, res.ptr);
 }
@@ -105,6 +116,20 @@ double text_to_number(const std::string& s) {
 bool text_is_number(const std::string& s) {
   double v = 0;
   return parse_decimal(s, v);
+}
+
+// The bounds are compared as doubles before the cast: INT_MAX + 1 and INT_MIN - 1 are exact
+// there, so every value strictly between them cuts to an int.
+int to_int(double v, int fallback) {
+  constexpr double above = 2147483648.0, below = -2147483649.0;
+  if (!(v > below && v < above)) return fallback;  // also NaN
+  return static_cast<int>(v);
+}
+
+int clamp_to_int(double v, int lo, int hi) {
+  if (std::isnan(v) || v <= lo) return lo;
+  if (v >= hi) return hi;
+  return static_cast<int>(v);
 }
 
 }  // namespace gloam

@@ -58,4 +58,11 @@ double text_to_number(const std::string& s);
 // True when text_to_number would read a real number from the text (not the 0 of garbage).
 bool text_is_number(const std::string& s);
 
+// A content number as an int: cut toward zero, or `fallback` when it is not finite or its whole
+// part does not fit an int. Content numbers reach indexes, alarms and ids only through these,
+// so no number can make the conversion undefined.
+int to_int(double v, int fallback = -1);
+// Cut toward zero and held within [lo, hi]; NaN gives lo.
+int clamp_to_int(double v, int lo, int hi);
+
 }  // namespace gloam

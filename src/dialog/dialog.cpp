@@ -48,12 +48,12 @@ void open_info(oDialog& d, const Value& id) {
   d.auto_close = 1;
   if (!id.is_number()) {
     d.node = Tree(0);
-    d.TEXT_f = id.text();
+    d.set_full_text(id.text());
     return;
   }
   const Tree& rec = database_info(id.number());
   d.node = rec;
-  d.TEXT_f = is_none(rec) ? "undefined text id = " + id.text() : node_text(rec, "text");
+  d.set_full_text(is_none(rec) ? "undefined text id = " + id.text() : node_text(rec, "text"));
 }
 
 void open_node(oDialog& d, const Value& id) {
@@ -169,11 +169,12 @@ oDialogChar* oDialog::character(int i) const {
 }
 
 oDialogChar* oDialog::speaker() const {
-  return char_active > 0 ? character(static_cast<int>(char_active)) : nullptr;
+  return char_active > 0 ? character(to_int(char_active)) : nullptr;
 }
 
-double oDialog::text_length() const {
-  return static_cast<double>(utf8_length(TEXT_f));
+void oDialog::set_full_text(std::string text) {
+  TEXT_f = std::move(text);
+  text_length_ = static_cast<double>(utf8_length(TEXT_f));
 }
 
 void oDialog::reveal() {

@@ -47,11 +47,12 @@ void take_answer(oDialogButton& b) {
     return;
   }
   const Tree& next = dialog_node(b.node);
+  d->node = next;
+  // A node the dialog file does not hold: the dialog is left on no node, its answers in place.
   if (is_none(next)) {
     platform::log_line("Dialog.id[" + b.node.text() + "] no found");
     return;
   }
-  d->node = next;
   dialog_buttons_destroy();
   d->ini = 0;
   dialog_next(*d);
@@ -66,7 +67,9 @@ void oDialogButton::on_create() {
   sprite_index = rt::world().services().assets->sprite("spr_Answers");
 }
 
+// An answer without a label is no answer the player can see: it is neither drawn nor taken.
 void oDialogButton::on_hover() {
+  if (text.empty()) return;
   image_index = 1;
   if (oDialog* d = the_dialog()) d->CHOICE_info = info_text(info);
 }
@@ -77,6 +80,7 @@ void oDialogButton::on_leave() {
 }
 
 void oDialogButton::on_left_release() {
+  if (text.empty()) return;
   rt::world().io_clear();
   oDialog* d = the_dialog();
   if (!d) return;
@@ -97,10 +101,10 @@ void oDialogButton::on_draw() {
   platform::Renderer& r = *w.services().renderer;
   x = w.view_x + xx;
   y = w.view_y + yy;
+  if (text.empty()) return;
   if (sprite_index >= 0) r.sprite(sprite_index, image_index, x, y, 1, 1, 0, WHITE, 1);
   const double ws = label_scale();
   draw_shape(r, ws);
-  if (text.empty()) return;
   const ButtonLayout& l = layout_of(button);
   r.text(x + l.label_dx + l.label_dw * BODY_W * ws, y + l.label_dy, text, label_style(color));
 }
@@ -119,7 +123,8 @@ void oDialogButton::draw_shape(platform::Renderer& r, double ws) const {
   r.sprite_part(shape, 0, BODY_W, 0, CAP_W, PIECE_H, x - l.sx * 62, edge_y, l.sx, l.sy, WHITE, 1);
 }
 
-void oDialogButton::dump_fields(nlohmann::json& out) const {
+void oDialogButton::dump_fields(nlohmann::json& dump) const {
+  nlohmann::json& out = dump["fields"];
   out["button"] = button;
   out["text"] = text;
   out["info"] = info_text(info);

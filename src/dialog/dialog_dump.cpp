@@ -18,6 +18,7 @@ nlohmann::json instance_json(const rt::Instance& inst) {
   const platform::Assets* a = rt::world().services().assets;
   nlohmann::json out = {
       {"id", inst.id},
+      {"kind", std::string(inst.kind_name())},
       {"x", inst.x},
       {"y", inst.y},
       {"depth", inst.depth},
@@ -57,8 +58,11 @@ nlohmann::json json_of(const Value& v) {
   return v.text();
 }
 
-void oDialog::dump_fields(nlohmann::json& out) const {
+// The dialog's own fields: under "fields" in its instance's entry, at the top of the dialog
+// section (which adds the stage and the answers).
+nlohmann::json oDialog::own_fields() const {
   const platform::Assets* a = rt::world().services().assets;
+  nlohmann::json out = nlohmann::json::object();
   out["type"] = type;
   out["ini"] = ini;
   out["node"] = node_id(node);
@@ -77,16 +81,20 @@ void oDialog::dump_fields(nlohmann::json& out) const {
   out["CHAR_color"] = CHAR_color;
   out["background"] =
       a && background >= 0 ? nlohmann::json(a->picture_name(background)) : nlohmann::json(-1);
-  out["chars"] = stage(*this);
-  out["buttons"] = buttons();
+  return out;
+}
+
+void oDialog::dump_fields(nlohmann::json& out) const {
+  out["fields"] = own_fields();
 }
 
 nlohmann::json dump_dialog() {
   if (!rt::has_world()) return nullptr;
   const oDialog* d = the_dialog();
   if (!d) return nullptr;
-  nlohmann::json out = nlohmann::json::object();
-  d->dump_fields(out);
+  nlohmann::json out = d->own_fields();
+  out["chars"] = stage(*d);
+  out["buttons"] = buttons();
   return out;
 }
 

@@ -33,7 +33,7 @@ void dialog_load(const std::string& name) {
   }
   const std::string file = dialog_file(name);
   std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) {
+  if (!std::filesystem::exists(content_path(file), ec)) {
     platform::log_line("dialog file [" + file + "] no found");
     return;
   }

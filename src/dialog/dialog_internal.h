@@ -111,16 +111,23 @@ class oDialog : public rt::Instance {
   void on_destroy() override;
   void on_alarm(int slot) override;
   void dump_fields(nlohmann::json& out) const override;
+  // The dialog's own fields as the dump shows them (without the stage and the answers).
+  nlohmann::json own_fields() const;
 
   // Stage character i (1..3), or nullptr when it is gone.
   oDialogChar* character(int i) const;
   // The speaking stage character, or nullptr when the box speaker speaks.
   oDialogChar* speaker() const;
-  // Number of characters of TEXT_f (UTF-8 characters, not bytes).
-  double text_length() const;
+  // Number of characters of TEXT_f (UTF-8 characters, not bytes), counted when it is set.
+  double text_length() const { return text_length_; }
+  // Sets the full text of the node (TEXT_f) and counts its characters once.
+  void set_full_text(std::string text);
   // Shows the rest of a typing text with the next tick (a tap or a release while typing).
   void reveal();
   bool typing() const { return TEXT_i < text_length(); }
+
+ private:
+  double text_length_ = 0;
 };
 
 // The open dialog, or nullptr.
@@ -171,6 +178,8 @@ std::string utf8_prefix(const std::string& s, size_t chars);
 std::string utf8_at(const std::string& s, size_t position);
 // "#" starts a new line in drawn dialog text.
 std::string drawn_text(const std::string& s);
+// A line as the player reads it: the "|" that marks an aside sets the style and is not shown.
+std::string spoken_text(const std::string& s);
 
 // The speaking frame for a sprite of n frames: 0 for 1 frame, and for 2 to 6 frames a pick from
 // 0, 0, 1, ..., n - 1 by `draw` (a whole number 0..n); 0 for any other count.

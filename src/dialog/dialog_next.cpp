@@ -51,7 +51,7 @@ bool advance(oDialog& d, bool reset_ini) {
 void restart_text(oDialog& d) {
   d.TEXT = "";
   d.TEXT_i = 0;
-  d.TEXT_f = node_text(d.node, "text");
+  d.set_full_text(node_text(d.node, "text"));
 }
 
 void play_voice(oDialog& d) {
@@ -176,7 +176,7 @@ void highlight_speaker(oDialog& d) {
   if (!sp) return;
   d.NAME = sp->name;
   static constexpr int OTHERS[4][2] = {{0, 0}, {2, 3}, {1, 3}, {1, 2}};
-  const int s = static_cast<int>(d.char_active);
+  const int s = clamp_to_int(d.char_active, 0, 3);
   if (sp->pos != 1) dialog_character_change(d, OTHERS[s][0], OTHERS[s][1]);
 }
 
@@ -205,7 +205,7 @@ void next_narration(oDialog& d) {
 
 void next_intro(oDialog& d) {
   if (!advance(d, false)) return;
-  d.TEXT_f = node_text(d.node, "text");
+  d.set_full_text(node_text(d.node, "text"));
   d.TEXT = d.TEXT_f;
   d.TEXT_i = d.text_length();
   d.alarm[0] = alarm_steps(10 * d.TEXT_i);
@@ -245,7 +245,7 @@ void dialog_next(oDialog& d) {
     return;
   }
   stop_voice();
-  switch (static_cast<int>(d.type)) {
+  switch (to_int(d.type)) {
     case 0:
       next_conversation(d);
       break;

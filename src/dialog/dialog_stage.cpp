@@ -105,7 +105,8 @@ void oDialogChar::on_draw() {
                                           image_yscale, image_angle, image_blend, image_alpha);
 }
 
-void oDialogChar::dump_fields(nlohmann::json& out) const {
+void oDialogChar::dump_fields(nlohmann::json& dump) const {
+  nlohmann::json& out = dump["fields"];
   out["ID"] = ID;
   out["pos"] = pos;
   out["scale"] = scale;
@@ -124,7 +125,7 @@ void dialog_character_change(oDialog& d, int a, int b) {
   oDialogChar* s = d.speaker();
   if (!s) return;
   const rt::World& w = rt::world();
-  const int o = std::clamp(static_cast<int>(s->pos), 1, 3);
+  const int o = clamp_to_int(s->pos, 1, 3);
   const double fx = w.view_x + d.pos[1].x, fy = w.view_y + d.pos[1].y;
   const double ox = w.view_x + d.pos[o].x, oy = w.view_y + d.pos[o].y;
   s->glide(ox, oy, fx, fy, d.move_speed);

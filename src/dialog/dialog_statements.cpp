@@ -145,7 +145,7 @@ bool cmd_chat(Statement& st) {
 
 oDialogChar* addressed(const Statement& st) {
   const oDialog* d = the_dialog();
-  return d ? d->character(static_cast<int>(st.number(1))) : nullptr;
+  return d ? d->character(to_int(st.number(1))) : nullptr;
 }
 
 // One character sets the mood; a longer value ("+1", "-2", "12") is added to it.

@@ -46,6 +46,10 @@ std::string drawn_text(const std::string& s) {
   return out;
 }
 
+std::string spoken_text(const std::string& s) {
+  return drawn_text(s.rfind('|', 0) == 0 ? s.substr(1) : s);
+}
+
 int speaking_frame(int frames, int draw) {
   if (frames < 2 || frames > 6) return 0;
   // The list 0, 0, 1, ..., n - 1: frame 0 twice, so the closed mouth is the likeliest.

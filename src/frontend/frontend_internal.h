@@ -10,5 +10,7 @@ void start_play_room_view();
 void rebuild_and_apply();
 // Registers the `game` and `setting` statements and the new-game answer.
 void install_statements();
+// Registers Alt+Enter, which switches full screen on and off.
+void install_fullscreen_key();
 
 }  // namespace gloam::frontend

@@ -51,6 +51,8 @@ void config_load() {
   ControllerState* c = controller();
   if (!c) return;
   hints_startup_video();
+  for (const std::string& name : platform::remove_stale_temporaries(".", {CONFIG_FILE}))
+    platform::log_line("config: removed [" + name + "], left by an unfinished write");
   platform::Ini ini;
   if (platform::file_exists(CONFIG_FILE) && !ini.load(CONFIG_FILE))
     platform::log_line("config: [config.ini] can't be read, the defaults apply");
@@ -78,11 +80,14 @@ void config_save() {
   ini.write(CONFIG_SECTION, "volume", number_to_text(G().VOLUME));
   ini.write(CONFIG_SECTION, "screen_size", number_to_text(c->config_screen_size));
   ini.write(CONFIG_SECTION, "screen_full", number_to_text(c->config_screen_full));
-  if (!ini.save(CONFIG_FILE)) platform::log_line("config: [config.ini] can't be written");
+  std::string error;
+  if (!ini.save(CONFIG_FILE, error))
+    platform::log_line("config: [config.ini] can't be written (" + error + ")");
 }
 
 // The frame is always the 1920 × 1080 view: the renderer letter-boxes it into whatever size the
-// window has, so the window size is the only size there is to set.
+// window really has (the main loop tells it each frame), so the window size is the only size
+// there is to set.
 void config_apply() {
   const ControllerState* c = controller();
   if (!c || !rt::has_world()) return;
@@ -93,7 +98,6 @@ void config_apply() {
     s.window->set_fullscreen(c->config_screen_full != 0);
     s.window->set_size(w, h);
   }
-  if (s.renderer) s.renderer->set_output_size(w, h);
   g_play_view_set = true;
 }
 

@@ -6,6 +6,7 @@
 
 #include "controller/hooks.h"
 #include "controller/state.h"
+#include "frontend/ending.h"
 #include "frontend/frontend.h"
 #include "frontend/frontend_internal.h"
 #include "platform/files.h"
@@ -18,9 +19,11 @@ namespace gloam {
 namespace {
 
 constexpr double VOLUME_STEP = 0.1;
+constexpr const char* PLAY_ROOM = "room_default";
+constexpr const char* TITLE_ROOM = "room_title";
 
 bool saved_game_exists() {
-  return platform::file_exists(SAVE_GAME_FILE);
+  return Game_saved();
 }
 
 void game_new(Statement&) {
@@ -32,8 +35,37 @@ void game_continue(Statement&) {
   if (saved_game_exists()) Game_load();
 }
 
+// The settings room is a step aside, not a place in the story: it remembers the room it was
+// entered from (none from the title), and the saved game keeps naming that room.
+std::string& settings_entered_from() {
+  static std::string room;
+  return room;
+}
+
 void game_setting(Statement&) {
+  ControllerState* c = controller();
+  const bool from_story = !is_null(c->ROOM) && c->ROOM.text() != SETTINGS_ROOM &&
+                          rt::world().room() == PLAY_ROOM;
+  if (from_story) settings_entered_from() = c->ROOM.text();
+  if (!from_story && (is_null(c->ROOM) || c->ROOM.text() != SETTINGS_ROOM))
+    settings_entered_from().clear();
+  const std::string back = settings_entered_from();
   room_load(SETTINGS_ROOM);
+  if (from_story) Game_save(back);
+}
+
+// Out of the settings room: to the story room it was entered from, or to the title.
+void game_back(Statement&) {
+  const std::string room = settings_entered_from();
+  settings_entered_from().clear();
+  if (!room.empty()) return room_load(room);
+  if (platform::Audio* a = rt::world().services().audio) a->stop_all();
+  rt::world().room_goto(TITLE_ROOM);
+}
+
+// "game=end,<text>": the closing screen of an ending, with a database text.
+void game_end(Statement& st) {
+  frontend::show_ending(st.number(1, -1));
 }
 
 // A player's exit: the settings and saves on disk were written when they changed.
@@ -81,6 +113,8 @@ constexpr SubStatement GAME_STATEMENTS[] = {
     {"new", game_new},            // new game, asking first when a saved game exists
     {"continue", game_continue},  // the saved game, when there is one
     {"setting", game_setting},    // the story room "reality"
+    {"back", game_back},          // out of "reality": where it was entered from
+    {"end", game_end},            // an ending's closing screen, then the title
     {"exit", game_exit},          // ends the game
 };
 

@@ -6,9 +6,11 @@
 
 #include "controller/hooks.h"
 #include "controller/state.h"
+#include "frontend/ending.h"
 #include "frontend/frontend.h"
 #include "frontend/frontend_internal.h"
 #include "platform/files.h"
+#include "rooms/rooms.h"
 #include "runtime/world.h"
 #include "scene/scene.h"
 
@@ -40,7 +42,7 @@ bool never(const ControllerState&, int) {
   return false;
 }
 bool no_saved_game(const ControllerState&, int) {
-  return !platform::file_exists(SAVE_GAME_FILE);
+  return !Game_saved();
 }
 bool current_size(const ControllerState& c, int size) {
   return c.config_screen_size == size;
@@ -65,7 +67,7 @@ struct ButtonRow {
 constexpr ButtonRow MAIN_BUTTONS[] = {
     {"New Game", 1568, 600, "view=goto,0,0;game=new", 0, never},
     {"Continue", 1568, 676, "view=goto,0,0;game=continue", 0, no_saved_game},
-    {"Settings", 1568, 752, "view=goto,0,2000", 0, never},
+    {"Settings", 1568, 752, "view=goto,0,0;game=setting", 0, never},
     {"Exit", 1568, 828, "view=goto,0,0;game=exit", 0, never},
     {"Back", 80, 2080, "view=goto,0,0;setting=save", 0, never},
     {"Screen Size", 200, 2200, "", 0, never},
@@ -172,6 +174,8 @@ void install_frontend() {
   add_hook(Phase::DrawEndTitleSplash, draw_title_splash);
   set_config_load(config_load);
   frontend::install_statements();
+  frontend::install_fullscreen_key();
+  frontend::register_ending_kind();
 }
 
 }  // namespace gloam

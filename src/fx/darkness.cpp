@@ -13,15 +13,16 @@ namespace gloam {
 namespace {
 
 constexpr int BLACK = 0x000000;
-constexpr int WHITE = 0xFFFFFF;
 
-// Four bands around the square at the pointer, the picture drawn after the left band.
+// Four bands around the square at the pointer, the picture drawn after the left band. The
+// picture is a mask: only its alpha counts, so it is drawn black and its rim meets the bands
+// without a seam, whatever colour the picture's pixels have.
 void draw_beam(platform::Renderer& r, const rt::World& w, int picture) {
   const double vx = w.view_x, vy = w.view_y, vr = vx + w.view_w, vb = vy + w.view_h;
   const double mx = w.pointer_room_x(), my = w.pointer_room_y();
   r.rect(vx, vy, vr, my - BEAM_HALF, BLACK, 1, false);
   r.rect(vx, my - BEAM_HALF, mx - BEAM_HALF, my + BEAM_HALF, BLACK, 1, false);
-  if (picture >= 0) r.picture(picture, mx - BEAM_HALF, my - BEAM_HALF, 1, 1, 0, WHITE, 1);
+  if (picture >= 0) r.picture(picture, mx - BEAM_HALF, my - BEAM_HALF, 1, 1, 0, BLACK, 1);
   r.rect(vx, my + BEAM_HALF, vr, vb, BLACK, 1, false);
   r.rect(mx + BEAM_HALF, my - BEAM_HALF, vr, my + BEAM_HALF, BLACK, 1, false);
 }
@@ -52,7 +53,9 @@ void draw_darkness() {
   rt::World& w = rt::world();
   platform::Renderer* r = w.services().renderer;
   if (!r) return;
-  if (c->FOCO == 1) {
+  // A room's title card comes before the flashlight is raised: a dark room shows nothing of
+  // itself until the card has passed.
+  if (c->FOCO == 1 && c->FX != "title") {
     const platform::Assets* a = w.services().assets;
     draw_beam(*r, w, a ? a->picture(FLASHLIGHT_PICTURE) : -1);
   } else {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "fx/effects.h"
+#include "platform/text_layout.h"
 #include "runtime/world.h"
 
 namespace gloam {
@@ -36,7 +37,13 @@ void centred_text(const View& v, double x, double y, const std::string& text, co
   style.valign = platform::VAlign::Top;
   style.color = WHITE;
   style.alpha = alpha;
-  v.r.text(x, y, text, style);
+  // Only what can show across the view is laid out and drawn, however long the room's name.
+  platform::TextArea area;
+  area.w = v.w;
+  area.h = v.h;
+  const int sized = style.font >= 0 ? style.font : font(v, "font_default");
+  if (v.assets && sized >= 0) area.font_size = v.assets->font_at(sized).size;
+  v.r.text(x, y, platform::clip_to_area(text, area), style);
 }
 
 // A band across the middle third; with a first line, the two lines and a cyan bar that shrinks

@@ -24,8 +24,10 @@ constexpr const char* READY = "Ready";
 constexpr const char* FLIPNET_MORE_APPS = "flipnet.more_apps";
 constexpr const char* FLIPNET_REWARDED_VIDEO = "flipnet.rewarded_video";
 
-// Set when the video service was started on this platform; the start-up video needs it.
-bool g_video_started = false;
+// The platforms whose advert services include the video service.
+bool has_video_service(const std::string& os) {
+  return os == "android" || os == "ios";
+}
 
 platform::Adverts* adverts() {
   return rt::has_world() ? rt::world().services().adverts : nullptr;
@@ -35,7 +37,6 @@ void start_reelnet(platform::Adverts& a) {
   // Application id, zone id and an empty options text.
   a.start(AdRole::Video, REELNET,
           std::string(cfg::REELNET_APP_ID) + "," + cfg::REELNET_ZONE_ID + ",");
-  g_video_started = true;
 }
 
 void start_gatenet(platform::Adverts& a) {
@@ -84,14 +85,13 @@ const Provider* provider_named(const std::string& name) {
 
 // ads=<provider>,<alarm>
 bool cmd_ads(Statement& st) {
-  ads_show(st.self, st.field(0), static_cast<int>(st.number(1, -1)));
+  ads_show(st.self, st.field(0), to_int(st.number(1, -1)));
   return true;
 }
 
 }  // namespace
 
 void advert_start() {
-  g_video_started = false;
   platform::Adverts* a = adverts();
   if (!a) return;
   const std::string& os = os_type();
@@ -102,8 +102,9 @@ void advert_start() {
   if (os == "android" || os == "ios") start_flipnet(*a);
 }
 
+// Every start on a platform with the video service shows a video advert.
 void hints_startup_video() {
-  if (platform::Adverts* a = adverts(); a && g_video_started) show_reelnet(*a);
+  if (platform::Adverts* a = adverts(); a && has_video_service(os_type())) show_reelnet(*a);
 }
 
 // The alarm is set whatever the advert does: the game never waits for an advert to be watched.

@@ -22,10 +22,11 @@ void answer_hint(int id, int status) {
   if (!c || c->DIALOG_ADS < 0 || id != c->DIALOG_ADS || status != 1) return;
   const double k = hint_counter(*c) + 1;
   c->HINTS.set(0, 0, k);
-  const int row = static_cast<int>(k);
+  const int row = to_int(k);
   if (is_null(c->HINTS.get(row, 2))) return;
-  // The inventory that asked is still open: the advert and the hint show over the room.
-  if (c->inventory == 1) openMenu();
+  // openMenu toggles: it closes the inventory that asked, so the advert and the hint show over
+  // the room (content asking from a room with the inventory closed opens it instead).
+  openMenu();
   // Only a known provider makes a statement; its name then holds nothing but letters.
   const std::string provider = c->HINTS.get(row, 1).text();
   if (hints::provider_known(provider))
@@ -35,7 +36,7 @@ void answer_hint(int id, int status) {
 void run_hint() {
   ControllerState* c = controller();
   if (!c) return;
-  const Value command = c->HINTS.get(static_cast<int>(hint_counter(*c)), 2);
+  const Value command = c->HINTS.get(to_int(hint_counter(*c)), 2);
   if (!is_null(command)) COMMAND(c, command);
 }
 

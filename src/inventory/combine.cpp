@@ -13,6 +13,8 @@ namespace {
 
 constexpr const char* NO_REFILL = "can't refill the weapon until it has bullets";
 constexpr int GUN_REFILL = 6;
+// A refused combination on the inventory screen answers with this short sound as well as its line.
+constexpr const char* REFUSED_SOUND = "sound_error";
 
 // The result id when item `a` combines with item `b`, or -1.
 double combine_result(double a, double b) {
@@ -74,10 +76,12 @@ void menu_fusion(rt::Instance* self) {
   const double result = combine_result(a, b);
   if (result < 0) {
     c.fusion_info = "can't combine";
+    inv::play_once(REFUSED_SOUND);
     return;
   }
   if (result == ITEM_GUN && c.bullets > 0) {
     c.fusion_info = NO_REFILL;
+    inv::play_once(REFUSED_SOUND);
     return;
   }
   if (result == ITEM_GUN) c.bullets += GUN_REFILL;

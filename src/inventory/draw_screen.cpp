@@ -1,5 +1,7 @@
 // The inventory screen: the backdrop, the items page (panels, grid, selected item, combine panel)
 // and the tools page. The grid's squares take their presses here, while the controller draws.
+#include <algorithm>
+
 #include "inventory/inventory.h"
 #include "inventory/inventory_internal.h"
 
@@ -12,6 +14,9 @@ using platform::TextStyle;
 constexpr double GRID_X = 390, GRID_Y = 640, SQUARE = 109, GRID_STEP = 119;
 constexpr double TOOL_X = 400, TOOL_Y = 250, TOOL_STEP = 200, TOOL_SQUARE = 170;
 constexpr int TOOL_COLS = 6, TOOLS_SHOWN = 18;
+constexpr double DESC_X = 790, DESC_Y = 210, DESC_W = 510, DESC_H = 330, DESC_PAD = 10;
+constexpr double MIN_LOOK_SCALE = 0.55;
+constexpr const char* COMBINE_PROMPT = "Combine again to try them together.";
 
 double vx() {
   return inv::W().view_x;
@@ -48,24 +53,49 @@ void draw_grid() {
   }
 }
 
+// With the second item chosen and nothing said yet, a dim line tells what the next press does.
 void draw_combine_panel() {
   const ControllerState& c = inv::ctl();
   draw_slot(vx() + 880, vy() + 140, 290, 420);
   if (!inv::slot_empty(c.item_add))
     icon(G().ITEMS[c.item_add][inv::I_ICON], vx() + 1040, vy() + 340, 2, inv::WHITE);
+  if (c.fusion_info.empty() && !inv::slot_empty(c.item_add)) {
+    TextStyle hint = text_style(inv::WHITE);
+    hint.alpha = 0.6;
+    inv::renderer()->text(vx() + 400, vy() + 590, COMBINE_PROMPT, hint);
+    return;
+  }
   inv::renderer()->text(vx() + 400, vy() + 590, inv::lines_of(c.fusion_info),
                         text_style(inv::YELLOW));
 }
 
+// The description panel (790..1300 across, 210..540 down). The name stands above it at 1080,
+// moved left as far as a long name needs to end inside the panel; a look text too long for the
+// panel is drawn smaller until it fits.
 void draw_description(int s) {
   platform::Renderer* r = inv::renderer();
-  draw_slot(vx() + 790, vy() + 210, 510, 330);
-  r->text(vx() + 1080, vy() + 175, inv::lines_of(inv::cell_text(G().ITEMS[s][inv::I_NAME])),
-          text_style(inv::WHITE));
+  const double left = vx() + DESC_X, right = left + DESC_W;
+  draw_slot(left, vy() + DESC_Y, DESC_W, DESC_H);
+  const std::string name = inv::lines_of(inv::cell_text(G().ITEMS[s][inv::I_NAME]));
+  TextStyle name_style = text_style(inv::WHITE);
+  const double widest = DESC_W - 2 * DESC_PAD;
+  double name_w = r->text_width(name, name_style);
+  if (name_w > widest) {  // a name wider than the panel is drawn smaller
+    name_style.xscale = name_style.yscale = widest / name_w;
+    name_w = widest;
+  }
+  const double name_x = std::max(left + DESC_PAD, std::min(vx() + 1080, right - DESC_PAD - name_w));
+  r->text(name_x, vy() + 175, name, name_style);
   TextStyle look = text_style(inv::WHITE);
-  look.wrap_width = 490;
   look.line_sep = 32;
-  r->text(vx() + 800, vy() + 220, inv::lines_of(inv::cell_text(G().ITEMS[s][inv::I_LOOK])), look);
+  const std::string text = inv::lines_of(inv::cell_text(G().ITEMS[s][inv::I_LOOK]));
+  const double room = DESC_H - 2 * DESC_PAD;
+  for (double scale = 1; scale >= MIN_LOOK_SCALE; scale -= 0.1) {
+    look.xscale = look.yscale = scale;
+    look.wrap_width = 490 / scale;
+    if (r->text_height(text, look) * scale <= room) break;
+  }
+  r->text(left + DESC_PAD, vy() + DESC_Y + DESC_PAD, text, look);
 }
 
 void draw_selected() {

@@ -39,7 +39,16 @@ void icon_at(const Value& frame, double x, double y, double scale) {
   if (!is_null(frame)) sprite_at("spr_IconSet", frame.number(), x, y, scale);
 }
 
+// On a touch screen a HUD square takes presses over at least THUMB × THUMB view pixels about
+// its middle: a phone shows the view about a third of its size, where the squares drawn for a
+// mouse would be narrower than a thumb.
+constexpr double THUMB = 150;
+
 bool pressed_in(double x, double y, double w, double h) {
+  if (inv::W().input().touch) {
+    const double gw = std::max(0.0, THUMB - w) / 2, gh = std::max(0.0, THUMB - h) / 2;
+    x -= gw, y -= gh, w += 2 * gw, h += 2 * gh;
+  }
   return inv::left_pressed() && inv::pointer_in(x, y, w, h);
 }
 
@@ -67,8 +76,10 @@ void draw_menu_button() {
 }
 
 void draw_preview() {
+  // Shown while a preview runs, also when its slot was emptied meanwhile: emptying a slot keeps
+  // its picture, name and description.
   const int s = inv::ctl().preview;
-  if (inv::slot_empty(s)) return;
+  if (!inv::valid_slot(s)) return;
   platform::Renderer* r = inv::renderer();
   const double cx = vx() + vw() / 2, cy = vy() + vh() / 2;
   r->rect(vx(), vy(), vx() + vw(), vy() + vh(), inv::BLACK, 0.7, false);
@@ -88,17 +99,29 @@ void draw_cursor() {
                           c.image_xscale, c.image_yscale, 0, c.image_blend, c.image_alpha);
 }
 
-// The reload bar fills with the weapon alarm's remaining share of one pause.
+// The revolver's row: the gun, its six chambers (the rounds of the current load bright, the
+// empty ones dim), the count of every round left, and above them the reload bar, which fills
+// with the weapon alarm's remaining share of one pause. However many rounds the gun holds, the
+// row keeps to the bottom-left corner.
 void draw_gun() {
   const ControllerState& c = inv::ctl();
   const double bottom = vy() + vh();
-  for (int n = 1; n <= c.bullets; ++n)
-    sprite_at("spr_bullet", 0, vx() + 380 + 35 * n, bottom - 40, 1);
+  const int loaded = static_cast<int>(std::clamp(c.bullets, 0.0, double(inv::GUN_CHAMBERS)));
+  for (int n = 1; n <= inv::GUN_CHAMBERS; ++n)
+    sprite_at("spr_bullet", 0, vx() + inv::ROUNDS_X + inv::ROUND_STEP * n, bottom - 40, 1,
+              inv::WHITE, n <= loaded ? 1 : inv::EMPTY_CHAMBER_ALPHA);
+  TextStyle count;
+  count.font = inv::font("font_default");
+  count.valign = platform::VAlign::Middle;
+  count.color = inv::WHITE;
+  inv::renderer()->text(vx() + inv::ROUND_COUNT_X, bottom - 40,
+                        number_to_text(std::max(0.0, std::floor(c.bullets))), count);
   const double left = c.alarm[2] > 0 ? c.alarm[2] : 0;
   const double fill = c.weapon_delay > 0 ? std::clamp(left / c.weapon_delay, 0.0, 1.0) : 0;
-  inv::renderer()->bar(vx() + 400, bottom - 60, vx() + 700, bottom - 54, fill * 100, inv::BLACK,
-                       inv::RED, inv::YELLOW, false, false);
-  sprite_at("spr_IconSet", 11, vx() + 330, bottom - 40, 0.8);
+  inv::renderer()->bar(vx() + 400, bottom - inv::RELOAD_BAR_TOP, vx() + 700,
+                       bottom - inv::RELOAD_BAR_TOP + 6, fill * 100, inv::BLACK, inv::RED,
+                       inv::YELLOW, false, false);
+  sprite_at("spr_IconSet", 11, vx() + 330, bottom - inv::GUN_ICON_UP, 0.8);
   sprite_at("spr_mira", 0, inv::pointer_x(), inv::pointer_y(), 1);
 }
 

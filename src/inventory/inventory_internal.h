@@ -25,6 +25,13 @@ enum ItemCol { I_ID = 0, I_ICON = 1, I_NAME = 2, I_LOOK = 3, I_COMMAND = 4, I_BO
 enum ToolCol { T_ID = 0, T_NAME = 1, T_ICON = 2, T_COMMAND = 3, T_LOOK = 4 };
 constexpr int TOOL_SLOTS = 20;
 
+// The revolver's row at the bottom of the HUD (x relative to the view, the reload bar's top
+// above the view's bottom edge): six chambers 35 pixels apart, the count of rounds after them.
+constexpr int GUN_CHAMBERS = 6;
+constexpr double ROUNDS_X = 380, ROUND_STEP = 35, ROUND_COUNT_X = 625, RELOAD_BAR_TOP = 84;
+constexpr double EMPTY_CHAMBER_ALPHA = 0.25;
+constexpr double GUN_ICON_UP = 48;  // the gun's icon, its grip inside the view's bottom edge
+
 ControllerState& ctl();
 inline rt::World& W() {
   return rt::world();

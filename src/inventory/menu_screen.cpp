@@ -16,19 +16,28 @@ struct ButtonRow {
   const char* command;
   double x, y;                            // relative to the view origin
   rt::InstanceId ControllerState::*kept;  // controller field that keeps the button, or null
+  double scale;                           // of the button's plate
 };
+
+// The left column stands clear of the view's left edge (a plate is 280 pixels wide, centred on
+// its position). The item buttons, on smaller plates, stand right of the description panel
+// (which ends 1300 pixels in) inside the large panel (1570), so they cover neither the item's
+// name nor its text.
+constexpr double MENU_X = 170, ITEM_BUTTON_X = 1436, ITEM_BUTTON_SCALE = 0.85;
 
 // ORDER: the buttons are made in this order; "Hints" comes last and only while hints are left.
 constexpr ButtonRow BUTTONS[] = {
-    {"look", "menu=look", 1312, 216, &ControllerState::button_look},
-    {"Use", "menu=use", 1312, 296, &ControllerState::button_use},
-    {"Combine", "menu=fusion", 1312, 376, &ControllerState::button_combine},
-    {"Back", "menu=close", 120, 60, nullptr},
-    {"Home", "menu=home", 120, 140, nullptr},
-    {"Tools", "menu=keys", 120, 220, nullptr},
-    {"Exit", "game=exit", 120, 300, nullptr},
+    {"look", "menu=look", ITEM_BUTTON_X, 216, &ControllerState::button_look, ITEM_BUTTON_SCALE},
+    {"Use", "menu=use", ITEM_BUTTON_X, 296, &ControllerState::button_use, ITEM_BUTTON_SCALE},
+    {"Combine", "menu=fusion", ITEM_BUTTON_X, 376, &ControllerState::button_combine,
+     ITEM_BUTTON_SCALE},
+    {"Back", "menu=close", MENU_X, 60, nullptr, 1},
+    {"Home", "menu=home", MENU_X, 140, nullptr, 1},
+    {"Tools", "menu=keys", MENU_X, 220, nullptr, 1},
+    {"Settings", "menu=close;game=setting", MENU_X, 300, nullptr, 1},
+    {"Exit", "game=exit", MENU_X, 380, nullptr, 1},
 };
-constexpr ButtonRow HINTS_BUTTON = {"Hints", "menu=hints", 120, 440, nullptr};
+constexpr ButtonRow HINTS_BUTTON = {"Hints", "menu=hints", MENU_X, 520, nullptr, 1};
 
 oMenuButton* make_button(const ButtonRow& row) {
   ControllerState& c = inv::ctl();
@@ -39,6 +48,7 @@ oMenuButton* make_button(const ButtonRow& row) {
   b->command = row.command;
   b->depth = c.depth - 1;
   b->sprite_index = inv::sprite("spr_button");
+  b->image_xscale = b->image_yscale = row.scale;
   if (row.kept) c.*row.kept = b->id;
   return b;
 }

@@ -79,6 +79,14 @@ bool numbers(const json& e, const char* key, size_t n, std::vector<double>& out,
   return true;
 }
 
+// Frame counts, sizes in pixels and font sizes beyond this are not an asset's: they are refused
+// before they become ints.
+constexpr double MAX_PIXELS = 65536;
+
+bool pixel_size(const std::vector<double>& size) {
+  return size[0] >= 1 && size[1] >= 1 && size[0] <= MAX_PIXELS && size[1] <= MAX_PIXELS;
+}
+
 bool number(const json& e, const char* key, double& out) {
   if (!e.contains(key)) return true;
   if (!e[key].is_number()) return false;
@@ -103,10 +111,11 @@ bool read_sprite(Assets& a, const std::string& name, const json& e, std::string&
   double frames = 1;
   std::vector<double> origin{0, 0}, size, bbox;
   bool has_origin = false, has_size = false, has_bbox = false;
-  if (!number(e, "frames", frames) || frames < 1 || frames != std::floor(frames))
+  if (!number(e, "frames", frames) || frames < 1 || frames > MAX_PIXELS ||
+      frames != std::floor(frames))
     return why = "bad \"frames\"", false;
   if (!numbers(e, "origin", 2, origin, has_origin)) return why = "bad \"origin\"", false;
-  if (!numbers(e, "size", 2, size, has_size) || (has_size && (size[0] < 1 || size[1] < 1)))
+  if (!numbers(e, "size", 2, size, has_size) || (has_size && !pixel_size(size)))
     return why = "bad \"size\"", false;
   if (!numbers(e, "bbox", 4, bbox, has_bbox)) return why = "bad \"bbox\"", false;
   s.frames = static_cast<int>(frames);
@@ -130,7 +139,7 @@ bool read_picture(Assets& a, const std::string& name, const json& e, std::string
   if (!entry_file(a, e, "file", p.file, why)) return false;
   std::vector<double> size;
   bool has_size = false;
-  if (!numbers(e, "size", 2, size, has_size) || (has_size && (size[0] < 1 || size[1] < 1)))
+  if (!numbers(e, "size", 2, size, has_size) || (has_size && !pixel_size(size)))
     return why = "bad \"size\"", false;
   if (has_size) {
     p.width = static_cast<int>(size[0]), p.height = static_cast<int>(size[1]);
@@ -170,7 +179,7 @@ bool read_font(Assets& a, const std::string& name, const json& e, std::string& w
   f.name = name;
   if (!entry_file(a, e, "file", f.file, why)) return false;
   double size = f.size;
-  if (!number(e, "size", size) || size < 1) return why = "bad \"size\"", false;
+  if (!number(e, "size", size) || size < 1 || size > MAX_PIXELS) return why = "bad \"size\"", false;
   f.size = static_cast<int>(size);
   a.add_font(std::move(f));
   return true;
@@ -203,11 +212,11 @@ void read_section(Assets& a, const json& manifest, const Section& sec) {
   if (!manifest.contains(sec.key)) return;
   const json& entries = manifest[sec.key];
   if (!entries.is_object())
-    return log_line(std::string("assets: \"") + sec.key + "\" is not a map");
+    return log_warning(std::string("assets: \"") + sec.key + "\" is not a map");
   for (const auto& [name, entry] : entries.items()) {
     std::string why = "not a map";
     if (!entry.is_object() || !sec.read(a, name, entry, why))
-      log_line(std::string("assets: ") + sec.what + " " + name + " left out: " + why);
+      log_warning(std::string("assets: ") + sec.what + " " + name + " left out: " + why);
   }
 }
 
@@ -218,18 +227,18 @@ bool Assets::load(const std::string& dir) {
   dir_ = dir;
   const std::string path = this->path("manifest.json");
   std::ifstream in(path, std::ios::binary);
-  if (!in) return log_line("assets: no manifest at " + path), false;
+  if (!in) return log_warning("assets: no manifest at " + path), false;
   std::stringstream text;
   text << in.rdbuf();
   json manifest = json::parse(text.str(), nullptr, false);
   if (manifest.is_discarded() || !manifest.is_object())
-    return log_line("assets: broken manifest " + path), false;
+    return log_warning("assets: broken manifest " + path), false;
   for (const Section& sec : SECTIONS) read_section(*this, manifest, sec);
   for (const auto& item : manifest.items()) {
     const std::string key = item.key();
     bool known = std::any_of(std::begin(SECTIONS), std::end(SECTIONS),
                              [&](const Section& s) { return key == s.key; });
-    if (!known) log_line("assets: unknown manifest section \"" + key + "\" ignored");
+    if (!known) log_warning("assets: unknown manifest section \"" + key + "\" ignored");
   }
   return true;
 }

@@ -4,8 +4,8 @@
 // so that reading gives back exactly what was written.
 #include <charconv>
 #include <cmath>
-#include <sstream>
 
+#include "platform/chars.h"
 #include "platform/files.h"
 
 namespace gloam::platform {
@@ -76,7 +76,7 @@ bool parse_number(const std::string& text, double& out) {
   std::string s = trim(text);
   if (!s.empty() && s.front() == '+') s.erase(0, 1);
   if (s.empty()) return false;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  auto [end, ec] = chars_to_double(s.data(), s.data() + s.size(), out);
   return ec == std::errc() && end == s.data() + s.size() && std::isfinite(out);
 }
 
@@ -88,19 +88,28 @@ bool Ini::load(const std::string& path) {
     clear();
     return false;
   }
+  size_t size = 0;
+  for (const auto& l : lines) size += l.size() + 1;
   std::string text;
-  for (const auto& l : lines) text += l + "\n";
+  text.reserve(size);
+  for (const auto& l : lines) {
+    text += l;
+    text += '\n';
+  }
   parse(text);
   return true;
 }
 
 void Ini::parse(const std::string& text) {
   clear();
-  std::istringstream in(text);
-  std::string raw, section;
+  std::string section;
   bool in_section = false;  // keys before any header, or after a broken one, are garbage
-  while (std::getline(in, raw)) {
-    std::string line = trim(raw);
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = trim(text.substr(start, end - start));
+    start = end + 1;
     if (line.empty() || line.front() == ';' || line.front() == '#') continue;
     if (line.front() == '[') {
       in_section = header_name(line, section);
@@ -118,48 +127,56 @@ std::string Ini::text() const {
   std::string out;
   for (const auto& name : order_) {
     if (!out.empty()) out += "\n";
-    out += "[" + name + "]\n";
-    for (const auto& [k, v] : data_.at(name))
-      out += k + "=" + (needs_quotes(v) ? quote(v) : v) + "\n";
+    out += "[";
+    out += name;
+    out += "]\n";
+    for (const auto& [k, v] : data_.at(name).keys) {
+      out += k;
+      out += '=';
+      out += needs_quotes(v) ? quote(v) : v;
+      out += '\n';
+    }
   }
   return out;
 }
 
-bool Ini::has(const std::string& section, const std::string& key) const {
+const std::string* Ini::find(const std::string& section, const std::string& key) const {
   auto s = data_.find(section);
-  if (s == data_.end()) return false;
-  for (const auto& kv : s->second)
-    if (kv.first == key) return true;
-  return false;
+  if (s == data_.end()) return nullptr;
+  auto k = s->second.index.find(key);
+  return k == s->second.index.end() ? nullptr : &s->second.keys[k->second].second;
+}
+
+bool Ini::has(const std::string& section, const std::string& key) const {
+  return find(section, key) != nullptr;
 }
 
 std::string Ini::read(const std::string& section, const std::string& key,
                       const std::string& def) const {
-  auto s = data_.find(section);
-  if (s == data_.end()) return def;
-  for (const auto& kv : s->second)
-    if (kv.first == key) return kv.second;
-  return def;
+  const std::string* v = find(section, key);
+  return v ? *v : def;
 }
 
 double Ini::read_number(const std::string& section, const std::string& key, double def) const {
-  if (!has(section, key)) return def;
+  const std::string* v = find(section, key);
   double n = 0;
-  return parse_number(read(section, key), n) ? n : def;
+  return v && parse_number(*v, n) ? n : def;
 }
 
 void Ini::write(const std::string& section_in, const std::string& key_in,
                 const std::string& value) {
-  const std::string section = one_line(section_in), key = trim(one_line(key_in));
+  put(one_line(section_in), trim(one_line(key_in)), value);
+}
+
+void Ini::put(const std::string& section, const std::string& key, std::string value) {
   auto [it, added] = data_.try_emplace(section);
   if (added) order_.push_back(section);
-  for (auto& kv : it->second) {
-    if (kv.first == key) {
-      kv.second = value;
-      return;
-    }
-  }
-  it->second.emplace_back(key, value);
+  Section& s = it->second;
+  auto [k, new_key] = s.index.try_emplace(key, s.keys.size());
+  if (new_key)
+    s.keys.emplace_back(key, std::move(value));
+  else
+    s.keys[k->second].second = std::move(value);
 }
 
 std::vector<std::string> Ini::sections() const {
@@ -170,7 +187,8 @@ std::vector<std::string> Ini::keys(const std::string& section) const {
   std::vector<std::string> out;
   auto s = data_.find(section);
   if (s == data_.end()) return out;
-  for (const auto& kv : s->second) out.push_back(kv.first);
+  out.reserve(s->second.keys.size());
+  for (const auto& kv : s->second.keys) out.push_back(kv.first);
   return out;
 }
 

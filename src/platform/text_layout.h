@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -85,5 +86,47 @@ struct TextSize {
 };
 TextSize layout_size(const std::vector<std::string>& lines, double line_height,
                      const MeasureLine& measure);
+
+// What of a text can show in an area: no glyph of a font is narrower than an eighth of its size,
+// and lines are `line_height` apart (at least half the size when it is unset, at least a pixel).
+// Callers clip long texts with it before they measure, lay out and draw, so a text costs what
+// its visible part costs, whatever its length.
+struct TextArea {
+  double w = 1920, h = 1080;  // the area in pixels (the view)
+  double font_size = 32;
+  double wrap_width = -1;  // as the text is drawn: -1 wraps nothing
+  double line_height = -1;
+  std::string_view breaks = "\n";  // the characters that break lines (kept in the result)
+};
+// The beginning of the text that can show in the area: the lines that fit down it, each cut after
+// the characters that fit across it (a wrapped paragraph after those of the lines that fit);
+// a cut line is the last one kept. A text that fits comes back whole; cuts fall on UTF-8
+// sequence boundaries. Costs what the part kept costs, however long the text.
+std::string clip_to_area(std::string_view text, const TextArea& area);
+// The most characters any text clipped to the area can keep.
+size_t most_chars(const TextArea& area);
+
+// Layouts by text, font and wrap width, so that text drawn unchanged frame after frame is laid
+// out once. Holds the most recently used `capacity` layouts.
+class LayoutCache {
+ public:
+  explicit LayoutCache(size_t capacity = 32) : capacity_(capacity) {}
+  const std::vector<std::string>& lines(std::string_view text, int font, double wrap_width,
+                                        const MeasureLine& measure);
+  // The widest line of a layout this cache gave out, measured once.
+  double width(const std::vector<std::string>& lines, const MeasureLine& measure);
+  size_t size() const { return entries_.size(); }
+
+ private:
+  struct Entry {
+    std::string text;
+    int font;
+    double wrap_width;
+    std::vector<std::string> lines;
+    double width = -1;
+  };
+  size_t capacity_;
+  std::list<Entry> entries_;  // most recently used first
+};
 
 }  // namespace gloam::platform

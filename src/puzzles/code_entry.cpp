@@ -14,7 +14,8 @@ namespace gloam {
 namespace puzzles {
 
 int steps_of(double seconds) {
-  return std::max(1, static_cast<int>(std::lround(seconds * R)));
+  // About nineteen days of steps at most: longer is as good as forever and stays within an alarm.
+  return clamp_to_int(std::round(seconds * R), 1, 100000000);
 }
 
 int sprite_named(const std::string& name) {

@@ -86,10 +86,12 @@ void oKeypad::spread_as_symbols() {
 void oKeypad::on_user(int n) {
   if (n != 0) return;
   const std::string digit = input.text();
-  if (digit.empty() || output.size() >= static_cast<size_t>(lenght)) return;
+  // The code's length as a count of digits (a room may give any number).
+  const size_t length = static_cast<size_t>(clamp_to_int(lenght, 0, 1000000));
+  if (digit.empty() || output.size() >= length) return;
   output += digit;
   input = "";
-  if (output.size() == static_cast<size_t>(lenght)) check();
+  if (output.size() == length) check();
 }
 
 // The code forwards, then (when the room gave a command for it) backwards; a palindrome is

@@ -26,15 +26,12 @@ bool is_plain_fill(int picture) {
                           picture == puzzles::picture_named(PLAIN_FILL_BLACK));
 }
 
-// The run's flash is atmosphere, not an action of the player's: it waits while another effect
-// plays (replacing a title card or a fade would throw its continuation away) and leaves the
-// held item in hand, which the FX statement would otherwise drop.
+// The run's flash waits while another effect plays (replacing a title card or a fade would throw
+// its continuation away). Like every FX statement it drops the held item.
 void flash_after_run(oLight& light) {
   ControllerState* c = controller();
   if (!c || !c->FX.empty()) return;
-  const int held = G().item_hold;
   COMMAND(&light, std::string(RUN_FLASH));
-  G().item_hold = held;
 }
 
 const oLight* first_light() {
@@ -135,8 +132,9 @@ void oLight::end_of_flash() {
 
 void oLight::end_of_pause() {
   lit = true;
-  const size_t i = static_cast<size_t>(sequence_i);
-  const double seconds = i >= 1 && i <= sequence.size() ? sequence[i - 1] : short_;
+  const int i = to_int(sequence_i, 0);
+  const double seconds =
+      i >= 1 && static_cast<size_t>(i) <= sequence.size() ? sequence[i - 1] : short_;
   alarm[puzzles::LIGHT_FLASH_ALARM] = puzzles::steps_of(seconds);
 }
 

@@ -97,8 +97,7 @@ bool read_room_file(ControllerState& c, const std::string& name) {
 
 void save_room_left(const ControllerState& c, const std::string& next) {
   if (is_null(c.ROOM) || rt::world().room() != PLAY_ROOM) return;
-  Game_save(next);
-  Game_room_save();
+  Game_save_all(next);
 }
 
 // The title card: a name of several words shows its first word as title, its second as subtitle.
@@ -203,6 +202,7 @@ void room_objects() {
 }
 
 void install_rooms() {
+  add_create_hook(Game_save_recover);
   set_alarm_handler(0, room_objects);
   add_room_start_hook(on_room_started);
   set_room_loader(room_load);

@@ -20,6 +20,14 @@ void room_objects();
 void Game_save(const std::string& room);
 // Writes "save/<ROOM>.ini" with the state of every hotspot of the current room.
 void Game_room_save();
+// Writes "save/game.ini" (with `room` to continue in) and the current room's file as one save:
+// after a failure or a crash at any instant, Continue finds the whole old save or the whole new.
+void Game_save_all(const std::string& room);
+// True when there is a saved game to continue.
+bool Game_saved();
+// Finishes a save that a crash interrupted after it was committed and removes the temporary
+// files of unfinished writes (run at start-up and before Continue).
+void Game_save_recover();
 // Restores the progress from "save/game.ini" and enters its room.
 void Game_load();
 // Restores the hotspots of `room` from its saved state; 1 when the room had been visited.

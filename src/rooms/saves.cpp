@@ -1,6 +1,9 @@
 // The saved game: "save/game.ini" (progress) and "save/<ROOM>.ini" (the hotspots of each room
-// left). Each file is written whole to a temporary name and renamed over the old one, so a crash
-// or a full disk mid-write leaves the previous save, and a fresh file carries no stale keys.
+// left). Leaving a room saves both as one: each is written whole under a temporary name, then the
+// commit record "save/save.commit" names them, then they are renamed into place. A crash or a full
+// disk before the record leaves the whole previous save (the temporaries are removed at the next
+// start); after it, the whole new save stands (the renames are finished at the next start or
+// Continue, and until then reading goes through the record). A fresh file carries no stale keys.
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -97,16 +100,71 @@ void start_revisit_fade(ControllerState& c) {
   c.FX_text = "";
 }
 
-void save_file(const platform::Ini& ini, const std::string& path) {
-  platform::make_dir(SAVE_DIR);
-  if (!ini.save(path)) platform::log_line("save [" + path + "] failed; the previous save is kept");
+// The names of a save's files, for its log lines.
+std::string file_list(const std::vector<platform::FileText>& files) {
+  std::string out;
+  for (const auto& f : files) out += (out.empty() ? "" : ", ") + f.path;
+  return out;
 }
 
-// The saved room to continue in, "info" when the save names none. A name that is not a plain
-// name is refused by room_load like a missing room file.
+void save_files(const std::vector<platform::FileText>& files) {
+  if (files.empty()) return;
+  platform::make_dir(SAVE_DIR);
+  std::string error;
+  bool committed = false;
+  if (platform::write_files_atomic(SAVE_COMMIT_FILE, files, error, committed)) return;
+  if (committed)
+    platform::log_line("save [" + file_list(files) + "] written, not all in place yet (" + error +
+                       "); the new save is read through [" + SAVE_COMMIT_FILE + "]");
+  else
+    platform::log_line("save [" + file_list(files) + "] failed (" + error +
+                       "); the previous save is kept");
+}
+
+platform::Ini game_ini(const std::string& room) {
+  platform::Ini ini;
+  ini.write("GAME", "kills", num(G().KILLS));
+  ini.write("GAME", "room", room);
+  for (int i = 0; i < SAVED_SLOTS; ++i) {
+    ini.write("KEYS", std::to_string(i), id_text(G().KEY[i][0]));
+    ini.write("ITEMS", std::to_string(i), id_text(G().ITEMS[i][0]));
+  }
+  write_flags(ini, "FASE", G().FASE);
+  write_flags(ini, "VAR", G().VARIABLE);
+  return ini;
+}
+
+// The current room's file and text; false when there is no room to save.
+bool room_file(platform::FileText& out) {
+  ControllerState* c = controller();
+  if (!c || is_null(c->ROOM)) return false;
+  const std::string room = c->ROOM.text();
+  if (!room_name_safe(room)) {
+    platform::log_line("room name [" + room + "] refused: not saved");
+    return false;
+  }
+  platform::Ini ini;
+  ini.write("ROOM", "name", room);
+  ini.write("ROOM", "visited", "1");
+  const auto numbers = kind_numbers();
+  for (OBJECT* o : hotspots()) {
+    set_object_name(*o);
+    const auto it = numbers.find(o->kind);
+    write_hotspot(ini, *o, it == numbers.end() ? -1 : it->second);
+  }
+  out = {room_save_file(room), ini.text()};
+  return true;
+}
+
+// A save file as it stands: through the commit record while its renames are unfinished.
+bool load_saved(platform::Ini& ini, const std::string& path) {
+  return ini.load(platform::committed_file(SAVE_COMMIT_FILE, path));
+}
+
+// The saved room to continue in, "info" when the save has no "room" key. A name that is not a
+// plain name, the empty one included, is refused by room_load like a missing room file.
 std::string continue_room(const platform::Ini& ini) {
-  const std::string room = ini.read("GAME", "room", "");
-  return room.empty() ? "info" : room;
+  return ini.read("GAME", "room", "info");
 }
 
 // Hotspots without a section were deleted, or changed their depth or sprite, before the room was
@@ -127,43 +185,45 @@ void restore_hotspots(const platform::Ini& ini) {
 }  // namespace
 
 void Game_save(const std::string& room) {
-  platform::Ini ini;
-  ini.write("GAME", "kills", num(G().KILLS));
-  ini.write("GAME", "room", room);
-  for (int i = 0; i < SAVED_SLOTS; ++i) {
-    ini.write("KEYS", std::to_string(i), id_text(G().KEY[i][0]));
-    ini.write("ITEMS", std::to_string(i), id_text(G().ITEMS[i][0]));
-  }
-  write_flags(ini, "FASE", G().FASE);
-  write_flags(ini, "VAR", G().VARIABLE);
-  save_file(ini, GAME_SAVE_FILE);
+  save_files({{GAME_SAVE_FILE, game_ini(room).text()}});
 }
 
 void Game_room_save() {
-  ControllerState* c = controller();
-  if (!c || is_null(c->ROOM)) return;
-  const std::string room = c->ROOM.text();
-  if (!room_name_safe(room)) {
-    platform::log_line("room name [" + room + "] refused: not saved");
-    return;
-  }
-  platform::Ini ini;
-  ini.write("ROOM", "name", room);
-  ini.write("ROOM", "visited", "1");
-  const auto numbers = kind_numbers();
-  for (OBJECT* o : hotspots()) {
-    set_object_name(*o);
-    const auto it = numbers.find(o->kind);
-    write_hotspot(ini, *o, it == numbers.end() ? -1 : it->second);
-  }
-  save_file(ini, room_save_file(room));
+  platform::FileText f;
+  if (room_file(f)) save_files({f});
+}
+
+void Game_save_all(const std::string& room) {
+  std::vector<platform::FileText> files{{GAME_SAVE_FILE, game_ini(room).text()}};
+  platform::FileText f;
+  if (room_file(f)) files.push_back(std::move(f));
+  save_files(files);
+}
+
+bool Game_saved() {
+  return platform::file_exists(platform::committed_file(SAVE_COMMIT_FILE, GAME_SAVE_FILE));
+}
+
+void Game_save_recover() {
+  std::string error;
+  const bool pending = platform::commit_pending(SAVE_COMMIT_FILE);
+  if (!platform::finish_commit(SAVE_COMMIT_FILE, error))
+    platform::log_line("save: the last save is not all in place (" + error +
+                       "); it is read through [" + SAVE_COMMIT_FILE + "]");
+  else if (pending)
+    platform::log_line("save: the last save was interrupted after it was written; now in place");
+  for (const std::string& name :
+       platform::remove_stale_temporaries(SAVE_DIR, {".ini", ".commit"}, SAVE_COMMIT_FILE))
+    platform::log_line("save: removed [" + name + "], left by an unfinished write");
 }
 
 void Game_load() {
   ControllerState* c = controller();
   if (!c) return;
+  Game_save_recover();
   platform::Ini ini;
-  if (!ini.load(GAME_SAVE_FILE)) platform::log_line("continue: [save/game.ini] can't be read");
+  if (!load_saved(ini, GAME_SAVE_FILE))
+    platform::log_line("continue: [save/game.ini] can't be read");
   G().VOLUME = ini.read_number("GAME", "volume", 1);
   G().KILLS = ini.read_number("GAME", "kills", 0);
   for (int i = 0; i < SAVED_SLOTS; ++i) {
@@ -181,9 +241,11 @@ void Game_load() {
 
 int Game_room_load(const std::string& room) {
   ControllerState* c = controller();
-  if (!c || !room_name_safe(room) || !platform::file_exists(room_save_file(room))) return 0;
+  if (!c || !room_name_safe(room)) return 0;
+  const std::string file = platform::committed_file(SAVE_COMMIT_FILE, room_save_file(room));
+  if (!platform::file_exists(file)) return 0;
   platform::Ini ini;
-  ini.load(room_save_file(room));
+  ini.load(file);
   c->ROOM_VISITED = ini.read_number("ROOM", "visited", 0);
   platform::log_line("ROOM_VISITED: " + num(c->ROOM_VISITED));
   if (c->ROOM_VISITED == 0) return 0;

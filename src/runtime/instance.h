@@ -77,7 +77,7 @@ class Instance {
 
   // Pointer handlers on the instance under the pointer (see world.h for the order).
   virtual void on_hover() {}  // each step while over the instance and no button is down
-  virtual void on_leave() {}  // the pointer left the instance (or the instance moved away)
+  virtual void on_leave() {}  // the pointer left the instance (it moved away or is destroyed)
   virtual void on_left_press() {}
   virtual void on_left_release() {}
 

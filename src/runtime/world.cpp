@@ -119,8 +119,15 @@ Instance* World::create(std::string_view kind_name, double x, double y) {
   return create(k, x, y);
 }
 
+// An instance that goes away under the pointer is left first: whatever its hover set (the
+// cursor's frame and colour) is undone as if the pointer had moved off it.
 void World::destroy(Instance* inst) {
   if (inst == nullptr || inst->destroyed_) return;
+  if (inst->hovered_) {
+    inst->hovered_ = false;
+    inst->on_leave();
+    if (inst->destroyed_) return;
+  }
   inst->destroyed_ = true;
   has_dead_ = true;
   inst->on_destroy();

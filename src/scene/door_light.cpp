@@ -8,7 +8,7 @@ namespace gloam {
 
 // Hue, saturation and value on 0..255 scales, as the lamp's colour wheel counts them.
 int hsv_color(double h, double s, double v) {
-  const double hue = std::fmod(std::fmax(h, 0.0), 256.0) / 255.0 * 6.0;
+  const double hue = std::isfinite(h) ? std::fmod(std::fmax(h, 0.0), 256.0) / 255.0 * 6.0 : 0;
   const double sat = s / 255.0, val = v / 255.0;
   const int sector = static_cast<int>(hue) % 6;
   const double f = hue - std::floor(hue);

@@ -192,8 +192,8 @@ int TRIGGER(rt::Instance* self, const Value& condition) {
 
 rt::Instance* find_object(rt::Instance* self, const std::string& ref) {
   if (ref == "self") return self;
-  // An empty reference would match every object without an id: it names nothing.
-  if (ref.empty() || !rt::has_world()) return nullptr;
+  // An empty reference names the first hotspot that has no id (its ID is "").
+  if (!rt::has_world()) return nullptr;
   const rt::Kind* k = rt::find_kind("OBJECT");
   if (!k) return nullptr;
   for (rt::Instance* inst : rt::world().instances(k)) {

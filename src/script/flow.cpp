@@ -14,6 +14,7 @@ namespace {
 
 constexpr int WAIT_ALARM = 1;
 constexpr int TIMER_ALARM = 6;
+constexpr double TIMER_X = 150;
 // About nineteen days of steps: longer waits are as good as forever, and stay within an alarm.
 constexpr double MAX_ALARM_STEPS = 1e8;
 // Timers beyond this many seconds are clamped so that their display stays a number.
@@ -75,15 +76,10 @@ void alarm_wait() {
   if (!rest.empty()) resume_continuation(rest);
 }
 
-void stop_timer(ControllerState& c) {
-  c.TIMER = -1;
-  c.TIMER_command.clear();
-  c.alarm[TIMER_ALARM] = -1;
-}
-
 // Alarm 6: one second of the countdown. Only a tick that lands exactly on 0 runs the command, so a
-// timer of a fraction of a second, of 0 or of less never runs it; such a timer stops once it is
-// past 0 instead of ticking on. A timer started by the command itself is cleared with this one.
+// timer of a fraction of a second, of 0 or of less never runs it: it goes on ticking below 0 with
+// its command kept (and shows nothing). At 0 the timer ends after its command, which also ends a
+// timer the command started; the tick the command's timer set still comes, and ticks on idle.
 void alarm_timer() {
   ControllerState* c = controller();
   if (!c) return;
@@ -91,17 +87,15 @@ void alarm_timer() {
   if (c->TIMER == 0) {
     std::string command = c->TIMER_command;
     if (!command.empty()) COMMAND(c, command);
-    stop_timer(*c);
-    return;
-  }
-  if (c->TIMER < 0) {
-    stop_timer(*c);
+    c->TIMER_command.clear();
+    c->TIMER = -1;
     return;
   }
   c->alarm[TIMER_ALARM] = R;
 }
 
-// Draw-end: the seconds left, top left of the view, while a timer runs.
+// Draw-end: the seconds left, top left of the view, while a timer runs; it stands right of the
+// HUD's flashlight button (whose square is the view's top-left 120 pixels), not on it.
 void draw_timer() {
   ControllerState* c = controller();
   if (!c || !(c->TIMER > 0) || !rt::has_world()) return;
@@ -112,7 +106,7 @@ void draw_timer() {
   style.font = w.services().assets ? w.services().assets->font("font_lcd") : -1;
   style.color = 0xFFFFFF;
   style.alpha = 1;
-  r->text(w.view_x + 40, w.view_y + 30, timer_text(c->TIMER), style);
+  r->text(w.view_x + TIMER_X, w.view_y + 30, timer_text(c->TIMER), style);
 }
 
 struct StatementRow {

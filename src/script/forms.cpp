@@ -31,6 +31,8 @@ constexpr Form STATEMENT_FORMS[] = {
     {"game", 1, 1, {W("new")}},
     {"game", 1, 1, {W("continue")}},
     {"game", 1, 1, {W("setting")}},
+    {"game", 1, 1, {W("back")}},
+    {"game", 2, 2, {W("end"), F(K::InfoId, "text")}},
     {"game", 1, 1, {W("exit")}},
     {"setting", 1, 1, {W("vol+")}},
     {"setting", 1, 1, {W("vol-")}},

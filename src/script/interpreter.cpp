@@ -17,6 +17,27 @@ namespace {
 constexpr int MAX_NESTING = 64;
 int g_nesting = 0;
 
+// Nesting bounds the depth of a run, not its breadth: an item whose command uses itself twice
+// doubles the work at every level. A top-level run (with all the runs it nests) therefore runs at
+// most this many statements; the shipped story's longest runs are a few dozen.
+constexpr long STATEMENT_BUDGET = 20000;
+long g_budget_left = STATEMENT_BUDGET;
+bool g_budget_reported = false;
+
+// Takes one statement from the budget of the top-level run; false once it is spent.
+bool take_from_budget() {
+  if (g_budget_left > 0) {
+    --g_budget_left;
+    return true;
+  }
+  if (!g_budget_reported) {
+    g_budget_reported = true;
+    platform::log_line("command: the run has used its " + std::to_string(STATEMENT_BUDGET) +
+                       " statements, the rest is dropped");
+  }
+  return false;
+}
+
 struct NestingGuard {
   NestingGuard() { ++g_nesting; }
   ~NestingGuard() { --g_nesting; }
@@ -74,6 +95,7 @@ bool run_once(rt::Instance*& self, std::string_view& text) {
     log_statement(piece.index, piece.text);
     const StatementParts parts = statement_parts(piece.text);
     if (!parts.has_equals) return false;  // the rest of the string is lost
+    if (!take_from_budget()) return false;
     Next next = dispatch(self, text, parts, piece);
     if (next != Next::Go_on) return next == Next::Rest_now;
   }
@@ -108,6 +130,12 @@ void COMMAND(rt::Instance* self, const std::string& command) {
   if (g_nesting >= MAX_NESTING) {
     platform::log_line("command nested too deep, not run: " + script::clip_for_log(command));
     return;
+  }
+  if (g_nesting == 0) {
+    g_budget_left = STATEMENT_BUDGET;
+    g_budget_reported = false;
+  } else if (g_budget_left <= 0) {
+    return;  // the top-level run has spent its budget; its line is already written
   }
   NestingGuard guard;
   // The run works on its own copy: handlers may overwrite the field the string came from.

@@ -8,7 +8,7 @@
 #include "scene/scene.h"
 #include "scene/scene_services.h"
 #include "script/hotspot_fields.h"
-#include "script/script.h"
+#include "script/script_internal.h"
 #include "script/world_commands.h"
 
 namespace gloam {
@@ -77,7 +77,14 @@ void obj_var_plus(rt::Instance& o, const Statement& st) {
 void obj_var_minus(rt::Instance& o, const Statement& st) {
   if (double* v = var_field(o)) *v -= a_of(st);
 }
-void obj_delete(rt::Instance& o, const Statement&) {
+// The persistent controller carries the whole game from step to step (and every continuation
+// runs as it once its caller is gone): content may delete hotspots, never the controller.
+void obj_delete(rt::Instance& o, const Statement& st) {
+  if (o.persistent) {
+    platform::log_line("obj: [" + script::clip_for_log(st.params) +
+                       "] would delete the controller, ignored");
+    return;
+  }
   rt::world().destroy(&o);
 }
 
@@ -129,15 +136,22 @@ bool cmd_obj_create(Statement& st) {
   rt::Instance* inst = rt::world().create(k, st.number(1, 0), st.number(2, 0));
   if (!inst) return true;
   inst->sprite_index = scene::sprite_named("spr_" + st.field(3));
+  if (inst->sprite_index < 0 && !st.field(3).empty())
+    platform::log_line("obj.create: no sprite [spr_" + script::clip_for_log(st.field(3)) +
+                       "], the object shows none");
   auto* h = dynamic_cast<OBJECT*>(inst);
   if (h && st.has(4)) h->ID = st.field(4);
   return true;
 }
 
-// Only the kinds that draw `background` show the change.
+// Only the kinds that draw `background` show the change; a name that names no picture leaves
+// none.
 bool cmd_background(Statement& st) {
-  if (auto* h = dynamic_cast<OBJECT*>(st.self))
-    h->background = scene::picture_named("bg_" + st.params);
+  const int picture = scene::picture_named("bg_" + st.params);
+  if (picture < 0)
+    platform::log_line("background: no picture [bg_" + script::clip_for_log(st.params) +
+                       "], none shown");
+  if (auto* h = dynamic_cast<OBJECT*>(st.self)) h->background = picture;
   return true;
 }
 

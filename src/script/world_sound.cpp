@@ -43,7 +43,7 @@ bool cmd_sound(Statement& st) {
   const std::string& name = st.field(1);
   const int sound = scene::sound_named("sound_" + name);
   if (sound < 0) {
-    platform::log_line("audio [" + name + "] null");
+    platform::log_line("audio [" + platform::log_clip(name) + "] null");
     return true;
   }
   for (const SoundChannel& ch : CHANNELS)

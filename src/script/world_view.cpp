@@ -3,10 +3,11 @@
 
 #include "content/value.h"
 #include "controller/state.h"
+#include "platform/log.h"
 #include "runtime/world.h"
 #include "scene/scene_services.h"
 #include "script/parse.h"
-#include "script/script.h"
+#include "script/script_internal.h"
 #include "script/world_commands.h"
 
 namespace gloam {
@@ -38,10 +39,13 @@ bool view_goto(Statement& st) {
   return false;
 }
 
+// Both actions drop the held item; an action the statement does not know does nothing at all.
 bool cmd_view(Statement& st) {
+  const std::string& action = st.field(0);
+  if (action != "move" && action != "goto") return true;
   G().item_hold = -1;
-  if (st.field(0) == "move") view_move(st);
-  if (st.field(0) == "goto") return view_goto(st);
+  if (action == "move") view_move(st);
+  if (action == "goto") return view_goto(st);
   return true;
 }
 
@@ -56,6 +60,9 @@ void player_reset(rt::Instance& p, const Statement&) {
 // A name that names no sprite leaves the marker without one.
 void player_sprite(rt::Instance& p, const Statement& st) {
   p.sprite_index = scene::sprite_named("spr_" + st.field(1));
+  if (p.sprite_index < 0)
+    platform::log_line("player=sprite: no sprite [spr_" + script::clip_for_log(st.field(1)) +
+                       "], the marker shows none");
 }
 
 struct PlayerActionRow {

@@ -42,7 +42,9 @@ bool parse_args(int argc, char** argv, Args& args) {
       return false;
     }
   }
-  if (!have_dir) o.content_dir = ".";  // the game's own working directory holds the data
+  // The game's own working directory holds the data. (Moved in from a string: assigning the
+  // literal itself trips a false -Wrestrict in GCC 12's inlined std::string code.)
+  if (!have_dir) o.content_dir = std::string(".");
   if (!have_dir) o.scrambled = true;
   return true;
 }

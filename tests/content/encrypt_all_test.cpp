@@ -4,10 +4,10 @@
 
 #include <cstdio>
 
+#include "content/fixture.h"
 #include "content/reader.h"
 #include "content/scramble.h"
 #include "content/tree.h"
-#include "content/fixture.h"
 
 namespace gloam {
 namespace {
@@ -63,21 +63,70 @@ TEST_F(EncryptAll, OnlyMatchingRegularFiles) {
   EXPECT_FALSE(dir.exists("b.r") || dir.exists("cr") || dir.exists("sub.json/inner.r"));
 }
 
-// The output name replaces the first occurrence of ext, wherever it stands.
-TEST_F(EncryptAll, FirstOccurrenceOfTheExtensionIsReplaced) {
-  dir.write("jsonish.json", "1");
-  EXPECT_TRUE(run().ok());
-  EXPECT_TRUE(dir.exists("rish.json"));
-  EXPECT_EQ(dir.read("jsonish.json"), "1");
+// The output name changes the extension at the end of the name only; the same letters elsewhere
+// in the name stay.
+TEST_F(EncryptAll, OnlyTheExtensionAtTheEndIsReplaced) {
+  const struct {
+    const char* plain;
+    const char* scrambled;
+  } cases[] = {{"json.json", "json.r"},
+               {"xjsonx.json", "xjsonx.r"},
+               {"json_lab.json", "json_lab.r"},
+               {"jsonish.json", "jsonish.r"},
+               {"a.json.json", "a.json.r"}};
+  for (const auto& c : cases) dir.write(c.plain, "1");
+  const EncryptAllReport r = run();
+  EXPECT_TRUE(r.ok()) << (r.messages.empty() ? "" : r.messages[0]);
+  EXPECT_EQ(r.scrambled, 5);
+  for (const auto& c : cases) {
+    EXPECT_TRUE(dir.exists(c.scrambled)) << c.plain;
+    EXPECT_EQ(dir.read(c.plain), "1") << "the plain file stays: " << c.plain;
+  }
+  EXPECT_FALSE(dir.exists("r.json") || dir.exists("xrx.json") || dir.exists("r_lab.json"));
 }
 
 TEST_F(EncryptAll, NeverOverwritesAPlainFile) {
-  dir.write("json.json", "1");
-  dir.write("r.json", "{\"keep\": true}");
-  const EncryptAllReport r = run();
+  dir.write("a.json", "1");
+  dir.write("a.r.json", "{\"keep\": true}");
+  const EncryptAllReport r = run("json", "r.json");
   EXPECT_EQ(r.refused, 1);
-  EXPECT_EQ(dir.read("r.json"), "{\"keep\": true}");
-  EXPECT_TRUE(dir.exists("r.r"));
+  EXPECT_EQ(dir.read("a.r.json"), "{\"keep\": true}");
+  EXPECT_TRUE(dir.exists("a.r.r.json"));
+}
+
+// An extension with a path separator would name a file outside the folder.
+TEST_F(EncryptAll, AnExtensionWithAPathSeparatorIsRefusedBeforeAnythingIsTouched) {
+  dir.write("in/a.json", "1");
+  const std::string in = (dir.path() / "in").string();
+  for (auto [ext, out] :
+       {std::pair{"json", "/../r"}, {"json", "x/r"}, {"json", "x\\r"}, {"/json", "r"}}) {
+    const EncryptAllReport r = encrypt_all(in, ext, out);
+    EXPECT_FALSE(r.ok()) << ext << " " << out;
+    EXPECT_EQ(r.scrambled + r.refused, 0) << ext << " " << out;
+    ASSERT_EQ(r.messages.size(), 1u);
+    EXPECT_NE(r.messages[0].find("path separator"), std::string::npos) << r.messages[0];
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1)
+      << "nothing written beside the folder";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path() / "in"), {}), 1);
+}
+
+// A folder standing where the output goes: the rename fails, the file is reported with the
+// system's reason, and no temporary file is left.
+TEST_F(EncryptAll, AnOutputThatCannotBeReplacedIsReportedWithItsReason) {
+  dir.write("a.json", "1");
+  dir.write("b.json", "2");
+  dir.write("a.r/inside", "x");
+  const EncryptAllReport r = run();
+  EXPECT_FALSE(r.ok());
+  EXPECT_EQ(r.scrambled, 1);
+  EXPECT_EQ(r.refused, 1);
+  ASSERT_EQ(r.messages.size(), 1u);
+  EXPECT_NE(r.messages[0].find("a.r: cannot be written (Is a directory)"), std::string::npos)
+      << r.messages[0];
+  EXPECT_TRUE(dir.exists("b.r"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 4)
+      << "a.json, b.json, b.r and the folder a.r: no temporary left";
 }
 
 TEST_F(EncryptAll, EqualOrEmptyExtensionsAreRefusedBeforeAnythingIsTouched) {
@@ -163,6 +212,8 @@ TEST(EncryptAllTool, ScramblesAFolderRelativeToTheCurrentOneAndPrintsItBack) {
 TEST(EncryptAllTool, ExitStatusTellsWhatHappened) {
   Folder dir;
   dir.write("a.json", "\"\xE2\x80\x94\"");
+  dir.write("b.txt", "1");
+  dir.write("b.r/inside", "x");
   const std::string d = "'" + dir.path().string() + "'";
   const struct {
     std::string args;
@@ -170,8 +221,10 @@ TEST(EncryptAllTool, ExitStatusTellsWhatHappened) {
     const char* says;
   } cases[] = {
       {d + " json json", 2, "overwrite"},
+      {d + " json ../r", 2, "path separator"},
       {d + " json r", 1, "a.json:1:2"},
-      {d + " txt r", 0, ""},
+      {d + " txt r", 1, "b.r: cannot be written (Is a directory)"},
+      {d + " md r", 0, ""},
       {d, 2, "usage"},
       {"--decrypt " + dir.file("none.r"), 1, "cannot be read"},
   };

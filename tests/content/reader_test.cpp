@@ -2,15 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "content/fixture.h"
 #include "content/scramble.h"
 #include "content/tree.h"
-#include "content/fixture.h"
 
 namespace gloam {
 namespace {
 
-using test::LogCapture;
 using test::Folder;
+using test::LogCapture;
 using Lines = std::vector<std::string>;
 
 std::string scrambled(const Lines& plain, const char* eol = "\n") {
@@ -66,6 +66,20 @@ TEST_F(Reader, TextThatDoesNotParseLogsTheCollectedText) {
   EXPECT_FALSE(read("bad.r"));
   EXPECT_TRUE(is_none(tree));
   EXPECT_EQ(log.lines(), (Lines{"ERROR 24: Parse error", "{\"a\": 1"}));
+}
+
+// A big file that does not parse logs the start of its text only, cut with a marker.
+TEST_F(Reader, AHugeFileThatDoesNotParseLogsItsStartOnly) {
+  std::vector<std::string> lines(20000, "\"a line of a broken file that goes on and on\",");
+  lines.insert(lines.begin(), "[");
+  dir.write("big.r", scrambled(lines));
+  EXPECT_FALSE(read("big.r"));
+  const Lines logged = log.lines();
+  ASSERT_EQ(logged.size(), 2u);
+  EXPECT_EQ(logged[0], "ERROR 24: Parse error");
+  EXPECT_EQ(logged[1].substr(0, 10), "[\"a line o");
+  EXPECT_LT(logged[1].size(), 300u);
+  EXPECT_NE(logged[1].find("...[+"), std::string::npos) << logged[1];
 }
 
 TEST_F(Reader, EmptyFilesDoNotParse) {

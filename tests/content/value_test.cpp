@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 namespace gloam {
 namespace {
 
@@ -63,6 +66,53 @@ TEST(TextToNumber, DecimalWithOptionalSignAndPoint) {
     EXPECT_EQ(text_to_number(c.text), c.n) << c.text;
     EXPECT_EQ(text_is_number(c.text), c.number) << c.text;
   }
+}
+
+// Digit strings too long for a double: a whole part makes them infinite, a zero whole part
+// (a tiny fraction) makes them 0, never infinite.
+TEST(TextToNumber, OutOfRangeDigitStrings) {
+  const std::string tiny = "0." + std::string(330, '0') + "1";
+  const std::string huge = "1" + std::string(400, '0');
+  const struct {
+    std::string text;
+    double n;
+  } cases[] = {
+      {tiny, 0},
+      {"-" + tiny, 0},
+      {"00" + tiny, 0},
+      {"." + std::string(400, '0') + "5", 0},
+      {huge, HUGE_VAL},
+      {"-" + huge, -HUGE_VAL},
+      {huge + ".5", HUGE_VAL},
+      {"0." + std::string(300, '0') + "1", 1e-301},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(text_to_number(c.text), c.n) << c.text.substr(0, 12) << "… (" << c.text.size() << ")";
+    EXPECT_TRUE(text_is_number(c.text));
+  }
+}
+
+// Numbers become ints only within an int's range; beyond it the fallback (or the bound).
+TEST(ToInt, CutsTowardZeroWithinRangeOnly) {
+  const struct {
+    double v;
+    int cut, clamped;  // to_int(v, -1), clamp_to_int(v, -5, 5)
+  } cases[] = {
+      {2.9, 2, 2},
+      {-2.9, -2, -2},
+      {2147483647.5, 2147483647, 5},
+      {-2147483648.9, -2147483647 - 1, -5},
+      {2147483648.0, -1, 5},
+      {-2147483649.0, -1, -5},
+      {1e300, -1, 5},
+      {-HUGE_VAL, -1, -5},
+      {NAN, -1, -5},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(to_int(c.v), c.cut) << c.v;
+    EXPECT_EQ(clamp_to_int(c.v, -5, 5), c.clamped) << c.v;
+  }
+  EXPECT_EQ(to_int(1e10, 7), 7);
 }
 
 TEST(Value, ConversionsBothWays) {

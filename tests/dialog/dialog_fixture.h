@@ -57,6 +57,8 @@ inline const char* DIALOG_FILE = R"({"nodes": [
    "choice.2.name": "Leave", "choice.2": 0,
    "choice.3.name": "Ask about the house", "choice.3": 0,
    "choice.4.name": "Say nothing", "choice.4": 0},
+  {"id": 70, "text": "Pick one, please.", "char.1": "Ann", "char.active": 1,
+   "choice.1.name": "Lost", "choice.1": 998, "choice.2.name": "Fine", "choice.2": 11},
   {"id": "end", "text": "Text ids work too.", "choice.1": 0}
 ]})";
 

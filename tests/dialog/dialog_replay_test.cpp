@@ -2,6 +2,10 @@
 // answers, narration, intro texts, info texts, character fades and moods, and bad content.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+#include <string>
+
 #include "dialog/dialog_fixture.h"
 
 namespace gloam::test {
@@ -71,14 +75,14 @@ dump
   EXPECT_EQ(open["dialog"]["CHAR0"], "spr_box");
   EXPECT_EQ(open["dialog"]["CHAR_color"], 0x00FFFF);  // #FFFF00 with red in the low byte
   EXPECT_EQ(stage_char(open, 1)["sprite"], "spr_ann");
-  EXPECT_EQ(stage_char(open, 1)["color"], 0x0000FF);
+  EXPECT_EQ(stage_char(open, 1)["fields"]["color"], 0x0000FF);
   EXPECT_EQ(stage_char(open, 1)["image_blend"], WHITE);
   EXPECT_EQ(stage_char(open, 2)["image_blend"], SILVER);
   EXPECT_EQ(stage_char(open, 1)["image_alpha"], 1);
   EXPECT_NEAR(stage_char(open, 1)["y"].get<double>(), FRONT_Y + 100 - 4, 1e-6) << "rising";
-  EXPECT_EQ(stage_char(open, 3)["FX"], "fade.out") << "an unnamed slot empties";
+  EXPECT_EQ(stage_char(open, 3)["fields"]["FX"], "fade.out") << "an unnamed slot empties";
   EXPECT_TRUE(played(open, "voice_hello"));
-  EXPECT_EQ(open["controller"]["audio_voice"].is_number(), true);
+  EXPECT_EQ(open["controller"]["audio_voice"], "voice_hello") << "the voice channel by its sound";
 
   const json& risen = r.dumps[1];
   expect_at(stage_char(risen, 1), FRONT_X, FRONT_Y, 1);
@@ -91,8 +95,8 @@ dump
   EXPECT_EQ(tapped["dialog"]["node"], 2);
   EXPECT_EQ(tapped["dialog"]["NAME"], "Bob");
   EXPECT_EQ(tapped["dialog"]["char_active"], 2);
-  EXPECT_EQ(stage_char(tapped, 2)["pos"], 1);
-  EXPECT_EQ(stage_char(tapped, 1)["pos"], 2);
+  EXPECT_EQ(stage_char(tapped, 2)["fields"]["pos"], 1);
+  EXPECT_EQ(stage_char(tapped, 1)["fields"]["pos"], 2);
   EXPECT_GT(tapped["dialog"]["pause"].get<double>(), 0);
   EXPECT_TRUE(played(tapped, "voice_hello", "stop"));
   const double bob_y = stage_char(tapped, 2)["y"].get<double>();
@@ -111,8 +115,8 @@ dump
 
   const json& back = r.dumps[5];
   EXPECT_EQ(back["dialog"]["node"], 3);
-  EXPECT_EQ(stage_char(back, 1)["pos"], 1);
-  EXPECT_EQ(stage_char(back, 2)["pos"], 2);
+  EXPECT_EQ(stage_char(back, 1)["fields"]["pos"], 1);
+  EXPECT_EQ(stage_char(back, 2)["fields"]["pos"], 2);
   expect_at(stage_char(back, 1), FRONT_X, FRONT_Y, 1);
   expect_at(stage_char(back, 2), LEFT_X, SIDE_Y, 0.6);
 
@@ -121,6 +125,37 @@ dump
     EXPECT_NE(inst["kind"], "oDialogChar");
     EXPECT_NE(inst["kind"], "oDialogButton");
   }
+}
+
+// The dump's contract: an instance entry holds the fields every instance has, and what is its
+// kind's own goes under "fields" (the dialog, its stage characters and its answers included);
+// sound channels name their sound as every other asset reference does.
+TEST_F(DialogReplay, DialogInstancesKeepTheirOwnFieldsUnderFields) {
+  ReplayResult r =
+      play("run dialog=show,10\nstep 1\nrun sound=music,type1;sound=loop,type2\ndump\n");
+  ASSERT_EQ(r.exit_code, 0) << r.describe();
+  const std::set<std::string> common = {"id",          "kind",        "x",           "y",
+                                        "xstart",      "ystart",      "depth",       "visible",
+                                        "sprite",      "image_index", "image_speed", "image_angle",
+                                        "image_alpha", "image_blend", "xscale",      "yscale",
+                                        "bbox",        "alarms",      "fields"};
+  std::map<std::string, int> seen;
+  for (const json& inst : r.last()["instances"]) {
+    const std::string kind = inst["kind"];
+    if (kind.rfind("oDialog", 0) != 0) continue;
+    ++seen[kind];
+    for (const auto& [key, value] : inst.items())
+      EXPECT_TRUE(common.count(key)) << kind << " writes " << key << " outside its fields";
+    EXPECT_TRUE(inst["fields"].is_object()) << kind;
+  }
+  EXPECT_EQ(seen,
+            (std::map<std::string, int>{{"oDialog", 1}, {"oDialogButton", 4}, {"oDialogChar", 3}}));
+  const json& dialog = r.last()["dialog"];
+  EXPECT_EQ(dialog["type"], 0) << "the dialog section keeps its own fields on top";
+  EXPECT_EQ(dialog["buttons"][0]["fields"]["text"], "Yes");
+  EXPECT_EQ(dialog["chars"][0]["kind"], "oDialogChar");
+  EXPECT_EQ(r.last()["controller"]["audio_music"], "sound_type1");
+  EXPECT_EQ(r.last()["controller"]["audio_background"], "sound_type2");
 }
 
 // A node with two named answers: four buttons, taps ignored, Escape restarting the text, the
@@ -154,16 +189,16 @@ dump
   ASSERT_EQ(buttons.size(), 4u);
   const double pos[4][2] = {{960, 594}, {1040, 642}, {960, 690}, {880, 642}};
   for (int i = 0; i < 4; ++i) {
-    EXPECT_EQ(buttons[i]["button"], i + 1);
+    EXPECT_EQ(buttons[i]["fields"]["button"], i + 1);
     EXPECT_NEAR(buttons[i]["x"].get<double>(), pos[i][0], 1e-9);
     EXPECT_NEAR(buttons[i]["y"].get<double>(), pos[i][1], 1e-9);
   }
-  EXPECT_EQ(buttons[0]["text"], "Yes");
-  EXPECT_EQ(buttons[1]["text"], "No");
-  EXPECT_EQ(buttons[1]["command"], "fase=7,1");
-  EXPECT_EQ(buttons[2]["text"], "");
-  EXPECT_EQ(buttons[2]["node"], -1);
-  EXPECT_EQ(buttons[3]["command"], "");
+  EXPECT_EQ(buttons[0]["fields"]["text"], "Yes");
+  EXPECT_EQ(buttons[1]["fields"]["text"], "No");
+  EXPECT_EQ(buttons[1]["fields"]["command"], "fase=7,1");
+  EXPECT_EQ(buttons[2]["fields"]["text"], "");
+  EXPECT_EQ(buttons[2]["fields"]["node"], -1);
+  EXPECT_EQ(buttons[3]["fields"]["command"], "");
 
   EXPECT_EQ(r.dumps[1]["dialog"]["CHOICE_info"], "Say yes");
   EXPECT_EQ(r.dumps[1]["dialog"]["buttons"][0]["image_index"], 1);
@@ -190,6 +225,31 @@ dump
   EXPECT_EQ(taken["node"], 11);
   EXPECT_EQ(taken["buttons"].size(), 0u);
   EXPECT_EQ(r.dumps[6]["globals"]["FASE"][7], 0);
+}
+
+// An answer leads to its node; one whose node the file does not hold leaves the dialog on no node
+// with its answers still up, so neither Escape nor autoplay brings back the node it came from.
+TEST_F(DialogReplay, AnAnswerToAMissingNodeLeavesTheDialogOnNone) {
+  const struct {
+    const char* name;
+    const char* answer;  // where the pointer releases
+    json node_after;
+    size_t buttons_after;
+  } cases[] = {{"found", "mouse 1040 642", 11, 0}, {"missing", "mouse 960 594", -1, 4}};
+  for (const auto& c : cases) {
+    ReplayResult r = play(std::string("run dialog=show,70\nuntil dialog.TEXT_i==17 2000\n") +
+                          c.answer + "\nstep 2\nclick\ndump\nkey tap Escape\nstep 30\ndump\n");
+    ASSERT_EQ(r.exit_code, 0) << c.name << r.describe();
+    ASSERT_EQ(r.dumps.size(), 2u) << c.name;
+    const json& taken = r.dumps[0]["dialog"];
+    EXPECT_EQ(taken["node"], c.node_after) << c.name;
+    EXPECT_EQ(taken["buttons"].size(), c.buttons_after) << c.name;
+    EXPECT_EQ(logged(r, "Dialog.id[998] no found"), c.node_after == -1) << c.name;
+    const json& later = r.dumps[1]["dialog"];
+    if (later.is_object()) {
+      EXPECT_NE(later["TEXT_f"], "Pick one, please.") << c.name;
+    }
+  }
 }
 
 // An answer whose condition fails runs its "else" command and still moves to its node.
@@ -226,9 +286,16 @@ TEST_F(DialogReplay, NarrationClosesAfterItsCommandRan) {
     EXPECT_TRUE(r.dumps[1]["dialog"].is_null()) << c.node;
     EXPECT_EQ(r.dumps[1]["globals"]["FASE"][c.set], 1) << c.node;
     EXPECT_EQ(r.dumps[1]["globals"]["FASE"][c.unset], 0) << c.node;
+    // An aside's "|" sets the style and is not drawn.
+    std::string shown = r.dumps[0]["dialog"]["TEXT"];
+    if (c.node == 20) {
+      ASSERT_EQ(shown.rfind('|', 0), 0u);
+      shown.erase(0, 1);
+    }
     bool drew = false;
     for (const auto& d : r.dumps[0]["draws"]) {
-      if (d["op"] != "text" || d["text"] != r.dumps[0]["dialog"]["TEXT"]) continue;
+      EXPECT_FALSE(d["op"] == "text" && d["text"].get<std::string>().rfind('|', 0) == 0);
+      if (d["op"] != "text" || d["text"] != shown) continue;
       drew = true;
       EXPECT_EQ(d["font"], c.node == 20 ? "font_default_italic" : "font_default");
       EXPECT_EQ(d["x"], 360);
@@ -357,13 +424,13 @@ dump
   EXPECT_EQ(stage_char(r.dumps[0], 3)["sprite"], "spr_cid");
   const json& fading = stage_char(r.dumps[1], 2);
   EXPECT_EQ(fading["sprite"], "spr_bob");
-  EXPECT_EQ(fading["FX"], "fade.out");
+  EXPECT_EQ(fading["fields"]["FX"], "fade.out");
   EXPECT_NEAR(fading["image_alpha"].get<double>(), 0.5, 0.02);
-  EXPECT_EQ(fading["COMMAND_delay"], "char=sprite,2,59;fase=2,1");
+  EXPECT_EQ(fading["fields"]["COMMAND_delay"], "char=sprite,2,59;fase=2,1");
   EXPECT_EQ(r.dumps[1]["globals"]["FASE"][2], 0);
   const json& blank = stage_char(r.dumps[2], 2);
   EXPECT_EQ(blank["sprite"], "spr_none");
-  EXPECT_EQ(blank["FX"], "");
+  EXPECT_EQ(blank["fields"]["FX"], "");
   EXPECT_EQ(r.dumps[2]["globals"]["FASE"][2], 1);
 }
 
@@ -387,14 +454,14 @@ dump
 )");
   ASSERT_EQ(r.exit_code, 0) << r.describe();
   ASSERT_EQ(r.dumps.size(), 3u);
-  EXPECT_EQ(stage_char(r.dumps[0], 1)["mood"], 6);
-  EXPECT_EQ(stage_char(r.dumps[0], 1)["mood_name"], "Cheerful");
-  EXPECT_EQ(stage_char(r.dumps[1], 1)["mood"], 4);
-  EXPECT_EQ(stage_char(r.dumps[1], 1)["mood_name"], "Calm");
+  EXPECT_EQ(stage_char(r.dumps[0], 1)["fields"]["mood"], 6);
+  EXPECT_EQ(stage_char(r.dumps[0], 1)["fields"]["mood_name"], "Cheerful");
+  EXPECT_EQ(stage_char(r.dumps[1], 1)["fields"]["mood"], 4);
+  EXPECT_EQ(stage_char(r.dumps[1], 1)["fields"]["mood_name"], "Calm");
   EXPECT_EQ(r.dumps[1]["globals"]["FASE"][11], 1);
   EXPECT_EQ(r.dumps[1]["globals"]["FASE"][12], 1);
   EXPECT_EQ(r.dumps[1]["globals"]["FASE"][13], 0);
-  EXPECT_EQ(stage_char(r.dumps[2], 3)["mood"], 4);
+  EXPECT_EQ(stage_char(r.dumps[2], 3)["fields"]["mood"], 4);
 }
 
 // With the autoplay flag a conversation runs to its end by itself.
@@ -435,7 +502,7 @@ dump
   const json& who = r.dumps[0];
   EXPECT_TRUE(logged(r, "ERROR D.146: sprite.angry = NULL"));
   EXPECT_EQ(stage_char(who, 1)["sprite"], -1) << "an unknown character is left out";
-  EXPECT_EQ(stage_char(who, 1)["name"], "????");
+  EXPECT_EQ(stage_char(who, 1)["fields"]["name"], "????");
   EXPECT_EQ(stage_char(who, 2)["sprite"], "spr_none");
   EXPECT_EQ(stage_char(who, 2)["image_alpha"], 0);
   EXPECT_EQ(stage_char(who, 3)["sprite"], "spr_none");
@@ -595,13 +662,21 @@ dump draws
   EXPECT_EQ((*info)["y"], 368);
   EXPECT_EQ((*info)["wrap_width"], 304);
   EXPECT_EQ((*info)["font"], "font_submenu");
-  const json* mood = text_draw(d, "Cid\nMood: Relaxed\nStatus: healthy");
+  // The mood box: the name, the mood in a word, seven pips; a healthy state goes unsaid.
+  const json* who = text_draw(d, "Cid");
+  ASSERT_NE(who, nullptr);
+  const json* mood = text_draw(d, "Relaxed");
   ASSERT_NE(mood, nullptr);
-  EXPECT_EQ((*mood)["x"], 118);
-  EXPECT_EQ((*mood)["y"], 200);
   EXPECT_EQ((*mood)["color"], 0xFFFFFF);
+  for (const auto& t : d["draws"]) {
+    if (t["op"] != "text") continue;
+    const std::string text = t["text"];
+    EXPECT_EQ(text.find("Mood:"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Status:"), std::string::npos) << text;
+    EXPECT_NE(text, "healthy");
+  }
   const std::vector<json> rects = draws_of(d, "rect", "");
-  ASSERT_EQ(rects.size(), 6u);  // info box and mood box: fill and two outlines each
+  ASSERT_EQ(rects.size(), 6u + 14u);  // info and mood box: fill and two outlines; 7 pips × 2
   EXPECT_EQ(rects[3]["x"], 110);
   EXPECT_EQ(rects[3]["y"], 180);
   EXPECT_EQ(rects[3]["x2"], 430);
@@ -612,23 +687,30 @@ dump draws
   EXPECT_EQ(rects[5]["alpha"], 0.5);
 }
 
-// The mood box text turns dark green above mood 4 and red below 2.
+// The mood word turns dark green above mood 4 and red below 2; the pips light up to the mood in
+// the same colour.
 TEST_F(DialogWorld, MoodBoxColours) {
   const struct {
     const char* mood;
-    int color;
-  } cases[] = {{"5", 0x008000}, {"1", 0x0000FF}, {"3", 0xFFFFFF}};
+    const char* word;
+    int color, lit;
+  } cases[] = {{"5", "Happy", 0x008000, 6}, {"1", "Angry", 0x0000FF, 2}, {"3", "Relaxed", 0xFFFFFF, 4}};
   for (const auto& c : cases) {
     ReplayResult r = play(std::string("run dialog=show,60\nrun char=mood,3,") + c.mood +
                           "\nstep 2\ndump draws\n");
     ASSERT_EQ(r.exit_code, 0) << r.describe();
     bool found = false;
+    int lit = 0;
     for (const auto& d : r.last()["draws"]) {
-      if (d["op"] != "text" || d["text"].get<std::string>().rfind("Cid\nMood: ", 0) != 0) continue;
+      if (d["op"] == "rect" && d["outline"] == false && d["color"] == c.color && d["alpha"] == 1 &&
+          d["y2"].get<double>() - d["y"].get<double>() == 10)
+        ++lit;
+      if (d["op"] != "text" || d["text"] != c.word) continue;
       found = true;
       EXPECT_EQ(d["color"], c.color) << c.mood;
     }
     EXPECT_TRUE(found) << c.mood;
+    EXPECT_EQ(lit, c.lit) << c.mood;
   }
 }
 

@@ -62,6 +62,14 @@ inline void grain(int x, int y, unsigned char* p) {
   p[3] = (h % 97) < 6 ? 90 : 0;
 }
 
+// The flashlight mask: a warm colour everywhere, clear inside a circle of radius 300 around the
+// middle, opaque outside it; the game draws only its shape.
+inline void flashlight_mask(int x, int y, unsigned char* p) {
+  const double dx = x - 424, dy = y - 424;
+  p[0] = 255, p[1] = 240, p[2] = 200;
+  p[3] = dx * dx + dy * dy < 300.0 * 300.0 ? 0 : 255;
+}
+
 // The vignette map: white in the middle, black at the corners.
 inline void vignette_map(int x, int y, unsigned char* p) {
   const double dx = (x - 48) / 48.0, dy = (y - 27) / 27.0;
@@ -96,7 +104,7 @@ inline void write_assets(const std::string& dir) {
   sprite("spr_noise", 5, 256, 256, 0, 0, grain);
   sprite("spr_hotspot", 1, 100, 100, 0, 0);
   picture("bg_intro", 192, 108, solid(90, 20, 20));
-  picture("bg_flashlight", 848, 848, solid(255, 240, 200));
+  picture("bg_flashlight", 848, 848, flashlight_mask);
   picture("bg_vignette", 96, 54, vignette_map);
   picture("bg_white", 192, 108, solid(255, 255, 255));
   picture("bg_black", 192, 108, solid(0, 0, 0));

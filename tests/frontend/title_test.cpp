@@ -58,7 +58,7 @@ TEST_F(Title, ButtonsStandWhereTheMenuPutsThem) {
   } rows[] = {
       {"New Game", 1568, 600, "view=goto,0,0;game=new", 0},
       {"Continue", 1568, 676, "view=goto,0,0;game=continue", 0},
-      {"Settings", 1568, 752, "view=goto,0,2000", 0},
+      {"Settings", 1568, 752, "view=goto,0,0;game=setting", 0},  // the settings room
       {"Exit", 1568, 828, "view=goto,0,0;game=exit", 0},
       {"Back", 80, 2080, "view=goto,0,0;setting=save", 0},
       {"Screen Size", 200, 2200, "", 0},

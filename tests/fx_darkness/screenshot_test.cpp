@@ -90,13 +90,14 @@ TEST_F(Screens, FlashlightSquareAndShaderPasses) {
   EXPECT_LT(both.luma(20, 1060), hi.luma(20, 1060) * 0.6 + 1);
   EXPECT_GT(bs, ps);
 
-  // The beam: the flashlight picture in the square at the pointer, black all around it.
-  const unsigned char* c = beam.at(960, 540);
-  EXPECT_GT(c[0], 200);
-  EXPECT_GT(c[1], 190);
+  // The beam: the room through the flashlight's clear middle, black all around it. The picture
+  // is a mask: its warm pixels never show, so the square's rim meets the darkness seamlessly.
+  for (auto [x, y] : {std::pair{960, 540}, {800, 450}, {1100, 640}})
+    EXPECT_NEAR(beam.luma(x, y), plain.luma(x, y), 3) << "lit: " << x << "," << y;
   for (auto [x, y] : {std::pair{100, 100}, {960, 60}, {960, 1000}, {400, 540}, {1500, 540}})
     EXPECT_LT(beam.luma(x, y), 8) << x << "," << y;
-  EXPECT_GT(beam.luma(540, 120), 150) << "inside the square near its corner";
+  for (auto [x, y] : {std::pair{540, 120}, {1380, 960}, {545, 540}, {1378, 300}})
+    EXPECT_LT(beam.luma(x, y), 2) << "the square's masked rim: " << x << "," << y;
 }
 
 }  // namespace

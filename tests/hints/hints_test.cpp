@@ -69,23 +69,33 @@ TEST_F(Hints, FiveYesesUseUpTheRoomsHints) {
 // from alarm 5.
 TEST_F(Hints, TheHintRunsTheStepAfterItsAdvert) {
   ward(five_hints());
-  test::ReplayResult r = play(std::string(ENTER) +
-                              "run menu=hints\nstep\nanswer yes\nstep\ndump\nstep\ndump\n");
+  test::ReplayResult r =
+      play(std::string(ENTER) + "run menu=hints\nstep\nanswer yes\nstep\ndump\nstep\ndump\n");
   ASSERT_EQ(r.dumps.size(), 2u) << r.describe();
   EXPECT_EQ(shows(r.dumps[0], "reelnet"), 1);
   EXPECT_EQ(r.dumps[0]["globals"]["FASE"][11], 0) << "not in the answer's own step";
   EXPECT_EQ(r.dumps[1]["globals"]["FASE"][11], 1);
 }
 
-TEST_F(Hints, AYesClosesTheOpenInventory) {
+// A yes toggles the inventory before the advert: the open inventory that asked closes, so the
+// advert and the hint show over the room; content asking from the room (the inventory closed)
+// opens it.
+TEST_F(Hints, AYesTogglesTheInventory) {
   ward(five_hints());
-  test::ReplayResult r =
-      play(std::string(ENTER) +
-           "run menu=close\nstep\ndump\nrun menu=hints\nstep\nanswer yes\nstep 2\ndump\n");
-  ASSERT_EQ(r.dumps.size(), 2u) << r.describe();
-  EXPECT_EQ(r.dumps[0]["controller"]["inventory"], 1);
-  EXPECT_EQ(r.dumps[1]["controller"]["inventory"], 0);
-  EXPECT_EQ(r.dumps[1]["globals"]["FASE"][11], 1);
+  const struct {
+    const char* name;
+    const char* before;
+    int open_before, open_after;
+  } cases[] = {{"asked_from_the_inventory", "run menu=close\nstep\n", 1, 0},
+               {"asked_from_the_room", "", 0, 1}};
+  for (const auto& c : cases) {
+    test::ReplayResult r = play(std::string(ENTER) + c.before +
+                                "dump\nrun menu=hints\nstep\nanswer yes\nstep 2\ndump\n");
+    ASSERT_EQ(r.dumps.size(), 2u) << c.name << r.describe();
+    EXPECT_EQ(r.dumps[0]["controller"]["inventory"], c.open_before) << c.name;
+    EXPECT_EQ(r.dumps[1]["controller"]["inventory"], c.open_after) << c.name;
+    EXPECT_EQ(r.dumps[1]["globals"]["FASE"][11], 1) << c.name;
+  }
 }
 
 TEST_F(Hints, NoChangesNothing) {
@@ -140,6 +150,8 @@ std::vector<std::string> calls(const json& d) {
   return out;
 }
 
+// The services each platform sets up, and the video of every start on the platforms that have
+// the video service (Android and iOS), shown when the settings are read.
 TEST_F(Hints, StartUpPerPlatform) {
   const std::vector<std::string> flipnet = {"start preload_interstitial flipnet",
                                             "preload preload_interstitial flipnet",
@@ -148,11 +160,15 @@ TEST_F(Hints, StartUpPerPlatform) {
   std::vector<std::string> android = {"start video reelnet", "start interstitial gatenet",
                                       "preload interstitial gatenet"};
   android.insert(android.end(), flipnet.begin(), flipnet.end());
-  android.push_back("show video reelnet");  // the video of every start, with the settings
-  EXPECT_EQ(calls(play("dump\n", {.platform = "android"}).last()), android);
-  EXPECT_EQ(calls(play("dump\n", {.platform = "ios"}).last()), flipnet);
-  EXPECT_TRUE(calls(play("dump\n", {.platform = "desktop"}).last()).empty());
-  EXPECT_TRUE(calls(play("dump\n").last()).empty());
+  android.push_back("show video reelnet");
+  std::vector<std::string> ios = flipnet;
+  ios.push_back("show video reelnet");
+  const struct {
+    const char* platform;
+    std::vector<std::string> calls;
+  } cases[] = {{"android", android}, {"ios", ios}, {"desktop", {}}, {"", {}}};
+  for (const auto& c : cases)
+    EXPECT_EQ(calls(play("dump\n", {.platform = c.platform}).last()), c.calls) << c.platform;
 }
 
 TEST_F(Hints, AndroidShowsAReadyInterstitial) {

@@ -51,6 +51,10 @@ class CombatReplay : public ::testing::Test {
                          900, 500,
                          {{"enemy.hp", 2}, {"enemy.trigger.1", "go"}, {"command", "fase=7,1"}})})));
     s.room_file("burrow", room("burrow", json::array({worm(900, 500)})));
+    json floor_worms = json::array();
+    for (int i = 0; i < 4; ++i)
+      floor_worms.push_back(worm(300 + 400 * i, 600, {{"enemy.side", "floor"}}));
+    s.room_file("warren", room("warren", floor_worms));
     json chained = {{"type", "oQuiraChained"}, {"x", 800}, {"y", 300}, {"sprite", "quira_chained"}};
     json left = {{"x", 400}, {"y", 300}, {"sprite", "Chain_left"}, {"id", "left"}};
     json right = {
@@ -145,6 +149,21 @@ TEST_F(CombatReplay, WormWithEmptySlotsComesOutAtItsFirstCheck) {
   EXPECT_TRUE(w["visible"].get<bool>());
   EXPECT_EQ(w["image_angle"], -90);
   EXPECT_EQ(w["sprite"], "spr_worm_out");
+}
+
+// A worm's "view" slot asks for a fresh seed at every check; in a replay the script's seed stays
+// the only source of chance, so the same script plays byte for byte the same, every time.
+TEST_F(CombatReplay, ReplaysWithViewTriggeredWormsAreExact) {
+  std::string script = Scenario::enter("warren");
+  for (int i = 0; i < 20; ++i) script += "step 30\ndump\n";
+  const auto first_run = s.run(script);
+  const auto second_run = s.run(script);
+  ASSERT_EQ(first_run.lines.size(), 20u) << first_run.describe();
+  EXPECT_EQ(first_run.lines, second_run.lines);
+  bool came_out = false;
+  for (const json& w : of_kind(first_run.last(), "oEnemy")) came_out |= w["visible"].get<bool>();
+  EXPECT_TRUE(came_out) << "the worms' luck was drawn";
+  EXPECT_NE(s.run(script, false, 2).lines, first_run.lines) << "another seed, other luck";
 }
 
 TEST_F(CombatReplay, WormWithANamedSlotWaitsForTheEnemyStatement) {

@@ -110,7 +110,7 @@ TEST_F(HudLayout, ItemsPageWithASelectedItem) {
   EXPECT_TRUE(near(look->x, 800) && near(look->y, 220));
   EXPECT_EQ(look->wrap_width, 490);
   EXPECT_EQ(look->line_sep, 32);
-  EXPECT_EQ(g.draws("sprite", "spr_button").size(), 8u) << "the text buttons draw themselves";
+  EXPECT_EQ(g.draws("sprite", "spr_button").size(), 9u) << "the text buttons draw themselves";
 }
 
 TEST_F(HudLayout, CombinePanelShowsTheSecondItemAndTheMessage) {
@@ -190,6 +190,29 @@ TEST_F(HudLayout, BottomHudWheelButtonsAndPreview) {
   EXPECT_FALSE(drawn(g, {"spr_IconSet", 20, 960, 64, 0.5, 0xFFFFFF})) << "the wheel shows slot 1";
 }
 
+// The preview is drawn while it runs, also when its slot was emptied meanwhile (emptying a slot
+// leaves its picture, name and description); it ends with its alarm either way.
+TEST_F(HudLayout, ThePreviewShowsWhileItRuns) {
+  const struct {
+    const char* command;
+    double id_after;
+  } cases[] = {{"item=add,20", 20}, {"item=add,20;item=remove,20", -1}};
+  for (const auto& c : cases) {
+    g.run("item=remove,20");
+    g.step(200);  // any earlier preview over
+    g.run(c.command);
+    at(300, 300);
+    EXPECT_EQ(g.c().preview, 0) << c.command;
+    EXPECT_EQ(G().ITEMS[0][0].number(), c.id_after) << c.command;
+    EXPECT_TRUE(drawn(g, {"spr_IconSet", 20, 960, 540, 1.5, 0xFFFFFF})) << c.command;
+    EXPECT_NE(text_draw(g, "rope"), nullptr) << c.command;
+    g.step(121);
+    at(300, 300);
+    EXPECT_EQ(g.c().preview, -1) << c.command;
+    EXPECT_FALSE(drawn(g, {"spr_IconSet", 20, 960, 540, 1.5, 0xFFFFFF})) << c.command;
+  }
+}
+
 TEST_F(HudLayout, HudSquaresTakePressesWhileDrawing) {
   g.run("item=add,20;item=add,22;item=global.add,1001");
   g.step(130);
@@ -232,16 +255,35 @@ TEST_F(HudLayout, GunHudRoundsReloadBarAndCrosshair) {
   g.input().release(1);
   at(700, 600);
   ASSERT_EQ(G().item_hold, 0);
-  EXPECT_EQ(g.draws("sprite", "spr_bullet").size(), 200u) << "one icon per round";
-  EXPECT_TRUE(drawn(g, {"spr_bullet", 0, 415, 1040, 1, 0xFFFFFF}));
-  EXPECT_TRUE(drawn(g, {"spr_bullet", 0, 380 + 35 * 200, 1040, 1, 0xFFFFFF}));
-  EXPECT_TRUE(drawn(g, {"spr_IconSet", 11, 330, 1040, 0.8, 0xFFFFFF}));
+  // Six chambers, bright while loaded; the count tells every round left.
+  const struct {
+    double bullets;
+    int bright;
+    const char* count;
+  } loads[] = {{200, 6, "200"}, {6, 6, "6"}, {4, 4, "4"}, {0, 0, "0"}};
+  for (const auto& l : loads) {
+    g.c().bullets = l.bullets;
+    at(700, 600);
+    const auto rounds = g.draws("sprite", "spr_bullet");
+    ASSERT_EQ(rounds.size(), 6u) << l.bullets;
+    for (int n = 1; n <= 6; ++n) {
+      EXPECT_TRUE(near(rounds[n - 1].x, 380 + 35 * n) && near(rounds[n - 1].y, 1040));
+      EXPECT_EQ(rounds[n - 1].alpha, n <= l.bright ? 1 : 0.25) << l.bullets << " round " << n;
+    }
+    const DrawCall* count = text_draw(g, l.count);
+    ASSERT_NE(count, nullptr) << l.bullets;
+    EXPECT_TRUE(near(count->x, 625) && near(count->y, 1040));
+  }
+  g.c().bullets = 200;
+  at(700, 600);
+  EXPECT_TRUE(drawn(g, {"spr_IconSet", 11, 330, 1032, 0.8, 0xFFFFFF}));
   EXPECT_TRUE(drawn(g, {"spr_mira", 0, 700, 600, 1, 0xFFFFFF}));
   EXPECT_TRUE(g.draws("sprite", "spr_cursor").size() == 2u) << "only the wheel's arrows";
   auto bars = g.draws("bar");
   ASSERT_EQ(bars.size(), 1u);
   const DrawCall bar = bars[0];
-  EXPECT_TRUE(near(bar.x, 400) && near(bar.y, 1020) && near(bar.x2, 700) && near(bar.y2, 1026));
+  EXPECT_TRUE(near(bar.x, 400) && near(bar.y, 996) && near(bar.x2, 700) && near(bar.y2, 1002))
+      << "above the rounds";
   EXPECT_NEAR(bar.amount, 100.0 * g.c().alarm[2] / 30, 1e-9);
   EXPECT_EQ(bar.color2, 255) << "red when empty";
   EXPECT_EQ(bar.color3, YELLOW) << "yellow when full";
@@ -293,11 +335,11 @@ TEST_F(HudLayout, OpenDialogHidesTheHudButKeepsTheCursor) {
 TEST_F(HudLayout, HintsButtonOnlyWhileHintsAreLeft) {
   g.c().HINTS.set(0, 0, 4);
   g.run("menu=close");
-  EXPECT_EQ(g.world().instances("oMenuButton").size(), 8u);
+  EXPECT_EQ(g.world().instances("oMenuButton").size(), 9u);
   g.run("menu=close");
   g.c().HINTS.set(0, 0, 5);
   g.run("menu=close");
-  EXPECT_EQ(g.world().instances("oMenuButton").size(), 7u);
+  EXPECT_EQ(g.world().instances("oMenuButton").size(), 8u);
 }
 
 TEST(HudTitle, TitleRoomDrawsOnlyTheCursor) {

@@ -155,7 +155,8 @@ inline json item(double id, const std::string& name, json extra = json::object()
 }
 
 // 11 gun, 12 ammunition (reloads the gun), 20 + 21 → 22 one way only, 23 combines with itself,
-// 30 has a use of its own, 31 uses the selected item (its own use again), 1001 the flashlight.
+// 30 has a use of its own, 31 uses the selected item (its own use again), 32 uses it twice
+// (its use doubles at every level), 1001 the flashlight.
 inline json database() {
   return {
       {"items",
@@ -166,6 +167,7 @@ inline json database() {
         item(23, "mirror", {{"combine", 23}, {"combine.result", 22}}),
         item(24, "empty box", {{"combine", 12}, {"combine.result", 11}}),
         item(30, "note", {{"command", "fase=5,1"}}), item(31, "echo", {{"command", "menu=use"}}),
+        item(32, "double echo", {{"command", "menu=use;menu=use"}}),
         item(1001, "flashlight", {{"command", "fase=9,1"}, {"image.index", 7}})}},
       {"characters", json::array()},
       {"nodes", {{{"id", 1}, {"text", "Dark."}}, {{"id", 44}, {"text", "A note."}}}}};
@@ -200,11 +202,12 @@ class Scenario {
   static std::string enter(const std::string& room) {
     return "run room=" + room + "\nuntil controller.ROOM_LOADED==1 600\nstep 2\n";
   }
-  test::ReplayResult run(const std::string& script, bool gl = false) const {
+  test::ReplayResult run(const std::string& script, bool gl = false, unsigned seed = 1) const {
     test::ReplayOptions o;
     o.data = data_.path();
     o.assets = assets_.path();
     o.render_gl = gl;
+    o.seed = seed;
     test::ReplayResult r = test::run_replay(script, o);
     EXPECT_EQ(r.exit_code, 0) << r.describe();
     return r;

@@ -87,7 +87,7 @@ TEST_F(ItemsReplay, RemovingTheHeldAndTheSelectedItem) {
 
 TEST_F(ItemsReplay, CombiningIsOneWayWithItsMessages) {
   auto r = play("run item=add,20\nrun item=add,21\nstep 130\nrun menu=close\n" + point_slot(1) +
-                "click\nmouse 1312 376\nclick\ndump\n"  // the hook first, then "Combine"
+                "click\nmouse 1436 376\nclick\ndump\n"  // the hook first, then "Combine"
                 + point_slot(0) +
                 "click\ndump\n"            // the rope as the second item
                 "run menu=fusion\ndump\n"  // the hook's record names nothing
@@ -95,7 +95,7 @@ TEST_F(ItemsReplay, CombiningIsOneWayWithItsMessages) {
                 "click\ndump\n"  // the first item's own slot: no change
                 "run menu=look\ndump\n" +
                 point_slot(0) + "click\nrun menu=fusion\n" + point_slot(1) +
-                "click\nmouse 1312 376\nclick\ndump\n");
+                "click\nmouse 1436 376\nclick\ndump\n");
   ASSERT_EQ(r.dumps.size(), 6u);
   const json& entered = r.dumps[0]["controller"];
   EXPECT_EQ(entered["item"], 1);
@@ -190,11 +190,13 @@ TEST_F(ItemsReplay, InventoryScreenOpensWithItsButtons) {
   std::vector<std::string> labels;
   for (const json& b : of_kind(open, "oMenuButton")) labels.push_back(b["fields"]["label"]);
   EXPECT_EQ(labels, (std::vector<std::string>{"look", "Use", "Combine", "Back", "Home", "Tools",
-                                              "Exit", "Hints"}));
+                                              "Settings", "Exit", "Hints"}));
   const auto buttons = of_kind(open, "oMenuButton");
-  EXPECT_EQ(buttons[0]["x"], 1312);
+  EXPECT_EQ(buttons[0]["x"], 1436) << "right of the description panel";
   EXPECT_EQ(buttons[0]["y"], 216);
-  EXPECT_EQ(buttons[7]["y"], 440);
+  EXPECT_EQ(buttons[3]["x"], 170) << "clear of the view's left edge";
+  EXPECT_EQ(buttons[6]["fields"]["command"], "menu=close;game=setting");
+  EXPECT_EQ(buttons[8]["y"], 520);
   EXPECT_EQ(open["controller"]["button_look"], buttons[0]["id"]);
   EXPECT_EQ(r.dumps[1]["controller"]["keys"], 1);
   EXPECT_FALSE(of_kind(r.dumps[1], "oMenuButton")[1]["visible"].get<bool>());
@@ -217,12 +219,23 @@ TEST_F(ItemsReplay, InventoryWaitsForTheRoomAndIgnoresAnOpenDialog) {
 TEST_F(ItemsReplay, UseRunsTheSelectedItemsCommandAndSurvivesSelfUse) {
   auto r =
       play("run item=add,30\nrun item=add,31\nstep 130\nrun menu=close\n" + point_slot(0) +
-           "click\nmouse 1312 296\nclick\ndump\n" + point_slot(1) + "click\nrun menu=use\ndump\n");
+           "click\nmouse 1436 296\nclick\ndump\n" + point_slot(1) + "click\nrun menu=use\ndump\n");
   ASSERT_EQ(r.dumps.size(), 2u);
   EXPECT_EQ(r.dumps[0]["globals"]["FASE"][5], 1);
   EXPECT_EQ(r.dumps[0]["controller"]["inventory"], 1) << "the inventory stays open";
   EXPECT_EQ(r.dumps[0]["controller"]["item"], 0) << "and the selection stays";
   EXPECT_TRUE(logged(r, "command nested too deep")) << "an item that uses itself ends";
+}
+
+// Nesting bounds the depth; an item using itself twice also grows in breadth (2^64 runs without
+// a bound on the whole run's statements). The run ends on its budget and the game goes on.
+TEST_F(ItemsReplay, AnItemUsingItselfTwiceEndsOnTheRunsBudget) {
+  auto r = play("run item=add,32\nstep 130\nrun menu=close\n" + point_slot(0) +
+                "click\nrun menu=use\ndump\nstep 2\nrun fase=6,1\ndump\n");
+  ASSERT_EQ(r.dumps.size(), 2u) << r.describe();
+  EXPECT_TRUE(logged(r, "statements, the rest is dropped"));
+  EXPECT_EQ(r.dumps[1]["globals"]["FASE"][6], 1) << "the next run has a budget of its own";
+  EXPECT_EQ(r.dumps[1]["controller"]["inventory"], 1);
 }
 
 TEST_F(ItemsReplay, FlashlightKeyRunsTheToolAndForgetsAMissingOne) {

@@ -87,6 +87,38 @@ TEST_F(Touch, TwoFingerTapIsTheRightPress) {
   EXPECT_EQ(G().item_hold, 1) << "neither the hold nor the first finger's press counts again";
 }
 
+// The wheel's left arrow is drawn in the square 720..800 × 10..90; a thumb lands near it.
+TEST_F(Touch, HudArrowTakesATapBesideItsSquareOnlyOnTouch) {
+  struct Case {
+    bool touch;
+    double x, y;
+    bool steps;
+  } cases[] = {
+      {true, 760, 120, true},    // below the square, within a thumb's width
+      {true, 690, 50, true},     // left of it
+      {true, 760, 140, false},   // beyond a thumb
+      {false, 760, 120, false},  // the mouse needs the square itself
+      {false, 760, 50, true},
+  };
+  for (const Case& t : cases) {
+    g.input().touch = t.touch;
+    const int before = g.c().wheel;
+    if (t.touch) {
+      finger_down(t.x, t.y);
+      finger_up();
+    } else {
+      g.point(t.x, t.y);
+      g.press();
+      g.step();
+      g.release();
+      g.step();
+    }
+    EXPECT_EQ(g.c().wheel != before, t.steps) << (t.touch ? "touch" : "mouse") << " at " << t.x
+                                               << "," << t.y;
+    g.step(70);
+  }
+}
+
 TEST_F(Touch, MouseLeftPressActsAtOnce) {
   g.input().touch = false;
   g.input().wheel(1);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "support/temp_dir.h"
@@ -94,6 +95,119 @@ TEST(Files, FindFilesMatchesExtensionSortedNotRecursive) {
   std::filesystem::create_directory(dir / "folder.json");
   EXPECT_EQ(find_files(dir.path(), "json"), (std::vector<std::string>{"a.json", "b.json"}));
   EXPECT_TRUE(find_files(dir / "missing", "json").empty());
+}
+
+// A folder standing where the file goes makes the rename itself fail: reported as a failure
+// with the system's reason, the temporary removed, the folder untouched.
+TEST(Files, ARenameThatFailsIsReportedWithItsReason) {
+  TempDir dir;
+  dir.write("save.ini/inside", "x");
+  std::string error;
+  EXPECT_FALSE(write_atomic(dir / "save.ini", "new", error));
+  EXPECT_EQ(error, "Is a directory");
+  EXPECT_EQ(dir.read("save.ini/inside"), "x");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+  EXPECT_FALSE(write_atomic(dir / "no/such/dir/x.ini", "x", error));
+  EXPECT_EQ(error, "No such file or directory");
+}
+
+// --- several files replaced as one ---
+
+std::vector<FileText> two_files(const TempDir& dir, const std::string& text) {
+  return {{dir / "game.ini", text + " progress"}, {dir / "hall.ini", text + " room"}};
+}
+
+TEST(Files, ASetOfFilesIsReplacedWholeAndLeavesNothingBehind) {
+  TempDir dir;
+  for (const auto& f : two_files(dir, "old"))
+    dir.write(f.path.substr(dir.path().size() + 1), f.text);
+  std::string error;
+  bool committed = false;
+  ASSERT_TRUE(write_files_atomic(dir / "save.commit", two_files(dir, "new"), error, committed))
+      << error;
+  EXPECT_TRUE(committed);
+  EXPECT_EQ(dir.read("game.ini"), "new progress");
+  EXPECT_EQ(dir.read("hall.ini"), "new room");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
+}
+
+// A set that fails before it is committed keeps every old file; one whose rename fails after it
+// is committed is read through its record until the rename can be finished.
+TEST(Files, ASetWithAFolderInTheWayIsReadThroughItsRecordUntilFinished) {
+  TempDir dir;
+  dir.write("game.ini", "old progress");
+  dir.write("hall.ini/inside", "x");
+  std::string error;
+  bool committed = false;
+  EXPECT_FALSE(write_files_atomic(dir / "save.commit", two_files(dir, "new"), error, committed));
+  EXPECT_TRUE(committed);
+  EXPECT_EQ(error, dir / "hall.ini" + ": Is a directory");
+  EXPECT_EQ(dir.read("game.ini"), "new progress");
+  EXPECT_EQ(TempDir::read_file(committed_file(dir / "save.commit", dir / "hall.ini")), "new room");
+  EXPECT_EQ(committed_file(dir / "save.commit", dir / "game.ini"), dir / "game.ini");
+  EXPECT_TRUE(remove_stale_temporaries(dir.path(), {".ini"}, dir / "save.commit").empty())
+      << "the committed temporary is not stale";
+  EXPECT_FALSE(finish_commit(dir / "save.commit", error));
+  std::filesystem::remove_all(dir / "hall.ini");
+  EXPECT_TRUE(finish_commit(dir / "save.commit", error)) << error;
+  EXPECT_EQ(dir.read("hall.ini"), "new room");
+  EXPECT_EQ(committed_file(dir / "save.commit", dir / "hall.ini"), dir / "hall.ini");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
+}
+
+TEST(Files, ASetThatFailsBeforeItsRecordKeepsEveryOldFile) {
+  TempDir dir;
+  dir.write("game.ini", "old progress");
+  dir.write("hall.ini", "old room");
+  std::string error;
+  bool committed = true;
+  g_fail_rename_for_tests = true;
+  EXPECT_FALSE(write_files_atomic(dir / "save.commit", two_files(dir, "new"), error, committed));
+  g_fail_rename_for_tests = false;
+  EXPECT_FALSE(committed);
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(dir.read("game.ini"), "old progress");
+  EXPECT_EQ(dir.read("hall.ini"), "old room");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
+}
+
+// A record cut short (no end line) was never committed: it is dropped, its files left alone.
+TEST(Files, AnUnfinishedRecordCountsAsNone) {
+  TempDir dir;
+  dir.write("game.ini", "old");
+  dir.write("game.ini.tmp77", "new");
+  dir.write("save.commit", "gloam commit 1\n" + (dir / "game.ini.tmp77") + "\n");
+  EXPECT_EQ(committed_file(dir / "save.commit", dir / "game.ini"), dir / "game.ini");
+  std::string error;
+  EXPECT_TRUE(finish_commit(dir / "save.commit", error));
+  EXPECT_EQ(dir.read("game.ini"), "old");
+  EXPECT_FALSE(std::filesystem::exists(dir / "save.commit"));
+}
+
+// Only the temporary names of our own writes go, and only for the suffixes asked for.
+TEST(Files, StaleTemporariesAreRemovedByTheirNamesOnly) {
+  TempDir dir;
+  const struct {
+    const char* name;
+    bool removed;
+  } cases[] = {{"game.ini.tmp4242", true}, {"hall,x.ini.tmp1", true}, {"save.commit.tmp9", true},
+               {"game.ini", false},        {"game.ini.tmp", false},   {"game.ini.tmp12a", false},
+               {"notes.txt.tmp12", false}, {"game.ini.tmp~", false},  {"ini.tmp5", false},
+               {"hall.ini.tmp33", false}};  // named by the commit record below
+  for (const auto& c : cases) dir.write(c.name, "x");
+  dir.write("sub.ini.tmp1/inside.ini.tmp1", "x");  // a folder, and not searched
+  dir.write("save.commit",
+            "gloam commit 1\n" + (dir / "hall.ini.tmp33") + "\n" + (dir / "hall.ini") + "\nend\n");
+  const std::vector<std::string> removed =
+      remove_stale_temporaries(dir.path(), {".ini", ".commit"}, dir / "save.commit");
+  std::vector<std::string> expected;
+  for (const auto& c : cases) {
+    EXPECT_EQ(std::filesystem::exists(dir / c.name), !c.removed) << c.name;
+    if (c.removed) expected.push_back(c.name);
+  }
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(removed, expected);
+  EXPECT_TRUE(std::filesystem::exists(dir / "sub.ini.tmp1/inside.ini.tmp1"));
 }
 
 }  // namespace

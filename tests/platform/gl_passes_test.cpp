@@ -115,8 +115,7 @@ TEST_F(GlPassesTest, ABrokenOrMissingShaderIsLoggedOnceAndSkipped) {
 TEST_F(GlPassesTest, TheFrameIsLetterBoxedIntoTheWindow) {
   start();
   GLOAM_REQUIRE_GL(*gl_);
-  gl_->window().set_size(1280, 960);  // 4:3: bars of 120 above and below a 1280 × 720 view
-  r().set_output_size(gl_->window().width(), gl_->window().height());
+  r().set_output_size(1280, 960);  // 4:3: bars of 120 above and below a 1280 × 720 view
   r().begin_frame();
   r().rect(0, 0, 1920, 1080, 0x00FF00, 1, false);
   r().rect(0, 0, 960, 540, 0x0000FF, 1, false);  // top-left quarter red

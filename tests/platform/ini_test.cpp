@@ -96,5 +96,24 @@ TEST(Ini, SaveAndLoadThroughAFile) {
   EXPECT_TRUE(b.sections().empty());
 }
 
+// A section of 100,000 keys (about 1 MB) reads and writes like a small one: every key kept in
+// the order first written, a key written again keeps its place. (Its speed is in bench/ini.cpp.)
+TEST(Ini, ASectionOfAHundredThousandKeys) {
+  constexpr int N = 100000;
+  Ini a;
+  for (int i = 0; i < N; ++i) a.write("OBJECT,1,1,0,spr_a", "k" + std::to_string(i), "v");
+  for (int i = 0; i < N; i += 1000) a.write("OBJECT,1,1,0,spr_a", "k" + std::to_string(i), "w");
+  const std::string text = a.text();
+  Ini b;
+  b.parse(text);
+  const std::vector<std::string> keys = b.keys("OBJECT,1,1,0,spr_a");
+  ASSERT_EQ(keys.size(), static_cast<size_t>(N));
+  for (int i = 0; i < N; ++i) {
+    ASSERT_EQ(keys[i], "k" + std::to_string(i));
+    ASSERT_EQ(b.read("OBJECT,1,1,0,spr_a", keys[i]), i % 1000 == 0 ? "w" : "v") << i;
+  }
+  EXPECT_EQ(b.text(), text);
+}
+
 }  // namespace
 }  // namespace gloam::platform

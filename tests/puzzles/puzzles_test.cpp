@@ -226,6 +226,33 @@ TEST_F(Puzzles, EmptyPatternsMissingAndUnseenLights) {
   EXPECT_TRUE(ran);
 }
 
+// The flash after each run drops the held item like every FX statement; a light out of view
+// flashes nothing and leaves it in hand.
+TEST_F(Puzzles, TheLightsFlashDropsTheHeldItem) {
+  const struct {
+    const char* name;
+    double x;
+    bool flashes;
+  } cases[] = {{"in_view", 100, true}, {"out_of_view", 3000, false}};
+  json db = database();
+  db["items"].push_back({{"id", 20}, {"name", "rope"}, {"look", "A rope."}, {"image.index", 2}});
+  ASSERT_TRUE(data.content("db.json", db.dump(1)));
+  for (const auto& c : cases) {
+    content("lamp", room("Lamp", json::array({light("-", c.x, 100)})));
+    std::string script =
+        "run room=lamp\nuntil controller.ROOM_LOADED==1 10\nuntil controller.FX==\"\" 600\n"
+        "run item=add,20;item=add,20\nclick right\ndump\n";  // the wheel shows slot 1
+    for (int i = 0; i < 60; ++i) script += "step 10\ndump\n";
+    test::ReplayResult r = play(script);
+    ASSERT_EQ(r.dumps.size(), 61u) << c.name << r.describe();
+    ASSERT_EQ(r.dumps[0]["globals"]["item_hold"], 1) << c.name << ": the item is in hand";
+    bool flashed = false;
+    for (const json& d : r.dumps) flashed |= d["controller"]["FX"] == "flash";
+    EXPECT_EQ(flashed, c.flashes) << c.name;
+    EXPECT_EQ(r.last()["globals"]["item_hold"], c.flashes ? -1 : 1) << c.name;
+  }
+}
+
 // A light stopped by its VAR is hidden and holds where it was; it goes on when VAR drops to 0.
 TEST_F(Puzzles, AStoppedLightHoldsAndResumes) {
   json l = light("+");

@@ -56,6 +56,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"key_how", "key hold Escape\n", 1, "press, release or tap"},
         BadLine{"wheel_sideways", "wheel left\n", 1, "up or down"},
         BadLine{"until_never_holds", "step\nuntil step==-5 3\n", 2, "did not hold within 3 steps"},
+        // The message shows the value it found, even a text that is not UTF-8.
+        BadLine{"until_never_holds_on_bad_text",
+                "step 2\nrun dialog=info,\xff\xfe\x8d broken\nuntil dialog.TEXT_f==\"x\" 2\n", 3,
+                "dialog.TEXT_f is \""},
         BadLine{"until_without_operator", "until step 3\n", 1, "PATH==VALUE"},
         BadLine{"until_bad_value", "until room==corridor\n", 1, "JSON number, string"},
         BadLine{"until_bad_max", "until step==1 many\n", 1, "MAX"},

@@ -141,6 +141,7 @@ class Game {
     fs::current_path(old_cwd_);
     platform::log_collect(false);
     platform::g_fail_rename_for_tests = false;
+    platform::g_exit_after_commit_steps_for_tests = -1;
   }
 
   const fs::path& data() const { return data_; }
@@ -157,6 +158,11 @@ class Game {
     install_game(*world_, GameOptions{});
     world_->start();
     for (int i = 0; i < 5 && world_->room() != "room_title"; ++i) step();
+  }
+  // Ends the game and starts it again on the same data folder, as a player relaunching it.
+  void restart() {
+    world_.reset();
+    start();
   }
   void step(int n = 1) {
     for (int i = 0; i < n && !world_->ended(); ++i) {

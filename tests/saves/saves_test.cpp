@@ -2,6 +2,7 @@
 // written, that a failed write keeps the previous save, and continuing a game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/files.h"
@@ -155,7 +156,9 @@ TEST_F(Saves, AFailedWriteKeepsThePreviousSave) {
   platform::g_fail_rename_for_tests = false;
   EXPECT_EQ(read_text(game.data() / "save" / "game.ini"), game_before);
   EXPECT_EQ(read_text(game.data() / "save" / "hall.ini"), hall_before);
-  EXPECT_TRUE(game.logged("the previous save is kept"));
+  EXPECT_TRUE(game.logged(
+      "save [save/game.ini, save/hall.ini] failed (save/save.commit: the rename was made to fail); "
+      "the previous save is kept"));
   for (const auto& e : fs::directory_iterator(game.data() / "save"))
     EXPECT_EQ(e.path().extension(), ".ini") << "left behind: " << e.path();
 }
@@ -194,20 +197,32 @@ TEST_F(Saves, ContinuingKeepsBoundItemsInTheirSlots) {
   EXPECT_EQ(G().VOLUME, 0.3);
 }
 
-TEST_F(Saves, ContinuingWithoutARoomEntersInfo) {
-  write_text(game.data() / "save" / "game.ini", "[GAME]\nkills=1\n");
-  Game_load();
-  game.step(3);
-  EXPECT_EQ(game.c().ROOM.text(), "info");
-  EXPECT_EQ(G().VOLUME, 1);
-}
-
-TEST_F(Saves, AnEditedSaveCannotNameAFileOutsideTheGame) {
-  write_text(game.data() / "save" / "game.ini", "[GAME]\nroom=../rooms/hall\n");
-  Game_load();
-  game.step(2);
-  EXPECT_TRUE(game.world().ended());
-  EXPECT_EQ(game.world().exit_message(), "ERROR 31: Parser error");
+// The default room is for a save without the key; a key present but empty names the room "",
+// which the name check refuses like a missing room file.
+TEST_F(Saves, TheRoomToContinueIn) {
+  const struct {
+    const char* game_ini;
+    const char* room;  // entered, or "" when the game ends
+    const char* fatal;
+  } cases[] = {
+      {"[GAME]\nkills=1\n", "info", ""},
+      {"[GAME]\nkills=1\nroom=yard\n", "yard", ""},
+      {"[GAME]\nkills=1\nroom=\n", "", "ERROR 31: Parser error"},
+      {"[GAME]\nroom=../rooms/hall\n", "", "ERROR 31: Parser error"},
+  };
+  for (const auto& c : cases) {
+    write_text(game.data() / "save" / "game.ini", c.game_ini);
+    game.restart();
+    game.run("game=continue");
+    game.step(3);
+    EXPECT_EQ(game.world().ended(), *c.fatal != 0) << c.game_ini;
+    if (*c.fatal) {
+      EXPECT_EQ(game.world().exit_message(), c.fatal) << c.game_ini;
+      continue;
+    }
+    EXPECT_EQ(game.c().ROOM.text(), c.room) << c.game_ini;
+    EXPECT_EQ(G().VOLUME, 1);
+  }
 }
 
 TEST_F(Saves, AnUnvisitedRoomFileRestoresNothing) {
@@ -235,6 +250,129 @@ TEST_F(Saves, GarbageInARoomFileGivesDefaults) {
   EXPECT_EQ(game.hotspot("b"), nullptr) << "a broken section header names no section";
   ASSERT_NE(game.hotspot("twin1"), nullptr);
   EXPECT_FALSE(game.hotspot("twin1")->visible);
+}
+
+// --- a save is all or nothing ---
+
+// The files of the save folder that are not save files.
+std::vector<std::string> leftovers(const fs::path& save) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::directory_iterator(save))
+    if (e.path().extension() != ".ini") out.push_back(e.path().filename().string());
+  return out;
+}
+
+int held(int id) {
+  int n = 0;
+  for (const auto& row : G().ITEMS) n += !is_null(row[0]) && row[0].number() == id;
+  return n;
+}
+
+// The key picked up in the hall and the hall left for the yard: a kill at any instant of that save,
+// then a relaunch and Continue, finds the whole previous save (back in the hall, the key on its
+// hook) or the whole new one (in the yard with the key; the hall without it) — never the key
+// twice. The save has six steps: two temporaries, the commit record, two renames, the record gone.
+class SaveKilled : public Saves, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SaveKilled, ContinueFindsTheWholeOldOrTheWholeNewSave) {
+  const int steps = GetParam();
+  game.enter("hall");
+  game.enter("yard");
+  game.enter("hall");  // the previous save: in the hall, nothing held
+  game.run("item=add,8;obj=a,visible,0;obj=a,var,1");
+  G().FASE[3] = 1;
+  ASSERT_EQ(held(8), 1);
+  platform::g_exit_after_commit_steps_for_tests = steps;
+  EXPECT_EXIT(game.enter("yard"), ::testing::ExitedWithCode(9), "");
+  platform::g_exit_after_commit_steps_for_tests = -1;
+
+  game.restart();
+  const std::vector<std::string> start_log = game.log();
+  EXPECT_TRUE(leftovers(game.data() / "save").empty())
+      << "after " << steps << ": " << ::testing::PrintToString(leftovers(game.data() / "save"));
+  game.run("game=continue");
+  game.step(3);
+  const bool whole_new = steps >= 3;  // committed once the record is written
+  EXPECT_EQ(game.c().ROOM.text(), whole_new ? "yard" : "hall") << steps;
+  EXPECT_EQ(G().FASE[3], whole_new ? 1 : 0) << steps;
+  EXPECT_EQ(held(8), whole_new ? 1 : 0) << steps;
+  if (whole_new) game.enter("hall");
+  ASSERT_NE(game.hotspot("a"), nullptr);
+  EXPECT_EQ(game.hotspot("a")->visible, !whole_new) << steps;
+  EXPECT_EQ(game.hotspot("a")->VAR, whole_new ? 1 : 0) << steps;
+  EXPECT_LE(held(8), 1) << steps;
+
+  auto said = [&](const std::string& text) {
+    for (const auto& l : start_log)
+      if (l.find(text) != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_EQ(said("save: removed [game.ini.tmp"), steps <= 2) << steps;
+  EXPECT_EQ(said("now in place"), steps >= 3 && steps <= 5) << steps;
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, SaveKilled, ::testing::Range(1, 7),
+                         [](const auto& info) { return "after_" + std::to_string(info.param); });
+
+// A folder standing where the hall's file goes: the save is committed but cannot be put in place.
+// The log says so, Continue still finds the whole new save, and the next start finishes it once
+// the folder is gone.
+TEST_F(Saves, ASaveThatCannotBePutInPlaceIsReadThroughItsRecord) {
+  game.enter("hall");
+  fs::create_directories(game.data() / "save" / "hall.ini" / "in_the_way");
+  game.run("item=add,8;obj=a,visible,0");
+  G().FASE[3] = 1;
+  game.log();
+  game.enter("yard");
+  EXPECT_TRUE(
+      game.logged("save [save/game.ini, save/hall.ini] written, not all in place yet "
+                  "(save/hall.ini: Is a directory); the new save is read through "
+                  "[save/save.commit]"));
+  game.restart();
+  EXPECT_TRUE(
+      game.logged("save: the last save is not all in place (save/hall.ini: Is a directory)"));
+  game.run("game=continue");
+  game.step(3);
+  EXPECT_EQ(game.c().ROOM.text(), "yard");
+  EXPECT_EQ(G().FASE[3], 1);
+  fs::remove_all(game.data() / "save" / "hall.ini");
+  game.restart();
+  EXPECT_TRUE(game.logged("now in place"));
+  EXPECT_TRUE(leftovers(game.data() / "save").empty());
+  game.run("game=continue");
+  game.step(3);
+  EXPECT_EQ(held(8), 1);
+  game.enter("hall");
+  EXPECT_FALSE(game.hotspot("a")->visible);
+  EXPECT_EQ(held(8), 1);
+}
+
+// The temporary files of writes a crash cut short go at start-up: only our own temporary names,
+// only in the save folder and beside the settings.
+TEST_F(Saves, StaleTemporariesAreRemovedAtStartUp) {
+  write_text(game.data() / "save" / "game.ini", "[GAME]\nroom=yard\n");
+  const struct {
+    const char* file;
+    bool removed;
+  } cases[] = {{"save/game.ini.tmp4242", true}, {"save/hall.ini.tmp17", true},
+               {"save/save.commit.tmp3", true}, {"config.ini.tmp99", true},
+               {"save/notes.txt.tmp5", false},  {"db.r.tmp8", false},
+               {"rooms/hall.ini.tmp2", false},  {"save/game.ini", false}};
+  for (const auto& c : cases)
+    if (!fs::exists(game.data() / c.file)) write_text(game.data() / c.file, "x");
+  game.log();
+  game.restart();
+  const std::vector<std::string> lines = game.log();
+  for (const auto& c : cases) {
+    EXPECT_EQ(fs::exists(game.data() / c.file), !c.removed) << c.file;
+    if (!c.removed) continue;
+    const std::string name = fs::path(c.file).filename().string();
+    EXPECT_NE(
+        std::find_if(lines.begin(), lines.end(),
+                     [&](const auto& l) { return l.find("removed [" + name + "]") != l.npos; }),
+        lines.end())
+        << c.file;
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/log.h"
 #include "runtime/kinds.h"
 #include "scene/scene_fixture.h"
 
@@ -30,6 +31,22 @@ TEST_F(WorldCommands, SoundChecksTheNameFirst) {
   EXPECT_TRUE(game.audio().is_playing(game.assets().sound("sound_music")));
   game.run("sound=stop.all,beep");
   EXPECT_FALSE(game.audio().is_playing(game.assets().sound("sound_music")));
+}
+
+TEST_F(WorldCommands, AnUnknownSoundWithAHugeNameLogsItCut) {
+  play(json::array());
+  game.log();
+  game.run("sound=play," + std::string(10'000'000, 'n'));
+  const std::vector<std::string> lines = game.log();
+  bool found = false;
+  for (const std::string& l : lines) {
+    EXPECT_LE(l.size(), platform::LOG_LINE_MAX + 32);
+    if (l.rfind("audio [nnnn", 0) == 0) {
+      found = true;
+      EXPECT_NE(l.find("...[+9999800 bytes]] null"), std::string::npos) << l.substr(0, 300);
+    }
+  }
+  EXPECT_TRUE(found);
 }
 
 TEST_F(WorldCommands, SoundChannelsRestartTheirOwnSoundAndNeverDoubleAnother) {
@@ -152,13 +169,25 @@ TEST_F(WorldCommands, FlagIndexesOutsideTheTablesAreIgnored) {
   EXPECT_EQ(G().FASE[7], 0);
 }
 
+// Both actions drop the held item; an action the statement does not know does nothing at all.
 TEST_F(WorldCommands, ViewMoveJumpsAndClearsTheHeldItem) {
   play(json::array());
-  G().item_hold = 2;
-  game.run("view=move,100,2000");
-  EXPECT_EQ(game.world().view_x, 100);
+  const struct {
+    const char* command;
+    int held_after;
+    double view_x_after;
+  } cases[] = {{"view=foo,1,2", 2, 0},
+               {"view=,1,2", 2, 0},
+               {"view=MOVE,1,2", 2, 0},
+               {"view=move,100,2000", -1, 100}};
+  for (const auto& c : cases) {
+    game.world().view_x = 0;
+    G().item_hold = 2;
+    game.run(c.command);
+    EXPECT_EQ(G().item_hold, c.held_after) << c.command;
+    EXPECT_EQ(game.world().view_x, c.view_x_after) << c.command;
+  }
   EXPECT_EQ(game.world().view_y, 2000);
-  EXPECT_EQ(G().item_hold, -1);
 }
 
 TEST_F(WorldCommands, ViewGotoHidesTheJumpBehindAFadeAndRunsTheRestAfterIt) {

@@ -169,13 +169,20 @@ TEST_F(Conditions, FindObjectByIdOrNameFirstInCreationOrder) {
   EXPECT_EQ(find_object(self, "key"), a);
   EXPECT_EQ(find_object(self, "OBJECT,2,2,0,spr_b"), b);
   EXPECT_EQ(find_object(self, "derived"), d);  // derived kinds are hotspots too
-  EXPECT_EQ(find_object(self, ""), nullptr);
+  EXPECT_EQ(find_object(self, ""), nullptr) << "every hotspot so far has an id";
   EXPECT_EQ(find_object(self, "Key"), nullptr);
   w.world->destroy(a);
   EXPECT_EQ(find_object(self, "key"), b);
   rt::Instance* marker = w.world->create("oPlayer", 0, 0);
   (void)marker;
   EXPECT_EQ(find_object(self, "oPlayer"), nullptr);  // not a hotspot
+  // The empty reference is the ID of a hotspot the room file gave none.
+  test::TestObject* first = w.object("", "OBJECT,4,4,0,spr_c");
+  w.object("", "OBJECT,5,5,0,spr_c");
+  EXPECT_EQ(find_object(self, ""), first);
+  EXPECT_EQ(holds("obj=,var,0"), 1);
+  first->VAR = 2;
+  EXPECT_EQ(holds("obj=,var,0"), 0);
 }
 
 }  // namespace

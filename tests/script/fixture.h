@@ -79,12 +79,12 @@ inline bool cmd_halt(Statement& st) {
 }
 // Stand-ins for the world commands that set phase flags and story variables (scene/ owns them).
 inline bool cmd_fase_standin(Statement& st) {
-  int i = static_cast<int>(st.number(0));
+  int i = to_int(st.number(0));
   if (i >= 0 && i < FLAG_COUNT) G().FASE[i] = st.number(1);
   return true;
 }
 inline bool cmd_var_standin(Statement& st) {
-  int i = static_cast<int>(st.number(0));
+  int i = to_int(st.number(0));
   if (i >= 0 && i < FLAG_COUNT) G().VARIABLE[i] = st.number(1);
   return true;
 }

@@ -171,6 +171,7 @@ TEST_F(Flow, TimerCountsDownShowsAndRunsItsCommandAsTheController) {
   EXPECT_EQ(w.ctl->alarm[6], -1);
 }
 
+// Beside the HUD's flashlight button (the view's top-left 120 pixels), not on it.
 TEST_F(Flow, TimerDisplayIsLcdWhiteAtTheViewCorner) {
   w.world->view_x = 500;
   w.world->view_y = 2000;
@@ -179,7 +180,7 @@ TEST_F(Flow, TimerDisplayIsLcdWhiteAtTheViewCorner) {
   auto texts = w.renderer.of("text");
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_EQ(texts[0].text, "2:05");
-  EXPECT_EQ(texts[0].x1, 540);
+  EXPECT_EQ(texts[0].x1, 650);
   EXPECT_EQ(texts[0].y1, 2030);
   EXPECT_EQ(texts[0].font, w.assets.font("font_lcd"));
   EXPECT_EQ(texts[0].color, 0xFFFFFF);
@@ -187,25 +188,40 @@ TEST_F(Flow, TimerDisplayIsLcdWhiteAtTheViewCorner) {
   EXPECT_EQ(texts[0].halign, platform::HAlign::Left);
 }
 
-TEST_F(Flow, TimersThatNeverLandOnZeroNeverRunAndStop) {
-  for (const char* cmd : {"timer=0,probe@x", "timer=-4,probe@x", "timer=2.5,probe@x",
-                          "timer=abc,probe@x", "timer=,probe@x"}) {
-    COMMAND(nullptr, std::string(cmd));
+// A timer that never lands exactly on 0 never runs its command: it ticks on below 0 (down to -1
+// only from 0), its command kept, and shows nothing.
+TEST_F(Flow, TimersThatNeverLandOnZeroTickOnAndNeverRun) {
+  const struct {
+    const char* command;
+    double after_six;  // TIMER six seconds later
+  } cases[] = {{"timer=-4,probe@x", -10},
+               {"timer=2.5,probe@x", -3.5},
+               {"timer=0,probe@x", -1},  // -1 is "no timer": it is not decreased further
+               {"timer=abc,probe@x", -1},
+               {"timer=,probe@x", -1}};
+  for (const auto& c : cases) {
+    COMMAND(nullptr, std::string(c.command));
     w.steps(6 * R);
-    EXPECT_EQ(w.ctl->TIMER, -1) << cmd;
-    EXPECT_EQ(w.ctl->alarm[6], -1) << cmd;
+    EXPECT_EQ(w.ctl->TIMER, c.after_six) << c.command;
+    EXPECT_EQ(w.ctl->TIMER_command, "probe=x") << c.command;
+    EXPECT_GT(w.ctl->alarm[6], 0) << c.command;
   }
   EXPECT_TRUE(probes().empty());
 }
 
+// The timer that ends clears the timer its command started; the tick that one set still comes
+// and goes on coming, with no timer to count.
 TEST_F(Flow, TimerWhoseCommandStartsATimerEndsWithNoTimer) {
   COMMAND(nullptr, std::string("timer=1,probe@inner:timer@5+probe@never"));
   w.steps(R);
   ASSERT_EQ(probes().size(), 1u);
   EXPECT_EQ(w.ctl->TIMER, -1);
   EXPECT_EQ(w.ctl->TIMER_command, "");
+  EXPECT_GT(w.ctl->alarm[6], 0);
   w.steps(10 * R);
   EXPECT_EQ(probes().size(), 1u);
+  EXPECT_EQ(w.ctl->TIMER, -1);
+  EXPECT_GT(w.ctl->alarm[6], 0);
 }
 
 TEST_F(Flow, NewTimerReplacesARunningOne) {

@@ -24,7 +24,7 @@ const char* const kKeys[] = {"Escape", "Backspace", "Space", "F", "F11", "Up", "
 
 // The inventory's "Exit" ends the game and its "Hints" opens a question that only a scripted
 // answer closes; random presses keep away from both buttons' column.
-bool near_exit_or_hints(int x, int y) { return x < 280 && y > 250 && y < 500; }
+bool near_exit_or_hints(int x, int y) { return x < 320 && y > 250 && y < 560; }
 
 struct SoakScript {
   std::string text;

@@ -18,7 +18,7 @@ click(1568, 600)
 enter("corridor"); talk(6)
 s("# a hint from the inventory: the question box, a yes, the advert, the hint")
 s("key tap Escape", "step 10")
-click(120, 440, 5)
+click(170, 520, 5)  # the inventory's "Hints"
 click(760, 615); talk(3)  # the question box's Yes
 s("# the flashlight on the gurney")
 click(1300, 780); talk(2)

@@ -31,5 +31,7 @@ SCRIPT
   SDL_VIDEODRIVER=offscreen LP_NUM_THREADS=${LP_NUM_THREADS:-4} "$REPLAY" --data "$DATA/data" --render gl \
     "$DATA/$room.replay" > "$DATA/$room.out" || { echo "$room: replay failed" >&2; tail -2 "$DATA/$room.out" >&2; exit 1; }
 done
-montage -label '%t' -pointsize 18 "$OUT"/*.png -geometry 640x360+4+4 -tile 3x "$OUT/rooms.jpg"
+# The labels' font is named by its file: ImageMagick's own default font may not be installed.
+montage -label '%t' -font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf -pointsize 18 \
+  "$OUT"/*.png -geometry 640x360+4+4 -tile 3x "$OUT/rooms.jpg"
 echo "screenshots in $OUT/"

@@ -2,6 +2,7 @@
 // runs; `click` and `key tap` run their own two steps (press, step, release, step).
 #include "app/replay/commands.h"
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "app/replay/dump.h"
+#include "app/replay/interrupt.h"
 #include "app/replay/json_path.h"
 #include "app/replay/script_line.h"
 #include "controller/state.h"
@@ -19,7 +21,7 @@ namespace {
 
 using json = nlohmann::json;
 
-enum class Flow { Next, Ended, Bad };
+enum class Flow { Next, Ended, Bad, Interrupted };
 struct Result {
   Flow flow = Flow::Next;
   std::string message;  // for Bad
@@ -32,8 +34,10 @@ Result bad(std::string m) {
 }
 
 Result steps(Session& s, long long n) {
-  for (long long i = 0; i < n; ++i)
+  for (long long i = 0; i < n; ++i) {
+    if (interrupted()) return {Flow::Interrupted, ""};
     if (!s.step()) return {Flow::Ended, ""};
+  }
   return next();
 }
 
@@ -83,7 +87,9 @@ Result cmd_until(Session& s, const ScriptLine& l) {
     if (until_holds(c, found)) return next();
     if (done == c.max_steps)
       return bad("until " + l.rest + ": did not hold within " + std::to_string(c.max_steps) +
-                 " steps (" + c.path + " is " + found.dump() + ")");
+                 " steps (" + c.path + " is " +
+                 found.dump(-1, ' ', false, json::error_handler_t::replace) + ")");
+    if (interrupted()) return {Flow::Interrupted, ""};
     if (!s.step()) return {Flow::Ended, ""};
   }
 }
@@ -212,6 +218,15 @@ Result run_line(Session& s, const ScriptLine& l) {
   return c.run(s, l);
 }
 
+// A run stopped by a signal ends like any other: the game is shut down and the output flushed.
+int report_interrupted(Session& s) {
+  s.shutdown();
+  std::fflush(stdout);
+  std::cerr << "gloam-replay: stopped by " << (interrupted() == SIGINT ? "SIGINT" : "SIGTERM")
+            << "\n";
+  return interrupted_status(interrupted());
+}
+
 }  // namespace
 
 bool script_reads_draws(std::string_view script) {
@@ -231,16 +246,18 @@ bool script_reads_draws(std::string_view script) {
 
 int run_script(Session& s, std::istream& script) {
   std::string text;
-  for (int number = 1; std::getline(script, text); ++number) {
+  for (int number = 1; !interrupted() && std::getline(script, text); ++number) {
     auto line = split_line(text, number);
     if (!line) continue;
     Result r = run_line(s, *line);
+    if (r.flow == Flow::Interrupted) break;
     if (r.flow == Flow::Ended) return report_end(s);
     if (r.flow == Flow::Bad) {
       std::cerr << "gloam-replay: line " << number << ": " << r.message << "\n";
       return EXIT_BAD_SCRIPT;
     }
   }
+  if (interrupted()) return report_interrupted(s);
   return EXIT_SCRIPT_DONE;
 }
 

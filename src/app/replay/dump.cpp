@@ -6,6 +6,7 @@
 #include "app/replay/dump_sections.h"
 #include "app/replay/dump_values.h"
 #include "controller/state.h"
+#include "dialog/dialog.h"
 
 namespace gloam::replay {
 
@@ -69,16 +70,9 @@ json dump_instances(Session& s) {
   return out;
 }
 
-// The open dialog is the live instance of the dialog kind; what it shows (type, node, texts,
-// stage characters, answers) is what that kind writes in its dump fields.
-json dump_dialog(Session& s) {
-  const rt::Kind* k = rt::find_kind("oDialog");
-  if (!k) return nullptr;
-  auto open = s.world().instances(k);
-  if (open.empty()) return nullptr;
-  json out = json::object();
-  open.front()->dump_fields(out);
-  return out;
+// The open dialog: its type, node, texts, stage characters and answers, as the dialog writes them.
+json dump_dialog(Session&) {
+  return gloam::dump_dialog();
 }
 
 namespace {

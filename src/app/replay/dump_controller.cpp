@@ -41,6 +41,10 @@ json screen_json(const C& c) {
   Field {                                          \
 #f, [](const C& c) { return value_json(c.f); } \
   }
+#define SOUND(f)                                                                  \
+  Field {                                                                         \
+#f, [](const C& c) { return sound_json(rt::world().services().assets, c.f); } \
+  }
 #define FLAG(f)                              \
   Field {                                    \
 #f, [](const C& c) { return json(c.f); } \
@@ -80,9 +84,9 @@ const std::vector<Field>& fields() {
       NUM(ROOM_LOADED),
       NUM(shader_vignette_on),
       NUM(shader_hiContrast_on),
-      NUM(audio_background),
-      NUM(audio_voice),
-      NUM(audio_music),
+      SOUND(audio_background),
+      SOUND(audio_voice),
+      SOUND(audio_music),
       NUM(dialog_autoplay),
       NUM(splash),
       NUM(bullets),

@@ -37,6 +37,12 @@ inline nlohmann::json sprite_json(const platform::Assets* assets, int sprite) {
   return name.empty() ? nlohmann::json(-1) : nlohmann::json(name);
 }
 
+// A sound channel by the name of the sound it holds, or -1 when it holds none.
+inline nlohmann::json sound_json(const platform::Assets* assets, int sound) {
+  std::string name = assets && sound >= 0 ? assets->sound_name(sound) : "";
+  return name.empty() ? nlohmann::json(-1) : nlohmann::json(name);
+}
+
 // The kind name of an instance id, or -1 when it names no live instance.
 inline nlohmann::json kind_of(const rt::World& w, rt::InstanceId id) {
   rt::Instance* inst = id == rt::NO_INSTANCE ? nullptr : w.get(id);

@@ -3,7 +3,7 @@
 // triangles that share a texture and a blend mode.
 #pragma once
 
-#include <epoxy/gl.h>
+#include "platform/gl/gl_api.h"
 
 #include <cstdint>
 #include <vector>

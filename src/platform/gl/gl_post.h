@@ -13,7 +13,7 @@
 // defined and floats default to high precision.
 #pragma once
 
-#include <epoxy/gl.h>
+#include "platform/gl/gl_api.h"
 
 #include <map>
 #include <string>

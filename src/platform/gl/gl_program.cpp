@@ -43,7 +43,7 @@ std::string glsl_prelude(bool gles) {
 }
 
 bool context_is_gles() {
-  return !epoxy_is_desktop_gl();
+  return gl_context_is_es();
 }
 
 GLuint build_program(const std::string& vertex, const std::string& fragment, bool gles,

@@ -1,7 +1,7 @@
 // Building GLSL programs for desktop GL 3.3 core and GLES 3.0 from one source.
 #pragma once
 
-#include <epoxy/gl.h>
+#include "platform/gl/gl_api.h"
 
 #include <string>
 

@@ -2,14 +2,14 @@
 
 #include <SDL_ttf.h>
 
-#include "platform/text_layout.h"
 #include "platform/log.h"
+#include "platform/text_layout.h"
 
 namespace gloam::platform {
 
 FontMetrics::FontMetrics(const Assets& assets) : assets_(assets) {
   ttf_ok_ = TTF_Init() == 0;
-  if (!ttf_ok_) log_line(std::string("fonts: TTF_Init failed: ") + TTF_GetError());
+  if (!ttf_ok_) log_warning(std::string("fonts: TTF_Init failed: ") + TTF_GetError());
 }
 
 FontMetrics::~FontMetrics() {
@@ -39,10 +39,10 @@ TTF_Font* FontMetrics::open(int font) {
   if (ttf_ok_ && f >= 0) {
     const FontAsset& fa = assets_.font_at(f);
     ttf = TTF_OpenFont(assets_.path(fa.file).c_str(), fa.size);
-    if (!ttf) log_line("fonts: cannot open " + fa.file + ": " + TTF_GetError());
+    if (!ttf) log_warning("fonts: cannot open " + fa.file + ": " + TTF_GetError());
   }
   if (!ttf && ttf_ok_) ttf = TTF_OpenFont(SYSTEM_FONT, fallback_size(f));
-  if (!ttf) log_line("fonts: no usable font; text sizes are estimated");
+  if (!ttf) log_warning("fonts: no usable font; text sizes are estimated");
   fonts_[f] = ttf;
   return ttf;
 }
@@ -66,13 +66,15 @@ double FontMetrics::line_skip(int font) {
 
 double FontMetrics::text_width(std::string_view text, const TextStyle& style) {
   auto measure = [&](std::string_view l) { return line_width(style.font, l); };
-  return layout_size(layout_lines(text, style.wrap_width, measure), 0, measure).w;
+  return layouts_.width(layouts_.lines(text, resolve(style.font), style.wrap_width, measure),
+                        measure);
 }
 
 double FontMetrics::text_height(std::string_view text, const TextStyle& style) {
   auto measure = [&](std::string_view l) { return line_width(style.font, l); };
   double lh = style.line_sep >= 0 ? style.line_sep : line_skip(style.font);
-  return layout_size(layout_lines(text, style.wrap_width, measure), lh, measure).h;
+  const auto& lines = layouts_.lines(text, resolve(style.font), style.wrap_width, measure);
+  return lh * static_cast<double>(lines.size());
 }
 
 }  // namespace gloam::platform

@@ -8,6 +8,7 @@
 
 #include "platform/assets.h"
 #include "platform/renderer.h"
+#include "platform/text_layout.h"
 
 typedef struct _TTF_Font TTF_Font;
 
@@ -41,6 +42,7 @@ class FontMetrics {
   const Assets& assets_;
   std::map<int, TTF_Font*> fonts_;  // by resolved index; -1 is the system font
   bool ttf_ok_ = false;
+  LayoutCache layouts_;  // text drawn unchanged frame after frame is measured once
 };
 
 }  // namespace gloam::platform

@@ -9,13 +9,13 @@ namespace gloam::platform {
 
 MixerAudio::MixerAudio(const Assets& assets, int channels) : assets_(assets) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    log_line(std::string("no audio, playing silent: ") + SDL_GetError());
+    log_warning(std::string("no audio, playing silent: ") + SDL_GetError());
     return;
   }
   audio_ = true;
   Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);  // WAV needs no decoder; a missing one fails per file
   if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-    log_line(std::string("no audio device, playing silent: ") + Mix_GetError());
+    log_warning(std::string("no audio device, playing silent: ") + Mix_GetError());
     return;
   }
   open_ = true;
@@ -44,7 +44,7 @@ Mix_Chunk* MixerAudio::chunk(int sound) {
   const SoundAsset& a = assets_.sound_at(sound);
   slot.chunk = Mix_LoadWAV(assets_.path(a.file).c_str());
   if (slot.chunk == nullptr) {
-    log_line("sound " + a.name + " could not be loaded: " + Mix_GetError());
+    log_warning("sound " + a.name + " could not be loaded: " + Mix_GetError());
     return nullptr;
   }
   Mix_VolumeChunk(slot.chunk, static_cast<int>(std::lround(std::clamp(a.gain, 0.0, 1.0) * 128)));

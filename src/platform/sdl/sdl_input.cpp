@@ -192,9 +192,16 @@ void SdlInput::point_at_window(double wx, double wy, InputState& s) const {
   point_at_pixel(wx * sx, wy * sy, s);
 }
 
+// Events come in SDL's units, which stay right when SDL's size is wrong (a refused full-screen
+// request); the letter-box is the one the renderer draws, in the drawable's real size.
 void SdlInput::point_at_pixel(double px, double py, InputState& s) const {
   int pw = 0, ph = 0;
-  SDL_GetWindowSizeInPixels(window_, &pw, &ph);
+  if (drawable_ != nullptr) {
+    pw = drawable_->width();
+    ph = drawable_->height();
+  } else {
+    SDL_GetWindowSizeInPixels(window_, &pw, &ph);
+  }
   Letterbox::fit(pw, ph).to_view(px, py, s.pointer_x, s.pointer_y);
 }
 

@@ -6,13 +6,16 @@
 #include <vector>
 
 #include "platform/input.h"
+#include "platform/window.h"
 
 namespace gloam::platform {
 
 class SdlInput : public InputSource {
  public:
-  // Pointer positions are mapped through the letter-box of this window's drawable.
-  explicit SdlInput(SDL_Window* window) : window_(window) {}
+  // Pointer positions are mapped through the letter-box of the window's drawable, whose real
+  // size `drawable` gives (SDL's own idea of it when null).
+  explicit SdlInput(SDL_Window* window, const Window* drawable = nullptr)
+      : window_(window), drawable_(drawable) {}
 
   void poll(InputState& state) override;
   // One event into the state (poll's body; also lets a caller feed events it pumped itself).
@@ -31,6 +34,7 @@ class SdlInput : public InputSource {
   void point_at_pixel(double px, double py, InputState& s) const;   // drawable pixels
 
   SDL_Window* window_;
+  const Window* drawable_;
   std::vector<int> held_;  // physical keys (SDL keycodes) held now, for keys with two sources
   std::vector<SDL_FingerID> fingers_;  // fingers down, first one drives the pointer
   bool finger_pointer_ = false;        // the first finger is pressing the left button

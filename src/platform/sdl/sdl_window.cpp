@@ -1,6 +1,13 @@
 #include "platform/sdl/sdl_window.h"
 
+#include <string>
+
+#include "platform/gl/gl_surface.h"
 #include "platform/log.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace gloam::platform {
 
@@ -31,14 +38,14 @@ void request_context(bool gles) {
 
 SdlWindow::SdlWindow(const WindowOptions& options) : caption_(options.caption) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    log_line(std::string("video could not start: ") + SDL_GetError());
+    log_warning(std::string("video could not start: ") + SDL_GetError());
     return;
   }
   video_ = true;
   // Phones have no desktop GL; desktops without GL 3.3 core may still offer GLES 3.0.
   bool first = options.gles_first;
   if (!create(options, first) && !create(options, !first)) {
-    log_line(std::string("no OpenGL context: ") + SDL_GetError());
+    log_warning(std::string("no OpenGL context: ") + SDL_GetError());
     return;
   }
   if (SDL_GL_SetSwapInterval(options.vsync && !options.hidden ? 1 : 0) != 0)
@@ -68,6 +75,11 @@ SdlWindow::~SdlWindow() {
 }
 
 void SdlWindow::set_size(int w, int h) {
+#ifdef __EMSCRIPTEN__
+  // In a browser the page sizes the canvas (the whole page, or the screen in full screen).
+  (void)w, (void)h;
+  return;
+#endif
   if (window_ == nullptr || w <= 0 || h <= 0) return;
   // In full screen the size is the desktop's; the new size applies when the window returns.
   SDL_SetWindowSize(window_, w, h);
@@ -76,8 +88,15 @@ void SdlWindow::set_size(int w, int h) {
 
 void SdlWindow::set_fullscreen(bool on) {
   if (window_ == nullptr) return;
+#ifdef __EMSCRIPTEN__
+  // The page goes full screen, not SDL's canvas: browsers allow it only shortly after a click
+  // or tap (else it is refused and the page stays as it is), and the canvas follows the page.
+  EM_ASM({ if (Module.gloamFullscreen) Module.gloamFullscreen($0); }, on ? 1 : 0);
+  fullscreen_ = on;
+  return;
+#endif
   if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-    log_line(std::string("full screen failed: ") + SDL_GetError());
+    log_warning(std::string("full screen failed: ") + SDL_GetError());
     return;
   }
   fullscreen_ = on;
@@ -88,15 +107,34 @@ void SdlWindow::set_caption(const std::string& caption) {
   if (window_ != nullptr) SDL_SetWindowTitle(window_, caption.c_str());
 }
 
+// SDL's size is taken only when the display server can't be asked: after a full-screen request
+// that no window manager carried out, SDL reports the desktop's size for a window that stayed
+// small, and a frame laid out for that size would show only its corner.
+void SdlWindow::drawable_size(int& w, int& h) const {
+  w = h = 0;
+  if (window_ == nullptr) return;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  int rw = 0, rh = 0;
+  if (SDL_GL_GetCurrentWindow() != window_ || !gl_surface_size(rw, rh)) return;
+  if ((rw != w || rh != h) && !size_mismatch_logged_) {
+    size_mismatch_logged_ = true;
+    log_warning("window: the system reports " + std::to_string(w) + " x " + std::to_string(h) +
+             " but the window is " + std::to_string(rw) + " x " + std::to_string(rh) +
+             (fullscreen_ ? " (full screen was not granted); drawing for the real size"
+                          : "; drawing for the real size"));
+  }
+  w = rw, h = rh;
+}
+
 int SdlWindow::width() const {
   int w = 0, h = 0;
-  if (window_ != nullptr) SDL_GL_GetDrawableSize(window_, &w, &h);
+  drawable_size(w, h);
   return w;
 }
 
 int SdlWindow::height() const {
   int w = 0, h = 0;
-  if (window_ != nullptr) SDL_GL_GetDrawableSize(window_, &w, &h);
+  drawable_size(w, h);
   return h;
 }
 

@@ -44,8 +44,10 @@ class SdlWindow : public Window {
   void set_size(int w, int h) override;
   void set_fullscreen(bool on) override;
   void set_caption(const std::string& caption) override;
+  // The drawable's real size in pixels, as the display server has it.
   int width() const override;
   int height() const override;
+  void drawable_size(int& w, int& h) const;
   bool fullscreen() const override { return fullscreen_; }
   std::string caption() const override { return caption_; }
   double fps() const override;
@@ -61,6 +63,7 @@ class SdlWindow : public Window {
   bool fullscreen_ = false;
   std::string caption_;
   FpsMeter meter_;
+  mutable bool size_mismatch_logged_ = false;
 };
 
 }  // namespace gloam::platform

@@ -30,7 +30,7 @@ struct Joined {
 };
 
 std::string hex_code(long code) {
-  char buf[16];
+  char buf[32];  // room for every long: "U+" and up to 16 digits
   std::snprintf(buf, sizeof buf, "U+%04lX", code);
   return buf;
 }

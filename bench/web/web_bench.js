@@ -1,0 +1,127 @@
+// The browser build's benchmark (not a test): page load to the first frame and to the title,
+// frames per second in the cellar (worms, water, darkness) over ten seconds of real time, the
+// sizes of what the page downloads (raw and gzipped), and the desktop build's start-up beside.
+// Usage: node --experimental-websocket bench/web/web_bench.js BUILD_WEB RELEASE_DIR
+'use strict';
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const zlib = require('zlib');
+const { execFileSync } = require('child_process');
+const { Browser, sleep } = require('../../tools/web/browser.js');
+const { serve } = require('../../tools/web/serve.js');
+
+const web = path.resolve(process.argv[2] || 'build/web');
+const release = path.resolve(process.argv[3] || 'build/release');
+const source = path.resolve(__dirname, '..', '..');
+const LOADS = 5;
+
+const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; };
+const kb = (n) => (n / 1024).toFixed(0) + ' KiB';
+
+// A saved game that stands in the cellar, made by the desktop's replay runner from the story's
+// walkthrough: the files of its save folder, by path under the data folder.
+function cellarSave() {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'gloam-bench-'));
+  fs.cpSync(path.join(release, 'data'), dir, { recursive: true });
+  fs.rmSync(path.join(dir, 'save'), { recursive: true, force: true });
+  const replay = path.join(release, 'gloam-replay');
+  const story = path.join(source, 'tests', 'story');
+  const env = { ...process.env, SDL_VIDEODRIVER: 'offscreen', SDL_AUDIODRIVER: 'dummy' };
+  execFileSync(replay, ['--data', dir, path.join(story, 'new_game.replay')], { env, stdio: 'ignore' });
+  const from = fs.readFileSync(path.join(story, 'from_stairwell.replay'), 'utf8').split('\n');
+  const cut = from.findIndex((l) => l.startsWith('until controller.ROOM=="cellar"'));
+  const script = path.join(dir, 'to_cellar.replay');
+  fs.writeFileSync(script, fs.readFileSync(path.join(story, 'continue.replay'), 'utf8') + '\n' +
+                   from.slice(0, cut + 2).join('\n') + '\nstep 120\n');
+  execFileSync(replay, ['--data', dir, script], { env, stdio: 'ignore' });
+  const files = {};
+  for (const name of fs.readdirSync(path.join(dir, 'save')))
+    files['save/' + name] = fs.readFileSync(path.join(dir, 'save', name)).toString('base64');
+  fs.rmSync(dir, { recursive: true, force: true });
+  if (!/room=cellar/.test(Buffer.from(files['save/game.ini'] || '', 'base64').toString()))
+    throw new Error('the walkthrough did not save in the cellar');
+  return files;
+}
+
+// The desktop's start-up: gloam-replay with the GL renderer, from its start to the first frame
+// of the title room drawn and read back, in milliseconds (median of LOADS).
+function desktopStartup() {
+  const script = path.join(os.tmpdir(), 'gloam-bench-title.replay');
+  fs.writeFileSync(script, 'until room=="room_title" 2000\nstep 1\n');
+  const env = { ...process.env, SDL_VIDEODRIVER: 'offscreen', SDL_AUDIODRIVER: 'dummy', LP_NUM_THREADS: '4' };
+  const times = [];
+  for (let i = 0; i < LOADS; i++) {
+    const t0 = process.hrtime.bigint();
+    execFileSync(path.join(release, 'gloam-replay'), ['--render', 'gl', script],
+                 { env, stdio: 'ignore', cwd: path.join(release, 'data') });
+    times.push(Number(process.hrtime.bigint() - t0) / 1e6);
+  }
+  return median(times);
+}
+
+async function main(url) {
+  console.log('== sizes of the download');
+  for (const f of ['gloam.wasm', 'gloam.js', 'gloam.data']) {
+    const buf = fs.readFileSync(path.join(web, f));
+    console.log(`${f.padEnd(11)} ${kb(buf.length).padStart(10)} raw, ${kb(zlib.gzipSync(buf, { level: 9 }).length).padStart(10)} gzipped`);
+  }
+
+  const b = await Browser.launch({ width: 1280, height: 720 });
+  try {
+    console.log(`== page load (${LOADS} loads, from 127.0.0.1)`);
+    const first = [], title = [];
+    for (let i = 0; i < LOADS; i++) {
+      if (i === 0) await b.goto(url); else await b.reload();
+      await b.waitFor('window.gloamPage && gloamPage.firstFrame > 0', 90000, 'the first frame');
+      first.push(await b.eval('gloamPage.firstFrame'));
+      await b.waitFor('Module.gloamStatus().room === "room_title"', 30000, 'the title');
+      title.push(await b.eval('performance.now()'));
+    }
+    console.log(`first frame   median ${median(first).toFixed(0)} ms   (${first.map((t) => t.toFixed(0)).join(', ')})`);
+    console.log(`title room    median ${median(title).toFixed(0)} ms   (polled every 100 ms)`);
+
+    console.log('== frames per second in the cellar, 10 s of real time');
+    const files = cellarSave();
+    await b.eval(`new Promise((resolve, reject) => {
+      const req = indexedDB.open('gloam', 1);
+      req.onupgradeneeded = () => req.result.createObjectStore('files');
+      req.onerror = () => reject(req.error);
+      req.onsuccess = () => {
+        const tx = req.result.transaction(['files'], 'readwrite');
+        const files = ${JSON.stringify(files)};
+        for (const k in files) tx.objectStore('files').put(Uint8Array.from(atob(files[k]), (c) => c.charCodeAt(0)), k);
+        tx.oncomplete = () => { req.result.close(); resolve(true); };
+        tx.onerror = () => reject(tx.error);
+      };
+    })`);
+    await b.reload();
+    await b.waitFor('window.gloamPage && gloamPage.firstFrame > 0 && Module.gloamStatus().room === "room_title"', 90000, 'the title');
+    await sleep(2000);
+    const p = await b.eval(`(() => { const r = canvas.getBoundingClientRect(); const s = Math.min(r.width / 1920, r.height / 1080);
+      return [r.left + (r.width - 1920 * s) / 2 + 1568 * s, r.top + (r.height - 1080 * s) / 2 + 676 * s]; })()`);
+    await b.click(p[0], p[1]);  // Continue
+    await b.waitFor('(s => s.ROOM === "cellar" && s.ROOM_LOADED === 1 && s.FX === "")(Module.gloamStatus())', 30000, 'the cellar');
+    await sleep(1000);
+    const r = await b.eval(`new Promise((resolve) => {
+      const s0 = Module.gloamStatus().steps; let frames = 0; const t0 = performance.now();
+      const tick = () => { frames++; if (performance.now() - t0 < 10000) requestAnimationFrame(tick);
+        else resolve({ frames, ms: performance.now() - t0, steps: Module.gloamStatus().steps - s0, room: Module.gloamStatus().ROOM }); };
+      requestAnimationFrame(tick);
+    })`);
+    const secs = r.ms / 1000;
+    console.log(`animation frames ${(r.frames / secs).toFixed(1)} fps, game steps ${(r.steps / secs).toFixed(1)} per s ` +
+                `(the game runs at 60), room ${r.room}, 1280 × 720 canvas, SwiftShader`);
+    await b.screenshot(path.join(web, '..', 'web-bench-cellar.png'));
+  } finally {
+    await b.close();
+  }
+
+  console.log('== the desktop build, same machine');
+  console.log(`gloam-replay --render gl to the title's first frame: median ${desktopStartup().toFixed(0)} ms (${LOADS} runs, llvmpipe)`);
+}
+
+serve(web, 0, (server, url) => {
+  main(url).then(() => { server.close(); process.exit(0); },
+                 (e) => { console.error('bench: ' + (e.stack || e.message)); server.close(); process.exit(1); });
+});

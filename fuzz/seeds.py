@@ -1,0 +1,129 @@
+#!/usr/bin/env python3
+"""Writes seed corpora for the fuzz targets from the shipped game, one folder per target:
+
+  fuzz/seeds.py OUT_DIR [DATA_DIR]
+
+  command/    every command string of the rooms, dialogs and database (plus fuzz/corpus/command)
+  condition/  every condition string (plus fuzz/corpus/condition)
+  content_reader/  every scrambled content file of the data folder (the build's, when given)
+  ini_reader/ settings and saved games as the game writes them
+  game/       the walkthrough scripts, and every command as a `run` line
+  language.dict  the statement keywords and condition keys, and the words their fields use
+                 (give it to the command, condition and game targets with -dict=)
+
+Run the targets with the folder as their corpus: build/fuzz/fuzz/fuzz_game OUT_DIR/game.
+"""
+import glob
+import hashlib
+import json
+import os
+import re
+import shutil
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+
+def is_command_key(key):
+    return key.endswith("command") or key.endswith(".else") or key == "else" or \
+        key.startswith("command.")
+
+
+def is_condition_key(key):
+    return key.endswith("trigger") or ".trigger." in key
+
+
+def strings(node, pick):
+    if isinstance(node, dict):
+        for k, v in node.items():
+            if isinstance(v, str) and v and pick(k):
+                yield v
+            yield from strings(v, pick)
+    elif isinstance(node, list):
+        for v in node:
+            yield from strings(v, pick)
+
+
+def content():
+    for path in sorted(glob.glob(os.path.join(ROOT, "game", "**", "*.json"), recursive=True)):
+        with open(path, encoding="utf-8") as f:
+            yield json.load(f)
+
+
+def write(folder, data):
+    if isinstance(data, str):
+        data = data.encode("utf-8")
+    os.makedirs(folder, exist_ok=True)
+    name = hashlib.sha1(data).hexdigest()[:16]
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data)
+
+
+def copy_corpus(name, folder):
+    for path in glob.glob(os.path.join(ROOT, "fuzz", "corpus", name, "*")):
+        with open(path, "rb") as f:
+            write(folder, f.read())
+
+
+def language_words(commands, conditions):
+    with open(os.path.join(ROOT, "src", "script", "registry.cpp"), encoding="utf-8") as f:
+        words = set(re.findall(r'^\s*\{"([^"]+)", "', f.read(), re.M))
+    for text in commands + conditions:
+        for statement in re.split(r"[;:]", text):
+            head, _, fields = statement.partition("=")
+            words.add(head + "=")
+            words.update(w for w in re.split(r"[,+@=]", fields) if w.isalpha() or "." in w)
+    return sorted(w for w in words if w and len(w) < 40)
+
+
+def main():
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    out = sys.argv[1]
+    data = sys.argv[2] if len(sys.argv) > 2 else None
+    shutil.rmtree(out, ignore_errors=True)
+    commands = sorted({s for tree in content() for s in strings(tree, is_command_key)})
+    conditions = sorted({s for tree in content() for s in strings(tree, is_condition_key)})
+
+    for c in commands:
+        write(os.path.join(out, "command"), c)
+    copy_corpus("command", os.path.join(out, "command"))
+    for c in conditions:
+        write(os.path.join(out, "condition"), c)
+    copy_corpus("condition", os.path.join(out, "condition"))
+
+    if data:
+        for path in glob.glob(os.path.join(data, "**", "*.r"), recursive=True):
+            with open(path, "rb") as f:
+                write(os.path.join(out, "content_reader"), f.read())
+    for path in glob.glob(os.path.join(ROOT, "game", "**", "*.json"), recursive=True):
+        with open(path, "rb") as f:
+            write(os.path.join(out, "content_reader"), f.read())
+
+    ini = os.path.join(out, "ini_reader")
+    write(ini, "[config]\nvolume=1\nscreen_size=1\nscreen_full=0\nvignette=1\n")
+    write(ini, "[game]\nroom=ward\nkills=2\n[FASE]\n3=1\n[ITEMS]\n0=40\n1=1001\n")
+    write(ini, "[obj_lamp]\nx=10\ny=20\nz=-5\nv=1\ni=2.5\ni.a=0\nVAR=3\no=1\nvisited=1\n")
+    copy_corpus("ini_reader", ini)
+
+    game = os.path.join(out, "game")
+    for path in sorted(glob.glob(os.path.join(ROOT, "tests", "story", "*.replay"))):
+        with open(path, encoding="utf-8") as f:
+            text = f.read()
+        write(game, text)
+        lines = text.splitlines()
+        # Pieces of the walkthrough, so each seed stays within the target's steps per input.
+        for start in range(0, len(lines), 60):
+            write(game, "\n".join(lines[start:start + 60]) + "\n")
+    for c in commands:
+        write(game, "run " + c + "\nstep 30\nclick\nstep 30\n")
+    for c in conditions:
+        write(game, "run if=" + c.replace("=", "@").replace(";", ":") + "\nstep 5\n")
+    with open(os.path.join(out, "language.dict"), "w", encoding="utf-8") as f:
+        for w in language_words(commands, conditions):
+            f.write(json.dumps(w) + "\n")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,199 @@
+// What the explorer learns from the content before it plays: the rooms, dialog nodes, hotspots
+// with commands, items and their combinations, the FASE slots conditions test and commands set,
+// the hotspot ids whose VAR or frame a condition reads, and the endings. An ending room is a
+// room that no statement of it leads out of; each narration its room command opens is one ending
+// (a room without one is an ending by itself).
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "content/reader.h"
+#include "content/value.h"
+#include "tools/explore/explore.h"
+
+namespace gloam::explore {
+namespace {
+
+using json = nlohmann::json;
+namespace fs = std::filesystem;
+
+bool read_tree(const fs::path& path, bool scrambled, json& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::stringstream ss;
+  ss << in.rdbuf();
+  const std::string text = scrambled ? decode_content(ss.str()) : ss.str();
+  out = json::parse(text, nullptr, false);
+  return !out.is_discarded();
+}
+
+std::string text_of(const json& j, const char* key) {
+  if (!j.is_object() || !j.contains(key)) return "";
+  const json& v = j[key];
+  if (v.is_string()) return v.get<std::string>();
+  if (v.is_number()) return number_to_text(v.get<double>());
+  return "";
+}
+
+std::vector<std::string> split(const std::string& s, char sep) {
+  std::vector<std::string> out;
+  std::string cur;
+  for (char ch : s) {
+    if (ch == sep) {
+      out.push_back(cur);
+      cur.clear();
+    } else {
+      cur += ch;
+    }
+  }
+  out.push_back(cur);
+  return out;
+}
+
+std::string decoded(std::string s, bool all) {
+  for (char& ch : s) {
+    if (ch == '@') ch = '=';
+    if (all && ch == ':') ch = ';';
+    if (all && ch == '+') ch = ',';
+  }
+  return s;
+}
+
+// Reads conditions and commands for the flags, references and room exits they name.
+struct Scanner {
+  ContentFacts& f;
+  std::string self_id;
+  bool leads_out = false;
+  bool visited_test = false;
+  std::vector<std::string> dialogs_opened;
+
+  void condition(const std::string& cond) {
+    for (const std::string& st : split(cond, ';')) {
+      const auto eq = st.find('=');
+      if (eq == std::string::npos) continue;
+      const std::string key = st.substr(0, eq);
+      const auto fields = split(st.substr(eq + 1), ',');
+      if (key == "fase" && !fields[0].empty())
+        f.fase_tested.insert(static_cast<int>(text_to_number(fields[0])));
+      if (key == "obj" && fields.size() >= 2) {
+        const std::string ref = fields[0] == "self" ? self_id : fields[0];
+        if (fields[1] == "var") f.var_tested_ids.insert(ref);
+        if (fields[1] == "image.index") f.frame_tested_ids.insert(ref);
+      }
+      if (key == "image.index" && !self_id.empty()) f.frame_tested_ids.insert(self_id);
+      if (key == "ROOM.visited") visited_test = true;
+    }
+  }
+
+  void command(const std::string& cmd) {
+    for (const std::string& st : split(cmd, ';')) {
+      const auto eq = st.find('=');
+      if (eq == std::string::npos) continue;
+      const std::string key = st.substr(0, eq);
+      std::string params = st.substr(eq + 1);
+      if (auto e2 = params.find('='); e2 != std::string::npos) params = params.substr(0, e2);
+      const auto fields = split(params, ',');
+      if (key == "if") condition(decoded(params, false));
+      if (key == "timer" && fields.size() >= 2) command(decoded(fields[1], true));
+      if (key == "fase" && !fields[0].empty())
+        f.fase_set.insert(static_cast<int>(text_to_number(fields[0])));
+      if (key == "room") leads_out = true;
+      if (key == "dialog" && fields.size() >= 2 && fields[0].rfind("show", 0) == 0)
+        dialogs_opened.push_back(fields[1]);
+    }
+  }
+};
+
+}  // namespace
+
+bool ContentFacts::load(const std::string& dir, bool scrambled, std::string& error) {
+  const std::string ext = scrambled ? ".r" : ".json";
+  json db;
+  if (!read_tree(fs::path(dir) / ("db" + ext), scrambled, db)) {
+    error = "cannot read the database in " + dir;
+    return false;
+  }
+  Scanner global{*this, "", false, false, {}};
+  if (db.contains("items") && db["items"].is_array()) {
+    for (const json& it : db["items"]) {
+      const int id = static_cast<int>(text_to_number(text_of(it, "id")));
+      items[id] = text_of(it, "name");
+      const std::string with = text_of(it, "combine");
+      if (!with.empty() && text_to_number(with) > 0)
+        combines[id] = static_cast<int>(text_to_number(with));
+      global.command(text_of(it, "command"));
+    }
+  }
+  std::error_code ec;
+  std::vector<fs::path> room_files;
+  for (const auto& e : fs::directory_iterator(fs::path(dir) / "rooms", ec))
+    if (e.path().extension() == ext) room_files.push_back(e.path());
+  std::sort(room_files.begin(), room_files.end());
+  for (const fs::path& p : room_files) {
+    const std::string room = p.stem().string();
+    json r;
+    if (!read_tree(p, scrambled, r) || !r.is_object()) continue;
+    rooms.push_back(room);
+    Scanner sc{*this, "", false, false, {}};
+    const std::string room_command = text_of(r, "command");
+    sc.command(room_command);
+    const std::vector<std::string> opened = sc.dialogs_opened;
+    sc.command(text_of(r, "command.preload"));
+    if (r.contains("hints") && r["hints"].is_array())
+      for (const json& h : r["hints"]) sc.command(text_of(h, "command"));
+    if (r.contains("objs") && r["objs"].is_array()) {
+      for (const json& o : r["objs"]) {
+        Hotspot h;
+        h.room = room;
+        h.kind = text_of(o, "type").empty() ? "OBJECT" : text_of(o, "type");
+        h.id = text_of(o, "id");
+        h.label = !text_of(o, "name").empty() ? text_of(o, "name") : h.id;
+        const std::string place = h.kind + "," + text_of(o, "x") + "," + text_of(o, "y") + ",";
+        if (h.kind != "oEnemy") {
+          Start& st = starts[room][place];
+          st.id = h.id;
+          st.kind = h.kind;
+          const std::string v = text_of(o, "visible");
+          st.visible = v.empty() || v == "1" || v == "true" || v == "TRUE";
+          st.var = text_of(o, "var").empty() ? (h.kind == "oKeypad" ? -1 : 0)
+                                             : text_to_number(text_of(o, "var"));
+          st.frame = text_to_number(text_of(o, "image.index"));
+        }
+        if (h.kind == "oBackground" || h.kind == "oLight") continue;  // "command" is no command
+        sc.self_id = h.id;
+        h.command = text_of(o, "command");
+        h.else1 = text_of(o, "else");
+        sc.condition(text_of(o, "trigger"));
+        sc.command(h.command);
+        sc.command(h.else1);
+        sc.command(text_of(o, "command.2"));
+        if (h.label.empty()) h.label = h.kind + " at " + text_of(o, "x") + "," + text_of(o, "y");
+        if (!h.command.empty() || !h.else1.empty()) hotspots.push_back(h);
+      }
+    }
+    sc.self_id.clear();
+    json d;
+    if (read_tree(fs::path(dir) / "dialogs" / (room + ext), scrambled, d) && d.contains("nodes") &&
+        d["nodes"].is_array()) {
+      auto& ids = nodes[room];
+      for (const json& n : d["nodes"]) {
+        ids.push_back(text_of(n, "id"));
+        for (int i = 1; i <= 4; ++i) {
+          const std::string c = "choice." + std::to_string(i);
+          sc.command(text_of(n, (c + ".command").c_str()));
+          sc.command(text_of(n, (c + ".else").c_str()));
+          sc.condition(text_of(n, (c + ".trigger").c_str()));
+        }
+      }
+    }
+    if (sc.visited_test) visited_tested.insert(room);
+    if (!sc.leads_out && room_command.find("dialog=") != std::string::npos) {
+      ending_nodes_of_room[room] = opened;
+      for (const std::string& n : opened) endings.push_back({room + ":" + n, room, n});
+    }
+  }
+  return true;
+}
+
+}  // namespace gloam::explore

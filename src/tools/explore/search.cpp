@@ -1,0 +1,669 @@
+// Snapshots are forked processes. Each state of the search is a sleeping copy of the headless
+// game (copy-on-write: a fork costs a few milliseconds and shares every page the game does not
+// touch), with a working folder of its own for the saves. To expand a state, its process forks
+// one child per action; the child plays the action, lets the game run until it is idle, and
+// reports its state key to the coordinator (this process) over a Unix socket. A new key keeps
+// the child as the snapshot of the new state; a known one ends it. The search goes layer by
+// layer, so the first path to a state is a shortest one, and its script is exactly what the
+// children played, one action after another. A child that crashes, ends with an error or never
+// becomes idle is reported with its path, and the rest goes on; the budget ends everything.
+// When more snapshots would be alive than the cap allows, new states wait as scripts and are
+// played again from the start snapshot when their turn comes.
+#include "tools/explore/search.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <unordered_map>
+
+#include "app/common/launch.h"
+#include "app/replay/session.h"
+#include "controller/state.h"
+#include "runtime/world.h"
+#include "scene/scene.h"
+#include "tools/explore/driver.h"
+
+namespace gloam::explore {
+namespace {
+
+using json = nlohmann::json;
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// --- framed JSON messages over a stream socket ---
+
+bool write_all(int fd, const char* p, size_t n) {
+  while (n > 0) {
+    ssize_t w = ::write(fd, p, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    p += w;
+    n -= static_cast<size_t>(w);
+  }
+  return true;
+}
+
+bool read_all(int fd, char* p, size_t n) {
+  while (n > 0) {
+    ssize_t r = ::read(fd, p, n);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return false;
+    p += r;
+    n -= static_cast<size_t>(r);
+  }
+  return true;
+}
+
+bool send_msg(int fd, const json& j) {
+  const std::string s = j.dump(-1, ' ', false, json::error_handler_t::replace);
+  const uint32_t n = static_cast<uint32_t>(s.size());
+  return write_all(fd, reinterpret_cast<const char*>(&n), 4) && write_all(fd, s.data(), n);
+}
+
+bool recv_msg(int fd, json& out) {
+  uint32_t n = 0;
+  if (!read_all(fd, reinterpret_cast<char*>(&n), 4)) return false;
+  std::string s(n, '\0');
+  if (!read_all(fd, s.data(), n)) return false;
+  out = json::parse(s, nullptr, false);
+  return !out.is_discarded();
+}
+
+int connect_to(const std::string& path) {
+  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un a{};
+  a.sun_family = AF_UNIX;
+  std::strncpy(a.sun_path, path.c_str(), sizeof(a.sun_path) - 1);
+  if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0) return -1;
+  return fd;
+}
+
+// --- the snapshot processes ---
+
+struct Shared {
+  std::string socket_path, base, data;
+  const ContentFacts* facts = nullptr;
+  int settle_steps = 0;
+};
+
+// A folder of the process's own: the content linked from the data folder, the saves and the
+// settings copied from the folder the process was forked in.
+bool enter_own_folder(const Shared& sh) {
+  const fs::path own = fs::path(sh.base) / ("p" + std::to_string(::getpid()));
+  std::error_code ec;
+  fs::create_directories(own, ec);
+  if (ec) return false;
+  for (const auto& e : fs::directory_iterator(sh.data, ec)) {
+    const std::string name = e.path().filename().string();
+    if (name == "save" || name == "config.ini") continue;
+    fs::create_symlink(e.path(), own / name, ec);
+  }
+  if (fs::exists("save")) fs::copy("save", own / "save", fs::copy_options::recursive, ec);
+  if (fs::exists("config.ini")) fs::copy_file("config.ini", own / "config.ini", ec);
+  fs::current_path(own, ec);
+  return !ec;
+}
+
+void leave_own_folder() {
+  std::error_code ec;
+  const fs::path here = fs::current_path(ec);
+  fs::current_path("/", ec);
+  fs::remove_all(here, ec);
+}
+
+json result_of(Driver& d, const Shared& sh, bool ok) {
+  json r;
+  r["op"] = "result";
+  r["script"] = d.take_script();
+  r["seen"] = d.observation().to_json();
+  replay::Session& s = d.session();
+  if (d.ended()) {
+    r["problem"] = s.fatal() || d.exit_status() == 3 ? "fatal"
+                   : d.exit_status() == 2            ? "refused"
+                                                     : "ended";
+    r["message"] = d.end_message();
+  } else if (d.never_idle()) {
+    r["problem"] = "never idle";
+    r["message"] = "still busy after " + std::to_string(sh.settle_steps) + " steps";
+  } else if (!ok) {
+    r["problem"] = "not applicable";
+  }
+  r["key"] = state_key(s, *sh.facts);
+  r["summary"] = state_summary(s);
+  return r;
+}
+
+[[noreturn]] void holder_loop(Driver& d, const Shared& sh, int fd);
+
+// In a freshly forked child: play the action (or a whole script), report, and become the
+// snapshot of a new state or end.
+[[noreturn]] void child(Driver& d, const Shared& sh, const json& hello,
+                        const std::function<bool(Driver&)>& play) {
+  if (!enter_own_folder(sh)) ::_exit(1);
+  int fd = connect_to(sh.socket_path);
+  if (fd < 0 || !send_msg(fd, hello)) ::_exit(1);
+  d.take_script();
+  d.clear_observation();
+  bool ok = false;
+  const long long steps0 = d.steps_run();
+  const auto t0 = Clock::now();
+  d.session().guarded([&] { ok = play(d); });
+  json result = result_of(d, sh, ok);
+  result["steps"] = d.steps_run() - steps0;
+  result["ms"] = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+  json reply;
+  if (!send_msg(fd, result) || !recv_msg(fd, reply) || reply.value("op", "") != "keep") {
+    leave_own_folder();
+    ::_exit(0);
+  }
+  d.take_script();
+  d.clear_observation();
+  holder_loop(d, sh, fd);
+}
+
+void holder_loop(Driver& d, const Shared& sh, int fd) {
+  std::vector<Action> actions;
+  for (;;) {
+    json m;
+    if (!recv_msg(fd, m)) break;
+    const std::string op = m.value("op", "");
+    if (op == "expand") {
+      actions.clear();
+      d.session().guarded([&] { actions = actions_of(d.session(), *sh.facts); });
+      json labels = json::array();
+      for (const Action& a : actions) labels.push_back(a.label);
+      if (!send_msg(fd, json{{"op", "actions"}, {"labels", labels}})) break;
+    } else if (op == "run" || op == "revive") {
+      const int i = m.value("action", -1);
+      std::function<bool(Driver&)> play;
+      if (op == "run" && i >= 0 && i < static_cast<int>(actions.size())) play = actions[i].run;
+      if (op == "revive") {
+        const std::vector<std::string> lines = m["script"];
+        play = [lines](Driver& d) {
+          for (const std::string& l : lines) {
+            if (l.rfind("step ", 0) == 0) {
+              if (!d.step(std::stoll(l.substr(5)))) return false;
+            } else if (!d.line(l)) {
+              return false;
+            }
+          }
+          return true;
+        };
+      }
+      if (!play) continue;
+      std::fflush(stdout);
+      const pid_t pid = ::fork();
+      if (pid == 0) {
+        ::close(fd);
+        json hello{{"op", "hello"}, {"pid", ::getpid()}, {"job", m.value("job", -1)}};
+        child(d, sh, hello, play);
+      }
+    } else {
+      break;
+    }
+  }
+  leave_own_folder();
+  ::_exit(0);
+}
+
+// The start: the title screen, then New Game (or Continue, with the saves of --from copied in).
+bool play_start(Driver& d, const Options& o) {
+  const bool cont = !o.from.empty();
+  if (!d.step_while(
+          [&] { return d.session().world().room() != "room_title" || !game_idle(d.session()); },
+          3000))
+    return false;
+  for (rt::Instance* i : d.session().world().instances(rt::find_kind("oMenuButton"))) {
+    auto* b = dynamic_cast<oMenuButton*>(i);
+    if (!b || b->command.find(cont ? "game=continue" : "game=new") == std::string::npos) continue;
+    if (!d.point_at(*b, {}) || !d.line("click")) return false;
+    if (d.session().world().questions().open() && !d.line("answer yes")) return false;
+    return d.settle();
+  }
+  return false;
+}
+
+[[noreturn]] void root(const Options& o, const Shared& sh, int job) {
+  ::signal(SIGCHLD, SIG_IGN);  // snapshots never wait for their children
+  if (!enter_own_folder(sh)) ::_exit(1);
+  std::error_code ec;
+  fs::remove_all("save", ec);
+  fs::remove("config.ini", ec);
+  if (!o.from.empty()) fs::copy(o.from, "save", fs::copy_options::recursive, ec);
+  if (std::freopen("/dev/null", "w", stdout) == nullptr) ::_exit(1);
+  replay::Options ro;
+  ro.data = ".";
+  ro.assets = o.assets;
+  ro.start_dir = ".";
+  static replay::Session session(ro);
+  static Driver driver(session, *sh.facts, sh.settle_steps);
+  const bool started = session.start();
+  int fd = connect_to(sh.socket_path);
+  if (fd < 0 || !send_msg(fd, json{{"op", "hello"}, {"pid", ::getpid()}, {"job", job}})) ::_exit(1);
+  bool ok = false;
+  if (started) session.guarded([&] { ok = play_start(driver, o); });
+  json reply;
+  if (!send_msg(fd, result_of(driver, sh, ok)) || !recv_msg(fd, reply) ||
+      reply.value("op", "") != "keep")
+    ::_exit(0);
+  driver.take_script();
+  driver.clear_observation();
+  holder_loop(driver, sh, fd);
+}
+
+// --- the coordinator ---
+
+struct Job {
+  int from = -1;  // the state the action starts from (-1: the start)
+  int action = -1;
+  int revive = -1;  // the parked state this job plays again
+  pid_t pid = -1;
+  Clock::time_point asked, started;
+  bool hello = false;
+};
+
+struct Conn {
+  int fd = -1;
+  int holder = -1;  // the state this process holds
+  int job = -1;     // the job this child runs
+};
+
+// The proportional set size of every process of the group, in MB: shared pages count once.
+double group_memory_mb(pid_t group) {
+  double kb = 0;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator("/proc", ec)) {
+    const std::string pid = e.path().filename().string();
+    if (pid.empty() || !std::isdigit(static_cast<unsigned char>(pid[0]))) continue;
+    if (::getpgid(std::stoi(pid)) != group) continue;
+    std::ifstream in(e.path() / "smaps_rollup");
+    std::string word;
+    while (in >> word)
+      if (word == "Pss:") {
+        double v = 0;
+        in >> v;
+        kb += v;
+        break;
+      }
+  }
+  return kb / 1024;
+}
+
+}  // namespace
+
+std::vector<std::string> path_script(const SearchResult& r, int state) {
+  std::vector<int> chain;
+  for (int s = state; s >= 0; s = r.states[s].parent) chain.push_back(s);
+  std::vector<std::string> out;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    const State& st = r.states[*it];
+    out.push_back("# " + (st.parent < 0 ? std::string("the start") : st.action));
+    out.insert(out.end(), st.script.begin(), st.script.end());
+  }
+  return out;
+}
+
+int path_length(const SearchResult& r, int state) {
+  return r.states[state].depth;
+}
+
+SearchResult search(const Options& o, const ContentFacts& facts) {
+  SearchResult res;
+  const auto t0 = Clock::now();
+  auto elapsed = [&] { return std::chrono::duration<double>(Clock::now() - t0).count(); };
+
+  Shared sh;
+  sh.facts = &facts;
+  sh.settle_steps = o.settle_steps;
+  sh.data = o.data;
+  char tmpl[] = "/tmp/gloam-explore-XXXXXX";
+  if (!::mkdtemp(tmpl)) {
+    res.start_error = "cannot make a temporary folder";
+    return res;
+  }
+  sh.base = tmpl;
+  sh.socket_path = sh.base + "/ctl";
+  int lfd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un a{};
+  a.sun_family = AF_UNIX;
+  std::strncpy(a.sun_path, sh.socket_path.c_str(), sizeof(a.sun_path) - 1);
+  if (lfd < 0 || ::bind(lfd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0 ||
+      ::listen(lfd, 256) != 0) {
+    res.start_error = "cannot open the control socket";
+    return res;
+  }
+  ::prctl(PR_SET_CHILD_SUBREAPER, 1);  // snapshots whose parent ended are reaped here
+
+  std::vector<Job> jobs;
+  std::map<int, Conn> conns;  // by fd
+  std::unordered_map<std::string, int> by_key;
+  std::map<int, int> holder_fd;          // state -> fd of its snapshot
+  std::map<int, std::vector<int>> todo;  // state being expanded -> actions not yet asked for
+  std::map<int, int> open_jobs;          // state -> jobs asked and not yet answered
+  std::deque<int> layer, next_layer;
+  int in_flight = 0, seed_fd = -1;  // the start snapshot, kept to replay parked states
+  double fork_ms_total = 0;
+  int fork_count = 0;
+
+  auto new_job = [&](int from, int action) {
+    Job j;
+    j.from = from;
+    j.action = action;
+    j.asked = Clock::now();
+    jobs.push_back(j);
+    ++in_flight;
+    if (from >= 0) ++open_jobs[from];
+    return static_cast<int>(jobs.size()) - 1;
+  };
+
+  // The start snapshot.
+  pid_t root_pid = -1;
+  {
+    const int job = new_job(-1, -1);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::setpgid(0, 0);
+      ::close(lfd);
+      root(o, sh, job);
+    }
+    ::setpgid(pid, pid);
+    jobs[job].pid = pid;
+    root_pid = pid;
+  }
+
+  auto finish_state = [&](int s) {
+    State& st = res.states[s];
+    st.expanded = true;
+    if (holder_fd.count(s)) {
+      const int fd = holder_fd[s];
+      if (fd != seed_fd) {
+        send_msg(fd, json{{"op", "quit"}});
+        ::close(fd);
+        conns.erase(fd);
+      }
+      holder_fd.erase(s);
+    }
+  };
+
+  auto job_done = [&](int j) {
+    --in_flight;
+    const int from = jobs[j].from;
+    if (from >= 0 && --open_jobs[from] == 0 && todo[from].empty()) {
+      todo.erase(from);
+      finish_state(from);
+    }
+  };
+
+  auto add_problem = [&](int j, const std::string& kind, const std::string& message,
+                         const std::vector<std::string>& script) {
+    Problem p;
+    p.state = jobs[j].from;
+    // The same fault from another state of the same room is the same finding: the first (and
+    // so shortest) way to it is kept.
+    const std::string room = p.state >= 0 ? res.states[p.state].summary.value("room", "") : "";
+    const std::string action =
+        p.state >= 0 && jobs[j].action >= 0 ? res.states[p.state].actions[jobs[j].action] : "";
+    for (const Problem& q : res.problems)
+      if (q.kind == kind && q.action == action && q.room == room) return;
+    p.room = room;
+    p.action = jobs[j].from >= 0 && jobs[j].action >= 0
+                   ? res.states[jobs[j].from].actions[jobs[j].action]
+               : jobs[j].revive >= 0 ? "replaying a waiting state"
+                                     : "the start";
+    p.kind = kind;
+    p.message = message;
+    p.script = script;
+    res.problems.push_back(p);
+  };
+
+  auto on_result = [&](Conn& c, const json& m) {
+    const int j = c.job;
+    Job& job = jobs[j];
+    std::vector<std::string> script = m.value("script", std::vector<std::string>{});
+    const std::string problem = m.value("problem", "");
+    Observation seen = Observation::from_json(m.value("seen", json::object()));
+    res.seen.merge(seen);
+    ++res.actions_run;
+    res.steps_run += m.value("steps", 0LL);
+    if (job.from >= 0 && job.action >= 0) {
+      auto& cost = res.cost_by_action[res.states[job.from].actions[job.action]];
+      cost.first += 1;
+      cost.second += m.value("steps", 0LL);
+    }
+    res.play_ms += m.value("ms", 0.0);
+    bool keep = false;
+    if (job.revive >= 0) {
+      keep = problem.empty();
+      if (keep) {
+        holder_fd[job.revive] = c.fd;
+        c.holder = job.revive;
+        res.states[job.revive].parked = false;
+        layer.push_front(job.revive);
+      } else {
+        add_problem(j, problem, m.value("message", ""), script);
+      }
+    } else if (!problem.empty() && problem != "not applicable") {
+      add_problem(j, problem, m.value("message", ""), script);
+    } else if (!problem.empty()) {
+      // The action did not apply after all (its target was gone): nothing to record.
+    } else {
+      const std::string key = m.value("key", "");
+      auto it = by_key.find(key);
+      if (it != by_key.end()) {
+        if (job.from >= 0) {
+          res.states[job.from].edges.push_back(
+              {it->second, res.states[job.from].actions[job.action]});
+        }
+      } else {
+        State st;
+        st.id = static_cast<int>(res.states.size());
+        st.parent = job.from;
+        st.depth = job.from >= 0 ? res.states[job.from].depth + 1 : 0;
+        st.action = job.from >= 0 ? res.states[job.from].actions[job.action] : "the start";
+        st.script = script;
+        st.key = key;
+        st.summary = m.value("summary", json::object());
+        st.seen = seen;
+        by_key[key] = st.id;
+        if (job.from >= 0) res.states[job.from].edges.push_back({st.id, st.action});
+        res.states.push_back(st);
+        const int live = static_cast<int>(holder_fd.size());
+        if (job.from < 0 || live < o.max_holders) {
+          keep = true;
+          holder_fd[st.id] = c.fd;
+          c.holder = st.id;
+          res.peak_holders = std::max(res.peak_holders, live + 1);
+        } else {
+          res.states.back().parked = true;
+        }
+        next_layer.push_back(st.id);
+        if (job.from < 0) {
+          // The start snapshot stays alive to play parked states again.
+          seed_fd = c.fd;
+        }
+      }
+    }
+    send_msg(c.fd, json{{"op", keep ? "keep" : "drop"}});
+    if (!keep) {
+      ::close(c.fd);
+      conns.erase(c.fd);
+    } else {
+      c.job = -1;
+    }
+    job_done(j);
+  };
+
+  bool stop = false;
+  double last_progress = 0;
+  while (!stop) {
+    const double now = elapsed();
+    if (now > o.budget) {
+      res.stopped = "the budget of " + number_to_text(o.budget) + " seconds ran out";
+      break;
+    }
+    // Kill children that take far too long: the game hangs on that path.
+    for (size_t j = 0; j < jobs.size(); ++j) {
+      Job& job = jobs[j];
+      if (job.pid > 0 && job.hello && job.started.time_since_epoch().count() != 0 &&
+          std::chrono::duration<double>(Clock::now() - job.started).count() > 300) {
+        ::kill(job.pid, SIGKILL);
+        job.pid = -job.pid;
+      }
+    }
+    // Next layer once this one is done.
+    if (layer.empty() && todo.empty() && in_flight == 0) {
+      if (next_layer.empty()) {
+        res.complete = true;
+        break;
+      }
+      layer.swap(next_layer);
+    }
+    // Ask for work up to the number of jobs.
+    while (in_flight < o.jobs) {
+      int from = -1;
+      for (auto& [s, acts] : todo)
+        if (!acts.empty()) {
+          from = s;
+          break;
+        }
+      if (from >= 0) {
+        const int action = todo[from].front();
+        todo[from].erase(todo[from].begin());
+        const int j = new_job(from, action);
+        jobs[j].pid = 0;
+        send_msg(holder_fd[from], json{{"op", "run"}, {"action", action}, {"job", j}});
+        continue;
+      }
+      if (layer.empty()) break;
+      const int s = layer.front();
+      if (res.states[s].parked) {
+        if (seed_fd < 0) {
+          layer.pop_front();
+          res.states[s].expanded = false;
+          continue;
+        }
+        layer.pop_front();
+        const int j = new_job(-1, -1);
+        jobs[j].revive = s;
+        json m{{"op", "revive"}, {"job", j}, {"script", path_script(res, s)}};
+        send_msg(seed_fd, m);
+        continue;
+      }
+      layer.pop_front();
+      if (!holder_fd.count(s)) continue;
+      json labels;
+      if (!send_msg(holder_fd[s], json{{"op", "expand"}}) || !recv_msg(holder_fd[s], labels)) {
+        res.states[s].expanded = true;
+        continue;
+      }
+      res.states[s].actions = labels.value("labels", std::vector<std::string>{});
+      std::vector<int> acts;
+      for (int i = 0; i < static_cast<int>(res.states[s].actions.size()); ++i) acts.push_back(i);
+      if (acts.empty()) {
+        finish_state(s);
+        continue;
+      }
+      todo[s] = acts;
+      open_jobs[s] = 0;
+    }
+    // Wait for messages.
+    std::vector<pollfd> fds;
+    fds.push_back({lfd, POLLIN, 0});
+    for (auto& [fd, c] : conns)
+      if (c.job >= 0) fds.push_back({fd, POLLIN, 0});
+    ::poll(fds.data(), fds.size(), 100);
+    std::set<int> fresh;  // connections opened in this round: their old fd numbers mean nothing
+    for (const pollfd& p : fds) {
+      if (!(p.revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      if (fresh.count(p.fd)) continue;
+      if (p.fd == lfd) {
+        const int cfd = ::accept4(lfd, nullptr, nullptr, SOCK_CLOEXEC);
+        json hello;
+        if (cfd < 0 || !recv_msg(cfd, hello)) {
+          if (cfd >= 0) ::close(cfd);
+          continue;
+        }
+        const int j = hello.value("job", -1);
+        if (j < 0 || j >= static_cast<int>(jobs.size())) {
+          ::close(cfd);
+          continue;
+        }
+        Job& job = jobs[j];
+        job.pid = hello.value("pid", -1);
+        job.hello = true;
+        job.started = Clock::now();
+        fork_ms_total += std::chrono::duration<double, std::milli>(job.started - job.asked).count();
+        ++fork_count;
+        conns[cfd] = Conn{cfd, -1, j};
+        fresh.insert(cfd);
+        continue;
+      }
+      auto it = conns.find(p.fd);
+      if (it == conns.end()) continue;
+      Conn& c = it->second;
+      json m;
+      if (!recv_msg(p.fd, m)) {
+        const int j = c.job;
+        const bool killed = jobs[j].pid < 0;
+        add_problem(j, killed ? "hang" : "crash",
+                    killed ? "the action ran for more than 300 seconds" : "the game process died",
+                    {});
+        ::close(p.fd);
+        conns.erase(it);
+        job_done(j);
+        continue;
+      }
+      if (m.value("op", "") == "result") on_result(c, m);
+    }
+    while (::waitpid(-1, nullptr, WNOHANG) > 0) {
+    }
+    if (elapsed() - last_progress >= 1) {
+      last_progress = elapsed();
+      res.peak_memory_mb = std::max(res.peak_memory_mb, group_memory_mb(root_pid));
+      std::fprintf(stderr,
+                   "\rgloam-explore: %zu states, %zu frontier, %lld actions, %.0f states/s   ",
+                   res.states.size(), layer.size() + next_layer.size() + todo.size(),
+                   res.actions_run, res.states.size() / std::max(elapsed(), 1e-9));
+      std::fflush(stderr);
+    }
+  }
+  std::fprintf(stderr, "\n");
+  // Everything still alive ends now.
+  for (auto& [fd, c] : conns) {
+    send_msg(fd, json{{"op", "quit"}});
+    ::close(fd);
+  }
+  // Every snapshot is in the start snapshot's process group, and nothing else is.
+  if (root_pid > 0) ::killpg(root_pid, SIGKILL);
+  ::close(lfd);
+  const auto deadline = Clock::now() + std::chrono::seconds(5);
+  while (Clock::now() < deadline) {
+    const pid_t r = ::waitpid(-1, nullptr, WNOHANG);
+    if (r < 0) break;
+    if (r == 0) ::usleep(20000);
+  }
+  std::error_code ec;
+  fs::remove_all(sh.base, ec);
+  res.seconds = elapsed();
+  res.fork_ms = fork_count ? fork_ms_total / fork_count : 0;
+  return res;
+}
+
+}  // namespace gloam::explore

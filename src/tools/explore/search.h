@@ -1,0 +1,61 @@
+// The breadth-first search over forked snapshots of the running game, and what it found.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tools/explore/explore.h"
+
+namespace gloam::explore {
+
+struct Edge {
+  int to = -1;
+  std::string label;
+};
+
+struct State {
+  int id = 0, parent = -1, depth = 0;
+  std::string action;               // the action that first led here
+  std::vector<std::string> script;  // its script lines, from the parent
+  std::string key;
+  nlohmann::json summary;
+  Observation seen;  // what the action that first led here saw
+  std::vector<Edge> edges;
+  std::vector<std::string> actions;  // the actions offered here (once expanded)
+  bool expanded = false;             // every action of it has been run
+  bool parked = false;  // no live snapshot: revived from its script when its turn comes
+};
+
+// A path the game could not finish: it crashed, ended with an error, or never became idle.
+struct Problem {
+  int state = -1;  // the state the action started from
+  std::string action, kind, message, room;
+  std::vector<std::string> script;  // the action's own lines, as far as they got
+};
+
+struct SearchResult {
+  std::vector<State> states;
+  std::vector<Problem> problems;
+  Observation seen;  // everything every action saw
+  double seconds = 0;
+  long long actions_run = 0, steps_run = 0;
+  std::map<std::string, std::pair<long long, long long>> cost_by_action;  // runs, steps
+  double play_ms = 0;     // time the children spent playing their actions
+  bool complete = false;  // every reachable state was expanded within the budget
+  std::string stopped;    // why it stopped early
+  int peak_holders = 0;
+  double fork_ms = 0;
+  double peak_memory_mb = 0;  // the most the snapshots used together (proportional set size)  //
+                              // mean time from asking for an action to its child saying hello
+  std::string start_error;
+};
+
+// Runs the search from a new game (or the saved game in options.from) in the data folder.
+SearchResult search(const Options& options, const ContentFacts& facts);
+
+// The script of a state from the start: every action on the way, in order.
+std::vector<std::string> path_script(const SearchResult& r, int state);
+int path_length(const SearchResult& r, int state);
+
+}  // namespace gloam::explore
