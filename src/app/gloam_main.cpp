@@ -61,6 +61,15 @@ void choose_log(int argc, char** argv) {
   if (!platform::log_to_file(LOG_FILE)) platform::log_warning("cannot write the log file");
 }
 
+// The intro room only passes on to the title: its steps draw into a renderer that shows
+// nothing, so the first frame the player sees is the title's.
+void step_to_title(rt::World& world, platform::Renderer& screen) {
+  platform::DiscardingRenderer unshown(screen);
+  world.services().renderer = &unshown;
+  for (int i = 0; i < rt::R && world.room() == "room_intro" && !world.ended(); ++i) world.step();
+  world.services().renderer = &screen;
+}
+
 // Time for the main loop from SDL's high-resolution counter.
 class SdlClock : public app::LoopClock {
  public:
@@ -74,20 +83,10 @@ class SdlClock : public app::LoopClock {
   double freq_ = static_cast<double>(SDL_GetPerformanceFrequency());
 };
 
-// The intro room only passes on to the title: its steps run undrawn, so the first frame the
-// player sees is the title's.
-void step_to_title(rt::World& world) {
-  for (int i = 0; i < rt::R && world.room() == "room_intro" && !world.ended(); ++i) {
-    world.draw_enabled = false;
-    world.step();
-  }
-  world.draw_enabled = true;
-}
-
 // Steps the game at R steps per second until it ends or the window is closed.
 void play(rt::World& world, platform::GlRenderer& renderer, platform::SdlWindow& window) {
   app::start_game(world, GameOptions{"desktop"});
-  step_to_title(world);
+  step_to_title(world, renderer);
   SdlClock clock;
   app::MainLoop loop(world, renderer, window, clock);
   loop.run();

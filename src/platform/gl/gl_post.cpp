@@ -53,7 +53,7 @@ vec3 film_grain(vec3 c, float weight, vec2 uv) {
   vec2 q = uv * vec2(1920.0, 1080.0) - u_grain_at.xy;
   vec2 cell = floor(q / size);
   vec2 local = q - cell * size;
-  uint h = grain_hash(ivec2(cell));
+  uint h = grain_hash(ivec2(cell) + 1024);  // cells from -1 up: kept positive for the hash
   vec2 shift = vec2(float(h & 1023u), float((h >> 10) & 1023u)) / 1024.0 * size;
   local = mod(local + shift, size);
   if ((h & 0x100000u) != 0u) local.x = size.x - local.x;

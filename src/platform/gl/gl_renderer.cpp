@@ -166,7 +166,7 @@ bool GlRenderer::read_frame(std::vector<unsigned char>& rgba) {
 // larger than this on either side go onto the atlas pages, where the interface's icons, the
 // text and the shapes share one texture; larger ones (characters, worms) keep a strip texture,
 // which is given back when the sprite is not drawn for a while.
-constexpr int ATLAS_FRAME_MAX = 320;
+constexpr int ATLAS_FRAME_MAX = 160;
 
 void GlRenderer::load_sprite(int sprite) {
   const SpriteAsset& a = assets_.sprite_at(sprite);
