@@ -4,26 +4,15 @@
 
 #include <string>
 
-#include "rooms/game_fixture.h"
-#include "support/replay_harness.h"
+#include "rooms/room_replay.h"
 
 namespace gloam::testing {
 namespace {
 
 constexpr int RED = 255, WHITE = 0xFFFFFF;
 
-class Hover : public ::testing::Test {
+class Hover : public RoomReplay {
  protected:
-  void SetUp() override { write_fixture_assets(assets.path()); }
-  void content(const std::string& name, const json& room) {
-    ASSERT_TRUE(data.content("rooms/" + name + ".json", room.dump(1)));
-  }
-  test::ReplayResult play(const std::string& script) {
-    test::ReplayResult r =
-        test::run_replay(script, {.data = data.path(), .assets = assets.path().string()});
-    EXPECT_EQ(r.exit_code, 0) << r.describe();
-    return r;
-  }
   static int frame(const json& dump) { return dump["controller"]["cursor_frame"]; }
   // The colour the cursor was drawn in at (x, y), or -1 when it was not drawn there.
   static int cursor_blend(const json& dump, double x, double y) {
@@ -32,8 +21,6 @@ class Hover : public ::testing::Test {
         return d["color"];
     return -1;
   }
-  test::FixtureData data;
-  TempDir assets;
 };
 
 constexpr const char* ENTER = "run room=hall\nstep 3\nuntil controller.FX==\"\" 400\n";

@@ -4,24 +4,13 @@
 
 #include <string>
 
-#include "rooms/game_fixture.h"
-#include "support/replay_harness.h"
+#include "rooms/room_replay.h"
 
 namespace gloam::testing {
 namespace {
 
-class Replay : public ::testing::Test {
+class Replay : public RoomReplay {
  protected:
-  void SetUp() override { write_fixture_assets(assets.path()); }
-  void content(const std::string& name, const json& room) {
-    ASSERT_TRUE(data.content("rooms/" + name + ".json", room.dump(1)));
-  }
-  test::ReplayResult play(const std::string& script) {
-    test::ReplayResult r =
-        test::run_replay(script, {.data = data.path(), .assets = assets.path().string()});
-    EXPECT_EQ(r.exit_code, 0) << r.describe();
-    return r;
-  }
   // The dumped instance with that ID, or null.
   static json instance(const json& dump, const std::string& id) {
     for (const auto& i : dump["instances"])
@@ -33,8 +22,6 @@ class Replay : public ::testing::Test {
     for (const auto& i : dump["instances"]) n += i.value("kind", "") == kind;
     return n;
   }
-  test::FixtureData data;
-  TempDir assets;
 };
 
 TEST_F(Replay, AFirstVisitThenADoorIntoTheNextRoom) {
