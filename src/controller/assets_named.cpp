@@ -10,23 +10,23 @@ namespace {
 
 using Find = int (platform::Assets::*)(std::string_view name) const;
 
-int named(Find find, const std::string& name) {
+int named(Find find, std::string_view name) {
   const platform::Assets* a = rt::has_world() ? rt::world().services().assets : nullptr;
   return a ? (a->*find)(name) : -1;
 }
 
 }  // namespace
 
-int sprite_named(const std::string& name) {
+int sprite_named(std::string_view name) {
   return named(&platform::Assets::sprite, name);
 }
-int picture_named(const std::string& name) {
+int picture_named(std::string_view name) {
   return named(&platform::Assets::picture, name);
 }
-int sound_named(const std::string& name) {
+int sound_named(std::string_view name) {
   return named(&platform::Assets::sound, name);
 }
-int font_named(const std::string& name) {
+int font_named(std::string_view name) {
   return named(&platform::Assets::font, name);
 }
 

@@ -3,8 +3,9 @@
 #include <cmath>
 #include <string>
 
-#include "controller/comfort.h"
 #include "content/value.h"
+#include "controller/assets_named.h"
+#include "controller/comfort.h"
 #include "controller/state.h"
 #include "frontend/frontend.h"
 #include "frontend/frontend_internal.h"
@@ -27,60 +28,32 @@ struct Key {
   int lowest, highest, fallback;
   int (*get)();
   void (*set)(int);
-  const char* (*label)();  // the settings room's button
-};
+  const char* labels[3];  // the settings room's button, for each value from `lowest` up
 
-int flashes_get() {
-  return comfort().reduce_flashes ? 1 : 0;
-}
-void flashes_set(int v) {
-  comfort().reduce_flashes = v != 0;
-}
-const char* flashes_label() {
-  return comfort().reduce_flashes ? "Flashes: gentle" : "Flashes: full";
-}
-int speed_get() {
-  return static_cast<int>(comfort().text_speed);
-}
-void speed_set(int v) {
-  comfort().text_speed = static_cast<TextSpeed>(v);
-}
-const char* speed_label() {
-  switch (comfort().text_speed) {
-    case TextSpeed::Fast:
-      return "Text: fast";
-    case TextSpeed::Instant:
-      return "Text: instant";
-    default:
-      return "Text: normal";
+  const char* label() const { return labels[get() - lowest]; }
+  // A whole number this key can take.
+  bool takes(double v) const {
+    return std::isfinite(v) && v == std::floor(v) && v >= lowest && v <= highest;
   }
-}
-int subtitles_get() {
-  return comfort().subtitles ? 1 : 0;
-}
-void subtitles_set(int v) {
-  comfort().subtitles = v != 0;
-}
-const char* subtitles_label() {
-  return comfort().subtitles ? "Subtitles: on" : "Subtitles: off";
-}
-int large_get() {
-  return comfort().large_interface ? 1 : 0;
-}
-void large_set(int v) {
-  comfort().large_interface = v != 0;
-}
-const char* large_label() {
-  return comfort().large_interface ? "Text size: large" : "Text size: normal";
-}
+};
 
 // ORDER: the settings room's buttons, top to bottom.
+// clang-format off
 constexpr Key KEYS[] = {
-    {"reduce_flashes", 0, 1, 0, flashes_get, flashes_set, flashes_label},
-    {"text_speed", 1, 3, 1, speed_get, speed_set, speed_label},
-    {"subtitles", 0, 1, 0, subtitles_get, subtitles_set, subtitles_label},
-    {"large_text", 0, 1, 0, large_get, large_set, large_label},
+    {"reduce_flashes", 0, 1, 0, [] { return comfort().reduce_flashes ? 1 : 0; },
+     [](int v) { comfort().reduce_flashes = v != 0; },
+     {"Flashes: full", "Flashes: gentle"}},
+    {"text_speed", 1, 3, 1, [] { return static_cast<int>(comfort().text_speed); },
+     [](int v) { comfort().text_speed = static_cast<TextSpeed>(v); },
+     {"Text: normal", "Text: fast", "Text: instant"}},
+    {"subtitles", 0, 1, 0, [] { return comfort().subtitles ? 1 : 0; },
+     [](int v) { comfort().subtitles = v != 0; },
+     {"Subtitles: off", "Subtitles: on"}},
+    {"large_text", 0, 1, 0, [] { return comfort().large_interface ? 1 : 0; },
+     [](int v) { comfort().large_interface = v != 0; },
+     {"Text size: normal", "Text size: large"}},
 };
+// clang-format on
 
 bool in_settings_room() {
   const ControllerState* c = controller();
@@ -90,14 +63,13 @@ bool in_settings_room() {
 
 void make_buttons() {
   rt::World& w = rt::world();
-  const platform::Assets* a = w.services().assets;
   double y = FIRST_Y;
   for (const Key& k : KEYS) {
     auto* b = w.create_as<oMenuButton>("oMenuButton", COLUMN_X, y);
     if (!b) return;
     b->label = k.label();
     b->command = std::string("setting=") + k.name;
-    b->sprite_index = a ? a->sprite(BUTTON_SPRITE) : -1;
+    b->sprite_index = sprite_named(BUTTON_SPRITE);
     y += ROW_STEP;
   }
   // Above the radio, what its two knobs have set.
@@ -105,7 +77,7 @@ void make_buttons() {
   if (!volume) return;
   volume->label = "Volume " + std::to_string(static_cast<int>(std::lround(G().VOLUME * 100))) + "%";
   volume->box = 0;
-  volume->sprite_index = a ? a->sprite(BUTTON_SPRITE) : -1;
+  volume->sprite_index = sprite_named(BUTTON_SPRITE);
 }
 
 }  // namespace
@@ -122,8 +94,7 @@ void comfort_refresh() {
 void comfort_load(const platform::Ini& ini) {
   for (const Key& k : KEYS) {
     const double v = ini.read_number(CONFIG_SECTION, k.name, k.fallback);
-    const bool usable = std::isfinite(v) && v == std::floor(v) && v >= k.lowest && v <= k.highest;
-    k.set(usable ? static_cast<int>(v) : k.fallback);
+    k.set(k.takes(v) ? static_cast<int>(v) : k.fallback);
   }
 }
 
@@ -143,7 +114,7 @@ bool comfort_statement(const std::string& name, const std::string& value) {
     int v = k.get() + 1 > k.highest ? k.lowest : k.get() + 1;
     if (!value.empty()) {
       const double n = text_to_number(value);
-      if (!text_is_number(value) || n != std::floor(n) || n < k.lowest || n > k.highest) {
+      if (!text_is_number(value) || !k.takes(n)) {
         platform::log_line(std::string("setting=") + k.name + ": not a value: " + value);
         return true;
       }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "platform/log.h"
 #include "script/script_internal.h"
 
 namespace gloam {
@@ -148,8 +149,7 @@ int flag_index(double v) {
 }
 
 std::string clip_for_log(std::string_view text) {
-  if (text.size() <= LOG_TEXT_MAX) return std::string(text);
-  return std::string(text.substr(0, LOG_TEXT_MAX)) + "...";
+  return platform::log_clip(text, LOG_TEXT_MAX);
 }
 
 }  // namespace script
