@@ -28,7 +28,8 @@ test: deps
 	cd $(CLANGBUILD) && ctest --output-on-failure -j $(JOBS) -R '^(FloatToInt|ToInt|TextToNumber)\.'
 	$(MAKE) --no-print-directory web-test
 
-# The browser build: build/web/ holds the page, gloam.js, gloam.wasm and gloam.data. The SDL2
+# The browser build: build/web/ holds the page, gloam.js, gloam.wasm, gloam.data (what the title
+# needs) and packs/ (each room's pictures and sounds, fetched as the rooms are entered). The SDL2
 # stack for the browser is built once into build/web-deps (scripts/build-web-deps.sh).
 WEBDEPS := build/web-deps
 WEBBUILD := build/web-cmake
@@ -43,6 +44,7 @@ web: web-deps
 	cmake --build $(RELEASE) -j $(JOBS) --target game_data
 	emcmake cmake -S . -B $(WEBBUILD) -DCMAKE_BUILD_TYPE=Release -DGLOAM_TESTS=OFF \
 	  -DGLOAM_WEB_DEPS=$(CURDIR)/$(WEBDEPS) -DGLOAM_WEB_CONTENT=$(CURDIR)/$(RELEASE)/data \
+	  -DGLOAM_WEB_ENCRYPT_ALL=$(CURDIR)/$(RELEASE)/encrypt_all \
 	  -DGLOAM_WEB_OUT=$(WEBOUT) >/dev/null
 	cmake --build $(WEBBUILD) -j $(JOBS)
 
