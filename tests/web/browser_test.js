@@ -250,7 +250,8 @@ async function blockedPackage(url) {
     check('package blocked: the game plays on', false, e.message);
     await b.screenshot(path.join(shots, 'blocked_failure.png')).catch(() => {});
   }
-  const errs = consoleErrors(b);
+  // The browser's own line for the refused request is expected; the game writes no error.
+  const errs = consoleErrors(b).filter((t) => !/ERR_BLOCKED_BY_CLIENT.*packs\/ward\./.test(t));
   check('package blocked: no console errors', errs.length === 0, errs.slice(0, 3).join(' | '));
   await b.close();
 }

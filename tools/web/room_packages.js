@@ -29,7 +29,7 @@ const FAMILY_MIN_BYTES = 32 * 1024;
 // Files shared by the same rooms form a package of their own from this size on; smaller groups
 // go together into the one package "shared".
 const OWN_PACKAGE_MIN_BYTES = 192 * 1024;
-const PREFIXES = { sprites: 'spr_', pictures: 'bg_', sounds: ['sound_', 'voice_'] };
+const SECTIONS = ['sprites', 'pictures', 'sounds'];  // of the manifest; fonts and shaders stay at start
 
 function args(argv) {
   const out = {};
@@ -111,7 +111,7 @@ function main() {
   // Asset names to files, and each file's size; fonts and shaders are always at hand.
   const byName = new Map();
   const files = new Map();  // file -> { bytes, names: [], rooms: Set, global: bool }
-  for (const [section, prefixes] of Object.entries(PREFIXES)) {
+  for (const section of SECTIONS) {
     for (const [name, entry] of Object.entries(manifest[section] || {})) {
       if (!entry || typeof entry.file !== 'string') continue;
       const full = path.join(assetsDir, entry.file);
@@ -119,9 +119,12 @@ function main() {
       byName.set(name, entry.file);
       if (!files.has(entry.file))
         files.set(entry.file, { bytes: fs.statSync(full).size, names: [], rooms: new Set(), global: false, section });
-      files.get(entry.file).names.push(name);
+      const f = files.get(entry.file);
+      f.names.push(name);
+      // The game reads a sprite's or picture's size (and a sprite's box) from the file when the
+      // manifest leaves them out, at start-up: such a file must be there at start.
+      if ((section === 'sprites' && !(entry.size && entry.bbox)) || (section === 'pictures' && !entry.size)) f.global = true;
     }
-    void prefixes;
   }
   const PREFIX = { sprite: ['spr_'], background: ['bg_'], sound: ['sound_', 'voice_'],
                    field: ['spr_', 'bg_', 'sound_', 'voice_'] };
