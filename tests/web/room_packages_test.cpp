@@ -60,9 +60,9 @@ TEST_F(RoomPackagesTest, EnteringARoomFetchesItsOwnPackagesBeforeThoseAhead) {
   // Two at once: the corridor's own two; the ward's and the stairwell's wait behind them.
   EXPECT_EQ(asked_, (std::vector<int>{1, 2}));
   EXPECT_FALSE(packages_.ready("corridor"));
-  packages_.arrived(1, true, "");
+  packages_.arrived(1, true);
   EXPECT_EQ(asked_, (std::vector<int>{1, 2, 0}));
-  packages_.arrived(2, true, "");
+  packages_.arrived(2, true);
   EXPECT_TRUE(packages_.ready("corridor"));
   EXPECT_EQ(asked_, (std::vector<int>{1, 2, 0, 3}));
 }
@@ -74,7 +74,7 @@ TEST_F(RoomPackagesTest, ARoomWaitedForGoesAheadOfTheBackground) {
   packages_.ahead("stairwell");
   EXPECT_EQ(asked_, (std::vector<int>{1, 2}));
   packages_.enter("stairwell");  // now the stairwell's own package is wanted first
-  packages_.arrived(1, true, "");
+  packages_.arrived(1, true);
   EXPECT_EQ(asked_.back(), 3);
 }
 
@@ -88,7 +88,7 @@ TEST_F(RoomPackagesTest, FilesArriveWithTheirPackage) {
   EXPECT_TRUE(packages_.arriving(kid, true));
   EXPECT_TRUE(packages_.arriving(kid, true));
   EXPECT_EQ(asked_, (std::vector<int>{1}));
-  packages_.arrived(1, true, "");
+  packages_.arrived(1, true);
   EXPECT_FALSE(packages_.arriving(kid, true));
   // Files of no package (the start-up download) are never arriving.
   EXPECT_FALSE(packages_.arriving(file("pictures/title.jpg"), true));
@@ -97,9 +97,13 @@ TEST_F(RoomPackagesTest, FilesArriveWithTheirPackage) {
 
 TEST_F(RoomPackagesTest, AFailedPackageIsTriedAgainOnlyWhenItsRoomIsEnteredAgain) {
   ASSERT_TRUE(load());
+  packages_.ahead("ward");
+  EXPECT_FALSE(packages_.arrived(0, false));  // a fetch ahead: not worth a word to the player
   packages_.enter("ward");
-  packages_.arrived(0, false, "404 Not Found");
-  packages_.arrived(2, true, "");
+  EXPECT_TRUE(packages_.arrived(2, true));
+  // Entering the room tried the failed package again at once.
+  EXPECT_EQ(std::count(asked_.begin(), asked_.end(), 0), 2);
+  EXPECT_TRUE(packages_.arrived(0, false));  // the room waited for it: the player is told
   // The room goes on without it: not waited for, its files still "not here" (drawn as nothing,
   // no error each frame), and draws do not ask again.
   EXPECT_TRUE(packages_.ready("ward"));
@@ -109,16 +113,16 @@ TEST_F(RoomPackagesTest, AFailedPackageIsTriedAgainOnlyWhenItsRoomIsEnteredAgain
   packages_.enter("ward");
   EXPECT_EQ(std::count(asked_.begin() + before, asked_.end(), 0), 1);
   EXPECT_FALSE(packages_.ready("ward"));
-  packages_.arrived(0, true, "");
+  packages_.arrived(0, true);
   EXPECT_TRUE(packages_.ready("ward"));
   EXPECT_FALSE(packages_.arriving(file("rooms/ward.jpg"), true));
 }
 
 TEST_F(RoomPackagesTest, AnswersThatFitNoFetchAreIgnored) {
   ASSERT_TRUE(load());
-  packages_.arrived(0, true, "");   // never asked for
-  packages_.arrived(-1, true, "");  // no such package
-  packages_.arrived(99, false, "");
+  EXPECT_FALSE(packages_.arrived(0, true));   // never asked for
+  EXPECT_FALSE(packages_.arrived(-1, true));  // no such package
+  EXPECT_FALSE(packages_.arrived(99, false));
   EXPECT_TRUE(packages_.arriving(file("rooms/ward.jpg"), false));
   EXPECT_EQ(packages_.rooms_of(2), "corridor, stairwell and ward");
 }

@@ -68,7 +68,7 @@ bool RoomPackages::arriving(const std::string& path, bool fetch) {
   const Package& p = packages_[static_cast<size_t>(it->second)];
   if (p.state == State::Here) return false;
   // A failed package is not asked for on every draw: entering a room that needs it tries again.
-  if (fetch && p.state == State::Absent) ask(it->second, true);
+  if (fetch && (p.state == State::Absent || p.state == State::Queued)) ask(it->second, true);
   return true;
 }
 
@@ -100,7 +100,9 @@ bool RoomPackages::ready(const std::string& room) const {
 
 void RoomPackages::ask(int package, bool urgent) {
   Package& p = packages_[static_cast<size_t>(package)];
-  if (p.state == State::Queued && urgent && !p.urgent) {
+  if (p.state == State::Fetching && urgent) {
+    p.urgent = true;  // fetched ahead, and now waited for
+  } else if (p.state == State::Queued && urgent && !p.urgent) {
     // Moves in front of the background fetches.
     queue_.erase(std::find(queue_.begin(), queue_.end(), package));
     p.urgent = true;
@@ -131,14 +133,16 @@ void RoomPackages::pump() {
   }
 }
 
-void RoomPackages::arrived(int package, bool ok, const std::string&) {
-  if (package < 0 || package >= static_cast<int>(packages_.size())) return;
+bool RoomPackages::arrived(int package, bool ok) {
+  if (package < 0 || package >= static_cast<int>(packages_.size())) return false;
   Package& p = packages_[static_cast<size_t>(package)];
-  if (p.state != State::Fetching) return;
+  if (p.state != State::Fetching) return false;
+  const bool wanted = p.urgent;
   p.state = ok ? State::Here : State::Failed;
   p.urgent = false;
   --fetching_;
   pump();
+  return wanted;
 }
 
 std::string RoomPackages::rooms_of(int package) const {
@@ -148,7 +152,8 @@ std::string RoomPackages::rooms_of(int package) const {
       names.push_back(name);
   std::sort(names.begin(), names.end());
   std::string out;
-  for (size_t i = 0; i < names.size(); ++i) out += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+  for (size_t i = 0; i < names.size(); ++i)
+    out += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
   return out;
 }
 

@@ -43,8 +43,9 @@ class RoomPackages {
   void ahead(const std::string& room);
   // True when none of the room's packages is still on its way.
   bool ready(const std::string& room) const;
-  // The end of a fetch; `why` says what went wrong when not `ok`.
-  void arrived(int package, bool ok, const std::string& why);
+  // The end of a fetch. True when a room was waiting for it or a draw asked for it (a failure
+  // is then worth telling the player); false for a fetch ahead, or an answer that fits no fetch.
+  bool arrived(int package, bool ok);
 
   bool known(const std::string& room) const { return rooms_.count(room) != 0; }
   const std::vector<Package>& packages() const { return packages_; }

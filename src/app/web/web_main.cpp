@@ -202,13 +202,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* gloam_status() {
 extern "C" EMSCRIPTEN_KEEPALIVE void gloam_package_arrived(int package, int ok, const char* why) {
   if (g_game == nullptr) return;
   web::RoomPackages& p = g_game->packages;
-  p.arrived(package, ok != 0, why ? why : "");
-  if (ok == 0 && package >= 0 && package < static_cast<int>(p.packages().size())) {
-    const std::string rooms = p.rooms_of(package);
-    show_notice("The pictures and sounds for " + (rooms.empty() ? p.packages()[package].name : rooms) +
-                " could not be loaded (" + (why ? why : "error") +
-                "). The game goes on without them; entering the room again tries again.");
-  }
+  const bool wanted = p.arrived(package, ok != 0);
+  if (ok != 0 || package < 0 || package >= static_cast<int>(p.packages().size())) return;
+  const std::string rooms = p.rooms_of(package);
+  const std::string what = "The pictures and sounds of the " +
+                           (rooms.empty() ? p.packages()[package].name : rooms) +
+                           " could not be loaded (" + (why ? why : "error") + ")";
+  // A fetch ahead that fails is only logged: the room is asked for again when it is entered.
+  if (wanted)
+    show_notice(what + ". The game goes on without them; entering the room again tries again.");
+  else
+    platform::log_warning("gloam: " + what + " ahead of time.");
 }
 
 int main(int, char**) {
@@ -221,7 +225,8 @@ int main(int, char**) {
   }
   std::string error;
   if (!g.packages.load(app::built_assets_dir(), error))
-    show_notice(error + ": every picture is fetched with its room as it is drawn.");
+    show_notice("The list of the rooms' pictures is broken (" + error +
+                "): the rooms are shown without them.");
   g.packages.set_fetcher([](int package, const std::string& url, const std::string& dir) {
     EM_ASM({ Module.gloamFetchPackage($0, UTF8ToString($1), UTF8ToString($2)); }, package,
            url.c_str(), dir.c_str());
