@@ -94,19 +94,18 @@ function sizes() {
   }
 }
 
-// Entering a room, timed in the page on every animation frame: from the frame in which ROOM
-// becomes the room (its room statement ran) to the one in which it has been populated
-// (ROOM_LOADED 1), in milliseconds; `waited` tells whether the game held for its pictures.
+// A room change, timed in the page on every animation frame: from the press that leads there
+// to the frame in which the room has been populated (ROOM is the room, ROOM_LOADED 1), which
+// includes the door's fade; and the part of it the game held for the room's pictures.
 function roomChange(b, room) {
   return b.eval(`new Promise((resolve) => {
-    let t0 = 0, waited = false;
-    const end = performance.now() + 60000;
+    const t0 = performance.now(), held0 = Module.gloamStatus().held_ms || 0;
+    const end = t0 + 60000;
     const tick = () => {
       const s = Module.gloamStatus();
-      if (!t0 && s.ROOM === ${JSON.stringify(room)}) t0 = performance.now();
-      if (s.waiting) waited = true;
-      if (t0 && s.ROOM_LOADED === 1 && s.room === 'room_default') return resolve({ ms: performance.now() - t0, waited });
-      if (performance.now() > end) return resolve({ ms: -1, waited });
+      if (s.ROOM === ${JSON.stringify(room)} && s.ROOM_LOADED === 1 && s.room === 'room_default')
+        return resolve({ ms: performance.now() - t0, held: (s.held_ms || 0) - held0 });
+      if (performance.now() > end) return resolve({ ms: -1, held: -1 });
       requestAnimationFrame(tick);
     };
     requestAnimationFrame(tick);
@@ -119,44 +118,56 @@ async function clickView(b, vx, vy) {
   await b.click(p[0], p[1]);
 }
 
-// Title → New Game → the corridor → the ward, LOADS times: the wait of each room change, with
-// the rooms fetched ahead as in play; then the fetch times of the packages themselves, which is
-// what a room change waits when its room was not fetched ahead.
+// From the title (saves cleared): New Game, the corridor's intro, the ward's door. The two room
+// changes' times and the page's package fetches.
+async function playOnce(b, url) {
+  await b.goto('about:blank');
+  await b.goto(url);
+  await b.eval(`new Promise((r) => { const q = indexedDB.deleteDatabase('gloam'); q.onsuccess = q.onerror = q.onblocked = () => r(true); })`);
+  await b.reload();
+  await b.waitFor('window.gloamPage && gloamPage.firstFrame > 0 && Module.gloamStatus().room === "room_title"', 180000, 'the title');
+  const first = await b.eval('gloamPage.firstFrame');
+  await sleep(2000);
+  const c = roomChange(b, 'corridor');
+  await clickView(b, 1568, 600);  // New Game
+  const corridor = await c;
+  await b.waitFor('(s => s.ROOM_LOADED === 1 && s.FX === "" && s.WAIT === 0)(Module.gloamStatus())', 30000, 'the corridor');
+  for (let k = 0; k < 40; k++) {  // the intro's lines
+    const s = await b.eval('Module.gloamStatus()');
+    if (!s.dialog) { if (k > 10) break; } else await b.key(' ', 'Space', 32);
+    await sleep(300);
+  }
+  const w = roomChange(b, 'ward');
+  await clickView(b, 620, 650);
+  const ward = await w;
+  const log = await b.eval('Module.gloamPackageLog || []');
+  return { first, corridor, ward, fetches: log.filter((e) => e.ok) };
+}
+
+const msList = (xs, k) => `median ${median(xs.map((x) => x[k])).toFixed(0)} ms (${xs.map((x) => x[k].toFixed(0)).join(', ')})`;
+
+// Title → New Game → the corridor → the ward, LOADS times: the time of each room change, and
+// the part the game held for pictures, with the rooms fetched ahead as in play; then the fetch
+// times of the packages themselves, which is what a room change waits when its room was not
+// fetched ahead.
 async function roomChanges(url) {
   console.log(`== room changes in the browser (${LOADS} plays, from 127.0.0.1)`);
   const b = await Browser.launch({ width: 1280, height: 720 });
   const corridor = [], ward = [];
-  let waits = 0, fetches = [];
+  let fetches = [];
   try {
     for (let i = 0; i < LOADS; i++) {
-      await b.goto('about:blank');
-      await b.goto(url);
-      await b.eval(`new Promise((r) => { const q = indexedDB.deleteDatabase('gloam'); q.onsuccess = q.onerror = q.onblocked = () => r(true); })`);
-      await b.reload();
-      await b.waitFor('window.gloamPage && gloamPage.firstFrame > 0 && Module.gloamStatus().room === "room_title"', 90000, 'the title');
-      await sleep(2000);
-      const c = roomChange(b, 'corridor');
-      await clickView(b, 1568, 600);  // New Game
-      corridor.push(await c);
-      await b.waitFor('(s => s.ROOM_LOADED === 1 && s.FX === "" && s.WAIT === 0)(Module.gloamStatus())', 30000, 'the corridor');
-      for (let k = 0; k < 40; k++) {  // the intro's lines
-        const s = await b.eval('Module.gloamStatus()');
-        if (!s.dialog) { if (k > 10) break; } else await b.key(' ', 'Space', 32);
-        await sleep(300);
-      }
-      const w = roomChange(b, 'ward');
-      await clickView(b, 620, 650);
-      ward.push(await w);
-      const log = await b.eval('Module.gloamPackageLog || []');
-      fetches = fetches.concat(log.filter((e) => e.ok));
-      waits += corridor[i].waited + ward[i].waited;
+      const r = await playOnce(b, url);
+      corridor.push(r.corridor);
+      ward.push(r.ward);
+      fetches = fetches.concat(r.fetches);
     }
   } finally {
     await b.close();
   }
-  const ms = (xs) => `median ${median(xs.map((x) => x.ms)).toFixed(0)} ms (${xs.map((x) => x.ms.toFixed(0)).join(', ')})`;
-  console.log(`title -> corridor: ${ms(corridor)}`);
-  console.log(`corridor -> ward:  ${ms(ward)}`);
+  const waits = corridor.concat(ward).filter((x) => x.held > 0).length;
+  console.log(`title -> corridor: press to populated ${msList(corridor, 'ms')}; held for pictures ${msList(corridor, 'held')}`);
+  console.log(`corridor -> ward:  press to populated ${msList(ward, 'ms')}; held for pictures ${msList(ward, 'held')}`);
   console.log(`room changes that waited for pictures: ${waits} of ${2 * LOADS}`);
   if (fetches.length) {
     const rate = fetches.map((e) => e.bytes / 1048576 / (e.ms / 1000));
@@ -165,18 +176,18 @@ async function roomChanges(url) {
   }
 }
 
-// The first frame over a slower network (DevTools' throttling: 20 Mbit/s down, 40 ms latency),
-// where the size of the first download shows.
-async function slowLoad(url) {
+// The same play over a slower network (DevTools' throttling: 20 Mbit/s down, 40 ms latency),
+// where the size of the first download shows, and whether the rooms fetched ahead are in time.
+async function slowPlay(url) {
   const b = await Browser.launch({ width: 1280, height: 720 });
   try {
     await b.page('Network.enable', {});
     await b.page('Network.emulateNetworkConditions', { offline: false, latency: 40,
       downloadThroughput: 20e6 / 8, uploadThroughput: 5e6 / 8 });
     await b.page('Network.setCacheDisabled', { cacheDisabled: true });
-    await b.goto(url);
-    await b.waitFor('window.gloamPage && gloamPage.firstFrame > 0', 180000, 'the first frame');
-    console.log(`== at 20 Mbit/s: first frame after ${(await b.eval('gloamPage.firstFrame')).toFixed(0)} ms`);
+    const r = await playOnce(b, url);
+    console.log(`== at 20 Mbit/s: first frame after ${r.first.toFixed(0)} ms; title -> corridor ${r.corridor.ms.toFixed(0)} ms ` +
+                `(held ${r.corridor.held.toFixed(0)} ms), corridor -> ward ${r.ward.ms.toFixed(0)} ms (held ${r.ward.held.toFixed(0)} ms)`);
   } finally {
     await b.close();
   }
@@ -236,7 +247,7 @@ async function main(url) {
   }
 
   await roomChanges(url);
-  await slowLoad(url);
+  await slowPlay(url);
 
   console.log('== the desktop build, same machine');
   console.log(`gloam-replay --render gl to the title's first frame: median ${desktopStartup().toFixed(0)} ms (${LOADS} runs, llvmpipe)`);

@@ -256,6 +256,43 @@ async function blockedPackage(url) {
   await b.close();
 }
 
+// The ward's package comes slowly: entering the ward holds the game (no steps run) with
+// "Loading…" on the page over the last frame, and the ward follows once it has come.
+async function slowPackage(url) {
+  const b = await Browser.launch();
+  try {
+    await b.recordNetwork();
+    const release = await b.holdRequests(['*packs/ward.*']);
+    await b.goto(url);
+    await toTitle(b);
+    await press(b, false, 1568, 600);
+    await enter(b, 'corridor');
+    await talk(b, false);
+    await press(b, false, 620, 650);
+    await waitStatus(b, (s) => s.waiting === 'ward', 'the wait for the ward', 20000);
+    await sleep(800);
+    const LOADING = `!document.getElementById('room-loading').classList.contains('hidden')`;
+    const s0 = await status(b);
+    await sleep(1000);
+    const s1 = await status(b);
+    const shown = await b.eval(LOADING);
+    await shot(b, 'waiting_ward');
+    check('package slow: the game holds at the door with "Loading…" shown', shown && s1.steps === s0.steps && s1.waiting === 'ward',
+          `loading ${shown}, ${s1.steps - s0.steps} steps while waiting`);
+    await release();
+    await enter(b, 'ward');
+    const s2 = await status(b);
+    check('package slow: the ward follows once its package is in', !(await b.eval(LOADING)) && s2.held_ms > 1000,
+          `held ${s2.held_ms.toFixed(0)} ms`);
+  } catch (e) {
+    check('package slow: the ward follows its package', false, e.message);
+    await b.screenshot(path.join(shots, 'slow_failure.png')).catch(() => {});
+  }
+  const errs = consoleErrors(b);
+  check('package slow: no console errors', errs.length === 0, errs.slice(0, 3).join(' | '));
+  await b.close();
+}
+
 async function continueAfterReload(b, ward, corridor) {
   try {
     await b.waitFor('gloamPage.saves > 0', 20000, 'the save reaching IndexedDB');
@@ -391,6 +428,7 @@ serve(root, 0, async (server, url) => {
     await touch.b.close();
 
     await blockedPackage(url);
+    await slowPackage(url);
 
     const broken = await new Promise((resolve) => serve(root, 0, (srv, u) => resolve({ srv, u }), { missing: ['/gloam.data'] }));
     await badInput(url, broken.u);

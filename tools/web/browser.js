@@ -123,6 +123,24 @@ class Browser {
     await this.page('Fetch.enable', { patterns: block.map((urlPattern) => ({ urlPattern })) });
   }
 
+  // Holds back the requests matching the patterns, as a slow network would, until the returned
+  // function lets them go on.
+  async holdRequests(patterns) {
+    const held = [];
+    let released = false;
+    this.listeners.push((m, p) => {
+      if (m !== 'Fetch.requestPaused') return;
+      if (released) this.page('Fetch.continueRequest', { requestId: p.requestId }).catch(() => {});
+      else held.push(p.requestId);
+    });
+    await this.page('Fetch.enable', { patterns: patterns.map((urlPattern) => ({ urlPattern })) });
+    return async () => {
+      released = true;
+      for (const requestId of held.splice(0)) await this.page('Fetch.continueRequest', { requestId }).catch(() => {});
+      await this.page('Fetch.disable', {});
+    };
+  }
+
   async eval(expression) {
     const r = await this.page('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true });
     if (r.exceptionDetails) throw new Error('evaluate: ' + (r.exceptionDetails.exception?.description || r.exceptionDetails.text));

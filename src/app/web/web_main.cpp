@@ -59,6 +59,7 @@ struct WebGame {
   std::string room;      // the room last seen entered ("" before the first)
   std::string waiting;   // the room whose packages the game waits for
   double waiting_since = 0;
+  double held_ms = 0;  // all the time the game has waited for rooms' pictures
   bool loading_shown = false;
 };
 
@@ -143,6 +144,7 @@ bool holding(WebGame& g) {
     return true;
   }
   g.waiting.clear();
+  g.held_ms += emscripten_get_now() - g.waiting_since;
   if (g.loading_shown) show_loading(false);
   g.loading_shown = false;
   return false;
@@ -192,6 +194,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* gloam_status() {
       {"steps", w.steps()},
       {"fps", g_game->window ? g_game->window->fps() : 0},
       {"waiting", g_game->waiting},  // the room whose pictures the game waits for, or ""
+      {"held_ms", g_game->held_ms},  // the time it has waited for them, all told
   };
   text = j.dump();
   return text.c_str();
