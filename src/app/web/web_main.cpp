@@ -56,8 +56,8 @@ struct WebGame {
   std::unique_ptr<app::MainLoop> loop;
   bool first_frame_told = false;
   web::RoomPackages packages;
-  std::string room;      // the room last seen entered ("" before the first)
-  std::string waiting;   // the room whose packages the game waits for
+  std::string room;     // the room last seen entered ("" before the first)
+  std::string waiting;  // the room whose packages the game waits for
   double waiting_since = 0;
   double held_ms = 0;  // all the time the game has waited for rooms' pictures
   bool loading_shown = false;
