@@ -62,9 +62,10 @@ const PROSE = new Set(['name', 'text', 'look', 'title', 'label', 'question']);
 // The asset names a tree of content mentions, as `visit(kind, word)` calls: kind "sprite" for an
 // object's sprite keys, "background" for its picture, "sound" for a dialog line's voice, "char"
 // for a dialog character, and "field" for each field of a statement in a command string (with
-// nested statements unfolded: "@" stands for "=", ":" for ";", "+" for ","). The fields of a
-// "room" statement name a room and those of a "shader" statement a shader, not the pictures that
-// happen to share their names: they are left out.
+// nested statements unfolded: "@" stands for "=", ":" for ";", "+" for ","), or "dialog" for
+// those of a dialog statement, which name dialog files, kinds and texts. The fields of a "room"
+// statement name a room and those of a "shader" statement a shader, not the pictures that happen
+// to share their names: they are left out.
 const NOT_ASSETS = new Set(['room', 'shader']);
 
 function names(tree, visit, key = '') {
@@ -77,8 +78,10 @@ function names(tree, visit, key = '') {
     const flat = tree.replace(/@/g, '=').replace(/:/g, ';').replace(/\+/g, ',');
     for (const st of flat.split(';')) {
       const eq = st.indexOf('=');
-      if (eq < 0 || NOT_ASSETS.has(st.slice(0, eq).trim())) continue;
-      for (const f of st.slice(eq + 1).split(/[,=]/)) if (f.trim()) visit('field', f.trim());
+      const keyword = st.slice(0, eq).trim();
+      if (eq < 0 || NOT_ASSETS.has(keyword)) continue;
+      const kind = keyword === 'dialog' ? 'dialog' : 'field';
+      for (const f of st.slice(eq + 1).split(/[,=]/)) if (f.trim()) visit(kind, f.trim());
     }
   } else if (Array.isArray(tree)) {
     for (const v of tree) names(v, visit, key);
@@ -153,7 +156,10 @@ function main() {
         for (const f of characters.get(word) || []) into.add(f);
         return;
       }
-      if (kind === 'field' && dialogsInto && dialogNames.has(word)) dialogsInto.add(word);
+      if (kind === 'dialog') {
+        if (dialogsInto && dialogNames.has(word)) dialogsInto.add(word);
+        return;
+      }
       for (const p of PREFIX[kind]) if (byName.has(p + word)) into.add(byName.get(p + word));
     });
     return into;
