@@ -164,7 +164,10 @@ async function playRun(url, touch) {
     const ward = await shot(b, `${kind}_ward`);
     const diff = sceneDifference(corridor, ward);
     check(`${kind}: the picture changes with the room`, diff > 6, `difference ${diff.toFixed(1)}`);
-    if (!touch) await roomFetched(b, 'ward');
+    if (!touch) {
+      await roomFetched(b, 'ward');
+      await onlyNamedPackages(b, ['corridor', 'ward']);
+    }
     if (touch) {
       const downs = await b.eval('window.gloamMouseDowns');
       check('touch: no mouse presses besides the touches', downs === 0, `${downs} mouse presses`);
@@ -207,6 +210,18 @@ async function roomFetched(b, room) {
   const log = await b.eval('Module.gloamPackageLog.filter((e) => !e.ok).map((e) => e.url + " " + e.why)');
   check(`mouse: entering the ${room} fetched its packages`, missing.length === 0 && log.length === 0,
         `${needs.map((p) => p.name).join(', ')}${missing.length ? '; missing ' + missing.map((p) => p.name).join(', ') : ''}${log.length ? '; failed ' + log.join(' | ') : ''}`);
+}
+
+// What the rooms drew came with the packages their content names: no draw had to send for a
+// package of a room neither entered nor ahead (the title's rooms, and those the rooms lead to).
+async function onlyNamedPackages(b, visited) {
+  const index = await packageIndex(b);
+  const rooms = new Set(['corridor', 'reality', ...visited]);
+  for (const r of visited) for (const n of index.rooms[r].next) rooms.add(n);
+  const named = new Set();
+  for (const r of rooms) for (const i of index.rooms[r].needs) named.add(index.packages[i].url);
+  const other = (await b.eval('Module.gloamPackageLog.map((e) => e.url)')).filter((u) => !named.has(u));
+  check('mouse: every picture drawn came with a package its room names', other.length === 0, other.join(' '));
 }
 
 // The ward's own package cannot be fetched (the browser refuses it, as a dropped network would):
