@@ -51,10 +51,13 @@ web: web-deps
 web-serve: web
 	node tools/web/serve.js build/web $${PORT:-8080}
 
-# The game played in headless chromium, with mouse and with touch (also run by make test).
+# The game played in headless chromium, with mouse and with touch (also run by make test),
+# after a check of the rooms' packages against the story's walkthrough in gloam-replay.
 # Node 20 brings its own WebSocket behind a flag; older ones use Debian's node-ws.
 NODE_WS := $(shell node --experimental-websocket -e 0 2>/dev/null && echo --experimental-websocket)
 web-test: web
+	cmake --build $(RELEASE) -j $(JOBS) --target gloam-replay
+	node tools/web/check_packages.js $(RELEASE) $(WEBBUILD)/web-start/assets/packages.json assets
 	node $(NODE_WS) tests/web/browser_test.js build/web build/web-test
 
 # The browser build's load time, frame rate in the cellar and download sizes, beside the

@@ -26,6 +26,9 @@ const { execFileSync } = require('child_process');
 
 // Strips smaller than this that only the code names stay in the start-up download.
 const FAMILY_MIN_BYTES = 32 * 1024;
+// Files smaller than this stay in the start-up download whoever names them: together they weigh
+// little, and the code draws some of them in any room (the keypads' digits, the gun's spark).
+const SMALL_BYTES = 16 * 1024;
 // Files shared by the same rooms form a package of their own from this size on; smaller groups
 // go together into the one package "shared".
 const OWN_PACKAGE_MIN_BYTES = 192 * 1024;
@@ -204,7 +207,7 @@ function main() {
   const groups = new Map();  // signature -> { rooms, files: [], bytes }
   const startup = [];
   for (const [file, f] of [...files].sort((x, y) => (x[0] < y[0] ? -1 : 1))) {
-    if (f.global || f.rooms.size === 0) {
+    if (f.global || f.rooms.size === 0 || f.bytes < SMALL_BYTES) {
       startup.push(file);
       continue;
     }
