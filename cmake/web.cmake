@@ -63,7 +63,7 @@ macro(gloam_web_app)
   add_custom_command(OUTPUT "${_stage}/assets/packages.json"
     COMMAND node "${_tool}" --assets "${GLOAM_ASSETS_DIR}" --content "${GLOAM_WEB_CONTENT}"
       --encrypt-all "${GLOAM_WEB_ENCRYPT_ALL}" --stage "${_stage}" --out "${GLOAM_WEB_OUT}"
-    DEPENDS "${_tool}" "${GLOAM_WEB_CONTENT}/.stamp" ${_assets}
+    DEPENDS "${_tool}" "${GLOAM_WEB_ENCRYPT_ALL}" "${GLOAM_WEB_CONTENT}/.stamp" ${_assets}
     COMMENT "Splitting the rooms' pictures and sounds into packages")
   add_custom_target(web_packages DEPENDS "${_stage}/assets/packages.json")
   add_dependencies(gloam web_packages)
