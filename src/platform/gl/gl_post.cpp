@@ -31,11 +31,15 @@ void main() { frag_color = vec4(texture(u_frame, v_uv).rgb, 1.0); }
 // the grain has no period a player could see; the frame's alpha is the share of the grain that
 // was not covered afterwards.
 constexpr const char* FINAL_HEAD = R"(
+#ifdef GLOAM_ES
+precision mediump sampler2DArray;
+#endif
 in vec2 v_uv;
 uniform sampler2D u_frame;
-uniform sampler2D u_grain;
+uniform sampler2DArray u_grain;
 uniform vec4 u_grain_rect;  // the frame's left column, top row, width and height, in texels
 uniform vec3 u_grain_at;    // the tile origin in frame pixels, and the grain's strength
+uniform float u_grain_layer;
 out vec4 frag_color;
 
 uint grain_hash(ivec2 cell) {
@@ -58,8 +62,8 @@ vec3 film_grain(vec3 c, float weight, vec2 uv) {
   local = mod(local + shift, size);
   if ((h & 0x100000u) != 0u) local.x = size.x - local.x;
   if ((h & 0x200000u) != 0u) local.y = size.y - local.y;
-  vec2 texels = vec2(textureSize(u_grain, 0));
-  vec4 n = texture(u_grain, (u_grain_rect.xy + local) / texels);
+  vec2 texels = vec2(textureSize(u_grain, 0).xy);
+  vec4 n = texture(u_grain, vec3((u_grain_rect.xy + local) / texels, u_grain_layer));
   return n.rgb * k + c * (1.0 - n.a * k);
 }
 )";
@@ -151,13 +155,23 @@ bool FramePost::ensure(Surface& s) {
   return false;
 }
 
-bool FramePost::begin() {
+// Row 0 of the frame surface is the frame's top, so a part of the frame is its scissor box as it
+// stands.
+bool FramePost::begin(int x, int y, int w, int h) {
   if (!ensure(frame_)) return false;
   glBindFramebuffer(GL_FRAMEBUFFER, frame_.fbo);
   glViewport(0, 0, VIEW_W, VIEW_H);
+  if (w >= 0 && h >= 0 && (x > 0 || y > 0 || w < VIEW_W || h < VIEW_H)) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, y, w, h);
+  }
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
   return true;
+}
+
+void FramePost::end_world() {
+  glDisable(GL_SCISSOR_TEST);
 }
 
 bool FramePost::usable(const PassRequest& pass) {
@@ -208,8 +222,9 @@ void FramePost::final_pass(const std::vector<PassRequest>& passes, const GrainRe
               static_cast<float>(grain.w), static_cast<float>(grain.h));
   glUniform3f(loc("u_grain_at"), static_cast<float>(grain.x), static_cast<float>(grain.y),
               grained ? static_cast<float>(grain.alpha) : 0.0f);
+  glUniform1f(loc("u_grain_layer"), static_cast<float>(grain.layer));
   glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, grained ? grain.texture : 0);
+  glBindTexture(GL_TEXTURE_2D_ARRAY, grained ? grain.texture : 0);
   for (size_t i = 0; i < chain.size(); ++i) {
     const int n = static_cast<int>(i);
     const PassRequest& p = *chain[i];
