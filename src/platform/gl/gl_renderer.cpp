@@ -136,6 +136,7 @@ void GlRenderer::end_frame() {
   // again, and a still world (a title, a room no one moves in) is not drawn at all.
   Batch::Area change = batch_.world_change(pages_.generation());
   if (change.w * change.h > VIEW_W * VIEW_H / 2) change = {0, 0, VIEW_W, VIEW_H};
+  frame_repainted_ = change.empty() ? 0 : change.w * change.h;
   if (!change.empty()) {
     if (post_.begin(change.x, change.y, change.w, change.h))
       batch_.draw(Layer::World, Target::Surface);

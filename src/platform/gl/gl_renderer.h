@@ -29,6 +29,9 @@ class GlRenderer : public Renderer {
   // GL draw calls the last frame took to reach the window: the world's and the interface's runs
   // and the final pass (a read-back frame's extra copy into the window is not counted).
   int frame_draw_calls() const { return frame_draws_; }
+  // Pixels of the frame surface the last frame drew the world into again (0: the world stood
+  // still, 1920 × 1080: all of it).
+  int frame_repainted_pixels() const { return frame_repainted_; }
   // Sprite and picture textures held now.
   int textures_held() const;
 
@@ -137,7 +140,7 @@ class GlRenderer : public Renderer {
   std::vector<PassRequest> passes_;
   GrainRequest grain_;
   bool keep_frames_ = false;
-  int frame_draws_ = 0;
+  int frame_draws_ = 0, frame_repainted_ = 0;
   double origin_x_ = 0, origin_y_ = 0;
   int out_w_ = 0, out_h_ = 0;
   bool in_frame_ = false;
