@@ -102,6 +102,23 @@ TEST_F(GlBatchingTest, PagesGrowAndKeepWhatTheyHold) {
     EXPECT_TRUE(near_rgb(px(1900, 1070), v, v, v)) << "room " << i << ", its far corner";
   }
   EXPECT_EQ(r().textures_held(), 7);
+  const int grown = r().page_layers();
+  EXPECT_GE(grown, 8);
+  // The first room alone for a while: the others are given back and the pages shrink.
+  for (int i = 0; i < 250; ++i)
+    frame([&] { r().picture(rooms[0], 0, 0, 1, 1, 0, 0xFFFFFF, 1); });
+  EXPECT_EQ(r().textures_held(), 1);
+  EXPECT_LT(r().page_layers(), grown);
+  frame([&] {
+    r().picture(rooms[0], 0, 0, 1, 1, 0, 0xFFFFFF, 1);
+    r().text(100, 100, "still here", TextStyle{});
+  });
+  grab();
+  EXPECT_TRUE(near_rgb(px(900, 700), 20, 20, 20)) << "the room kept through the shrinking";
+  int lit = 0;
+  for (int y = 100; y < 140; ++y)
+    for (int x = 100; x < 260; ++x) lit += px(x, y).r > 150;
+  EXPECT_GT(lit, 100) << "and the glyphs";
 }
 
 // A picture wider than a page layer gets a texture of its own and draws all the same.

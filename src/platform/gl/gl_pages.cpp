@@ -9,7 +9,7 @@
 namespace gloam::platform {
 namespace {
 
-constexpr int FIRST_CAPACITY = 4;  // layers made at the start; the array doubles from there
+constexpr int STEP = 4;  // layers made at the start, and added or taken away at a time
 constexpr int BORDER = 1;          // texels around each image, for filtering at its edges
 
 void set_sampling(bool repeat) {
@@ -54,10 +54,13 @@ TexturePages::~TexturePages() {
 
 bool TexturePages::init() {
   if (texture_ != 0) return true;
-  capacity_ = std::min(FIRST_CAPACITY, gl_int(GL_MAX_ARRAY_TEXTURE_LAYERS, 256));
-  texture_ = make_array(LAYER, LAYER, capacity_, false);
+  capacity_ = std::min(STEP, gl_int(GL_MAX_ARRAY_TEXTURE_LAYERS, 256));
+  const int max_size = gl_int(GL_MAX_TEXTURE_SIZE, 2048);
+  layer_w_ = std::min(LAYER_W, max_size);
+  layer_h_ = std::min(LAYER_H, max_size);
+  texture_ = make_array(layer_w_, layer_h_, capacity_, false);
   layers_.assign(static_cast<size_t>(capacity_), Layer{});
-  for (Layer& l : layers_) l.free = {{0, 0, LAYER, LAYER}};
+  for (Layer& l : layers_) l.free = {{0, 0, layer_w_, layer_h_}};
   // The white block untextured shapes sample at texture coordinate (0, 0) of layer 0: with its
   // border it fills the layer's corner, so filtering there reads only white.
   const unsigned char white[4 * 4] = {255, 255, 255, 255, 255, 255, 255, 255,
@@ -108,30 +111,42 @@ int TexturePages::take_layer(bool permanent) {
   return take_layer(permanent);
 }
 
-// A new array twice the size; what the old one holds is copied over on the GPU.
 bool TexturePages::grow() {
   const int max_layers = gl_int(GL_MAX_ARRAY_TEXTURE_LAYERS, 256);
   if (capacity_ >= max_layers) return false;
-  const int capacity = std::min(capacity_ * 2, max_layers);
-  const GLuint bigger = make_array(LAYER, LAYER, capacity, false);
+  return resize(std::min(capacity_ + STEP, max_layers));
+}
+
+void TexturePages::shrink() {
+  while (capacity_ > STEP) {
+    const int lower = capacity_ - STEP;
+    for (int i = lower; i < capacity_; ++i)
+      if (layers_[static_cast<size_t>(i)].used) return;
+    if (!resize(lower)) return;
+  }
+}
+
+// A new array of `capacity` layers; what the old one holds in them is copied over on the GPU.
+bool TexturePages::resize(int capacity) {
+  const GLuint resized = make_array(layer_w_, layer_h_, capacity, false);
   GLint read_fbo = 0;
   glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read_fbo);
   GLuint fbo = 0;
   glGenFramebuffers(1, &fbo);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
-  for (int i = 0; i < capacity_; ++i) {
+  for (int i = 0; i < std::min(capacity, capacity_); ++i) {
     const Layer& l = layers_[static_cast<size_t>(i)];
     if (l.extent_w <= 0 || l.extent_h <= 0) continue;
     glFramebufferTextureLayer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, texture_, 0, i);
-    glBindTexture(GL_TEXTURE_2D_ARRAY, bigger);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, resized);
     glCopyTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, i, 0, 0, l.extent_w, l.extent_h);
   }
   glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read_fbo));
   glDeleteFramebuffers(1, &fbo);
   glDeleteTextures(1, &texture_);
-  texture_ = bigger;
+  texture_ = resized;
   layers_.resize(static_cast<size_t>(capacity));
-  for (int i = capacity_; i < capacity; ++i) layers_[static_cast<size_t>(i)].free = {{0, 0, LAYER, LAYER}};
+  for (int i = capacity_; i < capacity; ++i) layers_[static_cast<size_t>(i)].free = {{0, 0, layer_w_, layer_h_}};
   capacity_ = capacity;
   return true;
 }
@@ -163,7 +178,7 @@ Region TexturePages::place(const unsigned char* rgba, int w, int h, int pitch, E
   Region r;
   if (texture_ == 0 || w <= 0 || h <= 0) return r;
   const int bw = w + 2 * BORDER, bh = h + 2 * BORDER;
-  if (repeat || bw > LAYER || bh > LAYER) {
+  if (repeat || bw > layer_w_ || bh > layer_h_) {
     const int max_size = gl_int(GL_MAX_TEXTURE_SIZE, 2048);
     if (w > max_size || h > max_size) {
       log_line("renderer: an image of " + std::to_string(w) + " x " + std::to_string(h) +
@@ -210,7 +225,7 @@ Region TexturePages::place(const unsigned char* rgba, int w, int h, int pitch, E
   l.extent_h = std::max(l.extent_h, f.y + bh);
   r.layer = layer;
   r.x = f.x + BORDER, r.y = f.y + BORDER, r.w = w, r.h = h;
-  r.tex_w = r.tex_h = LAYER;
+  r.tex_w = layer_w_, r.tex_h = layer_h_;
   upload(texture_, layer, r.x, r.y, rgba, w, h, pitch, edge);
   return r;
 }
@@ -224,8 +239,9 @@ void TexturePages::give_back(Region& r) {
     Layer& l = layers_[static_cast<size_t>(r.layer)];
     if (!l.permanent && --l.live <= 0) {
       l = Layer{};
-      l.free = {{0, 0, LAYER, LAYER}};
+      l.free = {{0, 0, layer_w_, layer_h_}};
       ++generation_;
+      shrink();
     }
   }
   r = Region{};

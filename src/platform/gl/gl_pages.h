@@ -1,12 +1,13 @@
 // Texture pages: every picture, sprite frame and glyph the renderer draws lives in one array
-// texture of 2048 × 2048 layers, so a frame's triangles differ only in their layer and a whole
+// texture of 2112 × 1312 layers, so a frame's triangles differ only in their layer and a whole
 // layer of the frame (world or interface) draws in one call per blend mode. Images too large for a
 // layer, and pictures that tile, get an array texture of their own.
 //
 // Each layer is cut into free rectangles (a guillotine packer). Glyphs and the white block that
 // untextured shapes sample stay for good, in layers of their own; what a room brings (its picture,
 // its characters' frames) goes into the other layers, and a layer whose last image is given back
-// is free again as a whole. When every layer is taken the array grows, its images copied over.
+// is free again as a whole. When every layer is taken the array grows, its images copied over;
+// when its last layers are empty again it shrinks.
 #pragma once
 
 #include <SDL.h>
@@ -29,7 +30,9 @@ struct Region {
 
 class TexturePages {
  public:
-  static constexpr int LAYER = 2048;
+  // A layer holds a room's picture, or three frames of a character side by side (700 × 1300
+  // each, with their borders), and the small images around them; narrower where GL allows less.
+  static constexpr int LAYER_W = 2112, LAYER_H = 1312;
   // How an image's edge is continued around it, for filtering: by its own edge texels (pictures
   // and sprite frames, which then draw at their edges as they would from a texture of their own)
   // or by transparent texels (glyphs).
@@ -58,6 +61,7 @@ class TexturePages {
   // after is not the same picture.
   unsigned generation() const { return generation_; }
   int layers_in_use() const;
+  int capacity() const { return capacity_; }  // layers the array has now
 
  private:
   struct Rect {
@@ -72,11 +76,15 @@ class TexturePages {
   };
   bool fits(const Layer& l, int w, int h, int& best) const;
   bool grow();
+  // Takes the last layers away while they hold nothing: what a room left behind is given back.
+  void shrink();
+  bool resize(int capacity);
   int take_layer(bool permanent);
   static void upload(GLuint texture, int layer, int x, int y, const unsigned char* rgba, int w,
                      int h, int pitch, Edge edge);
 
   GLuint texture_ = 0;
+  int layer_w_ = LAYER_W, layer_h_ = LAYER_H;
   int capacity_ = 0;
   std::vector<Layer> layers_;
   unsigned generation_ = 0;

@@ -32,8 +32,9 @@ class GlRenderer : public Renderer {
   // Pixels of the frame surface the last frame drew the world into again (0: the world stood
   // still, 1920 × 1080: all of it).
   int frame_repainted_pixels() const { return frame_repainted_; }
-  // Sprite and picture textures held now.
+  // Sprites and pictures held now, and the layers of the texture pages.
   int textures_held() const;
+  int page_layers() const { return pages_.capacity(); }
 
   void begin_frame() override;
   void end_frame() override;
