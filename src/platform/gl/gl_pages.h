@@ -10,7 +10,6 @@
 // when its last layers are empty again it shrinks.
 #pragma once
 
-#include <SDL.h>
 #include "platform/gl/gl_api.h"
 
 #include <vector>
