@@ -75,11 +75,12 @@ class FramePost {
   };
   bool ensure(Surface& s);
   void free_surface(Surface& s);
-  GLuint chain_program(const std::vector<const PassRequest*>& passes);
+  GLuint chain_program(const std::vector<const PassRequest*>& passes, bool exact);
   void final_pass(const std::vector<PassRequest>& passes, const GrainRequest& grain, float v_low,
-                  float v_high);
+                  float v_high, bool exact);
   void draw_quad(float v_low, float v_high);  // texture v at clip-space y = -1 and y = 1
-  void bind_window_box(int out_w, int out_h);
+  // True when the box is 1920 × 1080: one frame texel to a window pixel.
+  bool bind_window_box(int out_w, int out_h);
 
   bool gles_ = false;
   Surface frame_, kept_;
