@@ -406,15 +406,12 @@ int main(int argc, char** argv) {
                 g.cpu_percent, f.cpu_percent, g.cpu_percent / std::max(1.0, f.cpu_percent));
     return 0;
   }
+  // In process the replay session records and keeps every frame: its CPU per step is the
+  // session's, not the game's at 60 frames a second, and is no figure to set beside the floor.
   if (only_rooms) {
-    // The bare window's CPU per frame at 60 frames a second, beside each room's per step.
-    const double floor_ms = program_medians({floor, "window", "60"}, false).cpu_percent * 10 / 60;
-    std::printf("bare window: CPU %.2f ms per frame\n", floor_ms);
     for (const RoomFigures& r : rooms_through_gl())
-      std::printf("%-10s draw calls %3d   frame %7.2f ms   CPU %6.2f ms/step (%.2fx the bare "
-                  "window)   RSS %4.0f MiB\n",
-                  r.room.c_str(), r.draw_calls, r.frame_ms, r.cpu_ms,
-                  floor_ms > 0 ? r.cpu_ms / floor_ms : 0, r.rss_mib);
+      std::printf("%-10s draw calls %3d   frame %7.2f ms   CPU %6.2f ms/step   RSS %4.0f MiB\n",
+                  r.room.c_str(), r.draw_calls, r.frame_ms, r.cpu_ms, r.rss_mib);
     return 0;
   }
   const Medians floor_run = program_medians({floor, "window", "60"}, false);
