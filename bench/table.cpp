@@ -98,13 +98,25 @@ double cpu_seconds(pid_t pid) {
 // seconds of running on, and its peak RSS.
 struct ProgramRun {
   double first_frame_ms = -1, cpu_percent = -1, peak_rss_mib = -1;
+  double fps = -1;  // frames shown per second while idle
 };
+
+// The frames a program has shown, as its swap probe keeps them.
+long frames_shown(const fs::path& count_file) {
+  std::ifstream in(count_file);
+  long n = 0;
+  in >> n;
+  return n;
+}
 
 ProgramRun run_program(const std::vector<std::string>& argv, const fs::path& cwd, double idle) {
   ProgramRun out;
   int pipefd[2];
   if (pipe(pipefd) != 0) return out;
   const std::string probe = (bench_dir() / "libswap_probe.so").string();
+  const fs::path count_file =
+      fs::temp_directory_path() / ("gloam_bench_swaps_" + std::to_string(getpid()));
+  fs::remove(count_file);
   const Clock::time_point start = Clock::now();
   pid_t pid = fork();
   if (pid == 0) {
@@ -114,6 +126,7 @@ ProgramRun run_program(const std::vector<std::string>& argv, const fs::path& cwd
     dup2(devnull, 1);
     if (chdir(cwd.c_str()) != 0) _exit(127);
     setenv("LD_PRELOAD", probe.c_str(), 1);
+    setenv("GLOAM_SWAP_COUNT", count_file.c_str(), 1);
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -133,9 +146,12 @@ ProgramRun run_program(const std::vector<std::string>& argv, const fs::path& cwd
     fcntl(pipefd[0], F_SETFL, O_NONBLOCK);  // its later output is not read
     usleep(1000000);                       // settle into its idle loop
     const double c0 = cpu_seconds(pid);
+    const long f0 = frames_shown(count_file);
     const Clock::time_point t0 = Clock::now();
     usleep(static_cast<useconds_t>(idle * 1e6));
-    out.cpu_percent = (cpu_seconds(pid) - c0) / seconds_since(t0) * 100;
+    const double dt = seconds_since(t0);
+    out.cpu_percent = (cpu_seconds(pid) - c0) / dt * 100;
+    out.fps = static_cast<double>(frames_shown(count_file) - f0) / dt;
     out.peak_rss_mib = static_cast<double>(proc_field_kib(pid, "VmHWM:")) / 1024;
   }
   kill(pid, SIGTERM);
@@ -143,23 +159,27 @@ ProgramRun run_program(const std::vector<std::string>& argv, const fs::path& cwd
   kill(pid, SIGKILL);
   waitpid(pid, nullptr, 0);
   close(pipefd[0]);
+  fs::remove(count_file);
   return out;
 }
 
 struct Medians {
   double first_frame_ms, cpu_percent, peak_rss_mib;
+  double fps, cpu_ms_per_frame;
 };
 
 Medians program_medians(const std::vector<std::string>& argv, bool fresh_each) {
-  std::vector<double> ff, cpu, rss;
+  std::vector<double> ff, cpu, rss, fps, per_frame;
   fs::path cwd = fresh_data();
   run_program(argv, cwd, 1);  // warm-up: caches, the driver's shader cache
   for (int i = 0; i < RUNS; ++i) {
     if (fresh_each) cwd = fresh_data();
     ProgramRun r = run_program(argv, cwd, 3);
     ff.push_back(r.first_frame_ms), cpu.push_back(r.cpu_percent), rss.push_back(r.peak_rss_mib);
+    fps.push_back(r.fps);
+    per_frame.push_back(r.fps > 0 ? r.cpu_percent * 10 / r.fps : -1);
   }
-  return {median(ff), median(cpu), median(rss)};
+  return {median(ff), median(cpu), median(rss), median(fps), median(per_frame)};
 }
 
 double fill_floor_ms(int layers) {
@@ -402,8 +422,11 @@ int main(int argc, char** argv) {
     const std::string which = argc > 2 ? argv[2] : game;
     const Medians f = program_medians({floor, "window", "60"}, false);
     const Medians g = program_medians({which}, true);
-    std::printf("CPU while idle on the title: %.0f %% of a core; bare window %.0f %%; %.2fx\n",
-                g.cpu_percent, f.cpu_percent, g.cpu_percent / std::max(1.0, f.cpu_percent));
+    std::printf("CPU while idle on the title: %.0f %% of a core at %.0f frames/s (%.2f ms a frame); "
+                "bare window %.0f %% at %.0f frames/s (%.2f ms a frame); %.2fx, %.2fx a frame\n",
+                g.cpu_percent, g.fps, g.cpu_ms_per_frame, f.cpu_percent, f.fps,
+                f.cpu_ms_per_frame, g.cpu_percent / std::max(1.0, f.cpu_percent),
+                f.cpu_ms_per_frame > 0 ? g.cpu_ms_per_frame / f.cpu_ms_per_frame : 0);
     return 0;
   }
   // In process the replay session records and keeps every frame: its CPU per step is the
