@@ -387,6 +387,17 @@ int main(int argc, char** argv) {
 
   std::printf("gloam's figures beside their floors (medians of %d runs, LP_NUM_THREADS=%s)\n\n",
               RUNS, getenv("LP_NUM_THREADS"));
+  // `bench_table steps` and `bench_table reader`: one row each, for work on that figure.
+  if (argc > 1 && std::string(argv[1]) == "steps") {
+    std::printf("headless steps/s, 200-object room: %.0f\n", headless_steps_per_second());
+    return 0;
+  }
+  if (argc > 1 && std::string(argv[1]) == "reader") {
+    const std::pair<double, double> reader = reader_throughput();
+    std::printf("content reader %.0f MB/s, bare hex decode %.0f MB/s, ratio %.3f\n",
+                reader.second / 1e6, reader.first / 1e6, reader.second / reader.first);
+    return 0;
+  }
   if (only_rooms) {
     for (const RoomFigures& r : rooms_through_gl())
       std::printf("%-10s draw calls %3d   frame %7.2f ms   RSS %4.0f MiB\n", r.room.c_str(),
