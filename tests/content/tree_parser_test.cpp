@@ -71,7 +71,7 @@ TEST(QuickParser, ReadsContentAsTheFullParserDoes) {
       R"({"esc": "q\" b\\ s\/ \b\f\n\r\t", "u": "\u00e9\u0041\u20ac\u0000 end"})",
       "[\"caf\xC3\xA9\", \"\xE2\x82\xAC\", \"\xF0\x9F\x95\xAF\", \"\xEF\xBF\xBD\"]",
       " \t\r\n{\"k\" : [ true , false , null ] } \n",
-      "{}", "[]", "[[], {}, [[]]]", "\"text\"", "7", "null", "{\"\": \"\"}",
+      "{}", "[]", "[[], {}, [[]]]", "\"text\"", "7", "null", "{\"\": \"\"}", "[\"~\x7F\"]",
   };
   for (const char* text : cases) EXPECT_TRUE(check_against_full_parser(text)) << text;
 }
@@ -99,6 +99,17 @@ TEST(QuickParser, DeepNestingIsLeftToTheFullParser) {
   EXPECT_FALSE(check_against_full_parser(nested(MAX_QUICK_DEPTH + 1)));
   Tree tree;
   EXPECT_TRUE(JSON_from_bytes(encrypt(nested(5000), CONTENT_KEY), tree));
+}
+
+// What the quick parser leaves aside still reads, as the full parser reads it.
+TEST(QuickParser, TheReaderReadsWhatItLeavesToTheFullParser) {
+  Tree tree;
+  ASSERT_TRUE(JSON_from_bytes(
+      encrypt(R"({"candle": "\ud83d\udd6f", "tiny": 1e-400, "a": 1})", CONTENT_KEY), tree));
+  EXPECT_EQ(tree["candle"], "\xF0\x9F\x95\xAF");
+  EXPECT_TRUE(tree["tiny"].is_number_float());
+  EXPECT_EQ(tree["tiny"].get<double>(), 0.0);
+  EXPECT_EQ(tree["a"], 1);
 }
 
 // Small documents damaged at random, byte by byte: the quick parser never takes one that the
