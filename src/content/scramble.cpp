@@ -101,7 +101,8 @@ struct PairTable {
   std::array<std::uint8_t, 65536> v{};
   PairTable() {
     for (int a = 0; a < 256; ++a)
-      for (int b = 0; b < 256; ++b) v[a | b << 8] = static_cast<std::uint8_t>(DIGIT[a] * 16 + DIGIT[b]);
+      for (int b = 0; b < 256; ++b)
+        v[a | b << 8] = static_cast<std::uint8_t>(DIGIT[a] * 16 + DIGIT[b]);
   }
 };
 

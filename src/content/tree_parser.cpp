@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/chars.h"
 
@@ -185,34 +186,25 @@ class QuickParser {
   }
 
   bool escape(std::string& s) {
+    static constexpr std::string_view ESCAPED = "\"\\/bfnrt", MEANS = "\"\\/\b\f\n\r\t";
     if (end_ - p_ < 2) return false;
-    const unsigned char e = p_[1];
+    const char e = static_cast<char>(p_[1]);
     p_ += 2;
-    switch (e) {
-      case '"': s += '"'; return true;
-      case '\\': s += '\\'; return true;
-      case '/': s += '/'; return true;
-      case 'b': s += '\b'; return true;
-      case 'f': s += '\f'; return true;
-      case 'n': s += '\n'; return true;
-      case 'r': s += '\r'; return true;
-      case 't': s += '\t'; return true;
-      case 'u': {
-        if (end_ - p_ < 4) return false;
-        std::uint32_t c = 0;
-        for (int i = 0; i < 4; ++i) {
-          const int d = hex_digit(static_cast<char>(p_[i]));
-          if (d < 0) return false;
-          c = c * 16 + static_cast<std::uint32_t>(d);
-        }
-        if (c >= 0xD800 && c <= 0xDFFF) return false;  // pairs are the full parser's
-        p_ += 4;
-        append_utf8(s, c);
-        return true;
-      }
-      default:
-        return false;
+    if (const size_t at = ESCAPED.find(e); at != std::string_view::npos) {
+      s += MEANS[at];
+      return true;
     }
+    if (e != 'u' || end_ - p_ < 4) return false;
+    std::uint32_t c = 0;
+    for (int i = 0; i < 4; ++i) {
+      const int d = hex_digit(static_cast<char>(p_[i]));
+      if (d < 0) return false;
+      c = c * 16 + static_cast<std::uint32_t>(d);
+    }
+    if (c >= 0xD800 && c <= 0xDFFF) return false;  // pairs are the full parser's
+    p_ += 4;
+    append_utf8(s, c);
+    return true;
   }
 
   // -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?, typed as nlohmann types it.

@@ -61,10 +61,16 @@ TEST(Decrypt, LowerCaseAndStrayCharactersInAGroup) {
     const char* key;
     std::string plain;
   } cases[] = {
-      {"2dff", "xdxxxxxxx", utf8(200)}, {"2DfF", "xdxxxxxxx", utf8(200)},
-      {"0G73", "x2xxxxxxx", "A"},       {"G073", "x2xxxxxxx", "A"},
-      {"007 ", "x2xxxxxxx", ">"},       {"\xFF" "073", "x2xxxxxxx", "A"},
-      {"00730073", "x2Axxxxxx", "A2"},  {"0073007", "x2Axxxxxx", "A" + utf8(REPLACEMENT_CHARACTER)},
+      {"2dff", "xdxxxxxxx", utf8(200)},
+      {"2DfF", "xdxxxxxxx", utf8(200)},
+      {"0G73", "x2xxxxxxx", "A"},
+      {"G073", "x2xxxxxxx", "A"},
+      {"007 ", "x2xxxxxxx", ">"},
+      {"\xFF"
+       "073",
+       "x2xxxxxxx", "A"},
+      {"00730073", "x2Axxxxxx", "A2"},
+      {"0073007", "x2Axxxxxx", "A" + utf8(REPLACEMENT_CHARACTER)},
   };
   for (const auto& c : cases) EXPECT_EQ(decrypt(c.line, c.key), c.plain) << c.line;
 }

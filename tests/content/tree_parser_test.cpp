@@ -18,8 +18,8 @@ namespace {
 // but a dump writes 1.0 and 1 differently, so the kinds must match too.
 ::testing::AssertionResult same_tree(const Tree& a, const Tree& b, const std::string& at = "$") {
   if (a.type() != b.type())
-    return ::testing::AssertionFailure() << at << ": " << a.type_name() << " " << a.dump()
-                                         << " vs " << b.type_name() << " " << b.dump();
+    return ::testing::AssertionFailure() << at << ": " << a.type_name() << " " << a.dump() << " vs "
+                                         << b.type_name() << " " << b.dump();
   if (a.is_object()) {
     if (a.size() != b.size()) return ::testing::AssertionFailure() << at << ": sizes differ";
     for (auto ia = a.begin(), ib = b.begin(); ia != a.end(); ++ia, ++ib) {
@@ -55,7 +55,9 @@ bool check_against_full_parser(const std::string& text) {
   const Tree full = Tree::parse(text, nullptr, /*allow_exceptions=*/false);
   if (read) {
     EXPECT_FALSE(full.is_discarded()) << "quick parser took what is not JSON: " << text;
-    if (!full.is_discarded()) EXPECT_TRUE(same_tree(quick, full)) << text;
+    if (!full.is_discarded()) {
+      EXPECT_TRUE(same_tree(quick, full)) << text;
+    }
   }
   return read;
 }
@@ -71,7 +73,14 @@ TEST(QuickParser, ReadsContentAsTheFullParserDoes) {
       R"({"esc": "q\" b\\ s\/ \b\f\n\r\t", "u": "\u00e9\u0041\u20ac\u0000 end"})",
       "[\"caf\xC3\xA9\", \"\xE2\x82\xAC\", \"\xF0\x9F\x95\xAF\", \"\xEF\xBF\xBD\"]",
       " \t\r\n{\"k\" : [ true , false , null ] } \n",
-      "{}", "[]", "[[], {}, [[]]]", "\"text\"", "7", "null", "{\"\": \"\"}", "[\"~\x7F\"]",
+      "{}",
+      "[]",
+      "[[], {}, [[]]]",
+      "\"text\"",
+      "7",
+      "null",
+      "{\"\": \"\"}",
+      "[\"~\x7F\"]",
   };
   for (const char* text : cases) EXPECT_TRUE(check_against_full_parser(text)) << text;
 }
@@ -79,15 +88,46 @@ TEST(QuickParser, ReadsContentAsTheFullParserDoes) {
 // Broken text and what the quick parser leaves to the full one: never read.
 TEST(QuickParser, LeavesErrorsAndRareFormsToTheFullParser) {
   const std::string cases[] = {
-      "", " ", "{", "[1,]", "{\"a\":1,}", "[1 2]", "{\"a\" 1}", "{a: 1}", "[01]", "[1.]", "[.5]",
-      "[-]", "[1e]", "[+1]", "[0x10]", "[NaN]", "[Infinity]", "[tru]", "[nul]", "[truex]",
-      "\"open", "[\"tab\there\"]", "[\"bad \\x escape\"]", "[\"\\u12\"]", "{} {}", "[1] x",
-      "[1e400]", "[-1e400]", "[1e-400]",
+      "",
+      " ",
+      "{",
+      "[1,]",
+      "{\"a\":1,}",
+      "[1 2]",
+      "{\"a\" 1}",
+      "{a: 1}",
+      "[01]",
+      "[1.]",
+      "[.5]",
+      "[-]",
+      "[1e]",
+      "[+1]",
+      "[0x10]",
+      "[NaN]",
+      "[Infinity]",
+      "[tru]",
+      "[nul]",
+      "[truex]",
+      "\"open",
+      "[\"tab\there\"]",
+      "[\"bad \\x escape\"]",
+      "[\"\\u12\"]",
+      "{} {}",
+      "[1] x",
+      "[1e400]",
+      "[-1e400]",
+      "[1e-400]",
       "[\"\\ud83d\\udd6f\"]",  // a surrogate pair: the full parser's
       "[\"\\udd6f\"]",         // a lone surrogate
       "\xEF\xBB\xBF[1]",       // a byte-order mark
-      "[\"\xC3\x28\"]", "[\"\xE0\x80\xAF\"]", "[\"\xED\xA0\x80\"]", "[\"\xF4\x90\x80\x80\"]",
-      "[\"\xFF\"]", "[\"cut \xE2\x82\"]", "[\xC3\xA9]", std::string("[\"a\0b\"]", 7),
+      "[\"\xC3\x28\"]",
+      "[\"\xE0\x80\xAF\"]",
+      "[\"\xED\xA0\x80\"]",
+      "[\"\xF4\x90\x80\x80\"]",
+      "[\"\xFF\"]",
+      "[\"cut \xE2\x82\"]",
+      "[\xC3\xA9]",
+      std::string("[\"a\0b\"]", 7),
       std::string("[1]\0", 4),
   };
   for (const std::string& text : cases) EXPECT_FALSE(check_against_full_parser(text)) << text;
@@ -128,9 +168,15 @@ TEST(QuickParser, AgreesWithTheFullParserOnDamagedText) {
     for (int e = 0; e < edits; ++e) {
       const size_t at = rng() % text.size();
       switch (rng() % 3) {
-        case 0: text[at] = alphabet[rng() % alphabet.size()]; break;
-        case 1: text.erase(at, 1); break;
-        default: text.insert(at, 1, alphabet[rng() % alphabet.size()]); break;
+        case 0:
+          text[at] = alphabet[rng() % alphabet.size()];
+          break;
+        case 1:
+          text.erase(at, 1);
+          break;
+        default:
+          text.insert(at, 1, alphabet[rng() % alphabet.size()]);
+          break;
       }
     }
     read += check_against_full_parser(text);

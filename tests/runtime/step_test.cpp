@@ -360,8 +360,8 @@ TEST(KindRegistry, AKindWatchesTheViewWhenItsClassHasTheHandler) {
   EXPECT_FALSE(register_kind_of<Plain>("test_PlainKind", "")->watches_view);
   EXPECT_TRUE(register_kind_of<Watcher>("test_Watcher", "")->watches_view);
   EXPECT_TRUE(register_kind_of<WatcherChild>("test_WatcherChild", "test_Watcher")->watches_view);
-  EXPECT_TRUE(register_kind("test_ByHand", "", [] { return std::make_unique<Plain>(); })
-                  ->watches_view);
+  EXPECT_TRUE(
+      register_kind("test_ByHand", "", [] { return std::make_unique<Plain>(); })->watches_view);
 }
 
 // --- rooms ---
