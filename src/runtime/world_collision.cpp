@@ -50,7 +50,17 @@ void World::turned_box(double x0, double y0, double x1, double y1, const Instanc
 std::vector<Instance*> World::instances_at(double x, double y, const Kind* kind) const {
   std::vector<Instance*> hits;
   BBox b;
+  const platform::Assets* assets = services_.assets;
   for_each(kind, [&](Instance& i) {
+    // Unturned boxes are tested across first: most instances are passed over on x alone, with
+    // the very sums bbox() makes.
+    if (assets != nullptr && i.image_angle == 0 && i.sprite_index >= 0 &&
+        i.sprite_index < assets->sprite_count()) {
+      const platform::SpriteAsset& s = assets->sprite_at(i.sprite_index);
+      const double x0 = (s.bbox.left - s.xorigin) * i.image_xscale;
+      const double x1 = (s.bbox.right + 1 - s.xorigin) * i.image_xscale;
+      if (!(x >= i.x + std::min(x0, x1) && x < i.x + std::max(x0, x1))) return;
+    }
     if (bbox(i, b) && holds(b, x, y)) hits.push_back(&i);
   });
   return top_most_first(std::move(hits));

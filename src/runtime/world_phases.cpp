@@ -1,6 +1,8 @@
 // The phases of one step (the order is written down next to World::step in world.cpp).
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 
 #include "runtime/world.h"
 
@@ -38,17 +40,30 @@ void World::deliver_answers() {
 
 // --- 2: alarms ---
 
+namespace {
+
+// Most instances have no alarm running: four slots to a compare tell without a branch per slot.
+bool any_alarm_running(const std::array<int, ALARM_COUNT>& alarm) {
+  using Lanes = int __attribute__((vector_size(16)));
+  static_assert(ALARM_COUNT % 4 == 0);
+  Lanes running{};
+  for (int k = 0; k < ALARM_COUNT; k += 4) {
+    Lanes v;
+    std::memcpy(&v, &alarm[k], sizeof v);
+    running |= v > 0;
+  }
+  return (running[0] | running[1] | running[2] | running[3]) != 0;
+}
+
+}  // namespace
+
 // All alarms count down before any fires, so an alarm set by another instance's alarm handler in
 // this phase waits for the next step whatever the instance order.
 void World::run_alarms() {
   std::vector<DueAlarm>& due = due_alarms_;
   due.clear();
   for_each(nullptr, [&](Instance& i) {
-    // Most instances have no alarm running: one pass without branches tells. 0 - a has its
-    // top bit set for every a > 0 (and for INT_MIN, which then just takes the loop below).
-    unsigned running = 0;
-    for (int a : i.alarm) running |= 0u - static_cast<unsigned>(a);
-    if ((running >> 31) == 0) return;
+    if (!any_alarm_running(i.alarm)) return;
     for (int s = 0; s < ALARM_COUNT; ++s) {
       if (i.alarm[s] <= 0 || --i.alarm[s] > 0) continue;
       i.alarm[s] = -1;
