@@ -429,6 +429,17 @@ int main(int argc, char** argv) {
                 f.cpu_ms_per_frame > 0 ? g.cpu_ms_per_frame / f.cpu_ms_per_frame : 0);
     return 0;
   }
+  // `bench_table steps` and `bench_table reader`: one row each, for work on that figure.
+  if (argc > 1 && std::string(argv[1]) == "steps") {
+    std::printf("headless steps/s, 200-object room: %.0f\n", headless_steps_per_second());
+    return 0;
+  }
+  if (argc > 1 && std::string(argv[1]) == "reader") {
+    const std::pair<double, double> reader = reader_throughput();
+    std::printf("content reader %.0f MB/s, bare hex decode %.0f MB/s, ratio %.3f\n",
+                reader.second / 1e6, reader.first / 1e6, reader.second / reader.first);
+    return 0;
+  }
   // In process the replay session records and keeps every frame: its CPU per step is the
   // session's, not the game's at 60 frames a second, and is no figure to set beside the floor.
   if (only_rooms) {
