@@ -9,6 +9,7 @@
 #include "controller/state.h"
 #include "runtime/world.h"
 #include "script/script.h"
+#include "script/table.h"
 
 namespace gloam {
 namespace {
@@ -55,6 +56,16 @@ bool cmd_shader(Statement& st) {
   return true;
 }
 
+using namespace form;
+
+constexpr StatementRow STATEMENTS[] = {
+    {"shader", {2, 2, {W("vignette"), ON_OFF}}, cmd_shader, "turns the vignette on or off"},
+    {"shader",
+     {2, 2, {W("hiContrast"), ON_OFF}},
+     cmd_shader,
+     "turns the high-contrast pass on or off"},
+};
+
 }  // namespace
 
 double shader_v_ratio() {
@@ -85,7 +96,7 @@ void draw_shaders() {
 }
 
 void install_shaders() {
-  register_statement("shader", cmd_shader);
+  register_statements(STATEMENTS);
   add_hook(Phase::ScreenShaders, draw_shaders);
 }
 

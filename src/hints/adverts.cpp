@@ -9,6 +9,7 @@
 #include "hints/hints_internal.h"
 #include "runtime/world.h"
 #include "script/script.h"
+#include "script/table.h"
 
 namespace gloam {
 namespace {
@@ -89,6 +90,13 @@ bool cmd_ads(Statement& st) {
   return true;
 }
 
+constexpr StatementRow STATEMENTS[] = {
+    {"ads",
+     {2, 2, {form::C("provider", "reelnet|gatenet|flipnet"), form::F(FieldKind::Alarm, "alarm")}},
+     cmd_ads,
+     "shows an advert and sets an alarm of the running instance"},
+};
+
 }  // namespace
 
 void advert_start() {
@@ -120,7 +128,7 @@ bool ads_show(rt::Instance* self, const std::string& provider, int slot) {
 namespace hints {
 
 void install_ads_statement() {
-  register_statement("ads", cmd_ads);
+  register_statements(STATEMENTS);
 }
 
 bool provider_known(const std::string& name) {

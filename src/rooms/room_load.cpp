@@ -12,6 +12,7 @@
 #include "rooms/rooms_internal.h"
 #include "runtime/world.h"
 #include "script/script.h"
+#include "script/table.h"
 
 namespace gloam {
 
@@ -209,13 +210,20 @@ bool cmd_room(Statement& st) {
   return true;
 }
 
+constexpr StatementRow STATEMENTS[] = {
+    {"room",
+     {1, 1, {form::F(FieldKind::Room, "room")}},
+     cmd_room,
+     "goes to another room; the statements behind it run at once"},
+};
+
 }  // namespace
 
 void install_rooms() {
   add_create_hook(Game_save_recover);
   set_alarm_handler(0, room_objects);
   add_room_start_hook(on_room_started);
-  register_statement("room", cmd_room);
+  register_statements(STATEMENTS);
 }
 
 }  // namespace gloam

@@ -9,6 +9,7 @@
 #include "platform/log.h"
 #include "runtime/world.h"
 #include "script/script.h"
+#include "script/table.h"
 
 namespace gloam {
 
@@ -51,14 +52,24 @@ bool cmd_haptic(Statement&) {
   return true;
 }
 
+using namespace form;
+
+// ORDER: as content writes them.
+constexpr StatementRow STATEMENTS[] = {
+    {"nav", {1, 1, {ON_OFF}}, cmd_nav, "turns the navigation arrows off (0) or on"},
+    {"mouse", {1, 1, {F(K::Whole, "frame")}}, cmd_mouse, "sets the cursor's frame"},
+    {"fase", {2, 2, {F(K::Flag, "index"), F(K::Number, "value")}}, cmd_fase, "sets a phase flag"},
+    {"var", {2, 2, {F(K::Flag, "index"), F(K::Number, "value")}}, cmd_var, "sets a story variable"},
+    {"haptic",
+     {0, 1, {F(K::Any, "anything")}, FieldSplit::Whole},
+     cmd_haptic,
+     "accepted and does nothing"},
+};
+
 }  // namespace
 
 void install_world_commands() {
-  register_statement("nav", cmd_nav);
-  register_statement("mouse", cmd_mouse);
-  register_statement("fase", cmd_fase);
-  register_statement("var", cmd_var);
-  register_statement("haptic", cmd_haptic);
+  register_statements(STATEMENTS);
   install_world_sound_commands();
   install_world_obj_commands();
   install_world_view_commands();

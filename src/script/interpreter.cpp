@@ -7,6 +7,7 @@
 #include "platform/log.h"
 #include "runtime/world.h"
 #include "script/script_internal.h"
+#include "script/table.h"
 
 namespace gloam {
 namespace {
@@ -67,16 +68,18 @@ void log_statement(int i, std::string_view text) {
 
 enum class Next { Go_on, Stop, Rest_now };
 
-// Hands one statement (not empty, with its "=") to its keyword's handler.
+// Hands one statement (not empty, with its "=") to the row of its keyword and sub-action.
 Next dispatch(rt::Instance*& self, std::string_view& text, const StatementParts& parts,
               const StatementPiece& piece) {
-  StatementHandler h = script::statement_handler(parts.keyword);
-  if (!h) return Next::Go_on;  // unknown keywords, and those whose subsystem is not installed
   Statement st = parse_statement(self, parts);
+  const StatementRow* row = statement_row(st.keyword, st.fields);
+  // Unknown keywords and sub-actions, and those whose subsystem is not installed.
+  if (!row || !row->run) return Next::Go_on;
+  st.form = &row->form;
   st.index = piece.index;
   st.whole = text;
   st.end = piece.end;
-  if (h(st)) return Next::Go_on;
+  if (row->run(st)) return Next::Go_on;
   if (!st.rest_now) return Next::Stop;
   self = st.self;
   text = st.rest_view();

@@ -1,7 +1,7 @@
 // The command language and the condition language: COMMAND runs a command string on behalf of
 // an instance, TRIGGER decides a condition string on behalf of an instance. Both dispatch through
 // keyword tables that each subsystem fills at start-up (register_statement / register_condition),
-// so this folder includes no subsystem.
+// so this folder includes no subsystem. The rows themselves are in script/table.h.
 #pragma once
 
 #include <string>
@@ -13,6 +13,8 @@
 
 namespace gloam {
 
+struct Form;
+
 // What a statement handler is given: the running instance, the statement's parameters (the text
 // between the first and a second "="), the statement's index and the whole string of the run (for
 // command_delay).
@@ -22,7 +24,8 @@ struct Statement {
   std::string params;
   std::vector<std::string> fields;  // params split at ","
   int index = 0;
-  std::string_view whole;  // the string of this run; valid while the handler runs
+  std::string_view whole;      // the string of this run; valid while the handler runs
+  const Form* form = nullptr;  // the written form of the row that runs it
 
   // Field i as text / number, or the fallback when the statement has fewer fields. A field that
   // is not a number reads as 0.
@@ -51,22 +54,24 @@ struct Condition {
   std::string key;
   std::string params;
   std::vector<std::string> fields;
+  const Form* form = nullptr;  // the written form of the row that tests it
   const std::string& field(size_t i) const;
   double number(size_t i, double fallback = 0) const;
   bool has(size_t i) const { return i < fields.size(); }
 };
 using ConditionHandler = CondResult (*)(Condition& c);
 
-// Registers a keyword's handler (a later registration of the same keyword replaces the earlier).
+// Registers a keyword that takes any text and has no sub-actions, replacing all its earlier rows
+// (a null handler leaves it known and ignored). Subsystems register tables of rows instead
+// (register_statements, script/table.h).
 void register_statement(std::string keyword, StatementHandler h);
 void register_condition(std::string key, ConditionHandler h);
-// The table rows, for tools that check content (gloam-lint). Every keyword of the language has a
-// row from the start; its handler arrives when its subsystem is installed.
+// True once a row of the keyword / key is registered.
 bool statement_known(std::string_view keyword);
 bool condition_known(std::string_view key);
-// True when the keyword's subsystem has registered a handler (until then it is ignored).
+// True when a row of the keyword has a handler (until then it is ignored).
 bool statement_handled(std::string_view keyword);
-// Every statement keyword and every condition key of the languages, in table order.
+// Every registered statement keyword and condition key, in registration order.
 std::vector<std::string> statement_keywords();
 std::vector<std::string> condition_keys();
 
