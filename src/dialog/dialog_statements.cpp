@@ -18,28 +18,28 @@ namespace {
 // The parameters behind the operation's own field: a literal text keeps its commas.
 std::string after_first_field(const Statement& st) {
   const size_t comma = st.params.find(',');
-  return comma == std::string::npos ? "" : st.params.substr(comma + 1);
+  return comma == std::string::npos ? "" : std::string(st.params.substr(comma + 1));
 }
 
 // --- dialog=... ---
 
 bool dialog_load_op(Statement& st) {
-  dialog_load(st.field(1));
+  dialog_load(std::string(st.field(1)));
   return true;
 }
 
 bool dialog_show(Statement& st) {
-  Dialog(0, Value(st.field(1)));
+  Dialog(0, Value(std::string(st.field(1))));
   return true;
 }
 
 bool dialog_show_full(Statement& st) {
-  Dialog(2, Value(st.field(1)));
+  Dialog(2, Value(std::string(st.field(1))));
   return true;
 }
 
 bool dialog_show_intro(Statement& st) {
-  Dialog(3, Value(st.field(1)));
+  Dialog(3, Value(std::string(st.field(1))));
   return true;
 }
 
@@ -48,7 +48,7 @@ bool dialog_show_intro(Statement& st) {
 // sends it) is that number, not a text.
 bool dialog_info(Statement& st) {
   const std::string x = after_first_field(st);
-  const std::string& first = st.field(1);
+  const std::string first(st.field(1));
   bool short_number = utf8_length(first) <= 4 && text_is_number(first);
   if (utf8_length(x) > 4 && !short_number)
     Dialog(1, Value(x));
@@ -88,7 +88,7 @@ bool dialog_type(Statement& st) {
 bool dialog_background(Statement& st) {
   oDialog* d = the_dialog();
   if (!d) return true;
-  const std::string& name = st.field(1);
+  const std::string name(st.field(1));
   d->background =
       name == "null" || name == "0" ? -1 : rt::world().services().assets->picture("bg_" + name);
   return true;
@@ -123,7 +123,7 @@ oDialogChar* addressed(const Statement& st) {
 bool char_mood(Statement& st) {
   oDialogChar* c = addressed(st);
   if (!c) return true;
-  const std::string& v = st.field(2);
+  const std::string v(st.field(2));
   const double n = text_to_number(v);
   c->mood = utf8_length(v) == 1 ? n : c->mood + n;
   return true;
@@ -147,7 +147,7 @@ bool char_sprite(Statement& st) {
   const double n = st.number(2);
   const platform::Assets* a = rt::world().services().assets;
   const bool valid = a && n >= 0 && n < a->sprite_count() && n == std::floor(n);
-  if (!valid) platform::log_line("char=sprite: no sprite number " + st.field(2));
+  if (!valid) platform::log_line("char=sprite: no sprite number " + std::string(st.field(2)));
   c->sprite_index = valid ? static_cast<int>(n) : blank_sprite();
   return true;
 }

@@ -86,7 +86,7 @@ void make_buttons() {
 // text speed cycles); applied at once, written at once, and the room's buttons say so.
 bool setting_comfort(Statement& st) {
   if (!controller() || !rt::has_world()) return true;
-  const std::string& value = st.field(1);
+  const std::string value(st.field(1));
   for (const Key& k : KEYS) {
     if (st.field(0) != k.name) continue;
     int v = k.get() + 1 > k.highest ? k.lowest : k.get() + 1;

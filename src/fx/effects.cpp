@@ -86,7 +86,7 @@ bool start_alarm(ControllerState& c, Statement& st) {
 }
 
 bool start_flash(ControllerState& c, Statement& st) {
-  c.color = html_color(Value(st.field(2)));
+  c.color = html_color(Value(std::string(st.field(2))));
   fx_set_length(c, st.number(1));
   return true;
 }

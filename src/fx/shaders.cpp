@@ -51,7 +51,7 @@ void run_pass(const Pass& p) {
 // shader=<name>,<0 or 1>
 bool cmd_shader(Statement& st) {
   ControllerState* c = controller();
-  const Pass* p = pass_named(st.field(0));
+  const Pass* p = pass_named(std::string(st.field(0)));
   if (c && p) c->*(p->on) = st.number(1, 0);
   return true;
 }

@@ -86,7 +86,7 @@ const Provider* provider_named(const std::string& name) {
 
 // ads=<provider>,<alarm>
 bool cmd_ads(Statement& st) {
-  ads_show(st.self, st.field(0), to_int(st.number(1, -1)));
+  ads_show(st.self, std::string(st.field(0)), to_int(st.number(1, -1)));
   return true;
 }
 

@@ -41,19 +41,19 @@ void show_info(const Value& text) {
 
 void item_info(Statement& st) {
   double n = 0;
-  if (inv::parse_id(st.field(1), "item=info", n)) show_info(Value(n));
+  if (inv::parse_id(std::string(st.field(1)), "item=info", n)) show_info(Value(n));
 }
 void item_add_sub(Statement& st) {
   double id = 0;
-  if (inv::parse_id(st.field(1), "item=add", id)) item_add(id);
+  if (inv::parse_id(std::string(st.field(1)), "item=add", id)) item_add(id);
 }
 void item_global_add_sub(Statement& st) {
   double id = 0;
-  if (inv::parse_id(st.field(1), "item=global.add", id)) item_global_add(id);
+  if (inv::parse_id(std::string(st.field(1)), "item=global.add", id)) item_global_add(id);
 }
 void item_remove_sub(Statement& st) {
   double id = 0;
-  if (inv::parse_id(st.field(1), "item=remove", id)) item_remove(id);
+  if (inv::parse_id(std::string(st.field(1)), "item=remove", id)) item_remove(id);
 }
 
 // --- menu=... ---
@@ -105,7 +105,7 @@ void menu_hints(Statement& st) {
 // item without one shows nothing, so a missing text never opens an empty dialog.
 bool cmd_item_info(Statement& st) {
   double id = 0;
-  if (!inv::parse_id(st.field(0), "item.info", id)) return true;
+  if (!inv::parse_id(std::string(st.field(0)), "item.info", id)) return true;
   const Value look = value_of(json_key(database_item(id), "look"));
   if (is_null(look))
     platform::log_line("item.info: item " + number_to_text(id) + " has no look text");
@@ -116,7 +116,7 @@ bool cmd_item_info(Statement& st) {
 
 bool cmd_fusion_fast(Statement& st) {
   double a = 0, b = 0;
-  if (inv::parse_id(st.field(0), "fusion.fast", a) && inv::parse_id(st.field(1), "fusion.fast", b))
+  if (inv::parse_id(std::string(st.field(0)), "fusion.fast", a) && inv::parse_id(std::string(st.field(1)), "fusion.fast", b))
     fusion_fast(st.self, a, b);
   return true;
 }

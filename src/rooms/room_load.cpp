@@ -206,7 +206,7 @@ namespace {
 
 // "room=<name>": the statements behind it run at once, before the new room is populated.
 bool cmd_room(Statement& st) {
-  room_load(st.field(0));
+  room_load(std::string(st.field(0)));
   return true;
 }
 

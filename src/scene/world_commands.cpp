@@ -18,10 +18,10 @@ namespace {
 // A flag index as written in a statement, or -1 (with a debug line) when it is not a whole number
 // in 0..100: an index from content must never reach past the tables.
 int flag_index(const Statement& st) {
-  const std::string& text = st.field(0);
+  const std::string text(st.field(0));
   const double i = text_is_number(text) ? text_to_number(text) : -1;
   if (i >= 0 && i < FLAG_COUNT && std::floor(i) == i) return static_cast<int>(i);
-  platform::log_line(st.keyword + ": index [" + text + "] out of range, ignored");
+  platform::log_line(std::string(st.keyword) + ": index [" + text + "] out of range, ignored");
   return -1;
 }
 

@@ -41,7 +41,7 @@ void obj_image_speed(rt::Instance& o, const Statement& st) {
   o.image_speed = a_of(st);
 }
 void obj_image_blend(rt::Instance& o, const Statement& st) {
-  o.image_blend = html_color(Value(st.field(2)));
+  o.image_blend = html_color(Value(std::string(st.field(2))));
 }
 void obj_z(rt::Instance& o, const Statement& st) {
   o.depth = a_of(st);
@@ -94,7 +94,7 @@ bool on_object(Statement& st) {
   rt::Instance* o = find_object(st.self, st.field(0));
   if (!o) return true;
   if (st.form && !st.has(static_cast<size_t>(st.form->required - 1))) {
-    platform::log_line("obj: [" + st.params + "] lacks a field, ignored");
+    platform::log_line("obj: [" + std::string(st.params) + "] lacks a field, ignored");
     return true;
   }
   Run(*o, st);
@@ -103,7 +103,7 @@ bool on_object(Statement& st) {
 
 // Created objects keep their kind's defaults, except the sprite and the id the statement names.
 bool cmd_obj_create(Statement& st) {
-  const std::string& kind = st.field(0);
+  const std::string kind(st.field(0));
   const rt::Kind* k = creatable_kind(kind) ? rt::find_kind(kind) : nullptr;
   if (!k) {
     platform::log_line("obj.create: invalid object type [" + kind + "]");
@@ -111,7 +111,7 @@ bool cmd_obj_create(Statement& st) {
   }
   rt::Instance* inst = rt::world().create(k, st.number(1, 0), st.number(2, 0));
   if (!inst) return true;
-  inst->sprite_index = sprite_named("spr_" + st.field(3));
+  inst->sprite_index = sprite_named("spr_" + std::string(st.field(3)));
   if (inst->sprite_index < 0 && !st.field(3).empty())
     platform::log_line("obj.create: no sprite [spr_" + script::clip_for_log(st.field(3)) +
                        "], the object shows none");
@@ -123,7 +123,7 @@ bool cmd_obj_create(Statement& st) {
 // Only the kinds that draw `background` show the change; a name that names no picture leaves
 // none.
 bool cmd_background(Statement& st) {
-  const int picture = picture_named("bg_" + st.params);
+  const int picture = picture_named("bg_" + std::string(st.params));
   if (picture < 0)
     platform::log_line("background: no picture [bg_" + script::clip_for_log(st.params) +
                        "], none shown");

@@ -47,7 +47,7 @@ void no_action(platform::Audio&, int) {}
 // know) needs a sound that exists.
 template <void (*Run)(platform::Audio& a, int sound)>
 bool with_sound(Statement& st) {
-  const std::string& name = st.field(1);
+  const std::string name(st.field(1));
   const int sound = sound_named("sound_" + name);
   if (sound < 0) {
     platform::log_line("audio [" + platform::log_clip(name) + "] null");

@@ -54,7 +54,7 @@ void player_reset(rt::Instance& p, const Statement&) {
 }
 // A name that names no sprite leaves the marker without one.
 void player_sprite(rt::Instance& p, const Statement& st) {
-  p.sprite_index = sprite_named("spr_" + st.field(1));
+  p.sprite_index = sprite_named("spr_" + std::string(st.field(1)));
   if (p.sprite_index < 0)
     platform::log_line("player=sprite: no sprite [spr_" + script::clip_for_log(st.field(1)) +
                        "], the marker shows none");

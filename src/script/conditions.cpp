@@ -8,6 +8,7 @@
 #include "controller/state.h"
 #include "runtime/world.h"
 #include "script/hotspot_fields.h"
+#include "script/program.h"
 #include "script/script_internal.h"
 #include "script/table.h"
 
@@ -70,7 +71,7 @@ bool player_sprite(int& sprite) {
 CondResult cond_player_sprite(Condition& c) {
   int sprite = -1;
   if (!player_sprite(sprite)) return CondResult::Fail;
-  return pass_if(sprite == sprite_named("spr_" + c.field(1)));
+  return pass_if(sprite == sprite_named("spr_" + std::string(c.field(1))));
 }
 
 // "image.index=n": the evaluating instance's frame cut to a whole number.
@@ -146,40 +147,25 @@ constexpr ConditionRow CONDITIONS[] = {
      "a story variable's value"},
 };
 
-// One statement's outcome; statements without "=" and unknown keys pass.
-CondResult test_statement(rt::Instance* self, std::string_view piece) {
-  const StatementParts parts = statement_parts(piece);
-  if (!parts.has_equals) return CondResult::Pass;
-  Condition c;
-  c.self = self;
-  c.key.assign(parts.keyword);
-  c.params.assign(parts.params);
-  c.fields = script::split_fields(c.params);
-  const ConditionRow* row = condition_row(c.key, c.fields);
-  if (!row || !row->run) return CondResult::Pass;
-  c.form = &row->form;
-  return row->run(c);
-}
-
 }  // namespace
 
-const std::string& Condition::field(size_t i) const {
-  static const std::string empty;
-  return i < fields.size() ? fields[i] : empty;
-}
-
-double Condition::number(size_t i, double fallback) const {
-  return i < fields.size() ? text_to_number(fields[i]) : fallback;
-}
-
 int TRIGGER(rt::Instance* self, const std::string& condition) {
-  std::string_view text = condition;
-  if (text.find('=') == std::string_view::npos) return 1;  // the empty condition included
+  if (condition.find('=') == std::string::npos) return 1;  // the empty condition included
+  const script::ProgramRef program = script::condition_program(condition);
   if (!self) self = controller();
-  StatementCursor cursor(text);
-  StatementPiece piece;
-  while (cursor.next(piece)) {
-    switch (test_statement(self, piece.text)) {
+  Condition c;
+  c.self = self;
+  // Statements without "=" and unknown keys pass.
+  for (const script::Piece& piece : program->pieces) {
+    if (!piece.has_equals) continue;
+    const ConditionRow* row = script::row_of_condition(*program, piece);
+    if (!row || !row->run) continue;
+    c.keyword = piece.keyword;
+    c.params = piece.params;
+    c.fields = program->fields_of(piece);
+    c.numbers = program->numbers_of(piece);
+    c.form = &row->form;
+    switch (row->run(c)) {
       case CondResult::Fail:
       case CondResult::Decide_false:
         return 0;
@@ -197,7 +183,7 @@ int TRIGGER(rt::Instance* self, const Value& condition) {
   return TRIGGER(self, condition.text());
 }
 
-rt::Instance* find_object(rt::Instance* self, const std::string& ref) {
+rt::Instance* find_object(rt::Instance* self, std::string_view ref) {
   if (ref == "self") return self;
   // An empty reference names the first hotspot that has no id (its ID is "").
   if (!rt::has_world()) return nullptr;

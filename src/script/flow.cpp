@@ -23,7 +23,7 @@ constexpr double MAX_TIMER_SECONDS = 1e9;
 
 // "if=<condition with @ for =>": stops the run when the condition fails.
 bool cmd_if(Statement& st) {
-  return TRIGGER(st.self, unescape_condition(st.params)) == 1;
+  return TRIGGER(st.self, unescape_condition(std::string(st.params))) == 1;
 }
 
 // "wait=<seconds>": the rest runs when alarm 1 fires, on behalf of the running instance.
@@ -45,7 +45,7 @@ bool cmd_timer(Statement& st) {
   double seconds = st.number(0);
   if (!std::isfinite(seconds)) seconds = MAX_TIMER_SECONDS;
   c->TIMER = std::clamp(seconds, -MAX_TIMER_SECONDS, MAX_TIMER_SECONDS);
-  c->TIMER_command = unescape_nested(st.field(1));
+  c->TIMER_command = unescape_nested(std::string(st.field(1)));
   c->alarm[TIMER_ALARM] = R;
   return true;
 }

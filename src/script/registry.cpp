@@ -36,8 +36,11 @@ Table<ConditionHandler>& conditions() {
   return t;
 }
 
+uint64_t g_generation = 1;
+
 template <class Handler>
 void add_row(Table<Handler>& t, const Row<Handler>& row) {
+  ++g_generation;
   auto [it, fresh] = t.entries.try_emplace(row.keyword);
   Entry<Handler>& e = it->second;
   if (fresh) t.order.emplace_back(row.keyword);
@@ -62,14 +65,13 @@ std::vector<const Row<Handler>*> rows_of(const Table<Handler>& t, std::string_vi
 
 template <class Handler>
 const Row<Handler>* pick(const Table<Handler>& t, std::string_view keyword,
-                         std::span<const std::string> fields) {
+                         std::span<const std::string_view> fields) {
   auto it = t.entries.find(keyword);
   if (it == t.entries.end()) return nullptr;
   const Entry<Handler>& e = it->second;
   if (e.action_at < 0) return e.rows.empty() ? nullptr : e.rows.front();
-  static const std::string none;
-  const std::string& word =
-      static_cast<size_t>(e.action_at) < fields.size() ? fields[e.action_at] : none;
+  const std::string_view word =
+      static_cast<size_t>(e.action_at) < fields.size() ? fields[e.action_at] : "";
   const Row<Handler>* other = nullptr;
   for (const Row<Handler>* r : e.rows) {
     if (r->form.any_other_action())
@@ -115,11 +117,16 @@ std::vector<const ConditionRow*> condition_rows(std::string_view key) {
   return rows_of(conditions(), key);
 }
 
-const StatementRow* statement_row(std::string_view keyword, std::span<const std::string> fields) {
+uint64_t table_generation() {
+  return g_generation;
+}
+
+const StatementRow* statement_row(std::string_view keyword,
+                                  std::span<const std::string_view> fields) {
   return pick(statements(), keyword, fields);
 }
 
-const ConditionRow* condition_row(std::string_view key, std::span<const std::string> fields) {
+const ConditionRow* condition_row(std::string_view key, std::span<const std::string_view> fields) {
   return pick(conditions(), key, fields);
 }
 

@@ -6,6 +6,7 @@
 // is written once.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -104,8 +105,11 @@ std::vector<const ConditionRow*> condition_rows(std::string_view key);
 // The row that runs a statement or condition with these fields: the keyword's row, or its
 // sub-action's (field `action_at` of its rows), or the row of any other word; nullptr when none
 // fits (the statement is then ignored, the condition statement passes).
-const StatementRow* statement_row(std::string_view keyword, std::span<const std::string> fields);
-const ConditionRow* condition_row(std::string_view key, std::span<const std::string> fields);
+const StatementRow* statement_row(std::string_view keyword,
+                                  std::span<const std::string_view> fields);
+const ConditionRow* condition_row(std::string_view key, std::span<const std::string_view> fields);
+// Counts registrations, so that what was looked up in the tables can tell when to look again.
+uint64_t table_generation();
 
 // Shorthands for writing forms in row tables.
 namespace form {
