@@ -116,7 +116,8 @@ bool cmd_item_info(Statement& st) {
 
 bool cmd_fusion_fast(Statement& st) {
   double a = 0, b = 0;
-  if (inv::parse_id(std::string(st.field(0)), "fusion.fast", a) && inv::parse_id(std::string(st.field(1)), "fusion.fast", b))
+  if (inv::parse_id(std::string(st.field(0)), "fusion.fast", a) &&
+      inv::parse_id(std::string(st.field(1)), "fusion.fast", b))
     fusion_fast(st.self, a, b);
   return true;
 }

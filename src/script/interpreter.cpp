@@ -19,10 +19,7 @@ namespace {
 constexpr int MAX_NESTING = 64;
 int g_nesting = 0;
 
-// Nesting bounds the depth of a run, not its breadth: an item whose command uses itself twice
-// doubles the work at every level. A top-level run (with all the runs it nests) therefore runs at
-// most this many statements; the shipped story's longest runs are a few dozen.
-constexpr long STATEMENT_BUDGET = 20000;
+using script::STATEMENT_BUDGET;
 long g_budget_left = STATEMENT_BUDGET;
 bool g_budget_reported = false;
 

@@ -17,11 +17,17 @@ enum class Language { Command, Condition };
 void cut(Program& p, Language lang) {
   const std::string_view text = p.text;
   p.has_equals = text.find('=') != std::string_view::npos;
+  const size_t most = lang == Language::Command ? STATEMENT_BUDGET + 1 : text.size() + 1;
   if (lang == Language::Command) p.log_line = "command = " + clip_for_log(text);
   StatementCursor cursor(text);
   StatementPiece sp;
+  bool equals_after = false;  // in the text behind the last piece cut
   while (cursor.next(sp)) {
     if (sp.text.empty()) continue;
+    if (p.pieces.size() == most) {
+      equals_after = text.find('=', sp.begin) != std::string_view::npos;
+      break;
+    }
     Piece piece;
     piece.index = sp.index;
     piece.begin = sp.begin;
@@ -45,7 +51,6 @@ void cut(Program& p, Language lang) {
     }
     p.pieces.push_back(std::move(piece));
   }
-  bool equals_after = false;
   for (auto it = p.pieces.rbegin(); it != p.pieces.rend(); ++it) {
     equals_after = equals_after || it->has_equals;
     it->equals_from_here = equals_after;

@@ -19,10 +19,10 @@ namespace gloam::script {
 
 // One non-empty ";"-separated piece.
 struct Piece {
-  int index = 0;            // position among all the pieces, empty ones counted
-  size_t begin = 0;         // offset of the piece in the program's text
-  size_t end = 0;           // offset just past the piece
-  bool has_equals = false;  // without "=" a piece is no statement
+  int index = 0;                  // position among all the pieces, empty ones counted
+  size_t begin = 0;               // offset of the piece in the program's text
+  size_t end = 0;                 // offset just past the piece
+  bool has_equals = false;        // without "=" a piece is no statement
   bool equals_from_here = false;  // an "=" stands in this piece or one after it
   std::string_view keyword;
   std::string_view params;
@@ -36,9 +36,9 @@ struct Piece {
 
 struct Program {
   std::string text;
-  bool has_equals = false;  // a string without any "=" runs nothing and always holds
-  std::string log_line;     // "command = <text>" (commands only)
-  std::vector<Piece> pieces;
+  bool has_equals = false;    // a string without any "=" runs nothing and always holds
+  std::string log_line;       // "command = <text>" (commands only)
+  std::vector<Piece> pieces;  // a command: no more than a run can reach (STATEMENT_BUDGET + 1)
   std::vector<std::string_view> fields;
   std::vector<double> numbers;  // each field read as a number (0 when it is none)
 
@@ -78,5 +78,11 @@ CacheSize condition_cache_size();
 constexpr size_t CACHE_MAX_PROGRAMS = 4096;
 constexpr size_t CACHE_MAX_BYTES = 8u << 20;
 constexpr size_t CACHE_MAX_TEXT = 64u << 10;
+
+// Nesting bounds the depth of a run, not its breadth: an item whose command uses itself twice
+// doubles the work at every level. A top-level run (with all the runs it nests) therefore runs at
+// most this many statements; the shipped story's longest runs are a few dozen. No run reaches
+// past that many statements of a string, so a command string is cut no further.
+constexpr long STATEMENT_BUDGET = 20000;
 
 }  // namespace gloam::script

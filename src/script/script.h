@@ -21,10 +21,10 @@ struct Form;
 struct StatementText {
   rt::Instance* self = nullptr;  // the running (or evaluating) instance
   std::string_view keyword;
-  std::string_view params;                  // the text between the first and a second "="
+  std::string_view params;                   // the text between the first and a second "="
   std::span<const std::string_view> fields;  // params split at ","
-  std::span<const double> numbers;          // each field read as a number
-  const Form* form = nullptr;               // the written form of the row that runs it
+  std::span<const double> numbers;           // each field read as a number
+  const Form* form = nullptr;                // the written form of the row that runs it
 
   // Field i as text / number, or the fallback when the statement has fewer fields. A field that
   // is not a number reads as 0.

@@ -71,13 +71,31 @@ TEST_F(Cache, StaysBoundedWhateverContentBuilds) {
     TRIGGER(nullptr, "fase=" + std::to_string(i % 100) + ";var=" + std::to_string(i) + ",1");
   const std::string huge = "probe=" + std::string(script::CACHE_MAX_TEXT, 'x');
   for (int i = 0; i < 40; ++i) COMMAND(nullptr, huge + std::to_string(i));
-  for (const script::CacheSize& s : {script::command_cache_size(), script::condition_cache_size()}) {
+  for (const script::CacheSize& s :
+       {script::command_cache_size(), script::condition_cache_size()}) {
     EXPECT_GT(s.programs, 0u);
     EXPECT_LE(s.programs, script::CACHE_MAX_PROGRAMS);
     EXPECT_LE(s.bytes, script::CACHE_MAX_BYTES);
   }
   EXPECT_EQ(probes().size(), 40u);
   EXPECT_EQ(probes().back().params.size(), script::CACHE_MAX_TEXT + 2);
+}
+
+// A string longer than a run's budget is cut only as far as a run can reach; each top-level run
+// still has a budget of its own.
+TEST_F(Cache, ARunStopsAtItsBudgetAndTheNextRunHasItsOwn) {
+  std::string text;
+  for (long i = 0; i < script::STATEMENT_BUDGET + 5; ++i) text += "probe=1;";
+  text += "fase=9,1";
+  for (int twice = 0; twice < 2; ++twice) {
+    probes().clear();
+    w.log();
+    COMMAND(nullptr, text);
+    EXPECT_EQ(probes().size(), static_cast<size_t>(script::STATEMENT_BUDGET));
+    const std::vector<std::string> log = w.log();
+    EXPECT_EQ(log.back(), "command: the run has used its 20000 statements, the rest is dropped");
+  }
+  EXPECT_EQ(G().FASE[9], 0);
 }
 
 // A condition string kept from one evaluation is decided afresh by the next.
