@@ -3,10 +3,11 @@
 // everywhere, because saved identities and database lookups compare numbers as text.
 #pragma once
 
-#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <variant>
+
+#include <nlohmann/json.hpp>
 
 namespace gloam {
 
@@ -15,8 +16,8 @@ using Tree = nlohmann::json;
 
 class Value {
  public:
-  Value() = default;                            // absent
-  Value(double n) : v_(n) {}                    // NOLINT: numbers convert implicitly
+  Value() = default;                          // absent
+  Value(double n) : v_(n) {}                  // NOLINT: numbers convert implicitly
   Value(int n) : v_(static_cast<double>(n)) {}  // NOLINT
   Value(const char* s) : v_(std::string(s)) {}  // NOLINT
   Value(std::string s) : v_(std::move(s)) {}    // NOLINT
