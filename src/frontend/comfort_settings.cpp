@@ -25,6 +25,7 @@ constexpr double VOLUME_X = 390, VOLUME_Y = 650;
 
 struct Key {
   const char* name;  // the key in "config.ini" and the `setting` statement's word
+  const char* old_name;  // what older versions called it (read when `name` is missing), or null
   int lowest, highest, fallback;
   int (*get)();
   void (*set)(int);
@@ -35,23 +36,28 @@ struct Key {
   bool takes(double v) const {
     return std::isfinite(v) && v == std::floor(v) && v >= lowest && v <= highest;
   }
+  bool named(const std::string& word) const {
+    return word == name || (old_name && word == old_name);
+  }
 };
 
 // ORDER: the settings room's buttons, top to bottom.
 // clang-format off
 constexpr Key KEYS[] = {
-    {"reduce_flashes", 0, 1, 0, [] { return comfort().reduce_flashes ? 1 : 0; },
+    {"reduce_flashes", nullptr, 0, 1, 0, [] { return comfort().reduce_flashes ? 1 : 0; },
      [](int v) { comfort().reduce_flashes = v != 0; },
      {"Flashes: full", "Flashes: gentle"}},
-    {"text_speed", 1, 3, 1, [] { return static_cast<int>(comfort().text_speed); },
+    {"text_speed", nullptr, 1, 3, 1, [] { return static_cast<int>(comfort().text_speed); },
      [](int v) { comfort().text_speed = static_cast<TextSpeed>(v); },
      {"Text: normal", "Text: fast", "Text: instant"}},
-    {"subtitles", 0, 1, 0, [] { return comfort().subtitles ? 1 : 0; },
+    {"subtitles", nullptr, 0, 1, 0, [] { return comfort().subtitles ? 1 : 0; },
      [](int v) { comfort().subtitles = v != 0; },
      {"Subtitles: off", "Subtitles: on"}},
-    {"large_text", 0, 1, 0, [] { return comfort().large_interface ? 1 : 0; },
-     [](int v) { comfort().large_interface = v != 0; },
-     {"Text size: normal", "Text size: large"}},
+    // Older files said "large_text=1" for what is now the large interface.
+    {"interface_scale", "large_text", 0, 2, 0,
+     [] { return static_cast<int>(comfort().interface_size); },
+     [](int v) { comfort().interface_size = static_cast<InterfaceSize>(v); },
+     {"Interface: normal", "Interface: large", "Interface: largest"}},
 };
 // clang-format on
 
@@ -61,15 +67,18 @@ bool in_settings_room() {
          c->ROOM.text() == SETTINGS_ROOM;
 }
 
+// The column grows down from its first button; its plates stay inside the view's right edge.
 void make_buttons() {
   rt::World& w = rt::world();
+  const UiScale column = ui_about(COLUMN_X, FIRST_Y);
   double y = FIRST_Y;
   for (const Key& k : KEYS) {
-    auto* b = w.create_as<oMenuButton>("oMenuButton", COLUMN_X, y);
+    auto* b = w.create_as<oMenuButton>("oMenuButton", COLUMN_X, column.y(y));
     if (!b) return;
     b->label = k.label();
     b->command = std::string("setting=") + k.name;
     b->sprite_index = sprite_named(BUTTON_SPRITE);
+    b->image_xscale = b->image_yscale = b->text_size = column.s;
     y += ROW_STEP;
   }
   // Above the radio, what its two knobs have set.
@@ -78,6 +87,7 @@ void make_buttons() {
   volume->label = "Volume " + std::to_string(static_cast<int>(std::lround(G().VOLUME * 100))) + "%";
   volume->box = 0;
   volume->sprite_index = sprite_named(BUTTON_SPRITE);
+  volume->image_xscale = volume->image_yscale = volume->text_size = column.s;
 }
 
 }  // namespace
@@ -93,24 +103,29 @@ void comfort_refresh() {
 
 void comfort_load(const platform::Ini& ini) {
   for (const Key& k : KEYS) {
-    const double v = ini.read_number(CONFIG_SECTION, k.name, k.fallback);
+    const bool old = k.old_name && !ini.has(CONFIG_SECTION, k.name);
+    const double v = ini.read_number(CONFIG_SECTION, old ? k.old_name : k.name, k.fallback);
     k.set(k.takes(v) ? static_cast<int>(v) : k.fallback);
   }
 }
 
 // A key at its default is written only when the file already names it, so a player who never
-// touched them keeps the file as it always was.
+// touched them keeps the file as it always was. A key's old name, where the file has it, is kept
+// in step (as a switch: on for any larger size), so an older version reads the same choice.
 void comfort_save(platform::Ini& ini) {
-  for (const Key& k : KEYS)
+  for (const Key& k : KEYS) {
     if (k.get() != k.fallback || ini.has(CONFIG_SECTION, k.name))
       ini.write(CONFIG_SECTION, k.name, std::to_string(k.get()));
+    if (k.old_name && ini.has(CONFIG_SECTION, k.old_name))
+      ini.write(CONFIG_SECTION, k.old_name, k.get() != k.fallback ? "1" : "0");
+  }
 }
 
 // "setting=<key>[,<value>]": sets the value, or without one goes to the next (a switch flips, the
 // text speed cycles); applied at once, written at once, and the room's buttons say so.
 bool comfort_statement(const std::string& name, const std::string& value) {
   for (const Key& k : KEYS) {
-    if (name != k.name) continue;
+    if (!k.named(name)) continue;
     int v = k.get() + 1 > k.highest ? k.lowest : k.get() + 1;
     if (!value.empty()) {
       const double n = text_to_number(value);

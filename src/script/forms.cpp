@@ -42,6 +42,7 @@ constexpr Form STATEMENT_FORMS[] = {
     {"setting", 1, 2, {W("reduce_flashes"), ON_OFF}},
     {"setting", 1, 2, {W("text_speed"), C("speed", "1|2|3")}},
     {"setting", 1, 2, {W("subtitles"), ON_OFF}},
+    {"setting", 1, 2, {W("interface_scale"), C("size", "0|1|2")}},
     {"setting", 1, 2, {W("large_text"), ON_OFF}},
     {"sound", 2, 2, {W("play"), F(K::Sound, "sound")}},
     {"sound", 2, 2, {W("loop"), F(K::Sound, "sound")}},
