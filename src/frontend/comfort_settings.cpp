@@ -90,6 +90,11 @@ void make_buttons() {
   volume->image_xscale = volume->image_yscale = volume->text_size = column.s;
 }
 
+// What is not rebuilt with a room: the question box takes the interface's size at once.
+void apply_interface_size() {
+  if (rt::has_world()) rt::world().questions().set_scale(ui_scale());
+}
+
 }  // namespace
 
 namespace frontend {
@@ -107,6 +112,7 @@ void comfort_load(const platform::Ini& ini) {
     const double v = ini.read_number(CONFIG_SECTION, old ? k.old_name : k.name, k.fallback);
     k.set(k.takes(v) ? static_cast<int>(v) : k.fallback);
   }
+  apply_interface_size();
 }
 
 // A key at its default is written only when the file already names it, so a player who never
@@ -136,6 +142,7 @@ bool comfort_statement(const std::string& name, const std::string& value) {
       v = static_cast<int>(n);
     }
     k.set(v);
+    apply_interface_size();
     config_save();
     comfort_refresh();
     return true;
