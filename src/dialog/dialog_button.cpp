@@ -136,8 +136,8 @@ void oDialogButton::draw_shape(platform::Renderer& r, double ws) const {
     r.sprite_part(shape, 0, 0, 0, BODY_W, PIECE_H, x - s * l.sx * (62 + BODY_W * ws), edge_y,
                   s * l.sx * ws, s * l.sy, WHITE, 1);
   }
-  r.sprite_part(shape, 0, BODY_W, 0, CAP_W, PIECE_H, x - s * l.sx * 62, edge_y, s * l.sx,
-                s * l.sy, WHITE, 1);
+  r.sprite_part(shape, 0, BODY_W, 0, CAP_W, PIECE_H, x - s * l.sx * 62, edge_y, s * l.sx, s * l.sy,
+                WHITE, 1);
 }
 
 void oDialogButton::dump_fields(nlohmann::json& dump) const {

@@ -24,7 +24,7 @@ constexpr double COLUMN_X = 1690, FIRST_Y = 220, ROW_STEP = 84;
 constexpr double VOLUME_X = 390, VOLUME_Y = 650;
 
 struct Key {
-  const char* name;  // the key in "config.ini" and the `setting` statement's word
+  const char* name;      // the key in "config.ini" and the `setting` statement's word
   const char* old_name;  // what older versions called it (read when `name` is missing), or null
   int lowest, highest, fallback;
   int (*get)();

@@ -119,8 +119,8 @@ void countdown_room_start() {
   ControllerState* c = controller();
   if (!c || !rt::has_world()) return;
   int& tick = c->alarm[COUNTDOWN_ALARM];
-  const bool in_settings = rt::world().room() == PLAY_ROOM && !is_null(c->ROOM) &&
-                           c->ROOM.text() == SETTINGS_ROOM;
+  const bool in_settings =
+      rt::world().room() == PLAY_ROOM && !is_null(c->ROOM) && c->ROOM.text() == SETTINGS_ROOM;
   if (in_settings) {
     if (c->TIMER > 0 && tick > 0) g_countdown_paused = tick, tick = -1;
     return;

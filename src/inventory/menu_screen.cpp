@@ -30,8 +30,7 @@ constexpr double MENU_X = 170, ITEM_BUTTON_X = 1436, ITEM_BUTTON_SCALE = 0.85;
 constexpr ButtonRow BUTTONS[] = {
     {"look", "menu=look", ITEM_BUTTON_X, 216, &ControllerState::button_look, ITEM_BUTTON_SCALE,
      true},
-    {"Use", "menu=use", ITEM_BUTTON_X, 296, &ControllerState::button_use, ITEM_BUTTON_SCALE,
-     true},
+    {"Use", "menu=use", ITEM_BUTTON_X, 296, &ControllerState::button_use, ITEM_BUTTON_SCALE, true},
     {"Combine", "menu=fusion", ITEM_BUTTON_X, 376, &ControllerState::button_combine,
      ITEM_BUTTON_SCALE, true},
     {"Back", "menu=close", MENU_X, 60, nullptr, 1, false},

@@ -33,8 +33,8 @@ constexpr double MENU_DEPTH = -10001;
 void draw_leader(platform::Renderer& r, const UiScale& u, const MenuRowLayout& row, int color) {
   const double x = u.ax, y = u.ay;
   r.line(x, y, u.x(x + row.bend_x), u.y(y + row.bend_y), 2, color, 1);
-  r.line(u.x(x + row.bend_x), u.y(y + row.bend_y), u.x(x + row.end_x), u.y(y + row.end_y), 2,
-         color, 1);
+  r.line(u.x(x + row.bend_x), u.y(y + row.bend_y), u.x(x + row.end_x), u.y(y + row.end_y), 2, color,
+         1);
 }
 
 }  // namespace

@@ -35,8 +35,10 @@ class InterfaceScale : public Game {
   }
   void size(int s) { config("text_speed=3\ninterface_scale=" + std::to_string(s) + "\n"); }
   test::ReplayResult in_ward(const std::string& body) {
-    return play("step 5\nrun room=ward\nuntil controller.ROOM_LOADED==1 600\n"
-                "until controller.FX==\"\" 600\nstep 3\n" + body);
+    return play(
+        "step 5\nrun room=ward\nuntil controller.ROOM_LOADED==1 600\n"
+        "until controller.FX==\"\" 600\nstep 3\n" +
+        body);
   }
   static std::string read(const test::ReplayResult& r, const std::string& rel) {
     return test::TempDir::read_file(r.data_dir + "/" + rel);
@@ -47,9 +49,9 @@ class InterfaceScale : public Game {
 };
 
 struct Press {
-  int size;       // interface_scale
-  double x, y;    // where, in view pixels
-  bool effect;    // whether the press reaches the button
+  int size;     // interface_scale
+  double x, y;  // where, in view pixels
+  bool effect;  // whether the press reaches the button
   const char* why;
 };
 
@@ -79,8 +81,10 @@ TEST_F(InterfaceScale, InventorySquareTakesPressesWhereItIsDrawn) {
   for (const Press& p : cases) {
     SCOPED_TRACE(std::string(SIZES[p.size]) + ": " + p.why);
     size(p.size);
-    test::ReplayResult r = in_ward("run item=add,20\nuntil controller.WAIT==0 600\nstep 2\n"
-                                   "key tap Escape\nstep 2\n" + click_at(p.x, p.y));
+    test::ReplayResult r = in_ward(
+        "run item=add,20\nuntil controller.WAIT==0 600\nstep 2\n"
+        "key tap Escape\nstep 2\n" +
+        click_at(p.x, p.y));
     ASSERT_FALSE(r.dumps.empty()) << r.describe();
     ASSERT_EQ(r.last()["controller"]["inventory"], 1);
     EXPECT_EQ(r.last()["controller"]["item"], p.effect ? 0 : -1);
@@ -109,13 +113,12 @@ TEST_F(InterfaceScale, AnswerPlateTakesPressesWhereItIsDrawn) {
 // An action menu's label box grows with its label: at the largest, 180 across and 22.5 up and
 // down from the anchor, which itself moves out from the menu's centre.
 TEST_F(InterfaceScale, ActionMenuLabelTakesReleasesWhereItIsDrawn) {
-  content("ward", room("Ward Night",
-                       json::array({{{"type", "OBJECT"},
-                                     {"x", 600},
-                                     {"y", 500},
-                                     {"sprite", "hotspot"},
-                                     {"title", "PULL"},
-                                     {"command", "fase=9,1"}}})));
+  content("ward", room("Ward Night", json::array({{{"type", "OBJECT"},
+                                                   {"x", 600},
+                                                   {"y", 500},
+                                                   {"sprite", "hotspot"},
+                                                   {"title", "PULL"},
+                                                   {"command", "fase=9,1"}}})));
   // The press opens the menu at (600, 470); "PULL" is its row 2, whose anchor lies 60 across and
   // 20 up from the centre at the normal size (660, 450), 90 and 30 at the largest (690, 440).
   const Press cases[] = {{0, 780, 450, true, "at the end of the normal box"},
@@ -126,7 +129,8 @@ TEST_F(InterfaceScale, ActionMenuLabelTakesReleasesWhereItIsDrawn) {
     SCOPED_TRACE(std::string(SIZES[p.size]) + ": " + p.why);
     size(p.size);
     test::ReplayResult r = in_ward("mouse 650 550\nclick\nstep 2\nmouse " + std::to_string(p.x) +
-                                   " " + std::to_string(p.y) + "\npress left\nstep\n"
+                                   " " + std::to_string(p.y) +
+                                   "\npress left\nstep\n"
                                    "release left\nstep 2\ndump\n");
     ASSERT_FALSE(r.dumps.empty()) << r.describe();
     EXPECT_EQ(r.last()["globals"]["FASE"][9], p.effect ? 1 : 0);
@@ -203,13 +207,13 @@ TEST_F(InterfaceScale, CountdownWaitsInTheSettingsRoom) {
       "step 300\ndump draws\nrun game=back\nuntil controller.ROOM==\"ward\" 600\n"
       "until controller.ROOM_LOADED==1 600\nstep\ndump\nstep 130\ndump draws\n");
   ASSERT_EQ(r.dumps.size(), 5u) << r.describe();
-  const double ward = r.dumps[0]["controller"]["TIMER"], entered = r.dumps[1]["controller"]["TIMER"];
+  const double ward = r.dumps[0]["controller"]["TIMER"],
+               entered = r.dumps[1]["controller"]["TIMER"];
   EXPECT_LT(ward, 30) << "it ran in the ward";
   EXPECT_GT(entered, 20);
   const json& settings = r.dumps[2];
   EXPECT_EQ(settings["controller"]["TIMER"], entered) << "five seconds in the settings room";
-  EXPECT_TRUE(draws_of(settings, "text", "0:" + std::to_string(static_cast<int>(entered)))
-                  .empty());
+  EXPECT_TRUE(draws_of(settings, "text", "0:" + std::to_string(static_cast<int>(entered))).empty());
   const double back = r.dumps[3]["controller"]["TIMER"], later = r.dumps[4]["controller"]["TIMER"];
   EXPECT_EQ(back, entered);
   EXPECT_LE(later, back - 2) << "it goes on in the story";
