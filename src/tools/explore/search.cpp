@@ -150,30 +150,59 @@ json result_of(Driver& d, const Shared& sh, bool ok) {
 
 [[noreturn]] void holder_loop(Driver& d, const Shared& sh, int fd);
 
+// The key of the state this process holds (or, in a child, the state it was forked from).
+std::string held_key;
+
+std::vector<std::string> labels_of(const std::vector<Action>& actions) {
+  std::vector<std::string> out;
+  out.reserve(actions.size());
+  for (const Action& a : actions) out.push_back(a.label);
+  return out;
+}
+
 // In a freshly forked child: play the action (or a whole script), report, and become the
-// snapshot of a new state or end.
+// snapshot of a new state or end. An action that left the story as it was (the same key, the
+// same actions on offer) leaves this child as good a copy of its state as the snapshot itself:
+// the coordinator may then hand it the state's next action to play here, without a fork.
 [[noreturn]] void child(Driver& d, const Shared& sh, const json& hello,
-                        const std::function<bool(Driver&)>& play) {
+                        std::function<bool(Driver&)> play,
+                        const std::vector<std::string>* holder_labels) {
   if (!enter_own_folder(sh)) ::_exit(1);
   int fd = connect_to(sh.socket_path);
   if (fd < 0 || !send_msg(fd, hello)) ::_exit(1);
-  d.take_script();
-  d.clear_observation();
-  bool ok = false;
-  const long long steps0 = d.steps_run();
-  const auto t0 = Clock::now();
-  d.session().guarded([&] { ok = play(d); });
-  json result = result_of(d, sh, ok);
-  result["steps"] = d.steps_run() - steps0;
-  result["ms"] = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-  json reply;
-  if (!send_msg(fd, result) || !recv_msg(fd, reply) || reply.value("op", "") != "keep") {
-    leave_own_folder();
-    ::_exit(0);
+  std::vector<Action> own;
+  for (;;) {
+    d.take_script();
+    d.clear_observation();
+    bool ok = false;
+    const long long steps0 = d.steps_run();
+    const auto t0 = Clock::now();
+    d.session().guarded([&] { ok = play(d); });
+    json result = result_of(d, sh, ok);
+    result["steps"] = d.steps_run() - steps0;
+    bool same = false;
+    if (holder_labels && !result.contains("problem") && result["key"] == held_key) {
+      own.clear();
+      d.session().guarded([&] { own = actions_of(d.session(), *sh.facts); });
+      same = !d.session().ended() && labels_of(own) == *holder_labels;
+    }
+    result["same"] = same;
+    result["ms"] = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    json reply;
+    if (!send_msg(fd, result) || !recv_msg(fd, reply)) break;
+    const std::string op = reply.value("op", "");
+    if (op == "keep") {
+      held_key = result["key"];
+      d.take_script();
+      d.clear_observation();
+      holder_loop(d, sh, fd);
+    }
+    const int next = reply.value("action", -1);
+    if (op != "continue" || !same || next < 0 || next >= static_cast<int>(own.size())) break;
+    play = own[next].run;
   }
-  d.take_script();
-  d.clear_observation();
-  holder_loop(d, sh, fd);
+  leave_own_folder();
+  ::_exit(0);
 }
 
 void holder_loop(Driver& d, const Shared& sh, int fd) {
@@ -207,11 +236,18 @@ void holder_loop(Driver& d, const Shared& sh, int fd) {
       }
       if (!play) continue;
       std::fflush(stdout);
+      const auto before_fork = Clock::now();
       const pid_t pid = ::fork();
       if (pid == 0) {
+        const double fork_ms =
+            std::chrono::duration<double, std::milli>(Clock::now() - before_fork).count();
         ::close(fd);
-        json hello{{"op", "hello"}, {"pid", ::getpid()}, {"job", m.value("job", -1)}};
-        child(d, sh, hello, play);
+        json hello{{"op", "hello"},
+                   {"pid", ::getpid()},
+                   {"job", m.value("job", -1)},
+                   {"fork_ms", fork_ms}};
+        const std::vector<std::string> labels = labels_of(actions);
+        child(d, sh, hello, play, op == "run" ? &labels : nullptr);
       }
     } else {
       break;
@@ -258,9 +294,10 @@ bool play_start(Driver& d, const Options& o) {
   bool ok = false;
   if (started) session.guarded([&] { ok = play_start(driver, o); });
   json reply;
-  if (!send_msg(fd, result_of(driver, sh, ok)) || !recv_msg(fd, reply) ||
-      reply.value("op", "") != "keep")
+  const json result = result_of(driver, sh, ok);
+  if (!send_msg(fd, result) || !recv_msg(fd, reply) || reply.value("op", "") != "keep")
     ::_exit(0);
+  held_key = result.value("key", "");
   driver.take_script();
   driver.clear_observation();
   holder_loop(driver, sh, fd);
@@ -275,6 +312,9 @@ struct Job {
   pid_t pid = -1;
   Clock::time_point asked, started;
   bool hello = false;
+  // Played before this action by the same child, from the same state: actions that changed
+  // nothing, kept so that the script of what this one finds is exactly what the child played.
+  std::vector<std::string> prefix;
 };
 
 struct Conn {
@@ -331,12 +371,21 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
   sh.facts = &facts;
   sh.settle_steps = o.settle_steps;
   sh.data = o.data;
-  char tmpl[] = "/tmp/gloam-explore-XXXXXX";
-  if (!::mkdtemp(tmpl)) {
+  // The snapshots' folders live in memory where the system has a memory file system: every
+  // action makes one, and the saves the game writes there (with their syncs) never reach a disk.
+  std::string base;
+  for (const char* root : {"/dev/shm", "/tmp"}) {
+    std::string tmpl = std::string(root) + "/gloam-explore-XXXXXX";
+    if (::mkdtemp(tmpl.data())) {
+      base = tmpl;
+      break;
+    }
+  }
+  if (base.empty()) {
     res.start_error = "cannot make a temporary folder";
     return res;
   }
-  sh.base = tmpl;
+  sh.base = base;
   sh.socket_path = sh.base + "/ctl";
   int lfd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_un a{};
@@ -358,6 +407,8 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
   std::deque<int> layer, next_layer;
   int in_flight = 0, seed_fd = -1;  // the start snapshot, kept to replay parked states
   double fork_ms_total = 0;
+  std::map<int, std::pair<int, double>> fork_by_depth;
+
   int fork_count = 0;
 
   auto new_job = [&](int from, int action) {
@@ -435,8 +486,10 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
 
   auto on_result = [&](Conn& c, const json& m) {
     const int j = c.job;
-    Job& job = jobs[j];
-    std::vector<std::string> script = m.value("script", std::vector<std::string>{});
+    const Job job = jobs[j];  // a copy: a job this one hands on to is added to the list
+    std::vector<std::string> script = job.prefix;
+    const std::vector<std::string> own = m.value("script", std::vector<std::string>{});
+    script.insert(script.end(), own.begin(), own.end());
     const std::string problem = m.value("problem", "");
     Observation seen = Observation::from_json(m.value("seen", json::object()));
     res.seen.merge(seen);
@@ -449,6 +502,7 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
     }
     res.play_ms += m.value("ms", 0.0);
     bool keep = false;
+    int cont = -1;  // the job this child goes on with, when its action changed nothing
     if (job.revive >= 0) {
       keep = problem.empty();
       if (keep) {
@@ -470,6 +524,22 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
         if (job.from >= 0) {
           res.states[job.from].edges.push_back(
               {it->second, res.states[job.from].actions[job.action]});
+        }
+        auto left = todo.find(job.from);
+        if (job.from >= 0 && it->second == job.from && m.value("same", false) &&
+            left != todo.end() && !left->second.empty()) {
+          const int action = left->second.front();
+          left->second.erase(left->second.begin());
+          cont = new_job(job.from, action);
+          Job& next = jobs[cont];
+          next.pid = jobs[j].pid;
+          next.hello = true;
+          next.started = Clock::now();
+          next.prefix = script;
+          next.prefix.insert(next.prefix.begin() + static_cast<long>(jobs[j].prefix.size()),
+                             "# " + res.states[job.from].actions[job.action] +
+                                 " (changes nothing)");
+          ++res.continued;
         }
       } else {
         State st;
@@ -500,6 +570,12 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
         }
       }
     }
+    if (cont >= 0) {
+      send_msg(c.fd, json{{"op", "continue"}, {"action", jobs[cont].action}, {"job", cont}});
+      c.job = cont;
+      job_done(j);
+      return;
+    }
     send_msg(c.fd, json{{"op", keep ? "keep" : "drop"}});
     if (!keep) {
       ::close(c.fd);
@@ -511,7 +587,7 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
   };
 
   bool stop = false;
-  double last_progress = 0;
+  double last_progress = 0, last_memory = -1;
   while (!stop) {
     const double now = elapsed();
     if (now > o.budget) {
@@ -535,14 +611,20 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
       }
       layer.swap(next_layer);
     }
-    // Ask for work up to the number of jobs.
+    // Ask for work up to the number of jobs. A snapshot forks its children one after another,
+    // so the jobs go to different states while the layer has any: a state with actions left and
+    // no job running first, then the next state of the layer, and only then a busy state.
     while (in_flight < o.jobs) {
-      int from = -1;
-      for (auto& [s, acts] : todo)
-        if (!acts.empty()) {
+      int from = -1, busy = -1;
+      for (auto& [s, acts] : todo) {
+        if (acts.empty()) continue;
+        if (open_jobs[s] == 0) {
           from = s;
           break;
         }
+        if (busy < 0) busy = s;
+      }
+      if (from < 0 && layer.empty()) from = busy;
       if (from >= 0) {
         const int action = todo[from].front();
         todo[from].erase(todo[from].begin());
@@ -612,6 +694,11 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
         fork_ms_total += std::chrono::duration<double, std::milli>(job.started - job.asked).count();
         ++fork_count;
         conns[cfd] = Conn{cfd, -1, j};
+        if (job.from >= 0) {
+          auto& [n, ms] = fork_by_depth[res.states[job.from].depth];
+          ++n;
+          ms += hello.value("fork_ms", 0.0);
+        }
         fresh.insert(cfd);
         continue;
       }
@@ -624,7 +711,7 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
         const bool killed = jobs[j].pid < 0;
         add_problem(j, killed ? "hang" : "crash",
                     killed ? "the action ran for more than 300 seconds" : "the game process died",
-                    {});
+                    jobs[j].prefix);
         ::close(p.fd);
         conns.erase(it);
         job_done(j);
@@ -636,7 +723,11 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
     }
     if (elapsed() - last_progress >= 1) {
       last_progress = elapsed();
-      res.peak_memory_mb = std::max(res.peak_memory_mb, group_memory_mb(root_pid));
+      // Reading every snapshot's memory walks its page tables: a few times a minute is enough.
+      if (elapsed() - last_memory >= 5 || last_memory < 0) {
+        last_memory = elapsed();
+        res.peak_memory_mb = std::max(res.peak_memory_mb, group_memory_mb(root_pid));
+      }
       std::fprintf(stderr,
                    "\rgloam-explore: %zu states, %zu frontier, %lld actions, %.0f states/s   ",
                    res.states.size(), layer.size() + next_layer.size() + todo.size(),
@@ -645,6 +736,9 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
     }
   }
   std::fprintf(stderr, "\n");
+  for (auto& [d, v] : fork_by_depth)
+    std::fprintf(stderr, "depth %d: %d forks, %.2f ms\n", d, v.first, v.second / v.first);
+  res.peak_memory_mb = std::max(res.peak_memory_mb, group_memory_mb(root_pid));
   // Everything still alive ends now.
   for (auto& [fd, c] : conns) {
     send_msg(fd, json{{"op", "quit"}});

@@ -40,6 +40,7 @@ struct SearchResult {
   Observation seen;  // everything every action saw
   double seconds = 0;
   long long actions_run = 0, steps_run = 0;
+  long long continued = 0;  // actions played on in a child whose last action changed nothing
   std::map<std::string, std::pair<long long, long long>> cost_by_action;  // runs, steps
   double play_ms = 0;     // time the children spent playing their actions
   bool complete = false;  // every reachable state was expanded within the budget
