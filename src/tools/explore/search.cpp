@@ -20,9 +20,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -289,6 +291,7 @@ bool play_start(Driver& d, const Options& o) {
   static replay::Session session(ro);
   static Driver driver(session, *sh.facts, sh.settle_steps);
   const bool started = session.start();
+  if (std::getenv("GLOAM_EXPLORE_NODRAW")) session.world().draw_enabled = false;
   int fd = connect_to(sh.socket_path);
   if (fd < 0 || !send_msg(fd, json{{"op", "hello"}, {"pid", ::getpid()}, {"job", job}})) ::_exit(1);
   bool ok = false;
@@ -399,6 +402,7 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
   ::prctl(PR_SET_CHILD_SUBREAPER, 1);  // snapshots whose parent ended are reaped here
 
   std::vector<Job> jobs;
+  std::set<int> running;  // jobs asked for and not yet answered
   std::map<int, Conn> conns;  // by fd
   std::unordered_map<std::string, int> by_key;
   std::map<int, int> holder_fd;          // state -> fd of its snapshot
@@ -408,6 +412,8 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
   int in_flight = 0, seed_fd = -1;  // the start snapshot, kept to replay parked states
   double fork_ms_total = 0;
   std::map<int, std::pair<int, double>> fork_by_depth;
+  // By action label: how often it ran, and how often it left the state as it was.
+  std::unordered_map<std::string, std::pair<int, int>> stay_rate;
 
   int fork_count = 0;
 
@@ -417,6 +423,7 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
     j.action = action;
     j.asked = Clock::now();
     jobs.push_back(j);
+    running.insert(static_cast<int>(jobs.size()) - 1);
     ++in_flight;
     if (from >= 0) ++open_jobs[from];
     return static_cast<int>(jobs.size()) - 1;
@@ -454,6 +461,7 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
   };
 
   auto job_done = [&](int j) {
+    running.erase(j);
     --in_flight;
     const int from = jobs[j].from;
     if (from >= 0 && --open_jobs[from] == 0 && todo[from].empty()) {
@@ -524,6 +532,9 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
         if (job.from >= 0) {
           res.states[job.from].edges.push_back(
               {it->second, res.states[job.from].actions[job.action]});
+          auto& rate = stay_rate[res.states[job.from].actions[job.action]];
+          ++rate.first;
+          if (it->second == job.from) ++rate.second;
         }
         auto left = todo.find(job.from);
         if (job.from >= 0 && it->second == job.from && m.value("same", false) &&
@@ -552,7 +563,10 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
         st.summary = m.value("summary", json::object());
         st.seen = seen;
         by_key[key] = st.id;
-        if (job.from >= 0) res.states[job.from].edges.push_back({st.id, st.action});
+        if (job.from >= 0) {
+          res.states[job.from].edges.push_back({st.id, st.action});
+          ++stay_rate[st.action].first;
+        }
         res.states.push_back(st);
         const int live = static_cast<int>(holder_fd.size());
         if (job.from < 0 || live < o.max_holders) {
@@ -594,8 +608,9 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
       res.stopped = "the budget of " + number_to_text(o.budget) + " seconds ran out";
       break;
     }
-    // Kill children that take far too long: the game hangs on that path.
-    for (size_t j = 0; j < jobs.size(); ++j) {
+    // Kill children that take far too long: the game hangs on that path. Only a job still
+    // running has a process of its own: a finished one's number may belong to anything by now.
+    for (const int j : running) {
       Job& job = jobs[j];
       if (job.pid > 0 && job.hello && job.started.time_since_epoch().count() != 0 &&
           std::chrono::duration<double>(Clock::now() - job.started).count() > 300) {
@@ -658,6 +673,14 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
       res.states[s].actions = labels.value("labels", std::vector<std::string>{});
       std::vector<int> acts;
       for (int i = 0; i < static_cast<int>(res.states[s].actions.size()); ++i) acts.push_back(i);
+      // Actions that usually change nothing first: a child goes on from one to the next without
+      // a fork until one of them leads somewhere.
+      std::vector<double> stays(acts.size());
+      for (size_t i = 0; i < acts.size(); ++i) {
+        auto it = stay_rate.find(res.states[s].actions[i]);
+        stays[i] = it == stay_rate.end() ? 0.5 : (it->second.second + 0.5) / (it->second.first + 1.0);
+      }
+      std::stable_sort(acts.begin(), acts.end(), [&](int a, int b) { return stays[a] > stays[b]; });
       if (acts.empty()) {
         finish_state(s);
         continue;
