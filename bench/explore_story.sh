@@ -22,7 +22,7 @@ run() {  # name jobs [--from SAVE]
   "$BUILD/gloam-explore" --data "$BUILD/data" \
     --jobs "$jobs" --budget "$BUDGET" --out "$WORK/$name" "$@" >"$WORK/$name.txt" 2>/dev/null || true
   echo "== $name (jobs $jobs)"
-  sed -n '1,3p' "$WORK/$name.txt"
+  sed -n '1,4p' "$WORK/$name.txt"
   sed -n "/^endings:/,/^dead ends/p" "$WORK/$name.txt"
 }
 run new_game_1 1

@@ -198,6 +198,8 @@ void write_report(const SearchResult& r, const ContentFacts& /*facts*/, const Fi
   j["peak_snapshots"] = r.peak_holders;
   j["peak_memory_mb"] = r.peak_memory_mb;
   j["fork_ms"] = r.fork_ms;
+  j["fork_ms_by_depth"] = json::object();
+  for (const auto& [d, ms] : r.fork_ms_by_depth) j["fork_ms_by_depth"][std::to_string(d)] = ms;
   j["steps_run"] = r.steps_run;
   j["steps_by_action"] = json::object();
   for (const auto& [label, cost] : r.cost_by_action)

@@ -24,7 +24,6 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -291,7 +290,9 @@ bool play_start(Driver& d, const Options& o) {
   static replay::Session session(ro);
   static Driver driver(session, *sh.facts, sh.settle_steps);
   const bool started = session.start();
-  if (std::getenv("GLOAM_EXPLORE_NODRAW")) session.world().draw_enabled = false;
+  // Nothing here looks at a frame, and drawing changes nothing of the story: the draw phase is
+  // a third of a step's time and most of the pages a snapshot's child would write.
+  session.world().draw_enabled = false;
   int fd = connect_to(sh.socket_path);
   if (fd < 0 || !send_msg(fd, json{{"op", "hello"}, {"pid", ::getpid()}, {"job", job}})) ::_exit(1);
   bool ok = false;
@@ -759,8 +760,7 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
     }
   }
   std::fprintf(stderr, "\n");
-  for (auto& [d, v] : fork_by_depth)
-    std::fprintf(stderr, "depth %d: %d forks, %.2f ms\n", d, v.first, v.second / v.first);
+  for (auto& [d, v] : fork_by_depth) res.fork_ms_by_depth[d] = v.second / v.first;
   res.peak_memory_mb = std::max(res.peak_memory_mb, group_memory_mb(root_pid));
   // Everything still alive ends now.
   for (auto& [fd, c] : conns) {

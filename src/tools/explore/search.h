@@ -47,6 +47,9 @@ struct SearchResult {
   std::string stopped;    // why it stopped early
   int peak_holders = 0;
   double fork_ms = 0;
+  // Mean time of a fork, from the snapshot's call to the child's first step, by the depth of
+  // the state forked: the kernel copies every mapping's chain of ancestors, so deeper costs more.
+  std::map<int, double> fork_ms_by_depth;
   double peak_memory_mb = 0;  // the most the snapshots used together (proportional set size)  //
                               // mean time from asking for an action to its child saying hello
   std::string start_error;
