@@ -5,7 +5,13 @@
 // reports its state key to the coordinator (this process) over a Unix socket. A new key keeps
 // the child as the snapshot of the new state; a known one ends it. The search goes layer by
 // layer, so the first path to a state is a shortest one, and its script is exactly what the
-// children played, one action after another. A child that crashes, ends with an error or never
+// children played, one action after another. Most actions change nothing of the story (a look,
+// a hint, a locked door): the child that played one is then as good a copy of the state as its
+// snapshot, and plays the state's next action itself instead of a fresh fork; the script of what
+// it finds keeps the actions it played before, so that it stays exactly what was played.
+// Forks are most of the cost (the kernel copies each mapping with its chain of ancestors), so
+// the actions that usually change nothing go first, and the jobs go to different states: one
+// snapshot forks its children one after another. A child that crashes, ends with an error or never
 // becomes idle is reported with its path, and the rest goes on; the budget ends everything.
 // When more snapshots would be alive than the cap allows, new states wait as scripts and are
 // played again from the start snapshot when their turn comes.
@@ -299,8 +305,7 @@ bool play_start(Driver& d, const Options& o) {
   if (started) session.guarded([&] { ok = play_start(driver, o); });
   json reply;
   const json result = result_of(driver, sh, ok);
-  if (!send_msg(fd, result) || !recv_msg(fd, reply) || reply.value("op", "") != "keep")
-    ::_exit(0);
+  if (!send_msg(fd, result) || !recv_msg(fd, reply) || reply.value("op", "") != "keep") ::_exit(0);
   held_key = result.value("key", "");
   driver.take_script();
   driver.clear_observation();
@@ -403,7 +408,7 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
   ::prctl(PR_SET_CHILD_SUBREAPER, 1);  // snapshots whose parent ended are reaped here
 
   std::vector<Job> jobs;
-  std::set<int> running;  // jobs asked for and not yet answered
+  std::set<int> running;      // jobs asked for and not yet answered
   std::map<int, Conn> conns;  // by fd
   std::unordered_map<std::string, int> by_key;
   std::map<int, int> holder_fd;          // state -> fd of its snapshot
@@ -498,6 +503,8 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
     const Job job = jobs[j];  // a copy: a job this one hands on to is added to the list
     std::vector<std::string> script = job.prefix;
     const std::vector<std::string> own = m.value("script", std::vector<std::string>{});
+    if (!job.prefix.empty() && job.from >= 0 && job.action >= 0)
+      script.push_back("# then " + res.states[job.from].actions[job.action]);
     script.insert(script.end(), own.begin(), own.end());
     const std::string problem = m.value("problem", "");
     Observation seen = Observation::from_json(m.value("seen", json::object()));
@@ -547,10 +554,10 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
           next.pid = jobs[j].pid;
           next.hello = true;
           next.started = Clock::now();
-          next.prefix = script;
-          next.prefix.insert(next.prefix.begin() + static_cast<long>(jobs[j].prefix.size()),
-                             "# " + res.states[job.from].actions[job.action] +
-                                 " (changes nothing)");
+          next.prefix = job.prefix;
+          next.prefix.push_back("# " + res.states[job.from].actions[job.action] +
+                                " (changes nothing)");
+          next.prefix.insert(next.prefix.end(), own.begin(), own.end());
           ++res.continued;
         }
       } else {
@@ -679,7 +686,8 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
       std::vector<double> stays(acts.size());
       for (size_t i = 0; i < acts.size(); ++i) {
         auto it = stay_rate.find(res.states[s].actions[i]);
-        stays[i] = it == stay_rate.end() ? 0.5 : (it->second.second + 0.5) / (it->second.first + 1.0);
+        stays[i] =
+            it == stay_rate.end() ? 0.5 : (it->second.second + 0.5) / (it->second.first + 1.0);
       }
       std::stable_sort(acts.begin(), acts.end(), [&](int a, int b) { return stays[a] > stays[b]; });
       if (acts.empty()) {
