@@ -234,7 +234,7 @@ void write_report(const SearchResult& r, const ContentFacts& /*facts*/, const Fi
   for (const EndingResult& e : fi.endings) {
     json je{{"id", e.id}, {"reached", e.reached}};
     if (e.state >= 0) {
-      const auto lines = path_script(r, e.state);
+      const auto lines = best_script(r, e.state);
       const std::string file = "endings/" + e.id.substr(0, e.id.find(':')) + "_" +
                                e.id.substr(e.id.find(':') + 1) + ".replay";
       save(file, script_text(lines, "The shortest way to the ending " + e.id, o));
@@ -257,7 +257,7 @@ void write_report(const SearchResult& r, const ContentFacts& /*facts*/, const Fi
   int n = 0;
   for (const DeadEnd& d : fi.dead_ends) {
     const std::string file = "dead_ends/" + std::to_string(++n) + ".replay";
-    save(file, script_text(path_script(r, d.state), "A dead end, sealed by: " + d.action, o));
+    save(file, script_text(best_script(r, d.state), "A dead end, sealed by: " + d.action, o));
     j["dead_ends"].push_back({{"room", d.room},
                               {"sealed_by", d.action},
                               {"actions", actions_in(r, d.state)},

@@ -367,6 +367,37 @@ std::vector<std::string> path_script(const SearchResult& r, int state) {
   return out;
 }
 
+std::vector<std::string> without_idle_actions(const std::vector<std::string>& lines) {
+  static const std::string idle = " (changes nothing)", then = "# then ";
+  std::vector<std::string> out;
+  bool skipping = false;
+  for (const std::string& l : lines) {
+    if (l.size() > idle.size() && l[0] == '#' &&
+        l.compare(l.size() - idle.size(), idle.size(), idle) == 0) {
+      skipping = true;
+    } else if (l.rfind(then, 0) == 0) {
+      skipping = false;
+    } else if (!skipping) {
+      out.push_back(l);
+    }
+  }
+  return out;
+}
+
+// The script of a state as the start snapshot plays it: without the start's own lines, which
+// that snapshot has played already.
+std::vector<std::string> script_from_start_state(const SearchResult& r, int state) {
+  std::vector<std::string> lines = path_script(r, state);
+  const size_t own = 1 + (r.states.empty() ? 0 : r.states[0].script.size());
+  lines.erase(lines.begin(), lines.begin() + static_cast<long>(std::min(own, lines.size())));
+  return lines;
+}
+
+std::vector<std::string> best_script(const SearchResult& r, int state) {
+  auto it = r.clean_scripts.find(state);
+  return it != r.clean_scripts.end() ? it->second : path_script(r, state);
+}
+
 int path_length(const SearchResult& r, int state) {
   return r.states[state].depth;
 }
@@ -667,7 +698,7 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
         layer.pop_front();
         const int j = new_job(-1, -1);
         jobs[j].revive = s;
-        json m{{"op", "revive"}, {"job", j}, {"script", path_script(res, s)}};
+        json m{{"op", "revive"}, {"job", j}, {"script", script_from_start_state(res, s)}};
         send_msg(seed_fd, m);
         continue;
       }
@@ -770,6 +801,54 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
   std::fprintf(stderr, "\n");
   for (auto& [d, v] : fork_by_depth) res.fork_ms_by_depth[d] = v.second / v.first;
   res.peak_memory_mb = std::max(res.peak_memory_mb, group_memory_mb(root_pid));
+  // The shortest way to each ending may hold actions that changed nothing, played by a child on
+  // its way: the start snapshot plays it again without them, and where that leads to the same
+  // state with the same ending on screen, the clean script is the one reported.
+  if (res.complete && seed_fd >= 0) {
+    std::map<std::string, int> shortest;  // ending -> state
+    for (const State& st : res.states)
+      for (const std::string& e : st.seen.endings) {
+        auto it = shortest.find(e);
+        if (it == shortest.end() || st.depth < res.states[it->second].depth) shortest[e] = st.id;
+      }
+    std::set<int> targets;
+    for (const auto& [e, s] : shortest) targets.insert(s);
+    for (const int s : targets) {
+      const std::vector<std::string> full = script_from_start_state(res, s);
+      const std::vector<std::string> clean = without_idle_actions(full);
+      if (clean.size() == full.size()) continue;
+      const double left = o.budget - elapsed();
+      if (left < 1) break;
+      const int j = new_job(-1, -1);
+      jobs[j].revive = s;
+      if (!send_msg(seed_fd, json{{"op", "revive"}, {"job", j}, {"script", clean}})) break;
+      pollfd p{lfd, POLLIN, 0};
+      if (::poll(&p, 1, static_cast<int>(std::min(left, 120.0) * 1000)) <= 0) break;
+      const int cfd = ::accept4(lfd, nullptr, nullptr, SOCK_CLOEXEC);
+      json hello, m;
+      pollfd q{cfd, POLLIN, 0};
+      const bool answered = cfd >= 0 && recv_msg(cfd, hello) && hello.value("job", -1) == j &&
+                            ::poll(&q, 1, static_cast<int>(std::min(left, 120.0) * 1000)) > 0 &&
+                            recv_msg(cfd, m);
+      if (answered) {
+        send_msg(cfd, json{{"op", "drop"}});
+        const Observation seen = Observation::from_json(m.value("seen", json::object()));
+        bool same = !m.contains("problem") && m.value("key", "") == res.states[s].key;
+        for (const std::string& e : res.states[s].seen.endings)
+          same = same && seen.endings.count(e);
+        if (same) {
+          // As reported: from the very start, the start's own lines first.
+          std::vector<std::string> whole = path_script(res, 0);
+          whole.insert(whole.end(), clean.begin(), clean.end());
+          res.clean_scripts[s] = whole;
+        }
+      }
+      if (cfd >= 0) ::close(cfd);
+      running.erase(j);
+      --in_flight;
+      if (!answered) break;
+    }
+  }
   // Everything still alive ends now.
   for (auto& [fd, c] : conns) {
     send_msg(fd, json{{"op", "quit"}});

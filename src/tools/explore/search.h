@@ -53,6 +53,9 @@ struct SearchResult {
   double peak_memory_mb = 0;  // the most the snapshots used together (proportional set size)  //
                               // mean time from asking for an action to its child saying hello
   std::string start_error;
+  // Scripts of ending states played again without the actions that changed nothing on the way,
+  // kept where they led to the same state and the same ending.
+  std::map<int, std::vector<std::string>> clean_scripts;
 };
 
 // Runs the search from a new game (or the saved game in options.from) in the data folder.
@@ -61,5 +64,9 @@ SearchResult search(const Options& options, const ContentFacts& facts);
 // The script of a state from the start: every action on the way, in order.
 std::vector<std::string> path_script(const SearchResult& r, int state);
 int path_length(const SearchResult& r, int state);
+// The script to show for a state: its clean script where one was checked, else path_script.
+std::vector<std::string> best_script(const SearchResult& r, int state);
+// A script without the actions that changed nothing ("# ... (changes nothing)" up to "# then").
+std::vector<std::string> without_idle_actions(const std::vector<std::string>& lines);
 
 }  // namespace gloam::explore
