@@ -643,7 +643,10 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
   double last_progress = 0, last_memory = -1;
   while (!stop) {
     const double now = elapsed();
-    if (now > o.budget) {
+    // Once an ending is reached, the last seconds of the budget are kept for playing the ways
+    // to the endings again without what changed nothing (below).
+    const double reserve = res.seen.endings.empty() ? 0 : std::min(15.0, 0.05 * o.budget);
+    if (now > o.budget - reserve) {
       res.stopped = "the budget of " + number_to_text(o.budget) + " seconds ran out";
       break;
     }
@@ -804,7 +807,7 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
   // The shortest way to each ending may hold actions that changed nothing, played by a child on
   // its way: the start snapshot plays it again without them, and where that leads to the same
   // state with the same ending on screen, the clean script is the one reported.
-  if (res.complete && seed_fd >= 0) {
+  if (seed_fd >= 0) {
     std::map<std::string, int> shortest;  // ending -> state
     for (const State& st : res.states)
       for (const std::string& e : st.seen.endings) {
@@ -822,14 +825,21 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
       const int j = new_job(-1, -1);
       jobs[j].revive = s;
       if (!send_msg(seed_fd, json{{"op", "revive"}, {"job", j}, {"script", clean}})) break;
-      pollfd p{lfd, POLLIN, 0};
-      if (::poll(&p, 1, static_cast<int>(std::min(left, 120.0) * 1000)) <= 0) break;
-      const int cfd = ::accept4(lfd, nullptr, nullptr, SOCK_CLOEXEC);
+      // Children of actions still running when the budget ran out may call in first: they are
+      // sent away (a closed connection ends them).
+      const int wait_ms = static_cast<int>(std::min(left, 120.0) * 1000);
+      int cfd = -1;
       json hello, m;
+      for (;;) {
+        pollfd p{lfd, POLLIN, 0};
+        if (o.budget - elapsed() <= 0 || ::poll(&p, 1, wait_ms) <= 0) break;
+        cfd = ::accept4(lfd, nullptr, nullptr, SOCK_CLOEXEC);
+        if (cfd >= 0 && recv_msg(cfd, hello) && hello.value("job", -1) == j) break;
+        if (cfd >= 0) ::close(cfd);
+        cfd = -1;
+      }
       pollfd q{cfd, POLLIN, 0};
-      const bool answered = cfd >= 0 && recv_msg(cfd, hello) && hello.value("job", -1) == j &&
-                            ::poll(&q, 1, static_cast<int>(std::min(left, 120.0) * 1000)) > 0 &&
-                            recv_msg(cfd, m);
+      const bool answered = cfd >= 0 && ::poll(&q, 1, wait_ms) > 0 && recv_msg(cfd, m);
       if (answered) {
         send_msg(cfd, json{{"op", "drop"}});
         const Observation seen = Observation::from_json(m.value("seen", json::object()));
