@@ -839,7 +839,8 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
         cfd = -1;
       }
       pollfd q{cfd, POLLIN, 0};
-      const bool answered = cfd >= 0 && ::poll(&q, 1, wait_ms) > 0 && recv_msg(cfd, m);
+      const int rest_ms = static_cast<int>(std::max(0.0, o.budget - elapsed()) * 1000);
+      const bool answered = cfd >= 0 && ::poll(&q, 1, rest_ms) > 0 && recv_msg(cfd, m);
       if (answered) {
         send_msg(cfd, json{{"op", "drop"}});
         const Observation seen = Observation::from_json(m.value("seen", json::object()));
