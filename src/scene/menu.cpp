@@ -1,5 +1,6 @@
 // oMenu: the action menu a hotspot with a title opens. Up to three labels on leader lines fan out
 // to the right of a shaded disc; an entry is chosen by releasing the left button over its label.
+#include <algorithm>
 #include <string>
 
 #include "content/value.h"
@@ -29,12 +30,56 @@ constexpr double DISC_RADIUS = 15;
 // In front of the room's hotspots and of the controller's darkness and inventory layers.
 constexpr double MENU_DEPTH = -10001;
 
+platform::TextStyle label_style(int color) {
+  platform::TextStyle style;
+  style.font = font_named("font_menu");
+  style.valign = platform::VAlign::Middle;
+  style.color = color;
+  style.xscale = style.yscale = ui_scale();
+  return style;
+}
+
 // A larger interface enlarges the menu about its centre: lines, labels and their boxes alike.
 void draw_leader(platform::Renderer& r, const UiScale& u, const MenuRowLayout& row, int color) {
   const double x = u.ax, y = u.ay;
   r.line(x, y, u.x(x + row.bend_x), u.y(y + row.bend_y), 2, color, 1);
   r.line(u.x(x + row.bend_x), u.y(y + row.bend_y), u.x(x + row.end_x), u.y(y + row.end_y), 2, color,
          1);
+}
+
+struct Extent {
+  double left, top, right, bottom;
+};
+
+// What the menu covers about its centre as drawn (u): the disc, and each shown label's box and
+// text with its shadow, whichever reaches further.
+Extent menu_extent(const oMenu& m, const UiScale& u, platform::Renderer* r) {
+  const double disc = u.len(DISC_RADIUS * G().SCALE);
+  Extent e{u.ax - disc, u.ay - disc, u.ax + disc, u.ay + disc};
+  const platform::TextStyle style = label_style(0);
+  for (int row = 1; row <= 3; ++row) {
+    const std::string& label = m.command[row][1];
+    if (label.empty()) continue;
+    const double lx = u.x(u.ax + ROWS[row].label_x), ly = u.y(u.ay + ROWS[row].label_y);
+    double w = u.len(LABEL_HIT_W), half_h = u.len(LABEL_HIT_HALF_H);
+    if (r) {
+      w = std::max(w, r->text_width(label, style) * style.xscale + 1);
+      half_h = std::max(half_h, r->text_height(label, style) * style.yscale / 2 + 1);
+    }
+    e.left = std::min(e.left, lx);
+    e.right = std::max(e.right, lx + w);
+    e.top = std::min(e.top, ly - half_h);
+    e.bottom = std::max(e.bottom, ly + half_h);
+  }
+  return e;
+}
+
+// The least move along one axis that brings [lo, hi] inside [from, to]; a menu too large for the
+// view keeps its left (top) edge in it, where its labels begin.
+double shift_into(double lo, double hi, double from, double to) {
+  if (hi > to) return std::max(to - hi, from - lo);
+  if (lo < from) return from - lo;
+  return 0;
 }
 
 }  // namespace
@@ -79,11 +124,7 @@ int menu_draw(const oMenu& menu, double x, double y, const std::string& label) {
   }
   platform::Renderer* r = scene::renderer();
   if (!r) return 0;
-  platform::TextStyle style;
-  style.font = font_named("font_menu");
-  style.valign = platform::VAlign::Middle;
-  style.color = scene::BLACK;
-  style.xscale = style.yscale = s;
+  platform::TextStyle style = label_style(scene::BLACK);
   r->text(x + 1, y + 1, label, style);
   style.color = color;
   r->text(x, y, label, style);
@@ -92,21 +133,27 @@ int menu_draw(const oMenu& menu, double x, double y, const std::string& label) {
 
 // A chosen entry runs as the menu; its destruction takes effect after this frame's drawing, so
 // the rows after it and the disc are still drawn.
+// A menu opened near an edge of the view moves inside it by the least amount, as one piece:
+// disc, lines, labels and the boxes that take the releases.
 void oMenu::on_draw() {
   platform::Renderer* r = scene::renderer();
-  const UiScale u = ui_about(x, y);
+  const rt::World& w = rt::world();
+  const Extent e = menu_extent(*this, ui_about(x, y), r);
+  const double cx = x + shift_into(e.left, e.right, w.view_x, w.view_x + rt::World::view_w);
+  const double cy = y + shift_into(e.top, e.bottom, w.view_y, w.view_y + rt::World::view_h);
+  const UiScale u = ui_about(cx, cy);
   for (int row = 1; row <= 3; ++row) {
     const auto& entry = command[row];
     if (entry[1].empty()) continue;
     if (r) draw_leader(*r, u, ROWS[row], line_color);
-    if (!menu_draw(*this, u.x(x + ROWS[row].label_x), u.y(y + ROWS[row].label_y), entry[1]) ||
+    if (!menu_draw(*this, u.x(cx + ROWS[row].label_x), u.y(cy + ROWS[row].label_y), entry[1]) ||
         chosen_)
       continue;
     chosen_ = true;
     COMMAND(this, TRIGGER(this, entry[2]) ? entry[3] : entry[4]);
     rt::world().destroy(this);
   }
-  if (r) r->disc(x, y, u.len(DISC_RADIUS * G().SCALE), scene::ORANGE, scene::WHITE, 1, false);
+  if (r) r->disc(cx, cy, u.len(DISC_RADIUS * G().SCALE), scene::ORANGE, scene::WHITE, 1, false);
 }
 
 void oMenu::dump_fields(nlohmann::json& out) const {

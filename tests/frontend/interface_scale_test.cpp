@@ -137,6 +137,74 @@ TEST_F(InterfaceScale, ActionMenuLabelTakesReleasesWhereItIsDrawn) {
   }
 }
 
+// A hotspot at an edge of the view opens its menu there; the menu moves inside the view as one
+// piece, at the normal size as at the largest, and a release on each label where it is drawn
+// chooses it. The labels are measured as drawn: text from its anchor, scaled, with its shadow.
+TEST_F(InterfaceScale, ActionMenuNearAnEdgeStaysInTheViewAndTakesReleases) {
+  const struct {
+    double x, y;  // the hotspot, 100 × 100 from there
+    const char* where;
+  } spots[] = {{1820, 500, "at the right edge"},
+               {1820, 0, "in the top-right corner"},
+               {1820, 1060, "in the bottom-right corner"}};
+  const struct {
+    const char* label;
+    const char* effect;
+  } labels[] = {{"LOOK AT", "the rope's look text"},
+                {"PULL", "its command"},
+                {"DO NOTHING", "nothing but closing"}};
+  for (const auto& spot : spots) {
+    for (int sz : {0, 2}) {
+      SCOPED_TRACE(std::string(SIZES[sz]) + ", " + spot.where);
+      size(sz);
+      content("ward", room("Ward Night", json::array({{{"type", "OBJECT"},
+                                                       {"x", spot.x},
+                                                       {"y", spot.y},
+                                                       {"sprite", "hotspot"},
+                                                       {"item", 20},
+                                                       {"title", "PULL"},
+                                                       {"command", "fase=9,1"}}})));
+      const std::string open = "mouse " + std::to_string(spot.x + 30) + " " +
+                               std::to_string(spot.y + 10) + "\nclick\nstep 2\n";
+      test::ReplayResult shown = in_ward(open + "mouse 960 540\nstep\ndump draws\n");
+      ASSERT_FALSE(shown.dumps.empty()) << shown.describe();
+      ASSERT_EQ(of_kind(shown.last(), "oMenu").size(), 1u);
+      const double s = sz == 2 ? 1.5 : 1;
+      std::vector<json> discs;  // the menu's own, among the HUD's
+      for (const json& d : draws_of(shown.last(), "disc"))
+        if (d["r"] == 15 * s) discs.push_back(d);
+      ASSERT_EQ(discs.size(), 1u);
+      for (const auto& l : labels) {
+        SCOPED_TRACE(l.label);
+        const std::vector<json> drawn = draws_of(shown.last(), "text", l.label);
+        ASSERT_EQ(drawn.size(), 2u) << "the label and its shadow";
+        for (const json& t : drawn) {
+          const double x = t["x"], y = t["y"], w = t["w"].get<double>() * t["xscale"].get<double>(),
+                       half_h = t["h"].get<double>() * t["yscale"].get<double>() / 2;
+          EXPECT_GE(x, 0);
+          EXPECT_LE(x + w, 1920);
+          EXPECT_GE(y - half_h, 0);
+          EXPECT_LE(y + half_h, 1080);
+        }
+        // The label keeps its place in the menu: its anchor lies as far from the disc as ever.
+        const json& label = drawn[1];
+        const double off = std::string(l.label) == "LOOK AT" ? 20 : l.label[0] == 'P' ? 60 : 120;
+        EXPECT_DOUBLE_EQ(label["x"].get<double>() - discs[0]["x"].get<double>(), off * s);
+
+        test::ReplayResult chose =
+            in_ward(open + "mouse " + std::to_string(label["x"].get<double>() + 10) + " " +
+                    std::to_string(label["y"].get<double>()) +
+                    "\npress left\nstep\nrelease left\nstep 2\ndump\n");
+        ASSERT_FALSE(chose.dumps.empty()) << chose.describe();
+        const json& d = chose.last();
+        EXPECT_TRUE(of_kind(d, "oMenu").empty()) << "the menu closes on " << l.effect;
+        EXPECT_EQ(d["globals"]["FASE"][9], std::string(l.label) == "PULL" ? 1 : 0);
+        EXPECT_EQ(!d["dialog"].is_null(), std::string(l.label) == "LOOK AT");
+      }
+    }
+  }
+}
+
 // Changed in the settings room: applied at once (the buttons grow), written at once and read at
 // the next start. A value the game has no size for gives the normal size; a file of an older
 // version that said "large_text=1" starts large, and that key is kept in step.
