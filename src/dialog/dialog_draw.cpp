@@ -81,14 +81,30 @@ void box(const Frame& f, const oDialog& d, double x1, double y1, double x2, doub
   f.r.rect(x1 + 1, y1 + 1, x2 - 1, y2 - 1, d.color2, 0.5, true);
 }
 
+// The info box (below) and the mood box (above it) stand in a column at the view's left. A larger
+// interface enlarges the column about its left edge at 500 down: at the largest it reaches from
+// 20 below the view's top to 20 above the text box, the gap between the boxes growing with them.
+constexpr double SIDE_LEFT = 110, SIDE_AY = 500;
+
+UiScale side_scale(const Frame& f) {
+  return ui_about(f.x + SIDE_LEFT, f.y + SIDE_AY);
+}
+
+// A text of a side box at the column's size: wrapped to the same width in the box.
+void side_size(platform::TextStyle& st, const UiScale& u) {
+  st.xscale = st.yscale = u.s;
+}
+
 void info_box(const Frame& f, const oDialog& d) {
   if (d.CHOICE_info.empty()) return;
-  const double bx = f.x + 110, by = f.y + 360;
-  box(f, d, bx, by, bx + 320, by + 300);
+  const UiScale u = side_scale(f);
+  const double bx = f.x + SIDE_LEFT, by = f.y + 360;
+  box(f, d, u.x(bx), u.y(by), u.x(bx + 320), u.y(by + 300));
   platform::TextStyle st = style(f, "font_submenu", d.color);
   st.wrap_width = 304;
   st.line_sep = d.font_size;
-  f.r.text(bx + 8, by + 8, shown(f, st, d.CHOICE_info), st);
+  side_size(st, u);
+  f.r.text(u.x(bx + 8), u.y(by + 8), shown(f, st, d.CHOICE_info), st);
 }
 
 int mood_color(double mood) {
@@ -100,25 +116,29 @@ int mood_color(double mood) {
 // The speaker's name, how they feel in a word and a row of seven pips (one per mood, lit up to
 // theirs, in the mood's colour), and their state when they are not simply well.
 void mood_box(const Frame& f, const oDialog& d, const oDialogChar& c) {
-  const double left = f.x + 110, top = f.y + 180;
-  box(f, d, left, top, left + 320, top + 160);
+  const UiScale u = side_scale(f);
+  const double left = f.x + SIDE_LEFT, top = f.y + 180;
+  box(f, d, u.x(left), u.y(top), u.x(left + 320), u.y(top + 160));
   const int color = mood_color(c.mood);
   platform::TextStyle name = style(f, "font_default", WHITE);
-  f.r.text(left + 16, top + 14, shown(f, name, c.name), name);
+  side_size(name, u);
+  f.r.text(u.x(left + 16), u.y(top + 14), shown(f, name, c.name), name);
   platform::TextStyle mood = style(f, "font_submenu", color);
-  f.r.text(left + 16, top + 58, c.mood_name, mood);
+  side_size(mood, u);
+  f.r.text(u.x(left + 16), u.y(top + 58), c.mood_name, mood);
   constexpr int PIPS = 7;
   constexpr double PIP = 24, PIP_GAP = 10;
   const double pip_y = top + 96;
   for (int i = 0; i < PIPS; ++i) {
     const double px = left + 16 + i * (PIP + PIP_GAP);
-    f.r.rect(px, pip_y, px + PIP, pip_y + 10, i <= c.mood ? color : BLACK, i <= c.mood ? 1 : 0.6,
-             false);
-    f.r.rect(px, pip_y, px + PIP, pip_y + 10, d.color2, 0.8, true);
+    const double x1 = u.x(px), y1 = u.y(pip_y), x2 = u.x(px + PIP), y2 = u.y(pip_y + 10);
+    f.r.rect(x1, y1, x2, y2, i <= c.mood ? color : BLACK, i <= c.mood ? 1 : 0.6, false);
+    f.r.rect(x1, y1, x2, y2, d.color2, 0.8, true);
   }
   if (c.status.empty() || c.status == HEALTHY) return;
   platform::TextStyle state = style(f, "font_submenu", SILVER);
-  f.r.text(left + 16, top + 120, shown(f, state, c.status), state);
+  side_size(state, u);
+  f.r.text(u.x(left + 16), u.y(top + 120), shown(f, state, c.status), state);
 }
 
 void draw_conversation(const Frame& f, const oDialog& d) {

@@ -28,7 +28,15 @@ class InterfaceScale : public Game {
       node[k + ".name"] = names[i];
       node[k + ".command"] = "fase=" + std::to_string(i) + ",1";
     }
-    ASSERT_TRUE(data.content("dialogs/ward.json", json{{"nodes", json::array({node})}}.dump(1)));
+    const json spoken = {{"id", 2},
+                         {"text", "Still here."},
+                         {"char.1", "Ann"},
+                         {"char.active", 1},
+                         {"choice.1", 0},
+                         {"choice.1.name", "Go"},
+                         {"choice.1.info", "Out of the ward."}};
+    ASSERT_TRUE(
+        data.content("dialogs/ward.json", json{{"nodes", json::array({node, spoken})}}.dump(1)));
   }
   void config(const std::string& keys) {
     data.file("config.ini", "[CONFIG]\nvolume=1\nscreen_size=1\nscreen_full=1\n" + keys);
@@ -202,6 +210,47 @@ TEST_F(InterfaceScale, ActionMenuNearAnEdgeStaysInTheViewAndTakesReleases) {
         EXPECT_EQ(!d["dialog"].is_null(), std::string(l.label) == "LOOK AT");
       }
     }
+  }
+}
+
+// The mood box and the info box below it grow as a column about its left edge at 500 down: at the
+// largest the column reaches from 20 below the view's top to 20 above the text box (760).
+TEST_F(InterfaceScale, MoodAndInfoBoxesGrowInsideTheViewAboveTheTextBox) {
+  const struct {
+    int size;
+    double mood[4], info[4];  // left, top, right, bottom
+  } cases[] = {{0, {110, 180, 430, 340}, {110, 360, 430, 660}},
+               {1, {110, 100, 510, 300}, {110, 325, 510, 700}},
+               {2, {110, 20, 590, 260}, {110, 290, 590, 740}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(SIZES[c.size]);
+    size(c.size);
+    // The lone answer's plate lies about (960, 594) at the normal size, (960, 524) at the largest.
+    const double plate_y = c.size == 0 ? 594 : c.size == 1 ? 559 : 524;
+    test::ReplayResult r = in_ward("run dialog=show,2\nstep 120\nmouse 960 " +
+                                   std::to_string(plate_y) + "\nstep 3\ndump draws\n");
+    ASSERT_FALSE(r.dumps.empty()) << r.describe();
+    std::vector<json> boxes;  // the boxes' black fill, in drawing order: info, then mood
+    for (const json& d : draws_of(r.last(), "rect"))
+      if (d["color"] == 0 && d["alpha"] == 0.5 && d["outline"] == false) boxes.push_back(d);
+    ASSERT_EQ(boxes.size(), 2u);
+    const double* want[] = {c.info, c.mood};
+    for (int b = 0; b < 2; ++b) {
+      SCOPED_TRACE(b == 0 ? "info box" : "mood box");
+      EXPECT_DOUBLE_EQ(boxes[b]["x"].get<double>(), want[b][0]);
+      EXPECT_DOUBLE_EQ(boxes[b]["y"].get<double>(), want[b][1]);
+      EXPECT_DOUBLE_EQ(boxes[b]["x2"].get<double>(), want[b][2]);
+      EXPECT_DOUBLE_EQ(boxes[b]["y2"].get<double>(), want[b][3]);
+    }
+    const double s = c.size == 0 ? 1 : c.size == 1 ? 1.25 : 1.5;
+    const std::vector<json> info = draws_of(r.last(), "text", "Out of the ward.");
+    ASSERT_EQ(info.size(), 1u) << "the answer's info shows";
+    EXPECT_DOUBLE_EQ(info[0]["x"].get<double>(), c.info[0] + 8 * s);
+    EXPECT_DOUBLE_EQ(info[0]["y"].get<double>(), c.info[1] + 8 * s);
+    EXPECT_EQ(info[0]["xscale"], s) << "its text grows with its box";
+    const std::vector<json> mood = draws_of(r.last(), "text", "Relaxed");
+    ASSERT_EQ(mood.size(), 1u);
+    EXPECT_EQ(mood[0]["xscale"], s);
   }
 }
 
