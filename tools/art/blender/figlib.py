@@ -49,6 +49,12 @@ def reset(samples=24, seed=7):
     s.render.image_settings.color_depth = "8"
     s.render.image_settings.compression = 15
     s.render.use_stamp = False
+    # no render time, date or file name in the frames' PNG text chunks: the frames compare byte for byte
+    s.render.use_stamp_date = s.render.use_stamp_time = s.render.use_stamp_render_time = False
+    s.render.use_stamp_frame = s.render.use_stamp_scene = s.render.use_stamp_camera = False
+    s.render.use_stamp_filename = s.render.use_stamp_memory = s.render.use_stamp_hostname = False
+    s.render.use_stamp_lens = s.render.use_stamp_marker = s.render.use_stamp_frame_range = False
+    s.render.use_stamp_sequencer_strip = s.render.use_stamp_note = False
     s.render.threads_mode = "FIXED"
     s.render.threads = 4
     s.view_settings.view_transform = "Filmic"
@@ -283,8 +289,19 @@ def gauss(d2, s):
     return math.exp(-d2 / (2 * s * s))
 
 
+def settle_normals():
+    """Gives every mesh corner (split) normals, smooth across every edge, so that Cycles shades with
+    them rather than with Blender's vertex normals. Blender 3.4 sums the vertex normals from its
+    threads in whatever order they finish, so they change in the last bit from run to run and the
+    odd path, and a pixel, with them; the corner normals are summed one fan at a time, in order."""
+    for me in bpy.data.meshes:
+        me.use_auto_smooth = True
+        me.auto_smooth_angle = math.pi
+
+
 def render_to(path):
     s = bpy.context.scene
+    settle_normals()
     s.render.filepath = path
     os.makedirs(os.path.dirname(path), exist_ok=True)
     bpy.ops.render.render(write_still=True)
