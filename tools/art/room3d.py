@@ -144,10 +144,10 @@ class Room:
         self.lights.append((np.asarray(pos, np.float32), np.asarray(color, np.float32), power, haze))
 
     def poly(self, pts, color, emissive=None, tex=0.25, decal=None, name=None, spec=0.0, cull=True, glow=0.0,
-             shine=40.0):
+             shine=40):
         """glow: the surface also gives off this share of its own albedo (decal included), like a
         backlit sign, so its print stays legible where little light reaches it. shine: the sharpness
-        of the highlight (40 a worn gloss paint, some hundreds polished glass)."""
+        of the highlight, a whole power (40 a worn gloss paint, some hundreds polished glass)."""
         self.polys.append(dict(pts=np.asarray(pts, np.float32), color=np.asarray(color, np.float32),
                                emissive=None if emissive is None else np.asarray(emissive, np.float32),
                                tex=tex, decal=decal, name=name, spec=spec, cull=cull, glow=glow, shine=shine))
@@ -183,7 +183,7 @@ class Room:
         return (self.cx + self.f * d[0] / z, self.cy - self.f * d[1] / z)
 
     # -- shading
-    def shade(self, P, N, alb, t, spec=0.0, shine=40.0):
+    def shade(self, P, N, alb, t, spec=0.0, shine=40):
         col = alb * self.ambient[None, :]
         for lp, lc, pw, _ in self.lights:
             L = lp[None, :] - P
