@@ -1,14 +1,18 @@
 // Pieces shared by the front end's files; not part of its interface.
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "platform/files.h"
+#include "script/table.h"
 
 namespace gloam::frontend {
 
 // The play room shows the view from the room origin once config_apply has set it up.
 void start_play_room_view();
+// Pauses the countdown while the settings room is shown, and lets it go on after.
+void countdown_room_start();
 // Destroys every text button, runs the controller's room start again (the title room rebuilds
 // its buttons) and applies the settings: what a changed screen setting needs.
 void rebuild_and_apply();
@@ -20,8 +24,8 @@ void install_fullscreen_key();
 // The comfort settings' keys of "config.ini" (kept as they were when unusable or missing).
 void comfort_load(const platform::Ini& ini);
 void comfort_save(platform::Ini& ini);
-// "setting=<comfort key>[,<value>]"; false when the word names no comfort setting.
-bool comfort_statement(const std::string& name, const std::string& value);
+// The rows of "setting=<comfort key>[,<value>]", one per comfort key of the table.
+std::span<const StatementRow> comfort_rows();
 // The settings room's comfort buttons, made whenever the settings room starts.
 void comfort_room_start();
 // Makes the settings room's buttons again, when it is the room shown (after a change).

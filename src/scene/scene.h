@@ -109,6 +109,7 @@ class oMenuButton : public rt::Instance {
   int box = 1;    // 1: the sprite is drawn behind the label
   int aling = 1;  // 0 left, 1 centre, 2 right
   int enabled = 1;
+  double text_size = 1;  // the label's scale (a larger interface enlarges plate and label alike)
 
   void on_create() override;
   void on_hover() override;
@@ -117,9 +118,6 @@ class oMenuButton : public rt::Instance {
   void on_draw() override;
   void dump_fields(nlohmann::json& out) const override;
 };
-
-// True while a dialog is open (hotspots and arrows then ignore the pointer).
-bool dialog_exists();
 
 // Registers the scene kinds and the world-command statements.
 void install_scene();

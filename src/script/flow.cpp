@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controller/comfort.h"
 #include "controller/hooks.h"
 #include "controller/state.h"
 #include "platform/log.h"
 #include "runtime/world.h"
 #include "script/script_internal.h"
+#include "script/table.h"
 
 namespace gloam {
 namespace {
@@ -22,7 +24,7 @@ constexpr double MAX_TIMER_SECONDS = 1e9;
 
 // "if=<condition with @ for =>": stops the run when the condition fails.
 bool cmd_if(Statement& st) {
-  return TRIGGER(st.self, unescape_condition(st.params)) == 1;
+  return TRIGGER(st.self, unescape_condition(std::string(st.params))) == 1;
 }
 
 // "wait=<seconds>": the rest runs when alarm 1 fires, on behalf of the running instance.
@@ -44,7 +46,7 @@ bool cmd_timer(Statement& st) {
   double seconds = st.number(0);
   if (!std::isfinite(seconds)) seconds = MAX_TIMER_SECONDS;
   c->TIMER = std::clamp(seconds, -MAX_TIMER_SECONDS, MAX_TIMER_SECONDS);
-  c->TIMER_command = unescape_nested(st.field(1));
+  c->TIMER_command = unescape_nested(std::string(st.field(1)));
   c->alarm[TIMER_ALARM] = R;
   return true;
 }
@@ -83,10 +85,12 @@ void alarm_timer() {
 }
 
 // Draw-end: the seconds left, top left of the view, while a timer runs; it stands right of the
-// HUD's flashlight button (whose square is the view's top-left 120 pixels), not on it.
+// HUD's flashlight button (whose square is the view's top-left 120 pixels), not on it, and grows
+// with it about the corner. A paused countdown (its tick stopped, as in the settings room) shows
+// nothing.
 void draw_timer() {
   ControllerState* c = controller();
-  if (!c || !(c->TIMER > 0) || !rt::has_world()) return;
+  if (!c || !(c->TIMER > 0) || c->alarm[TIMER_ALARM] < 0 || !rt::has_world()) return;
   rt::World& w = rt::world();
   platform::Renderer* r = w.services().renderer;
   if (!r) return;
@@ -94,18 +98,31 @@ void draw_timer() {
   style.font = w.services().assets ? w.services().assets->font("font_lcd") : -1;
   style.color = 0xFFFFFF;
   style.alpha = 1;
-  r->text(w.view_x + TIMER_X, w.view_y + 30, timer_text(c->TIMER), style);
+  const UiScale u = ui_about(w.view_x, w.view_y);
+  style.xscale = style.yscale = u.s;
+  r->text(u.x(w.view_x + TIMER_X), u.y(w.view_y + 30), timer_text(c->TIMER), style);
 }
 
-struct StatementRow {
-  const char* keyword;
-  StatementHandler handler;
-};
+using namespace form;
+
+// ORDER: as the language lists them.
 constexpr StatementRow FLOW_STATEMENTS[] = {
-    {"if", cmd_if},
-    {"wait", cmd_wait},
-    {"timer", cmd_timer},
-    {"room.loaded", cmd_room_loaded},
+    {"if",
+     {1, 1, {F(K::Condition, "condition")}, FieldSplit::Whole},
+     cmd_if,
+     "tests a condition; stops the run when it fails"},
+    {"wait",
+     {1, 1, {F(K::Number, "seconds")}},
+     cmd_wait,
+     "pauses; the rest runs later as the running instance; always stops"},
+    {"timer",
+     {1, 2, {F(K::Number, "seconds"), F(K::Command, "command")}},
+     cmd_timer,
+     "starts the countdown timer, replacing a running one"},
+    {"room.loaded",
+     {0, 1, {F(K::Any, "anything")}, FieldSplit::Whole},
+     cmd_room_loaded,
+     "marks the room as loaded"},
 };
 
 }  // namespace
@@ -124,7 +141,7 @@ std::string timer_text(double seconds) {
 }
 
 void install_script() {
-  for (const StatementRow& r : FLOW_STATEMENTS) register_statement(r.keyword, r.handler);
+  register_statements(FLOW_STATEMENTS);
   script::register_condition_keys();
   set_alarm_handler(WAIT_ALARM, alarm_wait);
   set_alarm_handler(TIMER_ALARM, alarm_timer);

@@ -133,19 +133,19 @@ TEST_F(GlFinalPassTest, TexturesNotDrawnForAWhileAreReleased) {
   r().picture(room, 0, 0, 10, 10, 0, 0xFFFFFF, 1);
   r().sprite(grey_, 0, 100, 100, 1, 1, 0, 0xFFFFFF, 1);
   r().end_frame();
-  EXPECT_EQ(r().textures_held(), 1) << "the picture; the small sprite went onto the atlas";
+  EXPECT_EQ(r().textures_held(), 2) << "the picture and the sprite";
   for (int i = 0; i < 250; ++i) {
     r().begin_frame();
     r().sprite(grey_, 0, 100, 100, 1, 1, 0, 0xFFFFFF, 1);  // still drawn every frame
     r().end_frame();
   }
-  EXPECT_EQ(r().textures_held(), 0) << "the picture no frame drew went";
+  EXPECT_EQ(r().textures_held(), 1) << "the picture no frame drew went, the sprite stayed";
   r().begin_frame();
   r().picture(room, 0, 0, 10, 10, 0, 0xFFFFFF, 1);
   r().end_frame();
   grab();
   EXPECT_TRUE(near_rgb(px(20, 20), 0, 0, 255)) << "and loads again when drawn";
-  EXPECT_EQ(r().textures_held(), 1);
+  EXPECT_EQ(r().textures_held(), 2);
 }
 
 }  // namespace
