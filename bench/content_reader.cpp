@@ -10,6 +10,7 @@
 #include "content/reader.h"
 #include "content/scramble.h"
 #include "platform/log.h"
+#include "hex_floor.h"
 
 namespace {
 
@@ -54,22 +55,8 @@ void BM_CopyBytes(benchmark::State& state) {
 
 void BM_HexDecode(benchmark::State& state) {
   const std::string& in = scrambled_file();
-  unsigned char digit[256] = {};
-  for (int c = 0; c < 10; ++c) digit['0' + c] = static_cast<unsigned char>(c);
-  for (int c = 0; c < 6; ++c) digit['A' + c] = digit['a' + c] = static_cast<unsigned char>(10 + c);
   for (auto _ : state) {
-    std::string bytes(in.size() / 2, '\0');
-    size_t n = 0;
-    for (size_t i = 0; i + 1 < in.size();) {
-      if (in[i] == '\n') {
-        ++i;
-        continue;
-      }
-      bytes[n++] = static_cast<char>(digit[static_cast<unsigned char>(in[i])] << 4 |
-                                     digit[static_cast<unsigned char>(in[i + 1])]);
-      i += 2;
-    }
-    bytes.resize(n);
+    std::string bytes = bench::bare_hex_decode(in);
     benchmark::DoNotOptimize(bytes.data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * in.size()));

@@ -32,6 +32,7 @@
 #include "content/tree.h"
 #include "controller/state.h"
 #include "platform/log.h"
+#include "hex_floor.h"
 #include "script/script.h"
 
 namespace fs = std::filesystem;
@@ -350,34 +351,14 @@ std::string scrambled_file() {
 }
 
 // Hex digit values by character, as a plain decoder would keep them.
-struct HexTable {
-  unsigned char v[256] = {};
-  HexTable() {
-    for (int c = 0; c < 10; ++c) v['0' + c] = static_cast<unsigned char>(c);
-    for (int c = 0; c < 6; ++c) v['A' + c] = v['a' + c] = static_cast<unsigned char>(10 + c);
-  }
-};
-
 // Bytes per second of a plain hex decode and of the reader (decode + parse) on the same bytes.
 std::pair<double, double> reader_throughput() {
   const std::string in = scrambled_file();
   gloam::platform::log_quiet(true);
-  static const HexTable table;
   std::vector<double> hex, reader;
   for (int r = 0; r < RUNS * 3; ++r) {
     Clock::time_point t = Clock::now();
-    std::string bytes(in.size() / 2, '\0');
-    size_t n = 0;
-    for (size_t i = 0; i + 1 < in.size();) {
-      if (in[i] == '\n') {
-        ++i;
-        continue;
-      }
-      const auto hi = static_cast<unsigned char>(in[i]), lo = static_cast<unsigned char>(in[i + 1]);
-      bytes[n++] = static_cast<char>(table.v[hi] << 4 | table.v[lo]);
-      i += 2;
-    }
-    bytes.resize(n);
+    const std::string bytes = bench::bare_hex_decode(in);
     hex.push_back(static_cast<double>(in.size()) / seconds_since(t));
     if (bytes.empty()) std::puts("");
     t = Clock::now();

@@ -87,6 +87,15 @@ async function talk(b, touch) {
   }
 }
 
+// From the title: New Game, the corridor's opening lines, then the ward's door (the ward itself
+// may still be loading when this returns).
+async function towardTheWard(b) {
+  await press(b, false, 1568, 600);
+  await enter(b, 'corridor');
+  await talk(b, false);
+  await press(b, false, 620, 650);
+}
+
 function consoleErrors(b) {
   return b.console.filter((c) => c.level === 'error').map((c) => c.text);
 }
@@ -233,10 +242,7 @@ async function blockedPackage(url) {
     await b.recordNetwork(['*packs/ward.*']);
     await b.goto(url);
     await toTitle(b);
-    await press(b, false, 1568, 600);
-    await enter(b, 'corridor');
-    await talk(b, false);
-    await press(b, false, 620, 650);
+    await towardTheWard(b);
     await enter(b, 'ward');
     const notice = await b.waitFor('gloamPage.notices.find((n) => /could not be loaded/.test(n))', 20000, 'the notice');
     check('package blocked: the page names the room and the cause', /ward/.test(notice) && /connection failed|Failed|blocked/i.test(notice),
@@ -280,10 +286,7 @@ async function slowPackage(url) {
     const release = await b.holdRequests(['*packs/ward.*']);
     await b.goto(url);
     await toTitle(b);
-    await press(b, false, 1568, 600);
-    await enter(b, 'corridor');
-    await talk(b, false);
-    await press(b, false, 620, 650);
+    await towardTheWard(b);
     await waitStatus(b, (s) => s.waiting === 'ward', 'the wait for the ward', 20000);
     await sleep(800);
     const LOADING = `!document.getElementById('room-loading').classList.contains('hidden')`;
@@ -399,10 +402,7 @@ async function badInput(url, missingUrl) {
       };` });
     await b.goto(url);
     await toTitle(b);
-    await press(b, false, 1568, 600);
-    await enter(b, 'corridor');
-    await talk(b, false);
-    await press(b, false, 620, 650);
+    await towardTheWard(b);
     await enter(b, 'ward');
     await talk(b, false);
     await sleep(1000);

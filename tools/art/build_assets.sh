@@ -4,10 +4,25 @@
 # mode, no timestamps in the files. Installs its Debian packages first (tools/art/install-deps.sh).
 #   tools/art/build_assets.sh            build everything
 #   tools/art/build_assets.sh --verify   build twice and fail if any file differs
+#   tools/art/build_assets.sh --only SCRIPT [ARGS]   while working on one asset or group: rerun one
+#       generator of tools/art (e.g. "--only figures Edda", "--only rooms washroom", "--only figures
+#       quira"), then the manifest, ASSETS.md and the check, over the registry of the last full build
 set -eu
 cd "$(dirname "$0")/../.."
 PY=/usr/bin/python3
 tools/art/install-deps.sh
+
+if [ "${1:-}" = "--only" ]; then
+  [ $# -ge 2 ] || { echo "usage: build_assets.sh --only SCRIPT [ARGS]" >&2; exit 2; }
+  script=$2
+  shift 2
+  [ -f "tools/art/$script.py" ] || { echo "no generator tools/art/$script.py" >&2; exit 2; }
+  # the manifest is written from the registry of every asset: without a full build's registry it
+  # would list only the rebuilt ones
+  [ -f build/art_registry/.complete ] || { echo "--only needs one full build first" >&2; exit 1; }
+  (cd tools/art && $PY "$script.py" "$@" && $PY manifest.py && $PY docs.py && $PY check_assets.py)
+  exit 0
+fi
 
 build() {
   rm -rf build/art_registry build/art_blender
@@ -18,6 +33,7 @@ build() {
   (cd tools/art && $PY manifest.py)
   $PY tools/sound/speak_voices.py tools/sound/voices.json >/dev/null
   (cd tools/art && $PY docs.py && $PY check_assets.py)
+  touch build/art_registry/.complete
   tools/art/contact_sheet.sh
 }
 

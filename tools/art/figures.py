@@ -4,7 +4,8 @@ Runs the scripts in blender/ headless (Cycles on the CPU, four threads, fixed se
 counts), then assembles their frames into the game's strips with the same names, frame counts and
 origins as before, a touch of the film grain every picture carries, and the death's fade-out.
 
-Run: /usr/bin/python3 figures.py [people|worms ...]   (no argument: all)
+Run: /usr/bin/python3 figures.py [people|worms|quira|Hollis|Ada|Quira|Edda ...]   (no argument: all;
+a person's name renders and assembles only that person's strips)
 """
 import os
 import subprocess
@@ -58,8 +59,12 @@ def finish(frame, seed, grain=0.018):
 PEOPLE = ["Hollis", "Ada", "Quira", "Edda"]
 
 
+ONLY_PEOPLE = PEOPLE  # main() narrows it when people are named on the command line
+
+
 def people_jobs():
-    return [("people.py", os.path.join(WORK, name), name, view) for name in PEOPLE for view in ("front", "side", "close")]
+    return [("people.py", os.path.join(WORK, name), name, view) for name in ONLY_PEOPLE
+            for view in ("front", "side", "close")]
 
 
 # where the mouth frames were rendered (see MOUTH_BOX in blender/people.py)
@@ -90,7 +95,7 @@ def mouth_frames(d, name, view, seed):
 
 
 def people():
-    for name in PEOPLE:
+    for name in ONLY_PEOPLE:
         d = os.path.join(WORK, name)
         for view in ("front", "side"):
             frames = mouth_frames(d, name, view, 900)
@@ -166,7 +171,16 @@ JOBS = {"people": (people_jobs, people), "worms": (worms_jobs, worms), "quira": 
 
 
 def main(names):
-    names = names or list(JOBS)
+    global ONLY_PEOPLE
+    named = [n for n in names if n in PEOPLE]
+    unknown = [n for n in names if n not in PEOPLE and n not in JOBS]
+    if unknown:
+        raise SystemExit(f"unknown group or person: {' '.join(unknown)} (groups: {' '.join(JOBS)}; people: "
+                         f"{' '.join(PEOPLE)})")
+    if named:
+        ONLY_PEOPLE = named
+        names = [n for n in names if n in JOBS] + ["people"]
+    names = list(dict.fromkeys(names or list(JOBS)))
     render_all([j for n in names for j in JOBS[n][0]()])
     for n in names:
         JOBS[n][1]()

@@ -143,12 +143,14 @@ class Room:
     def light(self, pos, color, power, haze=1.0):
         self.lights.append((np.asarray(pos, np.float32), np.asarray(color, np.float32), power, haze))
 
-    def poly(self, pts, color, emissive=None, tex=0.25, decal=None, name=None, spec=0.0, cull=True, glow=0.0):
+    def poly(self, pts, color, emissive=None, tex=0.25, decal=None, name=None, spec=0.0, cull=True, glow=0.0,
+             shine=40):
         """glow: the surface also gives off this share of its own albedo (decal included), like a
-        backlit sign, so its print stays legible where little light reaches it."""
+        backlit sign, so its print stays legible where little light reaches it. shine: the sharpness
+        of the highlight, a whole power (40 a worn gloss paint, some hundreds polished glass)."""
         self.polys.append(dict(pts=np.asarray(pts, np.float32), color=np.asarray(color, np.float32),
                                emissive=None if emissive is None else np.asarray(emissive, np.float32),
-                               tex=tex, decal=decal, name=name, spec=spec, cull=cull, glow=glow))
+                               tex=tex, decal=decal, name=name, spec=spec, cull=cull, glow=glow, shine=shine))
 
     def box(self, x0, x1, y0, y1, z0, z1, color, name=None, tex=0.25, top=None, emissive=None):
         c = color
@@ -181,7 +183,7 @@ class Room:
         return (self.cx + self.f * d[0] / z, self.cy - self.f * d[1] / z)
 
     # -- shading
-    def shade(self, P, N, alb, t, spec=0.0):
+    def shade(self, P, N, alb, t, spec=0.0, shine=40):
         col = alb * self.ambient[None, :]
         for lp, lc, pw, _ in self.lights:
             L = lp[None, :] - P
@@ -196,7 +198,7 @@ class Room:
                 Hh = L * inv[:, None] + V
                 Hh = Hh / np.linalg.norm(Hh, axis=1, keepdims=True)
                 nh = np.abs(Hh @ N) if N.ndim == 1 else np.abs((Hh * N).sum(1))
-                col = col + lc[None, :] * (spec * fall * nh ** 40)[:, None]
+                col = col + lc[None, :] * (spec * fall * nh ** shine)[:, None]
         fc, fd = self.fog
         k = np.exp(-t / fd)[:, None]
         return col * k + fc[None, :] * (1 - k)
@@ -319,7 +321,7 @@ class Room:
             uu, vv = [P[:, k] for k in range(3) if k != ax]
             n = fbm(uu * 3.0, vv * 3.0, self.seed + 31, 4)
             alb = alb * (1 + p["tex"] * (n[:, None] - 0.5) * 2)
-        col = self.shade(P, N, np.clip(alb, 0, 4), t, spec=p["spec"])
+        col = self.shade(P, N, np.clip(alb, 0, 4), t, spec=p["spec"], shine=p["shine"])
         if p["emissive"] is not None:
             col = col + p["emissive"][None, :]
         if p["glow"] > 0:

@@ -141,8 +141,10 @@ def washroom():
     rm.light((0.5, 1.7, 4.0), (0.8, 0.85, 0.8), 0.8, haze=0)
     # mirror over three sinks on the back wall
     # an old mirror, its silver rotted black in blooms from the edges and the top left
-    S.quad_on(rm, "back", -1.5, 1.5, 1.15, 2.15, (0, 0, 0), decal=S.foxed_mirror_decal(200, 600, 309), tex=0.05,
-              spec=4.0)
+    # a bevelled nickel rim catches the light round the dark glass
+    S.quad_on(rm, "back", -1.53, 1.53, 1.12, 2.18, (0.3, 0.31, 0.3), tex=0.3, spec=0.8, shine=60)
+    S.quad_on(rm, "back", -1.5, 1.5, 1.15, 2.15, (0, 0, 0), inset=0.006, decal=S.foxed_mirror_decal(200, 600, 309), tex=0.05,
+              spec=1.1, shine=400)
     rm.note_box("mirror", S.wall_quad(rm, "back", -1.5, 1.5, 1.15, 2.15))
     for i, x in enumerate((-1.0, 0.0, 1.0)):
         rm.box(x - 0.3, x + 0.3, 0.78, 0.92, 5.1, 5.59, (0.75, 0.75, 0.7), tex=0.3)

@@ -5,7 +5,7 @@
 # washroom, the chained girl, the inventory and the title and settings screens.
 # Writes build/scenes/<name>.png at 1920 × 1080 and a labelled sheet build/scenes/scenes.jpg.
 # Needs `make build` first. Usage: tools/art/scene_screens.sh [OUT_DIR]; ONLY="cellar talk_hollis" takes
-# only those shots.
+# only those shots; ASSETS=DIR draws them with the assets in DIR instead of the built-in folder.
 set -eu
 cd "$(dirname "$0")/../.."
 OUT=$(realpath -m "${1:-build/scenes}")
@@ -27,7 +27,7 @@ $extra
 screenshot $OUT/$name.png
 SCRIPT
   SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=${LP_NUM_THREADS:-4} "$REPLAY" --data "$DATA/data" \
-    --render gl "$DATA/$name.replay" > "$DATA/$name.out" || { echo "$name: replay failed" >&2; tail -3 "$DATA/$name.out" >&2; exit 1; }
+    ${ASSETS:+--assets "$(realpath "$ASSETS")"} --render gl "$DATA/$name.replay" > "$DATA/$name.out" || { echo "$name: replay failed" >&2; tail -3 "$DATA/$name.out" >&2; exit 1; }
 }
 
 LIGHT='run item=global.add,1001

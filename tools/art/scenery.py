@@ -338,11 +338,15 @@ def stained_glass_decal(h, w, seed):
 
 
 def foxed_mirror_decal(h, w, seed):
-    """An old washroom mirror: grey silver with a cold sheen, its silvering rotted into black blooms
+    """An old washroom mirror: dark silvered glass with a cold sheen, its silvering rotted into black blooms
     that creep in from the edges and spread across the top left, a few cracks in the glass."""
     y, x = np.mgrid[0:h, 0:w].astype(np.float32)
     u, v = x / w, y / h
-    silver = np.dstack([0.17 + 0.06 * (1 - v), 0.19 + 0.06 * (1 - v), 0.2 + 0.07 * (1 - v)])
+    # the glass shows the dark room behind the player: little of the light falling on it is scattered
+    silver = np.dstack([0.085 + 0.035 * (1 - v), 0.095 + 0.04 * (1 - v), 0.105 + 0.045 * (1 - v)])
+    # two faint diagonal sheens, the room's last light caught in the glass
+    band = np.exp(-(((u - 0.35) - 0.5 * (v - 0.5)) / 0.05) ** 2) * 0.6 + np.exp(-(((u - 0.47) - 0.5 * (v - 0.5)) / 0.02) ** 2) * 0.4
+    silver = silver * (1 + 0.55 * band[..., None])
     n = R.fbm(u * 9, v * 3, seed, 5)
     edge = np.minimum(np.minimum(u, 1 - u) * w, np.minimum(v, 1 - v) * h) / 40
     creep = R.smoothstep(0.9, 0.15, edge) * 0.6
@@ -351,7 +355,7 @@ def foxed_mirror_decal(h, w, seed):
     rot = R.smoothstep(0.3, 0.5, rot)
     spots = R.smoothstep(0.74, 0.8, R.fbm(u * 60, v * 20, seed + 5, 3)) * 0.8
     dark = np.clip(rot + spots, 0, 1)
-    out = silver * (1 - dark[..., None]) + np.float32(0.025) * dark[..., None]
+    out = silver * (1 - dark[..., None]) + np.float32(0.012) * dark[..., None]
     # cracks: thin dark lines from one impact low on the right
     cm = C.line_mask(h, w, [(w * 0.72, h * 0.7), (w * 0.61, h * 0.2), (w * 0.57, 0)], 1.2)
     cm = np.maximum(cm, C.line_mask(h, w, [(w * 0.72, h * 0.7), (w * 0.86, h * 0.35), (w * 0.93, h * 0.05)], 1.0))

@@ -49,6 +49,12 @@ def reset(samples=24, seed=7):
     s.render.image_settings.color_depth = "8"
     s.render.image_settings.compression = 15
     s.render.use_stamp = False
+    # no render time, date or file name in the frames' PNG text chunks: the frames compare byte for byte
+    s.render.use_stamp_date = s.render.use_stamp_time = s.render.use_stamp_render_time = False
+    s.render.use_stamp_frame = s.render.use_stamp_scene = s.render.use_stamp_camera = False
+    s.render.use_stamp_filename = s.render.use_stamp_memory = s.render.use_stamp_hostname = False
+    s.render.use_stamp_lens = s.render.use_stamp_marker = s.render.use_stamp_frame_range = False
+    s.render.use_stamp_sequencer_strip = s.render.use_stamp_note = False
     s.render.threads_mode = "FIXED"
     s.render.threads = 4
     s.view_settings.view_transform = "Filmic"
@@ -283,8 +289,191 @@ def gauss(d2, s):
     return math.exp(-d2 / (2 * s * s))
 
 
+def settle_normals():
+    """Gives every mesh corner (split) normals, smooth across every edge, so that Cycles shades with
+    them rather than with Blender's vertex normals. Blender 3.4 sums the vertex normals from its
+    threads in whatever order they finish, so they change in the last bit from run to run and the
+    odd path, and a pixel, with them; the corner normals are summed one fan at a time, in order."""
+    for me in bpy.data.meshes:
+        me.use_auto_smooth = True
+        me.auto_smooth_angle = math.pi
+
+
 def render_to(path):
     s = bpy.context.scene
+    settle_normals()
     s.render.filepath = path
     os.makedirs(os.path.dirname(path), exist_ok=True)
     bpy.ops.render.render(write_still=True)
+
+
+# ---------------------------------------------------------------- skin, cloth and hair
+#
+# All patterns are in object coordinates (metres), so a figure's surface does not swim between its
+# frames, and every texture is procedural: nothing is read from disk and nothing depends on timing.
+
+def _node(nt, kind, **settings):
+    n = nt.nodes.new(kind)
+    for k, v in settings.items():
+        if k in n.inputs:
+            n.inputs[k].default_value = v
+        else:
+            setattr(n, k, v)
+    return n
+
+
+def _mix(nt, fac, a, b):
+    """A colour mix node: a where fac is 0, b where it is 1; a and b are colours or sockets."""
+    m = nt.nodes.new("ShaderNodeMixRGB")
+    for sock, v in ((m.inputs["Color1"], a), (m.inputs["Color2"], b)):
+        if isinstance(v, tuple):
+            sock.default_value = (*v, 1) if len(v) == 3 else v
+        else:
+            nt.links.new(v, sock)
+    if isinstance(fac, (int, float)):
+        m.inputs["Fac"].default_value = fac
+    else:
+        nt.links.new(fac, m.inputs["Fac"])
+    return m.outputs["Color"]
+
+
+def _scaled(nt, socket, k):
+    n = nt.nodes.new("ShaderNodeMath")
+    n.operation = "MULTIPLY"
+    n.use_clamp = True
+    nt.links.new(socket, n.inputs[0])
+    n.inputs[1].default_value = k
+    return n.outputs[0]
+
+
+def _bumps(nt, p, layers):
+    """Chains bump nodes: layers is a list of (height socket, strength, distance); the last one feeds
+    the principled node's normal."""
+    normal = None
+    for height, strength, distance in layers:
+        b = _node(nt, "ShaderNodeBump", Strength=strength, Distance=distance)
+        nt.links.new(height, b.inputs["Height"])
+        if normal is not None:
+            nt.links.new(normal, b.inputs["Normal"])
+        normal = b.outputs["Normal"]
+    if normal is not None:
+        nt.links.new(normal, p.inputs["Normal"])
+
+
+def skin_material(name, color, age=0.0, pale=0.0):
+    """Skin: a warm, redder edge where it turns from the eye (light scattered out of it), a soft oily
+    sheen, a faint uneven flush and a fine, even grain. age (0..1) roughens it; pale (0..1) cools and thins the flush."""
+    m = bpy.data.materials.new(name)
+    m.use_nodes = True
+    nt = m.node_tree
+    p = nt.nodes["Principled BSDF"]
+    flush = (color[0] * 1.03, color[1] * (0.9 + 0.06 * pale), color[2] * (0.88 + 0.08 * pale))
+    under = (min(1.0, color[0] * 1.15), color[1] * 0.8, color[2] * 0.72)
+    tc = nt.nodes.new("ShaderNodeTexCoord")
+    big = _node(nt, "ShaderNodeTexNoise", Scale=28.0, Detail=3.0, Roughness=0.5)
+    fine = _node(nt, "ShaderNodeTexNoise", Scale=420.0, Detail=2.0, Roughness=0.6)
+    for n in (big, fine):
+        nt.links.new(tc.outputs["Object"], n.inputs["Vector"])
+    col = _mix(nt, _scaled(nt, big.outputs["Fac"], 0.55 - 0.25 * pale), color, flush)
+    col = _mix(nt, _scaled(nt, fine.outputs["Fac"], 0.18), col, tuple(c * 0.86 for c in color))
+    # the warm edge where light scatters out of the skin toward the eye, in the colour of the blood
+    # under it; Cycles' subsurface scattering speckles at our sample counts, so it is a shading term
+    edge = _node(nt, "ShaderNodeLayerWeight", Blend=0.35)
+    col = _mix(nt, _scaled(nt, edge.outputs["Facing"], 0.45 - 0.15 * pale), col, under)
+    nt.links.new(col, p.inputs["Base Color"])
+    p.inputs["Roughness"].default_value = 0.44 + 0.1 * age
+    p.inputs["Specular"].default_value = 0.36
+    p.inputs["Clearcoat"].default_value = 0.06
+    p.inputs["Clearcoat Roughness"].default_value = 0.35
+    _bumps(nt, p, [(fine.outputs["Fac"], 0.05 + 0.05 * age, 0.0008)])
+    return m
+
+
+def cloth_material(name, color, weave=2.6, twill=False, sheen=0.8, rough=0.88, creases=0.3, fleck=0.35):
+    """Woven cloth: threads of `weave` millimetres (a plain weave, or a diagonal twill), the soft
+    sheen of fibres at grazing angles, washed-out flecks and the large soft creases of cloth that has
+    been worn and sat in."""
+    m = bpy.data.materials.new(name)
+    m.use_nodes = True
+    nt = m.node_tree
+    p = nt.nodes["Principled BSDF"]
+    tc = nt.nodes.new("ShaderNodeTexCoord")
+    # a wave band's period is 2 pi / (20 scale) along an axis, 2 pi / (10 scale) diagonally
+    if twill:
+        w1 = _node(nt, "ShaderNodeTexWave", wave_type="BANDS", bands_direction="DIAGONAL",
+                   Scale=2 * math.pi / (10 * weave * 0.001), Distortion=0.6, Detail=1.0)
+        w2 = _node(nt, "ShaderNodeTexWave", wave_type="BANDS", bands_direction="Z",
+                   Scale=2 * math.pi / (20 * weave * 0.0005), Distortion=0.3, Detail=0.0)
+    else:
+        w1 = _node(nt, "ShaderNodeTexWave", wave_type="BANDS", bands_direction="X",
+                   Scale=2 * math.pi / (20 * weave * 0.001), Distortion=0.4, Detail=0.0)
+        w2 = _node(nt, "ShaderNodeTexWave", wave_type="BANDS", bands_direction="Z",
+                   Scale=2 * math.pi / (20 * weave * 0.001), Distortion=0.4, Detail=0.0)
+    mottle = _node(nt, "ShaderNodeTexNoise", Scale=16.0, Detail=5.0, Roughness=0.55)
+    crease = _node(nt, "ShaderNodeTexNoise", Scale=5.0, Detail=2.0, Distortion=1.2)
+    for n in (w1, w2, mottle, crease):
+        nt.links.new(tc.outputs["Object"], n.inputs["Vector"])
+    threads = nt.nodes.new("ShaderNodeMath")
+    threads.operation = "MULTIPLY"
+    nt.links.new(w1.outputs["Fac"], threads.inputs[0])
+    nt.links.new(w2.outputs["Fac"], threads.inputs[1])
+    col = _mix(nt, _scaled(nt, mottle.outputs["Fac"], fleck), color, tuple(c * 0.55 for c in color))
+    col = _mix(nt, _scaled(nt, threads.outputs[0], 0.35), tuple(c * 0.8 for c in color), col)
+    nt.links.new(col, p.inputs["Base Color"])
+    p.inputs["Roughness"].default_value = rough
+    p.inputs["Specular"].default_value = 0.18
+    p.inputs["Sheen"].default_value = sheen
+    p.inputs["Sheen Tint"].default_value = 0.6
+    _bumps(nt, p, [(crease.outputs["Fac"], creases, 0.03), (threads.outputs[0], 0.35, 0.0006)])
+    return m
+
+
+def hair_material(name, color, shine=0.5, strand=900.0, along="Z"):
+    """Hair as strands: fine streaks that run along the hair (`along`, an object axis), darker
+    between the locks, and an anisotropic highlight that lies across the strands like the sheen
+    round a head of real hair."""
+    m = bpy.data.materials.new(name)
+    m.use_nodes = True
+    nt = m.node_tree
+    p = nt.nodes["Principled BSDF"]
+    tc = nt.nodes.new("ShaderNodeTexCoord")
+    mp = nt.nodes.new("ShaderNodeMapping")
+    stretch = {"X": (0.03, 1.0, 1.0), "Y": (1.0, 0.03, 1.0), "Z": (1.0, 1.0, 0.03)}[along]
+    mp.inputs["Scale"].default_value = stretch
+    nt.links.new(tc.outputs["Object"], mp.inputs["Vector"])
+    strands = _node(nt, "ShaderNodeTexNoise", Scale=strand, Detail=3.0, Roughness=0.6)
+    locks = _node(nt, "ShaderNodeTexNoise", Scale=strand / 12, Detail=2.0, Roughness=0.5)
+    for n in (strands, locks):
+        nt.links.new(mp.outputs["Vector"], n.inputs["Vector"])
+    col = _mix(nt, _scaled(nt, strands.outputs["Fac"], 0.8), color, tuple(c * 0.35 for c in color))
+    col = _mix(nt, _scaled(nt, locks.outputs["Fac"], 0.6), col, tuple(min(1.0, c * 1.35 + 0.01) for c in color))
+    nt.links.new(col, p.inputs["Base Color"])
+    tan = nt.nodes.new("ShaderNodeTangent")
+    tan.direction_type = "RADIAL"
+    tan.axis = along
+    nt.links.new(tan.outputs["Tangent"], p.inputs["Tangent"])
+    # the tangents circle the axis, so they have no direction where the axis leaves the surface (the
+    # crown): there the highlight goes round and soft instead of gathering into a bright spot
+    geo = nt.nodes.new("ShaderNodeNewGeometry")
+    to_obj = nt.nodes.new("ShaderNodeVectorTransform")
+    to_obj.vector_type = "NORMAL"
+    to_obj.convert_from = "WORLD"
+    to_obj.convert_to = "OBJECT"
+    nt.links.new(geo.outputs["Normal"], to_obj.inputs["Vector"])
+    sep = nt.nodes.new("ShaderNodeSeparateXYZ")
+    nt.links.new(to_obj.outputs["Vector"], sep.inputs["Vector"])
+    axis = nt.nodes.new("ShaderNodeMath")
+    axis.operation = "ABSOLUTE"
+    nt.links.new(sep.outputs[along], axis.inputs[0])
+    fade = nt.nodes.new("ShaderNodeMapRange")
+    fade.inputs["From Min"].default_value = 0.55
+    fade.inputs["From Max"].default_value = 0.95
+    fade.inputs["To Min"].default_value = 0.85
+    fade.inputs["To Max"].default_value = 0.0
+    nt.links.new(axis.outputs[0], fade.inputs["Value"])
+    nt.links.new(fade.outputs["Result"], p.inputs["Anisotropic"])
+    p.inputs["Roughness"].default_value = 0.38
+    p.inputs["Specular"].default_value = shine
+    p.inputs["Specular Tint"].default_value = 0.4
+    _bumps(nt, p, [(strands.outputs["Fac"], 0.5, 0.0007)])
+    return m

@@ -247,7 +247,9 @@ def v_front(cloth, inner, bottom, top):
             if n.bl_idname == "ShaderNodeOutputMaterial":
                 continue
             c = g.nodes.new(n.bl_idname)
-            for attr in ("operation", "blend_type"):
+            for attr in ("operation", "blend_type", "use_clamp", "wave_type", "bands_direction", "direction_type",
+                         "axis", "vector_type", "subsurface_method", "distribution", "feature", "distance",
+                         "voronoi_dimensions", "noise_dimensions"):
                 if hasattr(n, attr):
                     setattr(c, attr, getattr(n, attr))
             for i, inp in enumerate(n.inputs):
@@ -257,12 +259,14 @@ def v_front(cloth, inner, bottom, top):
                     except (TypeError, AttributeError):
                         pass
             mapping[n.name] = c
+        def index(sockets, sock):  # sockets by place: a math node's two inputs share one name
+            return [x.identifier for x in sockets].index(sock.identifier)
         for l in src.node_tree.links:
+            out_sock = mapping[l.from_node.name].outputs[index(l.from_node.outputs, l.from_socket)]
             if l.to_node.bl_idname == "ShaderNodeOutputMaterial":
-                g.links.new(mapping[l.from_node.name].outputs[l.from_socket.identifier], go.inputs[0])
+                g.links.new(out_sock, go.inputs[0])
                 continue
-            g.links.new(mapping[l.from_node.name].outputs[l.from_socket.identifier],
-                        mapping[l.to_node.name].inputs[l.to_socket.identifier])
+            g.links.new(out_sock, mapping[l.to_node.name].inputs[index(l.to_node.inputs, l.to_socket)])
         groups.append(g)
     g1.node_tree = groups[0]
     g2 = nt.nodes.new("ShaderNodeGroup")
@@ -330,6 +334,27 @@ PEOPLE = {
 }
 
 
+# What each one's skin, clothes and hair are made of (see figlib's skin, cloth and hair materials).
+LOOKS = {
+    # weathered skin; a cotton-drill work coat (a tight twill) over a hand-knitted pullover
+    "Hollis": dict(age=1.0, pale=0.0, shine=0.35, strand=1400.0,
+                   coat=dict(weave=1.6, twill=True, sheen=0.5, rough=0.9, creases=0.35, fleck=0.45),
+                   inner=dict(weave=3.2, sheen=0.9, rough=0.95, creases=0.2, fleck=0.4)),
+    # a felted duffel coat and hood, a grey-brown jumper under it
+    "Ada": dict(age=0.0, pale=0.1, shine=0.5, strand=900.0,
+                coat=dict(weave=1.2, sheen=1.0, rough=0.92, creases=0.35, fleck=0.3),
+                inner=dict(weave=3.0, sheen=0.9, rough=0.95, creases=0.2, fleck=0.35)),
+    # pale, thin-skinned; a washed cotton-flannel nightgown
+    "Quira": dict(age=0.0, pale=1.0, shine=0.6, strand=900.0,
+                  coat=dict(weave=1.0, sheen=0.7, rough=0.9, creases=0.4, fleck=0.25),
+                  inner=dict(weave=1.0, sheen=0.7, rough=0.9, creases=0.4, fleck=0.25)),
+    # powdered, still; a navy wool-crepe dress
+    "Edda": dict(age=0.5, pale=0.6, shine=0.4, strand=1200.0,
+                 coat=dict(weave=1.2, twill=True, sheen=0.6, rough=0.85, creases=0.15, fleck=0.2),
+                 inner=dict(weave=1.2, twill=True, sheen=0.6, rough=0.85, creases=0.15, fleck=0.2)),
+}
+
+
 def shell(name, centre, radii, mat, front, back, width=1.2):
     """A cap of an ellipsoid from its crown down to a smooth edge: the edge lies `front` (a fraction of
     pi down from the crown) over the face and falls to `back` behind, easing between them over
@@ -350,18 +375,15 @@ def shell(name, centre, radii, mat, front, back, width=1.2):
 
 def person(name, mouth, view):
     p = PEOPLE[name]
-    skin = F.material("skin", p["skin"], rough=0.58, spec=0.3, noise=(70, 0.5, tuple(c * 0.7 for c in p["skin"])),
-                      bump=(380, 0.45 if p["wrinkles"] else 0.25))
+    look = LOOKS[name]
+    skin = F.skin_material("skin", p["skin"], age=look["age"], pale=look["pale"])
     mouth_mat = F.material("mouth", (0.05, 0.01, 0.01), rough=0.4)
-    lip = F.material("lip", (p["skin"][0] * 1.05, p["skin"][1] * 0.9, p["skin"][2] * 0.9), rough=0.4,
-                     noise=(80, 0.4, (0.3, 0.12, 0.1)), bump=(500, 0.2))
-    coat = F.material("coat", p["coat"], rough=0.85, spec=0.15, noise=(18, 0.7, tuple(c * 0.4 for c in p["coat"])),
-                      bump=(900, 0.5))
-    inner = F.material("inner", p["inner"], rough=0.95, spec=0.1, noise=(40, 0.5, tuple(c * 0.6 for c in p["inner"])),
-                       bump=(1400, 0.7))
-    hair = F.material("hair", p["hair"], rough=0.45 if p["style"] == "long" else 0.6,
-                      noise=(300, 0.6, tuple(c * 0.5 for c in p["hair"])), bump=(2500, 1.0))
-    brows = F.material("brows", p["brows"], rough=0.8, noise=(900, 0.6, (0.1, 0.1, 0.1)), bump=(3000, 1.0))
+    lip = F.material("lip", (p["skin"][0] * 1.05, p["skin"][1] * 0.82, p["skin"][2] * 0.82), rough=0.32, coat=0.25,
+                     noise=(80, 0.3, (0.3, 0.12, 0.1)), bump=(500, 0.1), sss=0.3)
+    coat = F.cloth_material("coat", p["coat"], **look["coat"])
+    inner = F.cloth_material("inner", p["inner"], **look["inner"])
+    hair = F.hair_material("hair", p["hair"], shine=look["shine"], strand=look["strand"])
+    brows = F.hair_material("brows", p["brows"], shine=0.3, strand=2600.0, along="X")
     brass = F.material("button", (0.25, 0.2, 0.12), rough=0.35, spec=0.5)
     eye = F.eye_material("eye", iris=p["iris"], sclera=(0.55, 0.47, 0.4) if name == "Hollis" else (0.6, 0.56, 0.52))
 
@@ -384,8 +406,8 @@ def person(name, mouth, view):
         for s in (-1, 1):
             parts.append(F.ellipsoid(f"temple{s}", (s * rx * 0.9, 0.03, hz + 0.03), (0.018, 0.06, 0.05), hair))
         parts.append(F.ellipsoid("nape", (0, 0.05, hz + 0.02), (0.07, 0.06, 0.07), hair))
-        tweed = F.material("tweed", (0.16, 0.15, 0.12), rough=0.9, spec=0.1, noise=(120, 0.8, (0.05, 0.05, 0.04)),
-                           bump=(1600, 0.8))
+        tweed = F.cloth_material("tweed", (0.16, 0.15, 0.12), weave=2.0, twill=True, sheen=0.6, rough=0.92,
+                                 creases=0.15, fleck=0.8)
         parts.append(F.ellipsoid("cap", (0, 0.012, hz + 0.068), (0.094, 0.112, 0.052), tweed, rot=(-0.12, 0, 0)))
         parts.append(F.ellipsoid("peak", (0, -0.088, hz + 0.066), (0.082, 0.045, 0.009), tweed, rot=(0.18, 0, 0)))
     elif style == "hood":
@@ -411,7 +433,8 @@ def person(name, mouth, view):
                                             (s * rx * 0.92, -ry * 0.72, hz - 0.12), (s * rx * 1.0, -ry * 0.8, hz - 0.3)],
                               [0.02, 0.022, 0.02, 0.012], hair))
     elif style == "veil":
-        white = F.material("starch", (0.78, 0.77, 0.72), rough=0.7, noise=(60, 0.25, (0.6, 0.6, 0.56)), bump=(200, 0.2))
+        white = F.cloth_material("starch", (0.78, 0.77, 0.72), weave=0.8, sheen=0.3, rough=0.7, creases=0.12,
+                                 fleck=0.2)
         parts.append(shell("band", (0, 0.0, hz + 0.012), (rx * 1.1, ry * 1.08, rz * 1.06), white, 0.22, 0.7, 1.2))
 
         def veil(i, j):
@@ -428,7 +451,8 @@ def person(name, mouth, view):
     parts.append(torso("coat", p, coat, inner, p["height"] * 0.32, neck_top - 0.015))
     ring = [(math.sin(a) * 0.066 * rx / 0.09, 0.012 - math.cos(a) * 0.062 * rx / 0.09, neck_top - 0.06 + 0.018 * math.cos(a))
             for a in [2 * math.pi * k / 24 for k in range(25)]]
-    collar = F.material("collar", (0.78, 0.77, 0.72), rough=0.7) if style == "veil" else coat
+    collar = F.cloth_material("collar", (0.78, 0.77, 0.72), weave=0.8, sheen=0.3, rough=0.7, creases=0.05,
+                              fleck=0.2) if style == "veil" else coat
     parts.append(tube("collar", ring, [0.016] * 25, collar, segs=10))
     sh = p["shoulder"]
     top = neck_top - 0.1

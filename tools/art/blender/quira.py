@@ -59,20 +59,36 @@ def materials(ghost):
             mul.inputs[1].default_value = strength * 1.6
             mul.inputs[2].default_value = strength * 0.35
             nt.links.new(lw.outputs["Facing"], mul.inputs[0])
-            nt.links.new(mul.outputs[0], em.inputs["Strength"])
+            # her light is uneven, brighter along the gown's folds and fainter in its hollows, like
+            # breath on glass
+            folds = nt.nodes.new("ShaderNodeTexNoise")
+            folds.inputs["Scale"].default_value = 7.0
+            folds.inputs["Detail"].default_value = 3.0
+            folds.inputs["Distortion"].default_value = 1.0
+            nt.links.new(nt.nodes.new("ShaderNodeTexCoord").outputs["Object"], folds.inputs["Vector"])
+            uneven = nt.nodes.new("ShaderNodeMath")
+            uneven.operation = "MULTIPLY_ADD"
+            uneven.inputs[1].default_value = 1.1
+            uneven.inputs[2].default_value = 0.45
+            nt.links.new(folds.outputs["Fac"], uneven.inputs[0])
+            lit = nt.nodes.new("ShaderNodeMath")
+            lit.operation = "MULTIPLY"
+            nt.links.new(mul.outputs[0], lit.inputs[0])
+            nt.links.new(uneven.outputs[0], lit.inputs[1])
+            nt.links.new(lit.outputs[0], em.inputs["Strength"])
             nt.links.new(em.outputs[0], nt.nodes["Material Output"].inputs["Surface"])
             return m
         skin, gown = glow("skin", 1.0), glow("gown", 0.8)
         dark = F.material("dark", (0, 0, 0), rough=1.0, spec=0.0)
         return dict(skin=skin, gown=gown, hair=dark, eye=dark, mouth=dark, lip=skin, brows=dark)
-    skin = F.material("skin", Q["skin"], rough=0.55, spec=0.3, noise=(70, 0.4, tuple(c * 0.75 for c in Q["skin"])),
-                      bump=(380, 0.2))
-    gown = F.material("gown", (0.5, 0.49, 0.45), rough=0.9, spec=0.1, noise=(14, 0.6, (0.28, 0.26, 0.22)),
-                      bump=(500, 0.5))
-    hair = F.material("hair", Q["hair"], rough=0.4, noise=(300, 0.6, (0.0, 0.0, 0.0)), bump=(2500, 1.0))
+    look = P.LOOKS["Quira"]
+    skin = F.skin_material("skin", Q["skin"], age=look["age"], pale=look["pale"])
+    # the nightgown worn for weeks in the crypt: greyer, creased, flecked with grime
+    gown = F.cloth_material("gown", (0.5, 0.49, 0.45), weave=1.0, sheen=0.7, rough=0.9, creases=0.5, fleck=0.55)
+    hair = F.hair_material("hair", Q["hair"], shine=look["shine"], strand=look["strand"])
     return dict(skin=skin, gown=gown, hair=hair, eye=F.eye_material("eye", iris=Q["iris"], sclera=(0.5, 0.46, 0.44)),
                 mouth=F.material("mouth", (0.03, 0.0, 0.0), rough=0.5), lip=skin,
-                brows=F.material("brows", Q["brows"], rough=0.8))
+                brows=F.hair_material("brows", Q["brows"], shine=0.3, strand=2600.0, along="X"))
 
 
 def head_group(m, tilt, turn, eyes_open=True):
