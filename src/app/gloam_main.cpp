@@ -89,6 +89,8 @@ void play(rt::World& world, platform::GlRenderer& renderer, platform::SdlWindow&
   step_to_title(world, renderer);
   SdlClock clock;
   app::MainLoop loop(world, renderer, window, clock);
+  loop.on_room_change([&] { renderer.forget_previous_scene(); });
+  loop.step_now();
   loop.run();
 }
 

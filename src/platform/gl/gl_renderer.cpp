@@ -82,6 +82,8 @@ GlRenderer::GlRenderer(const Assets& assets) : assets_(assets), fonts_(assets) {
 
 GlRenderer::~GlRenderer() {
   if (!ok_) return;
+  finish_loads();
+  for (Texture& t : failed_) free_texture(t);
   for (Texture& t : sprites_) free_texture(t);
   for (Texture& t : pictures_) free_texture(t);
   batch_.release();
@@ -101,6 +103,44 @@ void GlRenderer::release_unused() {
   sweep(pictures_, picture_tried_, picture_used_);
 }
 
+void GlRenderer::release_not_drawn_now() {
+  auto sweep = [&](std::vector<Texture>& textures, std::vector<char>& tried,
+                   const std::vector<long>& used) {
+    for (size_t i = 0; i < textures.size() && i < used.size(); ++i)
+      if (tried[i] && textures[i].ok() && used[i] != frame_no_) {
+        free_texture(textures[i]);
+        tried[i] = 0;
+      }
+  };
+  sweep(sprites_, sprite_tried_, sprite_used_);
+  sweep(pictures_, picture_tried_, picture_used_);
+}
+
+bool GlRenderer::defer_load(bool picture, int index, const std::string& file, int w, int h) {
+  if (w <= 0 || h <= 0) return false;
+  Texture& slot = picture ? pictures_[index] : sprites_[index];
+  slot = reserve_texture(w, h);
+  if (!slot.ok()) return false;
+  pending_.push_back({picture, index, pool_.submit(assets_.path(file))});
+  return true;
+}
+
+// Collected in the order they were asked for; each image's pixels go as soon as they are up.
+void GlRenderer::finish_loads() {
+  for (const PendingLoad& p : pending_) {
+    const DecodedImage image = pool_.collect(p.ticket);
+    Texture& slot = p.picture ? pictures_[p.index] : sprites_[p.index];
+    fill_texture(slot, image, p.picture);
+    if (image.ok()) continue;
+    const std::string& name =
+        p.picture ? assets_.picture_at(p.index).name : assets_.sprite_at(p.index).name;
+    log_line("image " + name + " " + image.error());
+    failed_.push_back(slot);  // drawn as nothing this frame, then gone; never tried again
+    slot = {};
+  }
+  pending_.clear();
+}
+
 int GlRenderer::textures_held() const {
   int n = 0;
   for (const Texture& t : sprites_) n += t.ok();
@@ -111,6 +151,9 @@ int GlRenderer::textures_held() const {
 void GlRenderer::begin_frame() {
   if (!ok_) return;
   // Nothing queued draws from a texture between frames, so this is where they can go.
+  finish_loads();  // only when a frame was begun and never ended
+  for (Texture& t : failed_) free_texture(t);
+  failed_.clear();
   if (++frame_no_ % RELEASE_EVERY == 0) release_unused();
   passes_.clear();
   grain_ = {};
@@ -123,6 +166,9 @@ void GlRenderer::begin_frame() {
 // be read back takes a detour through the kept surface.
 void GlRenderer::end_frame() {
   if (!ok_) return;
+  if (forget_scene_) release_not_drawn_now();
+  forget_scene_ = false;
+  finish_loads();
   const int draws_before = batch_.draws();
   if (post_.begin()) batch_.draw(Layer::World, Target::Surface);
   if (keep_frames_) {
@@ -167,9 +213,15 @@ bool GlRenderer::read_frame(std::vector<unsigned char>& rgba) {
 // text and the shapes share one texture; larger ones (characters, worms) keep a strip texture,
 // which is given back when the sprite is not drawn for a while.
 constexpr int ATLAS_FRAME_MAX = 160;
+// Strips wider than any texture a GL gives are loaded as before, and fail there with their line.
+constexpr long MAX_STRIP_W = 65536;
 
 void GlRenderer::load_sprite(int sprite) {
   const SpriteAsset& a = assets_.sprite_at(sprite);
+  const long strip_w = static_cast<long>(a.width) * std::max(1, a.frames);
+  if ((a.width > ATLAS_FRAME_MAX || a.height > ATLAS_FRAME_MAX) && strip_w <= MAX_STRIP_W &&
+      defer_load(false, sprite, a.file, static_cast<int>(strip_w), a.height))
+    return;
   SDL_Surface* loaded = IMG_Load(assets_.path(a.file).c_str());
   if (loaded == nullptr) {
     log_line("image " + a.name + " could not be loaded from " + assets_.path(a.file) + ": " +
@@ -241,7 +293,8 @@ const Texture* GlRenderer::picture_texture(int picture) {
   if (!picture_tried_[picture]) {
     picture_tried_[picture] = 1;
     const PictureAsset& a = assets_.picture_at(picture);
-    pictures_[picture] = load_texture(assets_.path(a.file), true, a.name);
+    if (!defer_load(true, picture, a.file, a.width, a.height))
+      pictures_[picture] = load_texture(assets_.path(a.file), true, a.name);
   }
   const Texture& t = pictures_[picture];
   return t.ok() && !t.clear_in(0, t.w) ? &t : nullptr;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/assets.h"
+#include "platform/assets_pool.h"
 #include "platform/gl/gl_batch.h"
 #include "platform/gl/gl_font.h"
 #include "platform/gl/gl_post.h"
@@ -29,6 +30,10 @@ class GlRenderer : public Renderer {
   int frame_draw_calls() const { return frame_draws_; }
   // Sprite and picture textures held now.
   int textures_held() const;
+  // The player has gone on to another room: at the end of the next frame every sprite and
+  // picture texture that frame did not draw is given back, before that frame's new ones are
+  // uploaded, so what the last room left behind never adds to what the next one needs.
+  void forget_previous_scene() { forget_scene_ = true; }
 
   void begin_frame() override;
   void end_frame() override;
@@ -119,6 +124,21 @@ class GlRenderer : public Renderer {
   long frame_no_ = 0;
   // Frees the textures no frame has drawn for a while: what the room left behind.
   void release_unused();
+  // Frees the textures the current frame has not drawn (after a room change).
+  void release_not_drawn_now();
+  // Pictures and large sprite strips are decoded on the pool's threads while the frame is being
+  // drawn; their textures are reserved at once and filled here, before the frame reaches the GL.
+  struct PendingLoad {
+    bool picture = false;
+    int index = -1;
+    int ticket = 0;
+  };
+  void finish_loads();
+  bool defer_load(bool picture, int index, const std::string& file, int w, int h);
+  DecodePool pool_;
+  std::vector<PendingLoad> pending_;
+  std::vector<Texture> failed_;  // stand-ins of images that failed, freed with the next frame
+  bool forget_scene_ = false;
   std::vector<std::string> shaders_;
   std::vector<char> shader_tried_, shader_read_;
   std::vector<PassRequest> passes_;
