@@ -13,7 +13,7 @@ int spare_threads(int wanted) {
   (void)wanted;
   return 0;
 #else
-  if (wanted > 0) return wanted;
+  if (wanted >= 0) return wanted;
   // Three at most: a room's pictures are a handful, and the GL driver draws on the other cores.
   const int cores = static_cast<int>(std::thread::hardware_concurrency());
   return std::clamp(cores - 1, 1, 3);

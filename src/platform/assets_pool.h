@@ -19,8 +19,9 @@ namespace gloam::platform {
 
 class DecodePool {
  public:
-  // `threads` 0: the number the machine can spare (none in the browser).
-  explicit DecodePool(int threads = 0);
+  // `threads` -1: as many as the machine can spare; 0: none, each file is decoded when it is
+  // collected. The browser always has none.
+  explicit DecodePool(int threads = -1);
   ~DecodePool();
   DecodePool(const DecodePool&) = delete;
   DecodePool& operator=(const DecodePool&) = delete;

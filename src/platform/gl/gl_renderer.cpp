@@ -60,6 +60,9 @@ void grow(std::vector<T>& v, int n) {
 constexpr long UNUSED_FRAMES = 180;
 // How often the renderer looks for such textures.
 constexpr long RELEASE_EVERY = 60;
+// Images this large decode on the pool's threads. Smaller ones are quick to decode at once, and
+// known at once to be fully transparent (then never drawn, not even in their first frame).
+constexpr long DEFER_FROM_PIXELS = 512 * 512;
 
 }  // namespace
 
@@ -117,7 +120,7 @@ void GlRenderer::release_not_drawn_now() {
 }
 
 bool GlRenderer::defer_load(bool picture, int index, const std::string& file, int w, int h) {
-  if (w <= 0 || h <= 0) return false;
+  if (w <= 0 || h <= 0 || static_cast<long>(w) * h < DEFER_FROM_PIXELS) return false;
   Texture& slot = picture ? pictures_[index] : sprites_[index];
   slot = reserve_texture(w, h);
   if (!slot.ok()) return false;
