@@ -13,9 +13,13 @@
 
 namespace gloam::platform {
 
-DecodedImage::~DecodedImage() { reset(); }
+DecodedImage::~DecodedImage() {
+  reset();
+}
 
-DecodedImage::DecodedImage(DecodedImage&& other) noexcept { *this = std::move(other); }
+DecodedImage::DecodedImage(DecodedImage&& other) noexcept {
+  *this = std::move(other);
+}
 
 DecodedImage& DecodedImage::operator=(DecodedImage&& other) noexcept {
   if (this == &other) return *this;
@@ -62,13 +66,15 @@ struct JpegError {
   std::jmp_buf back;
 };
 
-void jpeg_fail(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegError*>(info->err)->back, 1); }
+void jpeg_fail(j_common_ptr info) {
+  std::longjmp(reinterpret_cast<JpegError*>(info->err)->back, 1);
+}
 void jpeg_quiet(j_common_ptr, int) {}
 
 bool starts_as_jpeg(std::FILE* f) {
   unsigned char head[3] = {};
-  const bool jpeg = std::fread(head, 1, 3, f) == 3 && head[0] == 0xFF && head[1] == 0xD8 &&
-                    head[2] == 0xFF;
+  const bool jpeg =
+      std::fread(head, 1, 3, f) == 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF;
   std::rewind(f);
   return jpeg;
 }

@@ -56,8 +56,8 @@ int DecodePool::submit(const std::string& path) {
 DecodedImage DecodePool::collect(int ticket) {
   std::unique_lock<std::mutex> lock(mutex_);
   // Not taken by a thread yet (or no threads at all): decoded here rather than waited for.
-  auto queued = std::find_if(queue_.begin(), queue_.end(),
-                             [&](const Job& j) { return j.ticket == ticket; });
+  auto queued =
+      std::find_if(queue_.begin(), queue_.end(), [&](const Job& j) { return j.ticket == ticket; });
   if (queued != queue_.end()) {
     const std::string path = std::move(queued->path);
     queue_.erase(queued);

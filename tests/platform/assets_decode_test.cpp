@@ -97,7 +97,8 @@ TEST_F(DecodeTest, JpegGivesTheColoursSdlImageGivesWithFullAlpha) {
 // A file that cannot be read says so the way the log always has, whichever reader gave up.
 TEST_F(DecodeTest, UnreadableFilesFailWithTheirReason) {
   const std::string missing = dir_ / "missing.png";
-  const std::string broken = dir_.write("broken.jpg", std::string("\xFF\xD8\xFF\xE0") + "not a picture");
+  const std::string broken =
+      dir_.write("broken.jpg", std::string("\xFF\xD8\xFF\xE0") + "not a picture");
   const std::string text = dir_.write("notes.png", "just words");
   for (const std::string& path : {missing, broken, text}) {
     const DecodedImage img = DecodedImage::load(path);

@@ -169,6 +169,12 @@ bool FramePost::usable(const PassRequest& pass) {
   return usable_[pass.shader] = p != 0;
 }
 
+void FramePost::prepare(const std::vector<PassRequest>& passes) {
+  std::vector<const PassRequest*> chain;
+  for (const PassRequest& p : passes) chain.push_back(&p);
+  chain_program(chain);
+}
+
 GLuint FramePost::chain_program(const std::vector<const PassRequest*>& passes) {
   std::vector<int> key;
   for (const PassRequest* p : passes) key.push_back(p->shader);

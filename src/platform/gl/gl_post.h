@@ -61,6 +61,9 @@ class FramePost {
   void show_kept(int out_w, int out_h);
   bool read(std::vector<unsigned char>& rgba);
   bool has_frame() const { return kept_ok_; }
+  // Builds the final pass of these passes now (programs are kept), so that its compile can run
+  // while the frame's pictures are still being decoded.
+  void prepare(const std::vector<PassRequest>& passes);
   // A pass whose source does not compile on its own (logged once) is left out of every frame.
   bool usable(const PassRequest& pass);
 

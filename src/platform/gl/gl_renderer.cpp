@@ -171,6 +171,7 @@ void GlRenderer::end_frame() {
   if (!ok_) return;
   if (forget_scene_) release_not_drawn_now();
   forget_scene_ = false;
+  if (!pending_.empty()) post_.prepare(passes_);  // compiled while the decoding goes on
   finish_loads();
   const int draws_before = batch_.draws();
   if (post_.begin()) batch_.draw(Layer::World, Target::Surface);
