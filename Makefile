@@ -28,7 +28,8 @@ test: deps
 	cd $(CLANGBUILD) && ctest --output-on-failure -j $(JOBS) -R '^(FloatToInt|ToInt|TextToNumber)\.'
 	$(MAKE) --no-print-directory web-test
 
-# The browser build: build/web/ holds the page, gloam.js, gloam.wasm and gloam.data. The SDL2
+# The browser build: build/web/ holds the page, gloam.js, gloam.wasm, gloam.data (what the title
+# needs) and packs/ (each room's pictures and sounds, fetched as the rooms are entered). The SDL2
 # stack for the browser is built once into build/web-deps (scripts/build-web-deps.sh).
 WEBDEPS := build/web-deps
 WEBBUILD := build/web-cmake
@@ -43,16 +44,20 @@ web: web-deps
 	cmake --build $(RELEASE) -j $(JOBS) --target game_data
 	emcmake cmake -S . -B $(WEBBUILD) -DCMAKE_BUILD_TYPE=Release -DGLOAM_TESTS=OFF \
 	  -DGLOAM_WEB_DEPS=$(CURDIR)/$(WEBDEPS) -DGLOAM_WEB_CONTENT=$(CURDIR)/$(RELEASE)/data \
+	  -DGLOAM_WEB_ENCRYPT_ALL=$(CURDIR)/$(RELEASE)/encrypt_all \
 	  -DGLOAM_WEB_OUT=$(WEBOUT) >/dev/null
 	cmake --build $(WEBBUILD) -j $(JOBS)
 
 web-serve: web
 	node tools/web/serve.js build/web $${PORT:-8080}
 
-# The game played in headless chromium, with mouse and with touch (also run by make test).
+# The game played in headless chromium, with mouse and with touch (also run by make test),
+# after a check of the rooms' packages against the story's walkthrough in gloam-replay.
 # Node 20 brings its own WebSocket behind a flag; older ones use Debian's node-ws.
 NODE_WS := $(shell node --experimental-websocket -e 0 2>/dev/null && echo --experimental-websocket)
 web-test: web
+	cmake --build $(RELEASE) -j $(JOBS) --target gloam-replay
+	node tools/web/check_packages.js $(RELEASE) $(WEBBUILD)/web-start/assets/packages.json assets
 	node $(NODE_WS) tests/web/browser_test.js build/web build/web-test
 
 # The browser build's load time, frame rate in the cellar and download sizes, beside the

@@ -38,15 +38,35 @@ add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 set_target_properties(nlohmann_json::nlohmann_json PROPERTIES
   INTERFACE_INCLUDE_DIRECTORIES "${CMAKE_BINARY_DIR}/host-include")
 
-# gloam.js + gloam.wasm + gloam.data (the scrambled content and the assets, preloaded) beside
-# the page in web/. GLOAM_WEB_CONTENT is a data folder filled by the desktop build's encrypt_all.
+# gloam.js + gloam.wasm + gloam.data (the scrambled content and the start-up assets, preloaded)
+# beside the page in web/, and packs/ with the rooms' pictures and sounds, fetched as the rooms
+# are entered (tools/web/room_packages.js splits them). GLOAM_WEB_CONTENT is a data folder filled
+# by the desktop build's encrypt_all, GLOAM_WEB_ENCRYPT_ALL that encrypt_all, which reads the
+# content back to find what each room needs.
 macro(gloam_web_app)
   set(GLOAM_WEB_CONTENT "" CACHE PATH "Scrambled game content (a desktop build's data folder)")
+  set(GLOAM_WEB_ENCRYPT_ALL "" CACHE FILEPATH "The desktop build's encrypt_all")
   set(GLOAM_WEB_OUT "${CMAKE_BINARY_DIR}/web" CACHE PATH "Where the page and its files go")
   if(NOT EXISTS "${GLOAM_WEB_CONTENT}/db.r")
     message(FATAL_ERROR "GLOAM_WEB_CONTENT must name a data folder holding db.r")
   endif()
-  add_executable(gloam "${CMAKE_SOURCE_DIR}/src/app/web/web_main.cpp")
+  if(NOT EXISTS "${GLOAM_WEB_ENCRYPT_ALL}")
+    message(FATAL_ERROR "GLOAM_WEB_ENCRYPT_ALL must name the desktop build's encrypt_all")
+  endif()
+  file(GLOB _web_src CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/app/web/*.cpp")
+  add_executable(gloam ${_web_src})
+  # The start-up assets go to web-start/assets (preloaded as /assets), the rooms' packages to
+  # ${GLOAM_WEB_OUT}/packs.
+  file(GLOB_RECURSE _assets CONFIGURE_DEPENDS "${GLOAM_ASSETS_DIR}/*")
+  set(_stage "${CMAKE_BINARY_DIR}/web-start")
+  set(_tool "${CMAKE_SOURCE_DIR}/tools/web/room_packages.js")
+  add_custom_command(OUTPUT "${_stage}/assets/packages.json"
+    COMMAND node "${_tool}" --assets "${GLOAM_ASSETS_DIR}" --content "${GLOAM_WEB_CONTENT}"
+      --encrypt-all "${GLOAM_WEB_ENCRYPT_ALL}" --stage "${_stage}" --out "${GLOAM_WEB_OUT}"
+    DEPENDS "${_tool}" "${GLOAM_WEB_ENCRYPT_ALL}" "${GLOAM_WEB_CONTENT}/.stamp" ${_assets}
+    COMMENT "Splitting the rooms' pictures and sounds into packages")
+  add_custom_target(web_packages DEPENDS "${_stage}/assets/packages.json")
+  add_dependencies(gloam web_packages)
   target_link_libraries(gloam PRIVATE gloam_system gloam_platform_gl)
   target_compile_definitions(gloam PRIVATE GLOAM_ASSETS_DIR="/assets" GLOAM_DATA_DIR="/data")
   set(_web "${CMAKE_SOURCE_DIR}/web")
@@ -55,16 +75,15 @@ macro(gloam_web_app)
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sEXIT_RUNTIME=0
     # SDL's audio calls these JS helpers, which emscripten 3.1.6 leaves out unless asked.
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${_web}/library_funcs.json"
-    "-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"addRunDependency\",\"removeRunDependency\",\"UTF8ToString\"]"
+    "-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"addRunDependency\",\"removeRunDependency\",\"UTF8ToString\",\"ccall\"]"
     -sINVOKE_RUN=1
     "SHELL:--pre-js ${_web}/pre.js"
     "SHELL:--preload-file ${GLOAM_WEB_CONTENT}@/content"
-    "SHELL:--preload-file ${GLOAM_ASSETS_DIR}@/assets"
+    "SHELL:--preload-file ${_stage}/assets@/assets"
     "SHELL:--exclude-file *.stamp")
   # The package is rebuilt when the content or an asset changes.
-  file(GLOB_RECURSE _assets CONFIGURE_DEPENDS "${GLOAM_ASSETS_DIR}/*")
   set_target_properties(gloam PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${GLOAM_WEB_OUT}"
-    LINK_DEPENDS "${_web}/pre.js;${_web}/library_funcs.json;${GLOAM_WEB_CONTENT}/.stamp;${_assets}")
+    LINK_DEPENDS "${_web}/pre.js;${_web}/library_funcs.json;${GLOAM_WEB_CONTENT}/.stamp;${_stage}/assets/packages.json")
   set(_page)
   foreach(f index.html page.css page.js manifest.webmanifest)
     add_custom_command(OUTPUT "${GLOAM_WEB_OUT}/${f}"

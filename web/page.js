@@ -8,11 +8,12 @@
   var loadingText = document.getElementById('loading-text');
   var messageBox = document.getElementById('message');
   var noticeBox = document.getElementById('notice');
+  var roomLoading = document.getElementById('room-loading');
   var canvas = document.getElementById('canvas');
   var started = false;
   var noticeTimer = 0;
 
-  window.gloamPage = { loadStart: performance.now(), firstFrame: 0, saves: 0, notices: [] };
+  window.gloamPage = { loadStart: performance.now(), firstFrame: 0, saves: 0, notices: [], roomWaits: 0 };
 
   var shown = false;
   // The first message stays: it names the cause, what follows is its echo.
@@ -87,6 +88,11 @@
       } catch (e) { /* refused: the page stays as it is */ }
     },
     gloamNotice: notice,
+    // The game waits for a room's pictures (1) or has them (0).
+    gloamLoading: function (on) {
+      roomLoading.classList.toggle('hidden', !on);
+      if (on) window.gloamPage.roomWaits++;
+    },
     gloamSaved: function () { window.gloamPage.saves++; },
     gloamFirstFrame: function () {
       started = true;

@@ -148,3 +148,53 @@ Module.gloamStatus = function () {
   if (!Module['_gloam_status']) return {};
   return JSON.parse(UTF8ToString(Module['_gloam_status']()));
 };
+
+// The rooms' packages (see src/app/web/room_packages.h): fetched when the game asks, their files
+// written into the asset folder, and the game told. A fetch that fails or hangs is reported to
+// the game, which shows why and goes on; the player's files are never touched by it.
+Module.gloamPackageLog = [];  // { url, ok, bytes, ms, why } of every fetch, for tests and benchmarks
+Module.gloamFetchPackage = (function () {
+  var TIMEOUT_MS = 30000;
+  var index = null;
+  function files(url) {
+    if (!index) index = JSON.parse(FS.readFile('/assets/packages.json', { encoding: 'utf8' }));
+    for (var i = 0; i < index.packages.length; i++) if (index.packages[i].url === url) return index.packages[i].files;
+    return null;
+  }
+  function tell(id, ok, why, entry) {
+    entry.ok = ok;
+    entry.why = why;
+    entry.ms = performance.now() - entry.start;
+    Module.gloamPackageLog.push(entry);
+    Module.ccall('gloam_package_arrived', null, ['number', 'number', 'string'], [id, ok ? 1 : 0, why]);
+  }
+  return function (id, url, dir) {
+    var entry = { url: url, start: performance.now(), bytes: 0 };
+    var controller = typeof AbortController !== 'undefined' ? new AbortController() : null;
+    var timer = setTimeout(function () { if (controller) controller.abort(); }, TIMEOUT_MS);
+    fetch(url, controller ? { signal: controller.signal } : {}).then(function (res) {
+      if (!res.ok) throw new Error(res.status + ' ' + res.statusText);
+      return res.arrayBuffer();
+    }).then(function (buf) {
+      clearTimeout(timer);
+      entry.bytes = buf.byteLength;
+      var list = files(url);
+      if (!list) throw new Error('the package is not in the index');
+      // Checked whole before anything is written: a short package writes nothing.
+      list.forEach(function (f) {
+        if (f[1] + f[2] > buf.byteLength) throw new Error('the package is shorter than its index (' + buf.byteLength + ' bytes)');
+      });
+      list.forEach(function (f) {
+        var path = dir + '/' + f[0];
+        FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
+        FS.writeFile(path, new Uint8Array(buf, f[1], f[2]));
+      });
+      tell(id, true, '', entry);
+    }).catch(function (e) {
+      clearTimeout(timer);
+      var why = e && e.name === 'AbortError' ? 'no answer in ' + TIMEOUT_MS / 1000 + ' s'
+              : e && e.name === 'TypeError' ? 'the connection failed' : (e && e.message) || String(e);
+      tell(id, false, why, entry);
+    });
+  };
+})();

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/arriving.h"
 #include "platform/files.h"
 #include "platform/log.h"
 
@@ -100,7 +101,9 @@ bool entry_file(const Assets& a, const json& e, const char* key, std::string& fi
   if (!e.contains(key) || !e[key].is_string())
     return why = std::string("no \"") + key + "\"", false;
   file = e[key].get<std::string>();
-  if (!file_exists(a.path(file))) return why = "missing file " + file, false;
+  // A file still on its way (the browser's room packages) counts: it is there when drawn.
+  if (!file_exists(a.path(file)) && !file_arriving(a.path(file), false))
+    return why = "missing file " + file, false;
   return true;
 }
 

@@ -1,7 +1,9 @@
 // The browser build played in headless chromium, served from 127.0.0.1 and driven through the
 // DevTools protocol: title → New Game → the corridor → the ward, once with the mouse on a
 // desktop-sized page and once with touch on a phone-sized one (with a held touch as a right
-// press); pixel checks on screenshots, no console errors, and Continue after a reload.
+// press); pixel checks on screenshots, no console errors, and Continue after a reload. The
+// network log shows the start-up download without the rooms' pictures and each room's packages
+// fetched as it is entered; a room whose package is refused plays on without it.
 // Usage: node --experimental-websocket tests/web/browser_test.js [BUILD_DIR] [SHOTS_DIR]
 'use strict';
 const fs = require('fs');
@@ -99,12 +101,14 @@ async function playRun(url, touch) {
   const b = touch ? await Browser.launch({ width: 844, height: 390, mobile: true, autoplay: false })
                   : await Browser.launch({ width: 1280, height: 720 });
   try {
+    if (!touch) await b.recordNetwork();
     await b.goto(url);
     if (touch) {
       await b.eval(`window.gloamMouseDowns = 0; document.getElementById('canvas')
         .addEventListener('mousedown', () => window.gloamMouseDowns++, true); true`);
     }
     await toTitle(b);
+    if (!touch) await firstDownload(b);
     const title = await shot(b, `${kind}_title`);
     check(`${kind}: the title is drawn`, titleDrawn(title), `bright share ${brightShare(title, 140, 0.25, 0.2, 0.75, 0.5).toFixed(3)}`);
 
@@ -112,6 +116,7 @@ async function playRun(url, touch) {
     await press(b, touch, 1568, 600);  // New Game
     await enter(b, 'corridor');
     check(`${kind}: New Game enters the corridor`, true);
+    if (!touch) await roomFetched(b, 'corridor');
     if (touch) {
       const st = await b.eval(`({ audio: Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none',
         full: !!document.fullscreenElement, scroll: window.scrollX + window.scrollY })`);
@@ -159,6 +164,10 @@ async function playRun(url, touch) {
     const ward = await shot(b, `${kind}_ward`);
     const diff = sceneDifference(corridor, ward);
     check(`${kind}: the picture changes with the room`, diff > 6, `difference ${diff.toFixed(1)}`);
+    if (!touch) {
+      await roomFetched(b, 'ward');
+      await onlyNamedPackages(b, ['corridor', 'ward']);
+    }
     if (touch) {
       const downs = await b.eval('window.gloamMouseDowns');
       check('touch: no mouse presses besides the touches', downs === 0, `${downs} mouse presses`);
@@ -169,6 +178,134 @@ async function playRun(url, touch) {
     await b.screenshot(path.join(shots, `${kind}_failure.png`)).catch(() => {});
     return { b };
   }
+}
+
+// The packages of the page's index (Module.FS holds it at /assets/packages.json).
+const packageIndex = (b) => b.eval(`JSON.parse(Module.FS.readFile('/assets/packages.json', { encoding: 'utf8' }))`);
+const isPackage = (u) => /\/packs\/[^/]+\.bin$/.test(new URL(u).pathname);
+
+// The title comes with the start-up download alone: the rooms' pictures are not in it, and the
+// only packages fetched by then are those of the rooms the title leads to, in the background.
+async function firstDownload(b) {
+  const index = await packageIndex(b);
+  const start = b.requests.filter((r) => !isPackage(r.url));
+  const startBytes = start.reduce((n, r) => n + r.bytes, 0);
+  const packBytes = index.packages.reduce((n, p) => n + p.bytes, 0);
+  const data = start.find((r) => /gloam\.data$/.test(r.url));
+  check('mouse: the start-up download holds no room packages', start.every((r) => r.done && !r.failed) && data && data.status === 200,
+        `${start.length} requests, ${(startBytes / 1048576).toFixed(1)} MiB`);
+  check('mouse: the first download is under half of the whole game', startBytes < 0.5 * (startBytes + packBytes),
+        `${(startBytes / 1048576).toFixed(1)} MiB of ${((startBytes + packBytes) / 1048576).toFixed(1)} MiB`);
+  const ahead = new Set();
+  for (const room of ['corridor', 'reality']) for (const i of index.rooms[room].needs) ahead.add(index.packages[i].url);
+  const early = b.requests.filter((r) => isPackage(r.url)).map((r) => new URL(r.url).pathname.slice(1));
+  check('mouse: the title fetches only the rooms it leads to', early.every((u) => ahead.has(u)), early.join(' '));
+}
+
+// Every package the room needs was fetched, whole, by the time the room is entered.
+async function roomFetched(b, room) {
+  const index = await packageIndex(b);
+  const needs = index.rooms[room].needs.map((i) => index.packages[i]);
+  const missing = needs.filter((p) => !b.requests.some((r) => r.url.endsWith('/' + p.url) && r.done && r.status === 200));
+  const log = await b.eval('Module.gloamPackageLog.filter((e) => !e.ok).map((e) => e.url + " " + e.why)');
+  check(`mouse: entering the ${room} fetched its packages`, missing.length === 0 && log.length === 0,
+        `${needs.map((p) => p.name).join(', ')}${missing.length ? '; missing ' + missing.map((p) => p.name).join(', ') : ''}${log.length ? '; failed ' + log.join(' | ') : ''}`);
+}
+
+// What the rooms drew came with the packages their content names: no draw had to send for a
+// package of a room neither entered nor ahead (the title's rooms, and those the rooms lead to).
+async function onlyNamedPackages(b, visited) {
+  const index = await packageIndex(b);
+  const rooms = new Set(['corridor', 'reality', ...visited]);
+  for (const r of visited) for (const n of index.rooms[r].next) rooms.add(n);
+  const named = new Set();
+  for (const r of rooms) for (const i of index.rooms[r].needs) named.add(index.packages[i].url);
+  const other = (await b.eval('Module.gloamPackageLog.map((e) => e.url)')).filter((u) => !named.has(u));
+  check('mouse: every picture drawn came with a package its room names', other.length === 0, other.join(' '));
+}
+
+// The ward's own package cannot be fetched (the browser refuses it, as a dropped network would):
+// the page says so, the game enters the ward and plays on without its picture, nothing is
+// logged as an error, and once the network is back entering the ward again brings it.
+async function blockedPackage(url) {
+  const b = await Browser.launch();
+  try {
+    await b.recordNetwork(['*packs/ward.*']);
+    await b.goto(url);
+    await toTitle(b);
+    await press(b, false, 1568, 600);
+    await enter(b, 'corridor');
+    await talk(b, false);
+    await press(b, false, 620, 650);
+    await enter(b, 'ward');
+    const notice = await b.waitFor('gloamPage.notices.find((n) => /could not be loaded/.test(n))', 20000, 'the notice');
+    check('package blocked: the page names the room and the cause', /ward/.test(notice) && /connection failed|Failed|blocked/i.test(notice),
+          notice.slice(0, 120));
+    const failed = b.requests.filter((r) => /packs\/ward\./.test(r.url));
+    check('package blocked: the request was refused', failed.length > 0 && failed.every((r) => r.failed), `${failed.length} requests`);
+    const s0 = (await status(b)).steps;
+    await sleep(1500);
+    const s1 = await status(b);
+    check('package blocked: the game goes on in the ward', s1.ROOM === 'ward' && s1.steps > s0 + 30 && s1.waiting === '',
+          `ROOM ${s1.ROOM}, ${s1.steps - s0} steps in 1.5 s`);
+    const without = await shot(b, 'blocked_ward');
+    await talk(b, false);
+    await press(b, false, 960, 1050);  // back to the corridor
+    await enter(b, 'corridor');
+    await b.page('Fetch.disable', {});
+    await press(b, false, 620, 650);
+    await enter(b, 'ward');
+    await sleep(1500);
+    const again = b.requests.filter((r) => /packs\/ward\./.test(r.url)).pop();
+    const withPicture = await shot(b, 'blocked_ward_again');
+    const d = sceneDifference(without, withPicture);
+    check('package blocked: entering the ward again brings its picture', again && again.status === 200 && d > 6,
+          `difference ${d.toFixed(1)}`);
+  } catch (e) {
+    check('package blocked: the game plays on', false, e.message);
+    await b.screenshot(path.join(shots, 'blocked_failure.png')).catch(() => {});
+  }
+  // The browser's own line for the refused request is expected; the game writes no error.
+  const errs = consoleErrors(b).filter((t) => !/ERR_BLOCKED_BY_CLIENT.*packs\/ward\./.test(t));
+  check('package blocked: no console errors', errs.length === 0, errs.slice(0, 3).join(' | '));
+  await b.close();
+}
+
+// The ward's package comes slowly: entering the ward holds the game (no steps run) with
+// "Loading…" on the page over the last frame, and the ward follows once it has come.
+async function slowPackage(url) {
+  const b = await Browser.launch();
+  try {
+    await b.recordNetwork();
+    const release = await b.holdRequests(['*packs/ward.*']);
+    await b.goto(url);
+    await toTitle(b);
+    await press(b, false, 1568, 600);
+    await enter(b, 'corridor');
+    await talk(b, false);
+    await press(b, false, 620, 650);
+    await waitStatus(b, (s) => s.waiting === 'ward', 'the wait for the ward', 20000);
+    await sleep(800);
+    const LOADING = `!document.getElementById('room-loading').classList.contains('hidden')`;
+    const s0 = await status(b);
+    await sleep(1000);
+    const s1 = await status(b);
+    const shown = await b.eval(LOADING);
+    await shot(b, 'waiting_ward');
+    check('package slow: the game holds at the door with "Loading…" shown', shown && s1.steps === s0.steps && s1.waiting === 'ward',
+          `loading ${shown}, ${s1.steps - s0.steps} steps while waiting`);
+    await release();
+    await enter(b, 'ward');
+    const s2 = await status(b);
+    check('package slow: the ward follows once its package is in', !(await b.eval(LOADING)) && s2.held_ms > 1000,
+          `held ${s2.held_ms.toFixed(0)} ms`);
+  } catch (e) {
+    check('package slow: the ward follows its package', false, e.message);
+    await b.screenshot(path.join(shots, 'slow_failure.png')).catch(() => {});
+  }
+  const errs = consoleErrors(b);
+  check('package slow: no console errors', errs.length === 0, errs.slice(0, 3).join(' | '));
+  await b.close();
 }
 
 async function continueAfterReload(b, ward, corridor) {
@@ -304,6 +441,9 @@ serve(root, 0, async (server, url) => {
     const terrs = consoleErrors(touch.b);
     check('touch: no console errors', terrs.length === 0, terrs.slice(0, 3).join(' | '));
     await touch.b.close();
+
+    await blockedPackage(url);
+    await slowPackage(url);
 
     const broken = await new Promise((resolve) => serve(root, 0, (srv, u) => resolve({ srv, u }), { missing: ['/gloam.data'] }));
     await badInput(url, broken.u);

@@ -95,6 +95,52 @@ class Browser {
 
   page(method, params) { return this.send(method, params, this.session); }
 
+  // Keeps every request of the page from now on in `this.requests`: { url, status, bytes (as
+  // sent over the wire), done, failed, error, at (ms, the page's clock) }. `block` lists URL
+  // patterns ("*packs/ward.*") the browser refuses to fetch, as a failed network would.
+  async recordNetwork(block = []) {
+    this.requests = [];
+    const byId = new Map();
+    this.listeners.push((m, p) => {
+      if (m === 'Network.requestWillBeSent') {
+        const r = { url: p.request.url, status: 0, bytes: 0, done: false, failed: false, error: '', at: p.timestamp * 1000 };
+        byId.set(p.requestId, r);
+        this.requests.push(r);
+      } else if (m === 'Network.responseReceived' && byId.has(p.requestId)) {
+        byId.get(p.requestId).status = p.response.status;
+      } else if (m === 'Network.loadingFinished' && byId.has(p.requestId)) {
+        Object.assign(byId.get(p.requestId), { done: true, bytes: p.encodedDataLength });
+      } else if (m === 'Network.loadingFailed' && byId.has(p.requestId)) {
+        Object.assign(byId.get(p.requestId), { done: true, failed: true, error: p.errorText });
+      }
+    });
+    await this.page('Network.enable', {});
+    if (!block.length) return;
+    this.listeners.push((m, p) => {
+      if (m === 'Fetch.requestPaused')
+        this.page('Fetch.failRequest', { requestId: p.requestId, errorReason: 'BlockedByClient' }).catch(() => {});
+    });
+    await this.page('Fetch.enable', { patterns: block.map((urlPattern) => ({ urlPattern })) });
+  }
+
+  // Holds back the requests matching the patterns, as a slow network would, until the returned
+  // function lets them go on.
+  async holdRequests(patterns) {
+    const held = [];
+    let released = false;
+    this.listeners.push((m, p) => {
+      if (m !== 'Fetch.requestPaused') return;
+      if (released) this.page('Fetch.continueRequest', { requestId: p.requestId }).catch(() => {});
+      else held.push(p.requestId);
+    });
+    await this.page('Fetch.enable', { patterns: patterns.map((urlPattern) => ({ urlPattern })) });
+    return async () => {
+      released = true;
+      for (const requestId of held.splice(0)) await this.page('Fetch.continueRequest', { requestId }).catch(() => {});
+      await this.page('Fetch.disable', {});
+    };
+  }
+
   async eval(expression) {
     const r = await this.page('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true });
     if (r.exceptionDetails) throw new Error('evaluate: ' + (r.exceptionDetails.exception?.description || r.exceptionDetails.text));

@@ -2,7 +2,7 @@
 // (gloam-replay --render gl) for a side-by-side look: the title, the corridor, its inventory,
 // the ward's dialog, and the dark washroom in the flashlight (reached by Continue from a save
 // the desktop's walkthrough leaves at its door). Writes OUT/{web,desktop}_<name>.png.
-// Usage: node --experimental-websocket tools/web/screens.js BUILD_WEB RELEASE_DIR OUT
+// Usage: node --experimental-websocket tools/web/screens.js BUILD_WEB RELEASE_DIR OUT [--web-only]
 'use strict';
 const fs = require('fs');
 const os = require('os');
@@ -126,7 +126,7 @@ async function browser(url, save) {
 serve(web, 0, async (server, url) => {
   try {
     const save = washroomSave();
-    desktop(save);
+    if (!process.argv.includes('--web-only')) desktop(save);
     await browser(url, save);
     console.log(`screens in ${out}`);
   } catch (e) {

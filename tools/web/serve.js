@@ -9,7 +9,7 @@ const TYPES = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8',
   '.css': 'text/css; charset=utf-8', '.wasm': 'application/wasm', '.data': 'application/octet-stream',
   '.json': 'application/json', '.webmanifest': 'application/manifest+json', '.png': 'image/png',
-  '.jpg': 'image/jpeg',
+  '.jpg': 'image/jpeg', '.bin': 'application/octet-stream',
 };
 
 // options.missing: request paths answered 404 (tests of a page whose data cannot be loaded).

@@ -2,7 +2,9 @@
 // input and main loop as on the desktop. The browser owns the loop: each animation frame runs
 // the frame of the game's loop (the steps that are due at R steps per second) and hands back.
 // The content is read from the preloaded package at /content; the working directory /data is
-// the player's folder, which the page (web/pre.js) restores from and copies to IndexedDB.
+// the player's folder, which the page (web/pre.js) restores from and copies to IndexedDB. The
+// rooms' pictures and sounds come in packages of their own (room_packages.h): entering a room
+// whose package is not in yet holds the game, with "Loading…" on the page, until it comes.
 #include <SDL.h>
 #include <emscripten.h>
 
@@ -14,8 +16,11 @@
 
 #include "app/common/launch.h"
 #include "app/common/main_loop.h"
+#include "app/web/room_packages.h"
 #include "content/reader.h"
 #include "controller/state.h"
+#include "frontend/frontend.h"
+#include "platform/arriving.h"
 #include "platform/files.h"
 #include "platform/gl/gl_renderer.h"
 #include "platform/headless/adverts.h"
@@ -50,6 +55,12 @@ struct WebGame {
   BrowserClock clock;
   std::unique_ptr<app::MainLoop> loop;
   bool first_frame_told = false;
+  web::RoomPackages packages;
+  std::string room;     // the room last seen entered ("" before the first)
+  std::string waiting;  // the room whose packages the game waits for
+  double waiting_since = 0;
+  double held_ms = 0;  // all the time the game has waited for rooms' pictures
+  bool loading_shown = false;
 };
 
 WebGame* g_game = nullptr;
@@ -58,6 +69,13 @@ WebGame* g_game = nullptr;
 void show_on_page(const std::string& message) {
   platform::log_warning("gloam: " + message);
   EM_ASM({ if (Module.gloamShowMessage) Module.gloamShowMessage(UTF8ToString($0)); },
+         message.c_str());
+}
+
+// A line at the page's foot that fades; the game goes on under it. The log has it too.
+void show_notice(const std::string& message) {
+  platform::log_warning("gloam: " + message);
+  EM_ASM({ if (Module.gloamNotice) Module.gloamNotice(UTF8ToString($0), 'error'); },
          message.c_str());
 }
 
@@ -73,8 +91,68 @@ void stop(const std::string& message) {
   show_on_page(message);
 }
 
+// Shows or hides the page's "Loading…" line over the last frame.
+void show_loading(bool on) {
+  EM_ASM({ if (Module.gloamLoading) Module.gloamLoading($0); }, on ? 1 : 0);
+}
+
+// The waits shorter than this show no "Loading…": it would only flicker.
+constexpr double LOADING_AFTER_MS = 250;
+
+// The room the game is in or entering: ROOM of a story room, the runtime's room name before.
+std::string current_room(rt::World& w) {
+  const ControllerState* c = controller();
+  if (w.room() == "room_default" && c != nullptr && c->ROOM.is_text()) return c->ROOM.text();
+  return w.room();
+}
+
+// The room to continue in, from the saved game ("" when there is none).
+std::string saved_room() {
+  platform::Ini ini;
+  if (!ini.load(SAVE_GAME_FILE)) return "";
+  return ini.read("GAME", "room");
+}
+
+// Follows the room changes: a room entered fetches its packages (and those of the rooms it leads
+// to), and the game holds until they are in; the title fetches the rooms it leads to.
+void watch_rooms(WebGame& g) {
+  const std::string room = current_room(*g.world);
+  if (room == g.room) return;
+  g.room = room;
+  if (room == "room_title") {
+    g.packages.ahead(NEW_GAME_ROOM);
+    const std::string saved = saved_room();
+    if (!saved.empty()) g.packages.ahead(saved);
+    g.packages.ahead(SETTINGS_ROOM);
+    return;
+  }
+  g.packages.enter(room);
+  if (!g.packages.ready(room)) {
+    g.waiting = room;
+    g.waiting_since = emscripten_get_now();
+  }
+}
+
+// True while the game waits for the room's packages.
+bool holding(WebGame& g) {
+  if (g.waiting.empty()) return false;
+  if (!g.packages.ready(g.waiting)) {
+    if (!g.loading_shown && emscripten_get_now() - g.waiting_since > LOADING_AFTER_MS) {
+      g.loading_shown = true;
+      show_loading(true);
+    }
+    return true;
+  }
+  g.waiting.clear();
+  g.held_ms += emscripten_get_now() - g.waiting_since;
+  if (g.loading_shown) show_loading(false);
+  g.loading_shown = false;
+  return false;
+}
+
 void frame() {
   WebGame& g = *g_game;
+  if (holding(g)) return;
   try {
     if (!g.loop->frame()) {
       if (g.world->ended() && g.world->exit_code() != 0)
@@ -83,6 +161,7 @@ void frame() {
         stop("The game has ended. Reload the page to play again.");
       return;
     }
+    watch_rooms(g);
   } catch (const std::exception& e) {
     stop(std::string("internal error: ") + e.what());
     return;
@@ -114,9 +193,29 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* gloam_status() {
       {"single_tap", c ? c->single_tap : 0},  // 0 for a second after each right press
       {"steps", w.steps()},
       {"fps", g_game->window ? g_game->window->fps() : 0},
+      {"waiting", g_game->waiting},  // the room whose pictures the game waits for, or ""
+      {"held_ms", g_game->held_ms},  // the time it has waited for them, all told
   };
   text = j.dump();
   return text.c_str();
+}
+
+// The page's answer to a package fetch (web/pre.js): its files are in the asset folder, or
+// `why` tells why not. The game goes on either way; the room just lacks the pictures that failed.
+extern "C" EMSCRIPTEN_KEEPALIVE void gloam_package_arrived(int package, int ok, const char* why) {
+  if (g_game == nullptr) return;
+  web::RoomPackages& p = g_game->packages;
+  const bool wanted = p.arrived(package, ok != 0);
+  if (ok != 0 || package < 0 || package >= static_cast<int>(p.packages().size())) return;
+  const std::string rooms = p.rooms_of(package);
+  const std::string what = "The pictures and sounds of the " +
+                           (rooms.empty() ? p.packages()[package].name : rooms) +
+                           " could not be loaded (" + (why ? why : "error") + ")";
+  // A fetch ahead that fails is only logged: the room is asked for again when it is entered.
+  if (wanted)
+    show_notice(what + ". The game goes on without them; entering the room again tries again.");
+  else
+    platform::log_warning("gloam: " + what + " ahead of time.");
 }
 
 int main(int, char**) {
@@ -127,11 +226,21 @@ int main(int, char**) {
     show_on_page(std::string("SDL could not start: ") + SDL_GetError());
     return 1;
   }
+  std::string error;
+  if (!g.packages.load(app::built_assets_dir(), error))
+    show_notice("The list of the rooms' pictures is broken (" + error +
+                "): the rooms are shown without them.");
+  g.packages.set_fetcher([](int package, const std::string& url, const std::string& dir) {
+    EM_ASM({ Module.gloamFetchPackage($0, UTF8ToString($1), UTF8ToString($2)); }, package,
+           url.c_str(), dir.c_str());
+  });
+  platform::arriving_check = [](const std::string& path, bool fetch) {
+    return g_game->packages.arriving(path, fetch);
+  };
   if (!g.assets.load(app::built_assets_dir())) {
     show_on_page("The game's pictures and sounds could not be read (assets/manifest.json).");
     return 1;
   }
-  std::string error;
   if (!platform::file_exists(std::string(CONTENT_FOLDER) + "/db.r")) {
     show_on_page("The game's content could not be read (db.r is missing).");
     return 1;

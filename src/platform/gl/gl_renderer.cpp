@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/arriving.h"
 #include "platform/gl/gl_program.h"
 #include "platform/log.h"
 #include "platform/window.h"
@@ -280,6 +281,8 @@ const Texture* GlRenderer::sprite_texture(int sprite) {
   grow(sprites_, n), grow(sprite_tried_, n), grow(sprite_used_, n);
   grow(sprite_frames_, n), grow(sprite_fw_, n), grow(sprite_fh_, n);
   sprite_used_[sprite] = frame_no_;
+  if (!sprite_tried_[sprite] && file_arriving(assets_.path(assets_.sprite_at(sprite).file)))
+    return nullptr;  // not here yet: drawn once it has come
   if (!sprite_tried_[sprite]) {
     sprite_tried_[sprite] = 1;
     load_sprite(sprite);
@@ -294,6 +297,8 @@ const Texture* GlRenderer::picture_texture(int picture) {
   grow(picture_tried_, assets_.picture_count());
   grow(picture_used_, assets_.picture_count());
   picture_used_[picture] = frame_no_;
+  if (!picture_tried_[picture] && file_arriving(assets_.path(assets_.picture_at(picture).file)))
+    return nullptr;  // not here yet: drawn once it has come
   if (!picture_tried_[picture]) {
     picture_tried_[picture] = 1;
     const PictureAsset& a = assets_.picture_at(picture);

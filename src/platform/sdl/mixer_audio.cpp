@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/arriving.h"
 #include "platform/log.h"
 
 namespace gloam::platform {
@@ -41,8 +42,9 @@ Mix_Chunk* MixerAudio::chunk(int sound) {
   if (static_cast<int>(slots_.size()) < assets_.sound_count()) slots_.resize(assets_.sound_count());
   Slot& slot = slots_[sound];
   if (slot.tried) return slot.chunk;
-  slot.tried = true;
   const SoundAsset& a = assets_.sound_at(sound);
+  if (file_arriving(assets_.path(a.file))) return nullptr;  // not here yet: silent this time
+  slot.tried = true;
   slot.chunk = Mix_LoadWAV(assets_.path(a.file).c_str());
   if (slot.chunk == nullptr) {
     log_warning("sound " + a.name + " could not be loaded: " + Mix_GetError());
