@@ -1,5 +1,6 @@
 // Throughput of COMMAND and TRIGGER on strings like the game's content: statements (or condition
-// statements) per second, with the debug log collected the way a replay run collects it.
+// statements) per second, with the debug log collected the way a replay run collects it. Strings
+// are cut up once and kept, so all but BM_COMMAND_fresh measure runs of strings already cut.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -72,6 +73,19 @@ void BM_TRIGGER_visited(benchmark::State& s) {
   run_conditions(s, VISITED);
 }
 
+// Strings content builds as it runs (a timer's text, a view=goto): every run is of a string the
+// cache has not seen, so this is the cost of cutting it up as well as running it.
+void BM_COMMAND_fresh(benchmark::State& s) {
+  ScriptWorld& w = bench_world();
+  long n = 0;
+  for (auto _ : s) {
+    gloam::COMMAND(w.ctl, HOTSPOT + ";var=5," + std::to_string(n++));
+    gloam::test::probes().clear();
+    w.log();
+  }
+  s.SetItemsProcessed(s.iterations() * (statements_in(HOTSPOT) + 1));
+}
+
 // A long string: the cost per statement must not grow with the length.
 void BM_COMMAND_long(benchmark::State& s) {
   std::string text;
@@ -81,6 +95,7 @@ void BM_COMMAND_long(benchmark::State& s) {
 
 BENCHMARK(BM_COMMAND_hotspot);
 BENCHMARK(BM_COMMAND_room);
+BENCHMARK(BM_COMMAND_fresh);
 BENCHMARK(BM_TRIGGER_condition);
 BENCHMARK(BM_TRIGGER_visited);
 BENCHMARK(BM_COMMAND_long)->Arg(10)->Arg(1000)->Arg(100000);

@@ -1,5 +1,6 @@
 // The content reader on a 1 MB scrambled file: deciphering alone, deciphering plus parsing, and
-// a plain copy of the same bytes as the yardstick the other two are compared with.
+// two yardsticks on the same bytes: a plain copy and a bare hex decode (two digits to a byte,
+// line breaks skipped), the floor the reader's throughput is held to.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -51,6 +52,29 @@ void BM_CopyBytes(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * in.size()));
 }
 
+void BM_HexDecode(benchmark::State& state) {
+  const std::string& in = scrambled_file();
+  unsigned char digit[256] = {};
+  for (int c = 0; c < 10; ++c) digit['0' + c] = static_cast<unsigned char>(c);
+  for (int c = 0; c < 6; ++c) digit['A' + c] = digit['a' + c] = static_cast<unsigned char>(10 + c);
+  for (auto _ : state) {
+    std::string bytes(in.size() / 2, '\0');
+    size_t n = 0;
+    for (size_t i = 0; i + 1 < in.size();) {
+      if (in[i] == '\n') {
+        ++i;
+        continue;
+      }
+      bytes[n++] = static_cast<char>(digit[static_cast<unsigned char>(in[i])] << 4 |
+                                     digit[static_cast<unsigned char>(in[i + 1])]);
+      i += 2;
+    }
+    bytes.resize(n);
+    benchmark::DoNotOptimize(bytes.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * in.size()));
+}
+
 void BM_Decode(benchmark::State& state) {
   const std::string& in = scrambled_file();
   for (auto _ : state) {
@@ -72,6 +96,7 @@ void BM_DecodeAndParse(benchmark::State& state) {
 }
 
 BENCHMARK(BM_CopyBytes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HexDecode)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Decode)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DecodeAndParse)->Unit(benchmark::kMicrosecond);
 

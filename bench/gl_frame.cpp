@@ -1,6 +1,8 @@
 // Cost of a full 1080p frame through the GL renderer on the machine's GL (llvmpipe in CI):
-// an empty frame, and a frame of 500 sprites over a tiled background. Each reports the median
-// milliseconds per frame; the sprite frame also its ratio to the empty one.
+// an empty frame, a frame of 500 sprites over a tiled background that all move by a pixel every
+// frame (the world drawn whole), and the same 500 sprites standing still (the world kept, only
+// the final pass drawn). Each reports the median milliseconds per frame, its ratio to the empty
+// one and the GL draw calls a frame took.
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
 
@@ -62,9 +64,9 @@ Scene& scene() {
   return s;
 }
 
-void draw_sprites(GlRenderer& r, int sprite, int n) {
+void draw_sprites(GlRenderer& r, int sprite, int n, double shift) {
   for (int i = 0; i < n; ++i) {
-    double x = (i * 97) % VIEW_W, y = (i * 61) % VIEW_H;
+    double x = (i * 97) % VIEW_W + shift, y = (i * 61) % VIEW_H;
     r.sprite(sprite, i % 4, x, y, 1 + (i % 3) * 0.25, 1 + (i % 3) * 0.25, (i * 7) % 360, 0xFFFFFF,
              0.9);
   }
@@ -100,13 +102,15 @@ void BM_EmptyFrame(benchmark::State& state) {
   state.counters["median_ms"] = scene().empty_median_ms;
 }
 
-void BM_Frame500Sprites(benchmark::State& state) {
+void sprite_frames(benchmark::State& state, bool moving) {
   Scene& sc = scene();
   if (!sc.gl->ok()) return state.SkipWithError("no OpenGL context");
   int draws_before = sc.gl->renderer().draw_calls();
+  long n = 0;
   std::vector<double> ms = run_frames(state, [&](GlRenderer& r) {
-    r.picture_tiled(sc.picture, 0, 0, 0xFFFFFF, 1);
-    draw_sprites(r, sc.sprite, 500);
+    const double shift = moving ? static_cast<double>(n++ % 2) : 0;
+    r.picture_tiled(sc.picture, shift, 0, 0xFFFFFF, 1);
+    draw_sprites(r, sc.sprite, 500, shift);
   });
   double m = median(ms);
   state.counters["median_ms"] = m;
@@ -116,8 +120,17 @@ void BM_Frame500Sprites(benchmark::State& state) {
       std::max<size_t>(1, ms.size());
 }
 
+void BM_Frame500SpritesMoving(benchmark::State& state) {
+  sprite_frames(state, true);
+}
+
+void BM_Frame500SpritesStill(benchmark::State& state) {
+  sprite_frames(state, false);
+}
+
 BENCHMARK(BM_EmptyFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_Frame500Sprites)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Frame500SpritesMoving)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Frame500SpritesStill)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 }  // namespace gloam::platform

@@ -8,6 +8,7 @@
 // Runs under SDL_VIDEODRIVER=offscreen (set here when unset); LP_NUM_THREADS fixes llvmpipe's
 // threads. Timings are noisy on a shared machine: every row is a median of three runs.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -97,13 +98,25 @@ double cpu_seconds(pid_t pid) {
 // seconds of running on, and its peak RSS.
 struct ProgramRun {
   double first_frame_ms = -1, cpu_percent = -1, peak_rss_mib = -1;
+  double fps = -1;  // frames shown per second while idle
 };
+
+// The frames a program has shown, as its swap probe keeps them.
+long frames_shown(const fs::path& count_file) {
+  std::ifstream in(count_file);
+  long n = 0;
+  in >> n;
+  return n;
+}
 
 ProgramRun run_program(const std::vector<std::string>& argv, const fs::path& cwd, double idle) {
   ProgramRun out;
   int pipefd[2];
   if (pipe(pipefd) != 0) return out;
   const std::string probe = (bench_dir() / "libswap_probe.so").string();
+  const fs::path count_file =
+      fs::temp_directory_path() / ("gloam_bench_swaps_" + std::to_string(getpid()));
+  fs::remove(count_file);
   const Clock::time_point start = Clock::now();
   pid_t pid = fork();
   if (pid == 0) {
@@ -113,6 +126,7 @@ ProgramRun run_program(const std::vector<std::string>& argv, const fs::path& cwd
     dup2(devnull, 1);
     if (chdir(cwd.c_str()) != 0) _exit(127);
     setenv("LD_PRELOAD", probe.c_str(), 1);
+    setenv("GLOAM_SWAP_COUNT", count_file.c_str(), 1);
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -132,9 +146,12 @@ ProgramRun run_program(const std::vector<std::string>& argv, const fs::path& cwd
     fcntl(pipefd[0], F_SETFL, O_NONBLOCK);  // its later output is not read
     usleep(1000000);                       // settle into its idle loop
     const double c0 = cpu_seconds(pid);
+    const long f0 = frames_shown(count_file);
     const Clock::time_point t0 = Clock::now();
     usleep(static_cast<useconds_t>(idle * 1e6));
-    out.cpu_percent = (cpu_seconds(pid) - c0) / seconds_since(t0) * 100;
+    const double dt = seconds_since(t0);
+    out.cpu_percent = (cpu_seconds(pid) - c0) / dt * 100;
+    out.fps = static_cast<double>(frames_shown(count_file) - f0) / dt;
     out.peak_rss_mib = static_cast<double>(proc_field_kib(pid, "VmHWM:")) / 1024;
   }
   kill(pid, SIGTERM);
@@ -142,23 +159,27 @@ ProgramRun run_program(const std::vector<std::string>& argv, const fs::path& cwd
   kill(pid, SIGKILL);
   waitpid(pid, nullptr, 0);
   close(pipefd[0]);
+  fs::remove(count_file);
   return out;
 }
 
 struct Medians {
   double first_frame_ms, cpu_percent, peak_rss_mib;
+  double fps, cpu_ms_per_frame;
 };
 
 Medians program_medians(const std::vector<std::string>& argv, bool fresh_each) {
-  std::vector<double> ff, cpu, rss;
+  std::vector<double> ff, cpu, rss, fps, per_frame;
   fs::path cwd = fresh_data();
   run_program(argv, cwd, 1);  // warm-up: caches, the driver's shader cache
   for (int i = 0; i < RUNS; ++i) {
     if (fresh_each) cwd = fresh_data();
     ProgramRun r = run_program(argv, cwd, 3);
     ff.push_back(r.first_frame_ms), cpu.push_back(r.cpu_percent), rss.push_back(r.peak_rss_mib);
+    fps.push_back(r.fps);
+    per_frame.push_back(r.fps > 0 ? r.cpu_percent * 10 / r.fps : -1);
   }
-  return {median(ff), median(cpu), median(rss)};
+  return {median(ff), median(cpu), median(rss), median(fps), median(per_frame)};
 }
 
 double fill_floor_ms(int layers) {
@@ -210,27 +231,43 @@ struct RoomFigures {
   std::string room;
   int draw_calls = 0;   // the most in any frame of two seconds in the room
   double frame_ms = 0;  // median wall time of a step drawn through GL
+  double cpu_ms = 0;    // the process's CPU time per step (every thread: llvmpipe's too)
   double rss_mib = 0;   // after the room, every room before it visited in turn
 };
+
+double process_cpu_seconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// Two seconds of steps in the room as it is: the most draw calls of a frame, the median wall
+// time and the mean CPU time of a step.
+void measure_room(InProcess& game, RoomFigures& f) {
+  std::vector<double> ms;
+  const double cpu0 = process_cpu_seconds();
+  for (int i = 0; i < 120; ++i) {
+    const Clock::time_point t = Clock::now();
+    game.run("step\n");
+    ms.push_back(seconds_since(t) * 1000);
+    f.draw_calls = std::max(f.draw_calls, game.session->gl_frame_draw_calls());
+  }
+  f.cpu_ms = (process_cpu_seconds() - cpu0) * 1000 / 120;
+  f.frame_ms = median(ms);
+  f.rss_mib = static_cast<double>(self_rss_kib()) / 1024;
+}
 
 std::vector<RoomFigures> rooms_through_gl() {
   std::vector<RoomFigures> out;
   InProcess game(true, fresh_data());
   if (!game.ok || game.session->gl_frame_draw_calls() < 0) return out;
   game.run("until room==\"room_title\" 2000\nstep 30\n");
-  RoomFigures title{"title", 0, 0, 0};
-  std::vector<double> ms;
-  for (int i = 0; i < 120; ++i) {
-    const Clock::time_point t = Clock::now();
-    game.run("step\n");
-    ms.push_back(seconds_since(t) * 1000);
-    title.draw_calls = std::max(title.draw_calls, game.session->gl_frame_draw_calls());
-  }
-  title.frame_ms = median(ms);
-  title.rss_mib = static_cast<double>(self_rss_kib()) / 1024;
+  RoomFigures title{"title"};
+  measure_room(game, title);
   out.push_back(title);
   for (const char* room : ROOMS) {
-    RoomFigures f{room, 0, 0, 0};
+    RoomFigures f{room};
     const std::string light =
         std::string(room) == "washroom" || std::string(room) == "crypt"
             ? "run item=global.add,1001\nkey tap F\nstep 5\n"
@@ -238,15 +275,7 @@ std::vector<RoomFigures> rooms_through_gl() {
     game.run(std::string("run room=") + room +
              "\nuntil controller.ROOM_LOADED==1 900\nuntil controller.FX==\"\" 900\n" + light +
              "mouse 1300 400\nstep 200\n");
-    ms.clear();
-    for (int i = 0; i < 120; ++i) {
-      const Clock::time_point t = Clock::now();
-      game.run("step\n");
-      ms.push_back(seconds_since(t) * 1000);
-      f.draw_calls = std::max(f.draw_calls, game.session->gl_frame_draw_calls());
-    }
-    f.frame_ms = median(ms);
-    f.rss_mib = static_cast<double>(self_rss_kib()) / 1024;
+    measure_room(game, f);
     out.push_back(f);
   }
   return out;
@@ -387,10 +416,36 @@ int main(int argc, char** argv) {
 
   std::printf("gloam's figures beside their floors (medians of %d runs, LP_NUM_THREADS=%s)\n\n",
               RUNS, getenv("LP_NUM_THREADS"));
+  // `bench_table idle [GAME]`: only the CPU while idle on the title, beside the bare window's, of
+  // this build's game or of the one given.
+  if (argc > 1 && std::string(argv[1]) == "idle") {
+    const std::string which = argc > 2 ? argv[2] : game;
+    const Medians f = program_medians({floor, "window", "60"}, false);
+    const Medians g = program_medians({which}, true);
+    std::printf("CPU while idle on the title: %.0f %% of a core at %.0f frames/s (%.2f ms a frame); "
+                "bare window %.0f %% at %.0f frames/s (%.2f ms a frame); %.2fx, %.2fx a frame\n",
+                g.cpu_percent, g.fps, g.cpu_ms_per_frame, f.cpu_percent, f.fps,
+                f.cpu_ms_per_frame, g.cpu_percent / std::max(1.0, f.cpu_percent),
+                f.cpu_ms_per_frame > 0 ? g.cpu_ms_per_frame / f.cpu_ms_per_frame : 0);
+    return 0;
+  }
+  // `bench_table steps` and `bench_table reader`: one row each, for work on that figure.
+  if (argc > 1 && std::string(argv[1]) == "steps") {
+    std::printf("headless steps/s, 200-object room: %.0f\n", headless_steps_per_second());
+    return 0;
+  }
+  if (argc > 1 && std::string(argv[1]) == "reader") {
+    const std::pair<double, double> reader = reader_throughput();
+    std::printf("content reader %.0f MB/s, bare hex decode %.0f MB/s, ratio %.3f\n",
+                reader.second / 1e6, reader.first / 1e6, reader.second / reader.first);
+    return 0;
+  }
+  // In process the replay session records and keeps every frame: its CPU per step is the
+  // session's, not the game's at 60 frames a second, and is no figure to set beside the floor.
   if (only_rooms) {
     for (const RoomFigures& r : rooms_through_gl())
-      std::printf("%-10s draw calls %3d   frame %7.2f ms   RSS %4.0f MiB\n", r.room.c_str(),
-                  r.draw_calls, r.frame_ms, r.rss_mib);
+      std::printf("%-10s draw calls %3d   frame %7.2f ms   CPU %6.2f ms/step   RSS %4.0f MiB\n",
+                  r.room.c_str(), r.draw_calls, r.frame_ms, r.cpu_ms, r.rss_mib);
     return 0;
   }
   const Medians floor_run = program_medians({floor, "window", "60"}, false);
@@ -426,10 +481,10 @@ int main(int argc, char** argv) {
   std::printf("\nFill-rate floor: %.2f ms for 1 full-screen layer, %.2f for 2, %.2f for 5.\n",
               fill1, fill2, fill5);
   std::printf("\nPer room, in process through the GL renderer (each room entered in turn):\n");
-  std::printf("| %-10s | %-10s | %-14s | %-16s | %-9s |\n", "room", "draw calls",
-              "frame ms (med)", "vs fill layers", "RSS MiB");
+  std::printf("| %-10s | %-10s | %-14s | %-16s | %-12s | %-9s |\n", "room", "draw calls",
+              "frame ms (med)", "vs fill layers", "CPU ms/step", "RSS MiB");
   for (const RoomFigures& r : rooms)
-    std::printf("| %-10s | %-10d | %-14.2f | %-16.2f | %-9.0f |\n", r.room.c_str(), r.draw_calls,
-                r.frame_ms, fill1 > 0 ? r.frame_ms / fill1 : 0, r.rss_mib);
+    std::printf("| %-10s | %-10d | %-14.2f | %-16.2f | %-12.2f | %-9.0f |\n", r.room.c_str(),
+                r.draw_calls, r.frame_ms, fill1 > 0 ? r.frame_ms / fill1 : 0, r.cpu_ms, r.rss_mib);
   return 0;
 }

@@ -55,8 +55,6 @@ Setup& setup() {
     }
     out->data = dir.string();
     for (const auto& e : fs::recursive_directory_iterator(dir)) out->shipped.insert(e.path());
-    out->statements = gloam::statement_keywords();
-    out->conditions = gloam::condition_keys();
     // Dumps go nowhere; bad-line messages are kept out of the fuzzer's own output.
     if (!std::freopen("/dev/null", "w", stdout)) std::abort();
     std::cerr.rdbuf(out->sink.rdbuf());
@@ -188,6 +186,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   {
     gloam::replay::Session session(options);
     if (session.start()) {
+      // The keywords are the rows the game's subsystems registered as the session installed them.
+      if (s.statements.empty()) {
+        s.statements = gloam::statement_keywords();
+        s.conditions = gloam::condition_keys();
+      }
       std::istringstream input(std::string(reinterpret_cast<const char*>(data), size));
       long steps_left = STEPS_PER_INPUT;
       size_t lines = 0;

@@ -10,7 +10,8 @@ PKGS=(build-essential cmake pkg-config
   fonts-dejavu-core fonts-dseg
   clang clang-14 libclang-rt-14-dev
   emscripten chromium libstb-dev node-ws dpkg-dev
-  imagemagick)  # `make screenshots`: the contact sheet
+  imagemagick  # `make screenshots`: the contact sheet
+  xvfb)  # `make bench`: the idle CPU with a window that X really shows
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "content/scramble.h"
+#include "content/tree_parser.h"
 #include "platform/log.h"
 
 namespace gloam {
@@ -22,10 +23,12 @@ bool read_file(const std::string& path, std::string& bytes) {
   return !in.bad();
 }
 
-// Parses without letting anything escape: nlohmann reports syntax errors and bad UTF-8 as a
-// discarded value, and allocation failures still throw.
+// Parses without letting anything escape. The quick parser reads well-formed content; what it
+// gives up on goes to nlohmann's parser, which reports syntax errors and bad UTF-8 as a
+// discarded value (allocation failures still throw).
 bool parse_tree(const std::string& text, Tree& out) {
   try {
+    if (parse_tree_quick(text, out)) return true;
     out = Tree::parse(text, nullptr, /*allow_exceptions=*/false);
     return !out.is_discarded();
   } catch (...) {

@@ -93,6 +93,30 @@ std::string encrypt(std::string_view text, std::string_view key) {
   return out;
 }
 
+namespace {
+
+// The value of every two-character pair at once (digit(first) * 16 + digit(second)), by the two
+// bytes read as one little-endian 16-bit number: half the lookups of one digit at a time.
+struct PairTable {
+  std::array<std::uint8_t, 65536> v{};
+  PairTable() {
+    for (int a = 0; a < 256; ++a)
+      for (int b = 0; b < 256; ++b)
+        v[a | b << 8] = static_cast<std::uint8_t>(DIGIT[a] * 16 + DIGIT[b]);
+  }
+};
+
+const PairTable& pair_table() {
+  static const PairTable table;
+  return table;
+}
+
+int pair_value(const PairTable& t, const char* p) {
+  return t.v[static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[1]) << 8];
+}
+
+}  // namespace
+
 // Writes into room made up front (at most three bytes per group: U+FFFD), then trims: the
 // reader spends its time here, so the loop avoids growing the text character by character.
 void decrypt_append(std::string_view text, std::string_view key, std::string& out) {
@@ -102,12 +126,12 @@ void decrypt_append(std::string_view text, std::string_view key, std::string& ou
   out.resize(start + (text.size() + 3) / 4 * 3);
   char* w = out.data() + start;
   std::string utf;
+  const PairTable& pairs = pair_table();
   for (std::size_t i = 0; i < text.size(); i += 4) {
     const int k = len ? static_cast<unsigned char>(key[kpos]) : 0;
     if (len && ++kpos == len) kpos = 0;
     const long sum = i + 4 <= text.size()
-                         ? digit(text[i]) * 16 + digit(text[i + 1]) + digit(text[i + 2]) * 16 +
-                               digit(text[i + 3])
+                         ? pair_value(pairs, &text[i]) + pair_value(pairs, &text[i + 2])
                          : pair_at(text, i) + pair_at(text, i + 2);  // a short last group
     const long code = sum - k;
     if (code >= 0 && code < 0x80) {

@@ -36,7 +36,7 @@ bool whole_part_is_zero(const char* p, const char* end) {
 }
 
 // Trims blanks on both sides; false when what is left is not a decimal number.
-bool parse_decimal(const std::string& s, double& out) {
+bool parse_decimal(std::string_view s, double& out) {
   const char* p = s.data();
   const char* end = p + s.size();
   while (p < end && is_blank(*p)) ++p;
@@ -108,12 +108,12 @@ std::string number_to_text(double n) {
   return std::string(buf, res.ptr);
 }
 
-double text_to_number(const std::string& s) {
+double text_to_number(std::string_view s) {
   double v = 0;
   return parse_decimal(s, v) ? v : 0;
 }
 
-bool text_is_number(const std::string& s) {
+bool text_is_number(std::string_view s) {
   double v = 0;
   return parse_decimal(s, v);
 }

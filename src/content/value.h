@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include <nlohmann/json.hpp>
@@ -54,9 +55,9 @@ std::string number_to_text(double n);
 // Text to number: an optional sign, digits, an optional decimal point; anything that is not a
 // number reads as 0 (blanks around the number allowed, any other extra character makes it not a
 // number; no exponents).
-double text_to_number(const std::string& s);
+double text_to_number(std::string_view s);
 // True when text_to_number would read a real number from the text (not the 0 of garbage).
-bool text_is_number(const std::string& s);
+bool text_is_number(std::string_view s);
 
 // A content number as an int: cut toward zero, or `fallback` when it is not finite or its whole
 // part does not fit an int. Content numbers reach indexes, alarms and ids only through these,

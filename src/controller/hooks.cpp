@@ -20,6 +20,7 @@ struct Registry {
   std::vector<Hook> room_start, create, destroy;
   Hook advert_start = nullptr;
   Hook config_load = nullptr;
+  Query dialog_query = nullptr;
 };
 
 Registry& reg() {
@@ -138,6 +139,13 @@ void run_advert_start() {
 }
 void run_config_load() {
   if (reg().config_load) reg().config_load();
+}
+
+void set_dialog_query(Query fn) {
+  reg().dialog_query = fn;
+}
+bool dialog_showing() {
+  return reg().dialog_query && reg().dialog_query();
 }
 
 void clear_hooks() {

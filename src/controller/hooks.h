@@ -92,6 +92,12 @@ void set_config_load(Hook fn);
 void run_advert_start();
 void run_config_load();
 
+// Whether a dialog is open, for the subsystems below the dialog (hotspots and arrows ignore the
+// pointer under it). The dialog installs the query; unset, no dialog is ever open.
+using Query = bool (*)();
+void set_dialog_query(Query fn);
+bool dialog_showing();
+
 // Forgets every registered hook (tests that install pieces one by one).
 void clear_hooks();
 

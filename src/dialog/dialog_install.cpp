@@ -45,6 +45,7 @@ void install_dialog() {
   rt::register_kind_of<oDialogChar>("oDialogChar", "");
   rt::register_kind_of<oDialogButton>("oDialogButton", "");
   install_dialog_statements();
+  set_dialog_query(dialog_open);
   add_hook(Phase::KeyDialog, key_dialog);
   add_press_hook(tap_dialog);
   add_hook(Phase::DrawEndDialog, dialog_draw);

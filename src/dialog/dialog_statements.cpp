@@ -1,5 +1,5 @@
-// The statements "dialog=...", "chat=..." and "char=...", and the "char" condition. Each keyword
-// dispatches on its first field through a table, one row per operation.
+// The statements "dialog=...", "chat=..." and "char=...", and the "char" condition: one row per
+// operation, the operation's word in the first field.
 #include <cmath>
 #include <string_view>
 
@@ -10,48 +10,36 @@
 #include "platform/log.h"
 #include "runtime/world.h"
 #include "script/script.h"
+#include "script/table.h"
 
 namespace gloam {
 namespace {
 
-using Op = bool (*)(Statement& st);
-struct OpRow {
-  const char* name;
-  Op fn;
-};
-
-bool dispatch(const OpRow* rows, size_t n, Statement& st) {
-  for (size_t i = 0; i < n; ++i) {
-    if (st.field(0) == rows[i].name) return rows[i].fn(st);
-  }
-  return true;  // an unknown operation is ignored
-}
-
 // The parameters behind the operation's own field: a literal text keeps its commas.
 std::string after_first_field(const Statement& st) {
   const size_t comma = st.params.find(',');
-  return comma == std::string::npos ? "" : st.params.substr(comma + 1);
+  return comma == std::string::npos ? "" : std::string(st.params.substr(comma + 1));
 }
 
 // --- dialog=... ---
 
 bool dialog_load_op(Statement& st) {
-  dialog_load(st.field(1));
+  dialog_load(std::string(st.field(1)));
   return true;
 }
 
 bool dialog_show(Statement& st) {
-  Dialog(0, Value(st.field(1)));
+  Dialog(0, Value(std::string(st.field(1))));
   return true;
 }
 
 bool dialog_show_full(Statement& st) {
-  Dialog(2, Value(st.field(1)));
+  Dialog(2, Value(std::string(st.field(1))));
   return true;
 }
 
 bool dialog_show_intro(Statement& st) {
-  Dialog(3, Value(st.field(1)));
+  Dialog(3, Value(std::string(st.field(1))));
   return true;
 }
 
@@ -60,7 +48,7 @@ bool dialog_show_intro(Statement& st) {
 // sends it) is that number, not a text.
 bool dialog_info(Statement& st) {
   const std::string x = after_first_field(st);
-  const std::string& first = st.field(1);
+  const std::string first(st.field(1));
   bool short_number = utf8_length(first) <= 4 && text_is_number(first);
   if (utf8_length(x) > 4 && !short_number)
     Dialog(1, Value(x));
@@ -100,27 +88,10 @@ bool dialog_type(Statement& st) {
 bool dialog_background(Statement& st) {
   oDialog* d = the_dialog();
   if (!d) return true;
-  const std::string& name = st.field(1);
+  const std::string name(st.field(1));
   d->background =
       name == "null" || name == "0" ? -1 : rt::world().services().assets->picture("bg_" + name);
   return true;
-}
-
-constexpr OpRow DIALOG_OPS[] = {
-    {"load", dialog_load_op},           // load the room's dialog file
-    {"show", dialog_show},              // a conversation at a node
-    {"show.full", dialog_show_full},    // a narration at a node
-    {"show.intro", dialog_show_intro},  // an intro text at a node
-    {"info", dialog_info},              // an info text: database number or literal text
-    {"close", dialog_close_op},         // close the open dialog
-    {"autoplay", dialog_autoplay},      // info text: close in s seconds; else the autoplay flag
-    {"speed", dialog_speed},            // typewriter interval in steps
-    {"type", dialog_type},              // change the open dialog's type
-    {"background", dialog_background},  // picture behind the stage
-};
-
-bool cmd_dialog(Statement& st) {
-  return dispatch(DIALOG_OPS, std::size(DIALOG_OPS), st);
 }
 
 // --- chat=<n> ---
@@ -152,7 +123,7 @@ oDialogChar* addressed(const Statement& st) {
 bool char_mood(Statement& st) {
   oDialogChar* c = addressed(st);
   if (!c) return true;
-  const std::string& v = st.field(2);
+  const std::string v(st.field(2));
   const double n = text_to_number(v);
   c->mood = utf8_length(v) == 1 ? n : c->mood + n;
   return true;
@@ -176,20 +147,9 @@ bool char_sprite(Statement& st) {
   const double n = st.number(2);
   const platform::Assets* a = rt::world().services().assets;
   const bool valid = a && n >= 0 && n < a->sprite_count() && n == std::floor(n);
-  if (!valid) platform::log_line("char=sprite: no sprite number " + st.field(2));
+  if (!valid) platform::log_line("char=sprite: no sprite number " + std::string(st.field(2)));
   c->sprite_index = valid ? static_cast<int>(n) : blank_sprite();
   return true;
-}
-
-constexpr OpRow CHAR_OPS[] = {
-    {"mood", char_mood},      // set or change a character's mood
-    {"fade.in", char_fade},   // fade a character in; the rest runs when it ends
-    {"fade.out", char_fade},  // fade a character out; the rest runs when it ends
-    {"sprite", char_sprite},  // show a sprite by asset number
-};
-
-bool cmd_char(Statement& st) {
-  return dispatch(CHAR_OPS, std::size(CHAR_OPS), st);
 }
 
 struct MoodComparison {
@@ -204,8 +164,7 @@ constexpr MoodComparison MOOD_COMPARISONS[] = {
 
 // "char=mood,i,comparison,n": decides the whole condition. With no open dialog, or no character
 // in slot i, there is no mood to compare and the condition fails.
-CondResult cond_char(Condition& c) {
-  if (c.field(0) != "mood") return CondResult::Pass;
+CondResult cond_char_mood(Condition& c) {
   for (const MoodComparison& m : MOOD_COMPARISONS) {
     if (c.field(2) != m.word) continue;
     double mood = 0;
@@ -216,6 +175,76 @@ CondResult cond_char(Condition& c) {
   }
   return CondResult::Pass;
 }
+
+using namespace form;
+
+// ORDER: as content writes them.
+constexpr StatementRow STATEMENTS[] = {
+    {"dialog",
+     {2, 2, {W("load"), F(K::DialogFile, "dialog file")}},
+     dialog_load_op,
+     "loads the room's dialog file"},
+    {"dialog",
+     {2, 2, {W("show"), F(K::Node, "node")}},
+     dialog_show,
+     "shows a conversation at a node"},
+    {"dialog",
+     {2, 2, {W("show.full"), F(K::Node, "node")}},
+     dialog_show_full,
+     "shows a narration at a node"},
+    {"dialog",
+     {2, 2, {W("show.intro"), F(K::Node, "node")}},
+     dialog_show_intro,
+     "shows an intro text at a node"},
+    {"dialog",
+     {2, 2, {W("info"), F(K::InfoText, "text")}, FieldSplit::Rest},
+     dialog_info,
+     "shows an info text: a database number or the text itself"},
+    {"dialog", {1, 1, {W("close")}}, dialog_close_op, "closes the open dialog"},
+    {"dialog",
+     {2, 2, {W("autoplay"), F(K::Number, "seconds")}},
+     dialog_autoplay,
+     "closes an info text in s seconds; otherwise sets the autoplay time"},
+    {"dialog",
+     {2, 2, {W("speed"), F(K::Number, "steps")}},
+     dialog_speed,
+     "sets the typewriter's interval in steps"},
+    {"dialog",
+     {2, 2, {W("type"), C("type", "0|1|2|3")}},
+     dialog_type,
+     "changes the open dialog's type"},
+    {"dialog",
+     {2, 2, {W("background"), F(K::Picture, "picture")}},
+     dialog_background,
+     "sets the picture behind the stage"},
+    {"chat",
+     {1, 1, {F(K::Node, "node")}},
+     cmd_chat,
+     "jumps the open dialog to a node; 0 closes it"},
+    {"char",
+     {3, 3, {W("mood"), F(K::Slot, "character"), F(K::Number, "mood")}},
+     char_mood,
+     "sets a character's mood, or changes it by a longer value"},
+    {"char",
+     {3, 4, {W("fade.in"), F(K::Slot, "character"), F(K::Number, "seconds"), F(K::Any, "")}},
+     char_fade,
+     "fades a character in; with a rest, stops and the character runs it after"},
+    {"char",
+     {3, 4, {W("fade.out"), F(K::Slot, "character"), F(K::Number, "seconds"), F(K::Any, "")}},
+     char_fade,
+     "fades a character out; with a rest, stops and the character runs it after"},
+    {"char",
+     {3, 3, {W("sprite"), F(K::Slot, "character"), F(K::Whole, "sprite number")}},
+     char_sprite,
+     "shows a sprite by its asset number"},
+};
+
+constexpr ConditionRow CONDITIONS[] = {
+    {"char",
+     {4, 4, {W("mood"), F(K::Slot, "character"), C("comparison", "is|>|<"), F(K::Number, "mood")}},
+     cond_char_mood,
+     "a stage character's mood; a comparison decides the whole condition"},
+};
 
 }  // namespace
 
@@ -228,10 +257,8 @@ bool dialog_char_mood(int i, double& mood) {
 }
 
 void install_dialog_statements() {
-  register_statement("dialog", cmd_dialog);
-  register_statement("chat", cmd_chat);
-  register_statement("char", cmd_char);
-  register_condition("char", cond_char);
+  register_statements(STATEMENTS);
+  register_conditions(CONDITIONS);
 }
 
 }  // namespace gloam

@@ -1,5 +1,6 @@
 // The comfort settings: read from and written to "config.ini" with the screen settings, changed
 // by the `setting` statement, and offered as a column of buttons in the settings room.
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "runtime/world.h"
 #include "scene/scene.h"
 #include "script/script.h"
+#include "script/table.h"
 
 namespace gloam {
 namespace {
@@ -80,9 +82,52 @@ void make_buttons() {
   volume->sprite_index = sprite_named(BUTTON_SPRITE);
 }
 
+// "setting=<key>[,<value>]": sets the value, or without one goes to the next (a switch flips, the
+// text speed cycles); applied at once, written at once, and the room's buttons say so.
+bool setting_comfort(Statement& st) {
+  if (!controller() || !rt::has_world()) return true;
+  const std::string value(st.field(1));
+  for (const Key& k : KEYS) {
+    if (st.field(0) != k.name) continue;
+    int v = k.get() + 1 > k.highest ? k.lowest : k.get() + 1;
+    if (!value.empty()) {
+      const double n = text_to_number(value);
+      if (!text_is_number(value) || !k.takes(n)) {
+        platform::log_line(std::string("setting=") + k.name + ": not a value: " + value);
+        return true;
+      }
+      v = static_cast<int>(n);
+    }
+    k.set(v);
+    config_save();
+    frontend::comfort_refresh();
+    return true;
+  }
+  return true;
+}
+
 }  // namespace
 
 namespace frontend {
+
+// Each key's row takes its word and, optionally, one of the values the key can take.
+std::span<const StatementRow> comfort_rows() {
+  static std::array<std::string, std::size(KEYS)> values;
+  static const auto rows = [] {
+    std::array<StatementRow, std::size(KEYS)> out{};
+    for (size_t i = 0; i < std::size(KEYS); ++i) {
+      const Key& k = KEYS[i];
+      for (int v = k.lowest; v <= k.highest; ++v)
+        values[i] += (v == k.lowest ? "" : "|") + std::to_string(v);
+      out[i] = {"setting",
+                {1, 2, {form::W(k.name), form::C("value", values[i].c_str())}},
+                setting_comfort,
+                "sets a comfort setting, or without a value goes to its next"};
+    }
+    return out;
+  }();
+  return rows;
+}
 
 void comfort_refresh() {
   if (!in_settings_room()) return;
@@ -104,28 +149,6 @@ void comfort_save(platform::Ini& ini) {
   for (const Key& k : KEYS)
     if (k.get() != k.fallback || ini.has(CONFIG_SECTION, k.name))
       ini.write(CONFIG_SECTION, k.name, std::to_string(k.get()));
-}
-
-// "setting=<key>[,<value>]": sets the value, or without one goes to the next (a switch flips, the
-// text speed cycles); applied at once, written at once, and the room's buttons say so.
-bool comfort_statement(const std::string& name, const std::string& value) {
-  for (const Key& k : KEYS) {
-    if (name != k.name) continue;
-    int v = k.get() + 1 > k.highest ? k.lowest : k.get() + 1;
-    if (!value.empty()) {
-      const double n = text_to_number(value);
-      if (!text_is_number(value) || !k.takes(n)) {
-        platform::log_line(std::string("setting=") + k.name + ": not a value: " + value);
-        return true;
-      }
-      v = static_cast<int>(n);
-    }
-    k.set(v);
-    config_save();
-    comfort_refresh();
-    return true;
-  }
-  return false;
 }
 
 // The settings room's own buttons come up whenever it starts.

@@ -1,9 +1,11 @@
 // Pieces shared by the front end's files; not part of its interface.
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "platform/files.h"
+#include "script/table.h"
 
 namespace gloam::frontend {
 
@@ -20,8 +22,8 @@ void install_fullscreen_key();
 // The comfort settings' keys of "config.ini" (kept as they were when unusable or missing).
 void comfort_load(const platform::Ini& ini);
 void comfort_save(platform::Ini& ini);
-// "setting=<comfort key>[,<value>]"; false when the word names no comfort setting.
-bool comfort_statement(const std::string& name, const std::string& value);
+// The rows of "setting=<comfort key>[,<value>]", one per comfort key of the table.
+std::span<const StatementRow> comfort_rows();
 // The settings room's comfort buttons, made whenever the settings room starts.
 void comfort_room_start();
 // Makes the settings room's buttons again, when it is the room shown (after a change).

@@ -14,6 +14,7 @@
 #include "rooms/rooms.h"
 #include "runtime/world.h"
 #include "script/script.h"
+#include "script/table.h"
 
 namespace gloam {
 namespace {
@@ -44,8 +45,8 @@ std::string& settings_entered_from() {
 
 void game_setting(Statement&) {
   ControllerState* c = controller();
-  const bool from_story = !is_null(c->ROOM) && c->ROOM.text() != SETTINGS_ROOM &&
-                          rt::world().room() == PLAY_ROOM;
+  const bool from_story =
+      !is_null(c->ROOM) && c->ROOM.text() != SETTINGS_ROOM && rt::world().room() == PLAY_ROOM;
   if (from_story) settings_entered_from() = c->ROOM.text();
   if (!from_story && (is_null(c->ROOM) || c->ROOM.text() != SETTINGS_ROOM))
     settings_entered_from().clear();
@@ -105,48 +106,57 @@ void setting_save(Statement&) {
   config_save();
 }
 
-struct SubStatement {
-  const char* name;
-  void (*run)(Statement& st);
-};
-
-// game=<what>
-constexpr SubStatement GAME_STATEMENTS[] = {
-    {"new", game_new},            // new game, asking first when a saved game exists
-    {"continue", game_continue},  // the saved game, when there is one
-    {"setting", game_setting},    // the story room "reality"
-    {"back", game_back},          // out of "reality": where it was entered from
-    {"end", game_end},            // an ending's closing screen, then the title
-    {"exit", game_exit},          // ends the game
-};
-
-// setting=<what>[,<value>]
-constexpr SubStatement SETTING_STATEMENTS[] = {
-    {"vol+", setting_volume_up},           // volume up a tenth while below 1
-    {"vol-", setting_volume_down},         // volume down a tenth while above 0
-    {"fullscreen", setting_fullscreen},    // full screen 0 or 1, buttons rebuilt, applied
-    {"screen_size", setting_screen_size},  // size row 1..6, buttons rebuilt, applied
-    {"save", setting_save},                // writes "config.ini"
-};
-
-template <size_t N>
-void dispatch(const SubStatement (&table)[N], Statement& st) {
-  if (!controller() || !rt::has_world()) return;
-  for (const SubStatement& row : table)
-    if (st.field(0) == row.name) return row.run(st);
-}
-
-bool cmd_game(Statement& st) {
-  dispatch(GAME_STATEMENTS, st);
+// The game's and the settings' statements change the controller and the world; before both
+// exist they do nothing.
+template <void (*Run)(Statement& st)>
+bool when_running(Statement& st) {
+  if (controller() && rt::has_world()) Run(st);
   return true;
 }
 
-bool cmd_setting(Statement& st) {
-  if (controller() && rt::has_world() && frontend::comfort_statement(st.field(0), st.field(1)))
-    return true;
-  dispatch(SETTING_STATEMENTS, st);
-  return true;
-}
+using namespace form;
+
+// ORDER: as content writes them; the comfort settings' rows are the comfort table's own.
+constexpr StatementRow STATEMENTS[] = {
+    {"game",
+     {1, 1, {W("new")}},
+     when_running<game_new>,
+     "starts a new game, asking first when a saved game exists"},
+    {"game",
+     {1, 1, {W("continue")}},
+     when_running<game_continue>,
+     "loads the saved game, when there is one"},
+    {"game",
+     {1, 1, {W("setting")}},
+     when_running<game_setting>,
+     "goes to the settings room, remembering the story room"},
+    {"game",
+     {1, 1, {W("back")}},
+     when_running<game_back>,
+     "leaves the settings room for where it was entered from"},
+    {"game",
+     {2, 2, {W("end"), F(K::InfoId, "text")}},
+     when_running<game_end>,
+     "shows an ending's closing screen, then the title"},
+    {"game", {1, 1, {W("exit")}}, when_running<game_exit>, "ends the game"},
+    {"setting",
+     {1, 1, {W("vol+")}},
+     when_running<setting_volume_up>,
+     "turns the volume up a tenth while below 1"},
+    {"setting",
+     {1, 1, {W("vol-")}},
+     when_running<setting_volume_down>,
+     "turns the volume down a tenth while above 0"},
+    {"setting",
+     {2, 2, {W("fullscreen"), ON_OFF}},
+     when_running<setting_fullscreen>,
+     "switches full screen on or off and applies it"},
+    {"setting",
+     {2, 2, {W("screen_size"), C("size", "1|2|3|4|5|6")}},
+     when_running<setting_screen_size>,
+     "sets the window size row 1 to 6 and applies it"},
+    {"setting", {1, 1, {W("save")}}, when_running<setting_save>, "writes \"config.ini\""},
+};
 
 // The save may have gone since the question was asked; only a yes to this very question counts.
 void answer_new_game(int id, int status) {
@@ -162,8 +172,8 @@ void answer_new_game(int id, int status) {
 namespace frontend {
 
 void install_statements() {
-  register_statement("game", cmd_game);
-  register_statement("setting", cmd_setting);
+  register_statements(STATEMENTS);
+  register_statements(comfort_rows());
   add_question_hook(answer_new_game);
 }
 

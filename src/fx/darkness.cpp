@@ -8,6 +8,7 @@
 #include "dialog/dialog.h"
 #include "runtime/world.h"
 #include "script/script.h"
+#include "script/table.h"
 
 namespace gloam {
 namespace {
@@ -45,6 +46,16 @@ bool cmd_flashlight(Statement& st) {
   return true;
 }
 
+using namespace form;
+
+constexpr StatementRow STATEMENTS[] = {
+    {"light", {1, 1, {ON_OFF}}, cmd_light, "turns the room light off (0) or on"},
+    {"flashlight",
+     {0, 1, {F(K::Any, "anything")}, FieldSplit::Whole},
+     cmd_flashlight,
+     "switches the beam in the dark; in the light shows the lit room's text"},
+};
+
 }  // namespace
 
 void draw_darkness() {
@@ -65,8 +76,7 @@ void draw_darkness() {
 }
 
 void install_darkness() {
-  register_statement("light", cmd_light);
-  register_statement("flashlight", cmd_flashlight);
+  register_statements(STATEMENTS);
   add_hook(Phase::DrawDarkness, draw_darkness);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/log.h"
 #include "runtime/world.h"
 #include "script/script.h"
+#include "script/table.h"
 
 namespace gloam {
 namespace {
@@ -85,7 +86,7 @@ bool start_alarm(ControllerState& c, Statement& st) {
 }
 
 bool start_flash(ControllerState& c, Statement& st) {
-  c.color = html_color(Value(st.field(2)));
+  c.color = html_color(Value(std::string(st.field(2))));
   fx_set_length(c, st.number(1));
   return true;
 }
@@ -95,25 +96,8 @@ bool start_plain(ControllerState& c, Statement& st) {
   return true;
 }
 
-struct StartRow {
-  const char* name;
-  bool (*start)(ControllerState&, Statement&);
-};
-constexpr StartRow STARTS[] = {
-    {"text", start_text},
-    {"shake", start_shake},
-    {"alarm", start_alarm},
-    {"flash", start_flash},
-};
-
-bool start_effect(ControllerState& c, Statement& st) {
-  for (const StartRow& r : STARTS) {
-    if (c.FX == r.name) return r.start(c, st);
-  }
-  return start_plain(c, st);  // "fade.in", "fade.out", "title" and unknown names
-}
-
 // "FX=<name>,<field 2>,<field 3>": replaces the running effect and its pending continuation.
+template <bool (*Start)(ControllerState& c, Statement& st)>
 bool cmd_FX(Statement& st) {
   ControllerState* c = controller();
   if (!c || !rt::has_world()) return true;
@@ -122,7 +106,7 @@ bool cmd_FX(Statement& st) {
   c->FX = st.field(0);
   c->FX_command.clear();
   c->caller = c->id;
-  if (!start_effect(*c, st)) return false;
+  if (!Start(*c, st)) return false;
   std::string_view rest = st.rest_view();
   if (rest.empty()) {
     c->FX_command = resume;
@@ -133,6 +117,44 @@ bool cmd_FX(Statement& st) {
   if (!resume.empty()) c->FX_command += ";" + resume;
   return false;
 }
+
+using namespace form;
+
+// ORDER: as content writes them. Every FX statement stops the run when statements follow it.
+constexpr StatementRow STATEMENTS[] = {
+    {"FX",
+     {3, 3, {W("text"), F(K::Any, "caption"), F(K::Number, "seconds")}},
+     cmd_FX<start_text>,
+     "fades in with a caption"},
+    {"FX",
+     {2, 2, {W("fade.in"), F(K::Number, "seconds")}},
+     cmd_FX<start_plain>,
+     "fades in from black"},
+    {"FX",
+     {2, 2, {W("fade.out"), F(K::Number, "seconds")}},
+     cmd_FX<start_plain>,
+     "fades out to black, then in again"},
+    {"FX",
+     {2, 2, {W("title"), F(K::Number, "seconds")}},
+     cmd_FX<start_plain>,
+     "shows the room's title card"},
+    {"FX",
+     {3, 3, {W("flash"), F(K::Number, "seconds"), F(K::Color, "colour")}},
+     cmd_FX<start_flash>,
+     "flashes the screen in a colour"},
+    {"FX",
+     {3, 3, {W("shake"), F(K::Number, "seconds"), F(K::Number, "amplitude")}},
+     cmd_FX<start_shake>,
+     "shakes the view"},
+    {"FX",
+     {2, 2, {W("alarm"), ON_OFF}},
+     cmd_FX<start_alarm>,
+     "switches the alarm light on, or off (then the rest runs at once as a fresh run)"},
+    {"FX",
+     {2, 2, {OTHER, F(K::Number, "seconds")}},
+     cmd_FX<start_plain>,
+     "any other name stays as the effect until the next FX statement, doing nothing"},
+};
 
 // --- the effect machine: one row per effect name ---
 
@@ -245,7 +267,7 @@ void fx_step() {
 }
 
 void install_fx() {
-  register_statement("FX", cmd_FX);
+  register_statements(STATEMENTS);
   add_hook(Phase::StepEffects, fx_step);
   add_hook(Phase::DrawEndEffects, fx_draw_overlay);
 }

@@ -9,6 +9,7 @@
 #include "controller/state.h"
 #include "runtime/world.h"
 #include "script/script.h"
+#include "script/table.h"
 
 namespace gloam {
 namespace {
@@ -50,10 +51,20 @@ void run_pass(const Pass& p) {
 // shader=<name>,<0 or 1>
 bool cmd_shader(Statement& st) {
   ControllerState* c = controller();
-  const Pass* p = pass_named(st.field(0));
+  const Pass* p = pass_named(std::string(st.field(0)));
   if (c && p) c->*(p->on) = st.number(1, 0);
   return true;
 }
+
+using namespace form;
+
+constexpr StatementRow STATEMENTS[] = {
+    {"shader", {2, 2, {W("vignette"), ON_OFF}}, cmd_shader, "turns the vignette on or off"},
+    {"shader",
+     {2, 2, {W("hiContrast"), ON_OFF}},
+     cmd_shader,
+     "turns the high-contrast pass on or off"},
+};
 
 }  // namespace
 
@@ -85,7 +96,7 @@ void draw_shaders() {
 }
 
 void install_shaders() {
-  register_statement("shader", cmd_shader);
+  register_statements(STATEMENTS);
   add_hook(Phase::ScreenShaders, draw_shaders);
 }
 

@@ -9,6 +9,7 @@
 #include "hints/hints_internal.h"
 #include "runtime/world.h"
 #include "script/script.h"
+#include "script/table.h"
 
 namespace gloam {
 namespace {
@@ -85,9 +86,16 @@ const Provider* provider_named(const std::string& name) {
 
 // ads=<provider>,<alarm>
 bool cmd_ads(Statement& st) {
-  ads_show(st.self, st.field(0), to_int(st.number(1, -1)));
+  ads_show(st.self, std::string(st.field(0)), to_int(st.number(1, -1)));
   return true;
 }
+
+constexpr StatementRow STATEMENTS[] = {
+    {"ads",
+     {2, 2, {form::C("provider", "reelnet|gatenet|flipnet"), form::F(FieldKind::Alarm, "alarm")}},
+     cmd_ads,
+     "shows an advert and sets an alarm of the running instance"},
+};
 
 }  // namespace
 
@@ -120,7 +128,7 @@ bool ads_show(rt::Instance* self, const std::string& provider, int slot) {
 namespace hints {
 
 void install_ads_statement() {
-  register_statement("ads", cmd_ads);
+  register_statements(STATEMENTS);
 }
 
 bool provider_known(const std::string& name) {

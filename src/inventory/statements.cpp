@@ -1,6 +1,5 @@
-// The statements "item", "item.info", "menu", "fusion.fast" and "enemy". Each keyword's
-// sub-commands are a table, a row per sub-command; an unknown sub-command does nothing. None of
-// them stops the run.
+// The statements "item", "item.info", "menu", "fusion.fast" and "enemy": a row per sub-command;
+// an unknown sub-command does nothing. None of them stops the run.
 #include <string_view>
 
 #include "content/tree.h"
@@ -13,6 +12,7 @@
 #include "runtime/world.h"
 #include "scene/scene.h"
 #include "script/script.h"
+#include "script/table.h"
 
 namespace gloam {
 
@@ -24,12 +24,12 @@ namespace {
 
 MenuHintsHook g_hints_hook = nullptr;
 
-using SubHandler = void (*)(Statement& st);
-struct SubRow {
-  const char* name;
-  SubHandler run;
-  const char* meaning;
-};
+// A sub-command's handler, which never stops the run.
+template <void (*Run)(Statement& st)>
+bool go_on(Statement& st) {
+  Run(st);
+  return true;
+}
 
 // --- item=... ---
 
@@ -41,28 +41,20 @@ void show_info(const Value& text) {
 
 void item_info(Statement& st) {
   double n = 0;
-  if (inv::parse_id(st.field(1), "item=info", n)) show_info(Value(n));
+  if (inv::parse_id(std::string(st.field(1)), "item=info", n)) show_info(Value(n));
 }
 void item_add_sub(Statement& st) {
   double id = 0;
-  if (inv::parse_id(st.field(1), "item=add", id)) item_add(id);
+  if (inv::parse_id(std::string(st.field(1)), "item=add", id)) item_add(id);
 }
 void item_global_add_sub(Statement& st) {
   double id = 0;
-  if (inv::parse_id(st.field(1), "item=global.add", id)) item_global_add(id);
+  if (inv::parse_id(std::string(st.field(1)), "item=global.add", id)) item_global_add(id);
 }
 void item_remove_sub(Statement& st) {
   double id = 0;
-  if (inv::parse_id(st.field(1), "item=remove", id)) item_remove(id);
+  if (inv::parse_id(std::string(st.field(1)), "item=remove", id)) item_remove(id);
 }
-
-// ORDER: as content writes them.
-constexpr SubRow ITEM_ROWS[] = {
-    {"info", item_info, "opens the info dialog on a database text"},
-    {"add", item_add_sub, "adds an item and shows its preview"},
-    {"global.add", item_global_add_sub, "adds a tool"},
-    {"remove", item_remove_sub, "removes the lowest slot holding the item"},
-};
 
 // --- menu=... ---
 
@@ -109,40 +101,11 @@ void menu_hints(Statement& st) {
   platform::log_line("menu=hints: no hints service installed");
 }
 
-// ORDER: as content writes them.
-constexpr SubRow MENU_ROWS[] = {
-    {"close", menu_close, "opens or closes the inventory"},
-    {"look", menu_look, "leaves combine mode"},
-    {"home", menu_home, "shows the items page"},
-    {"keys", menu_keys, "shows the tools page"},
-    {"use", menu_use, "runs the selected item's use command"},
-    {"fusion", menu_fusion_sub, "enters combine mode or combines the selected pair"},
-    {"hints", menu_hints, "offers a hint for an advert (hints)"},
-};
-
-template <size_t N>
-void dispatch(const SubRow (&rows)[N], Statement& st) {
-  const std::string& sub = st.field(0);
-  for (const SubRow& row : rows) {
-    if (sub == row.name) return row.run(st);
-  }
-}
-
-bool cmd_item(Statement& st) {
-  dispatch(ITEM_ROWS, st);
-  return true;
-}
-
-bool cmd_menu(Statement& st) {
-  dispatch(MENU_ROWS, st);
-  return true;
-}
-
 // The action menu's "LOOK AT": the item's "look" text from the database as an info dialog. An
 // item without one shows nothing, so a missing text never opens an empty dialog.
 bool cmd_item_info(Statement& st) {
   double id = 0;
-  if (!inv::parse_id(st.field(0), "item.info", id)) return true;
+  if (!inv::parse_id(std::string(st.field(0)), "item.info", id)) return true;
   const Value look = value_of(json_key(database_item(id), "look"));
   if (is_null(look))
     platform::log_line("item.info: item " + number_to_text(id) + " has no look text");
@@ -153,7 +116,8 @@ bool cmd_item_info(Statement& st) {
 
 bool cmd_fusion_fast(Statement& st) {
   double a = 0, b = 0;
-  if (inv::parse_id(st.field(0), "fusion.fast", a) && inv::parse_id(st.field(1), "fusion.fast", b))
+  if (inv::parse_id(std::string(st.field(0)), "fusion.fast", a) &&
+      inv::parse_id(std::string(st.field(1)), "fusion.fast", b))
     fusion_fast(st.self, a, b);
   return true;
 }
@@ -171,6 +135,50 @@ bool cmd_enemy(Statement& st) {
   return true;
 }
 
+using namespace form;
+
+// ORDER: as content writes them.
+constexpr StatementRow STATEMENTS[] = {
+    {"item",
+     {2, 2, {W("info"), F(K::InfoId, "text")}},
+     go_on<item_info>,
+     "opens the info dialog on a database text"},
+    {"item",
+     {2, 2, {W("add"), F(K::Item, "item")}},
+     go_on<item_add_sub>,
+     "adds an item and shows its preview"},
+    {"item",
+     {2, 2, {W("global.add"), F(K::Item, "tool")}},
+     go_on<item_global_add_sub>,
+     "adds a tool"},
+    {"item",
+     {2, 2, {W("remove"), F(K::Item, "item")}},
+     go_on<item_remove_sub>,
+     "removes the lowest slot holding the item"},
+    {"item.info",
+     {1, 1, {F(K::Item, "item")}},
+     cmd_item_info,
+     "shows the item's look text (the action menu's LOOK AT)"},
+    {"menu", {1, 1, {W("close")}}, go_on<menu_close>, "opens or closes the inventory"},
+    {"menu", {1, 1, {W("look")}}, go_on<menu_look>, "leaves combine mode"},
+    {"menu", {1, 1, {W("home")}}, go_on<menu_home>, "shows the items page"},
+    {"menu", {1, 1, {W("keys")}}, go_on<menu_keys>, "shows the tools page"},
+    {"menu", {1, 1, {W("use")}}, go_on<menu_use>, "runs the selected item's use command"},
+    {"menu",
+     {1, 1, {W("fusion")}},
+     go_on<menu_fusion_sub>,
+     "enters combine mode or combines the selected pair"},
+    {"menu", {1, 1, {W("hints")}}, go_on<menu_hints>, "offers a hint for an advert (hints)"},
+    {"fusion.fast",
+     {2, 2, {F(K::Item, "first item"), F(K::Item, "second item")}},
+     cmd_fusion_fast,
+     "combines two items without the inventory screen"},
+    {"enemy",
+     {2, 2, {F(K::Any, "type"), F(K::Any, "trigger")}},
+     cmd_enemy,
+     "clears the matching trigger slots of the worms of a type"},
+};
+
 }  // namespace
 
 void set_menu_hints_hook(MenuHintsHook hook) {
@@ -180,11 +188,7 @@ void set_menu_hints_hook(MenuHintsHook hook) {
 namespace inv {
 
 void install_statements() {
-  register_statement("item", cmd_item);
-  register_statement("item.info", cmd_item_info);
-  register_statement("menu", cmd_menu);
-  register_statement("fusion.fast", cmd_fusion_fast);
-  register_statement("enemy", cmd_enemy);
+  register_statements(STATEMENTS);
 }
 
 }  // namespace inv

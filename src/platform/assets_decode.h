@@ -1,6 +1,6 @@
 // Image files decoded on the CPU into what a texture is made of: RGBA rows, top-down, colour
 // multiplied by alpha, with the highest alpha of each column. Needs no window and no GL, and is
-// safe to run on any thread, so the pictures a frame asks for can be decoded side by side.
+// safe to run on any thread.
 #pragma once
 
 #include <SDL.h>

@@ -12,6 +12,7 @@
 #include "rooms/rooms_internal.h"
 #include "runtime/world.h"
 #include "script/script.h"
+#include "script/table.h"
 
 namespace gloam {
 
@@ -205,9 +206,16 @@ namespace {
 
 // "room=<name>": the statements behind it run at once, before the new room is populated.
 bool cmd_room(Statement& st) {
-  room_load(st.field(0));
+  room_load(std::string(st.field(0)));
   return true;
 }
+
+constexpr StatementRow STATEMENTS[] = {
+    {"room",
+     {1, 1, {form::F(FieldKind::Room, "room")}},
+     cmd_room,
+     "goes to another room; the statements behind it run at once"},
+};
 
 }  // namespace
 
@@ -215,7 +223,7 @@ void install_rooms() {
   add_create_hook(Game_save_recover);
   set_alarm_handler(0, room_objects);
   add_room_start_hook(on_room_started);
-  register_statement("room", cmd_room);
+  register_statements(STATEMENTS);
 }
 
 }  // namespace gloam

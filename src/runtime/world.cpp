@@ -109,6 +109,8 @@ Instance* World::create(const Kind* kind, double x, double y) {
   inst->x = inst->xstart = x;
   inst->y = inst->ystart = y;
   list_.push_back(std::move(made));
+  add_member(inst);
+  depth_order_stale_ = true;
   inst->on_create();
   return inst;
 }
@@ -146,11 +148,26 @@ Instance* World::get(InstanceId id) const {
   return i != nullptr && !i->destroyed_ ? i : nullptr;
 }
 
+void World::add_member(Instance* inst) {
+  for (const Kind* k = inst->kind; k != nullptr; k = k->parent) {
+    if (k->index < 0) {
+      unlisted_kinds_ = true;
+      continue;
+    }
+    if (static_cast<size_t>(k->index) >= by_kind_.size()) by_kind_.resize(k->index + 1);
+    by_kind_[k->index].push_back(inst);
+  }
+}
+
+const std::vector<Instance*>* World::members(const Kind* kind) const {
+  static const std::vector<Instance*> none;
+  if (unlisted_kinds_ || kind->index < 0) return nullptr;
+  return static_cast<size_t>(kind->index) < by_kind_.size() ? &by_kind_[kind->index] : &none;
+}
+
 std::vector<Instance*> World::instances(const Kind* kind) const {
   std::vector<Instance*> out;
-  for (const auto& p : list_) {
-    if (!p->destroyed_ && (kind == nullptr || p->is_a(kind))) out.push_back(p.get());
-  }
+  for_each(kind, [&](Instance& i) { out.push_back(&i); });
   return out;
 }
 
@@ -159,25 +176,18 @@ std::vector<Instance*> World::instances(std::string_view kind_name) const {
   return k == nullptr ? std::vector<Instance*>{} : instances(k);
 }
 
-// Walks by index over the instances that existed when the walk began: the list may grow while
-// handlers run, and nothing is removed from it before the end of the step.
-void World::for_each(const Kind* kind, const std::function<void(Instance&)>& fn) const {
-  const size_t n = list_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Instance* p = list_[i].get();
-    if (!p->destroyed_ && (kind == nullptr || p->is_a(kind))) fn(*p);
-  }
-}
-
 int World::count(const Kind* kind) const {
   int n = 0;
-  for (const auto& p : list_) n += !p->destroyed_ && (kind == nullptr || p->is_a(kind));
+  for_each(kind, [&](Instance&) { ++n; });
   return n;
 }
 
 void World::collect_garbage() {
   if (!has_dead_) return;
-  std::erase_if(list_, [](const std::unique_ptr<Instance>& p) { return p->destroyed_; });
+  auto dead = [](const Instance* p) { return p->destroyed_; };
+  for (std::vector<Instance*>& m : by_kind_) std::erase_if(m, dead);
+  std::erase_if(depth_order_, dead);
+  std::erase_if(list_, [&](const std::unique_ptr<Instance>& p) { return dead(p.get()); });
   has_dead_ = false;
 }
 

@@ -2,6 +2,8 @@
 // One World exists at a time; world() reaches it from anywhere in the game.
 #pragma once
 
+#include <algorithm>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <random>
@@ -89,13 +91,21 @@ class World {
   std::vector<Instance*> instances(std::string_view kind_name) const;
   // Calls fn on each live instance of the kind; instances destroyed or created during the walk
   // are skipped.
-  void for_each(const Kind* kind, const std::function<void(Instance&)>& fn) const;
+  template <class Fn>
+  void for_each(const Kind* kind, Fn&& fn) const;
   int count(const Kind* kind) const;
 
   // --- collision ---
   // The instance's collision box in room coordinates (its sprite's box, scaled and placed);
   // false when it has no sprite.
-  bool bbox(const Instance& inst, BBox& out) const;
+  bool bbox(const Instance& inst, BBox& out) const {
+    const platform::Assets* a = services_.assets;
+    if (a == nullptr || inst.sprite_index < 0 || inst.sprite_index >= a->sprite_count()) {
+      return false;
+    }
+    sprite_box(a->sprite_at(inst.sprite_index), inst, out);
+    return true;
+  }
   // Top-most (smallest depth, then newest) live instance of the kind whose box holds the point.
   Instance* instance_at(double x, double y, const Kind* kind) const;
   // Every live instance of the kind under the point, top-most first.
@@ -159,6 +169,18 @@ class World {
   bool draw_enabled = true;
 
  private:
+  // The box of a sprite as the instance shows it (scaled, turned, placed).
+  static void sprite_box(const platform::SpriteAsset& s, const Instance& inst, BBox& out) {
+    const double x0 = (s.bbox.left - s.xorigin) * inst.image_xscale;
+    const double x1 = (s.bbox.right + 1 - s.xorigin) * inst.image_xscale;
+    const double y0 = (s.bbox.top - s.yorigin) * inst.image_yscale;
+    const double y1 = (s.bbox.bottom + 1 - s.yorigin) * inst.image_yscale;
+    if (inst.image_angle != 0) return turned_box(x0, y0, x1, y1, inst, out);
+    out = {inst.x + std::min(x0, x1), inst.y + std::min(y0, y1), inst.x + std::max(x0, x1),
+           inst.y + std::max(y0, y1)};
+  }
+  static void turned_box(double x0, double y0, double x1, double y1, const Instance& inst,
+                         BBox& out);
   void enter_room(const std::string& name);
   void discard_all(bool keep_persistent);
   void finish_step();
@@ -174,7 +196,12 @@ class World {
   void check_view(Instance& inst);
   void run_animation();
   void run_draw();
-  std::vector<Instance*> draw_order() const;
+  const std::vector<Instance*>& draw_order();
+  // The instances of a kind and of the kinds derived from it, in creation order (destroyed ones
+  // until collected); nullptr when some kind in play is not in the registry and lists are not
+  // kept for it.
+  const std::vector<Instance*>* members(const Kind* kind) const;
+  void add_member(Instance* inst);
   std::vector<Instance*> top_most_first(std::vector<Instance*> list) const;
   void collect_garbage();
   Instance* find(InstanceId id) const;
@@ -186,6 +213,20 @@ class World {
   bool pending_restart_ = false;
   std::vector<std::unique_ptr<Instance>> list_;  // creation order; destroyed ones until collected
   bool has_dead_ = false;                        // some instance in list_ waits to be freed
+  // By Kind::index: the instances of that kind and its derived kinds, as in list_. A deque, so
+  // a list stays where it is while a walk over it makes an instance of a kind new to the world.
+  std::deque<std::vector<Instance*>> by_kind_;
+  bool unlisted_kinds_ = false;  // an instance of a kind outside the registry was made
+  // Every live instance by depth (larger first), equal depths in creation order; rebuilt when
+  // instances come or go and re-sorted only when a depth has changed since the last frame.
+  std::vector<Instance*> depth_order_;
+  bool depth_order_stale_ = true;
+  std::vector<Instance*> frame_order_;  // the visible ones of this frame's draw
+  struct DueAlarm {
+    Instance* inst;
+    int slot;
+  };
+  std::vector<DueAlarm> due_alarms_;  // the alarms that fire in this step's alarm phase
   InstanceId next_id_ = 1;
   platform::InputState input_;
   bool io_cleared_ = false;
@@ -196,6 +237,33 @@ class World {
   int exit_code_ = 0;
   std::string exit_message_;
 };
+
+// Walks by index over the instances that existed when the walk began: the list may grow while
+// handlers run, and nothing is removed from it before the end of the step.
+template <class Fn>
+void World::for_each(const Kind* kind, Fn&& fn) const {
+  if (kind == nullptr) {
+    const size_t n = list_.size();
+    for (size_t i = 0; i < n; ++i) {
+      Instance* p = list_[i].get();
+      if (!p->destroyed_) fn(*p);
+    }
+    return;
+  }
+  if (const std::vector<Instance*>* m = members(kind)) {
+    const size_t n = m->size();
+    for (size_t i = 0; i < n; ++i) {
+      Instance* p = (*m)[i];
+      if (!p->destroyed_) fn(*p);
+    }
+    return;
+  }
+  const size_t n = list_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Instance* p = list_[i].get();
+    if (!p->destroyed_ && p->is_a(kind)) fn(*p);
+  }
+}
 
 // The current world. Set by the World constructor, cleared by its destructor.
 World& world();

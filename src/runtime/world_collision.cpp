@@ -40,29 +40,29 @@ BBox turned(double x0, double y0, double x1, double y1, double degrees) {
 
 }  // namespace
 
-bool World::bbox(const Instance& inst, BBox& out) const {
-  const platform::Assets* assets = services_.assets;
-  if (assets == nullptr || inst.sprite_index < 0 || inst.sprite_index >= assets->sprite_count()) {
-    return false;
-  }
-  const platform::SpriteAsset& s = assets->sprite_at(inst.sprite_index);
-  const double x0 = (s.bbox.left - s.xorigin) * inst.image_xscale;
-  const double x1 = (s.bbox.right + 1 - s.xorigin) * inst.image_xscale;
-  const double y0 = (s.bbox.top - s.yorigin) * inst.image_yscale;
-  const double y1 = (s.bbox.bottom + 1 - s.yorigin) * inst.image_yscale;
-  BBox local = inst.image_angle == 0
-                   ? BBox{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)}
-                   : turned(x0, y0, x1, y1, inst.image_angle);
+// Turned boxes are rare (a hotspot that rotates); the plain box is worked out inline.
+void World::turned_box(double x0, double y0, double x1, double y1, const Instance& inst,
+                       BBox& out) {
+  const BBox local = turned(x0, y0, x1, y1, inst.image_angle);
   out = {inst.x + local.left, inst.y + local.top, inst.x + local.right, inst.y + local.bottom};
-  return true;
 }
 
 std::vector<Instance*> World::instances_at(double x, double y, const Kind* kind) const {
   std::vector<Instance*> hits;
   BBox b;
-  for (Instance* i : instances(kind)) {
-    if (bbox(*i, b) && holds(b, x, y)) hits.push_back(i);
-  }
+  const platform::Assets* assets = services_.assets;
+  for_each(kind, [&](Instance& i) {
+    // Unturned boxes are tested across first: most instances are passed over on x alone, with
+    // the very sums bbox() makes.
+    if (assets != nullptr && i.image_angle == 0 && i.sprite_index >= 0 &&
+        i.sprite_index < assets->sprite_count()) {
+      const platform::SpriteAsset& s = assets->sprite_at(i.sprite_index);
+      const double x0 = (s.bbox.left - s.xorigin) * i.image_xscale;
+      const double x1 = (s.bbox.right + 1 - s.xorigin) * i.image_xscale;
+      if (!(x >= i.x + std::min(x0, x1) && x < i.x + std::max(x0, x1))) return;
+    }
+    if (bbox(i, b) && holds(b, x, y)) hits.push_back(&i);
+  });
   return top_most_first(std::move(hits));
 }
 
@@ -74,9 +74,9 @@ Instance* World::instance_at(double x, double y, const Kind* kind) const {
 std::vector<Instance*> World::instances_in(const BBox& box, const Kind* kind) const {
   std::vector<Instance*> hits;
   BBox b;
-  for (Instance* i : instances(kind)) {
-    if (bbox(*i, b) && overlaps(b, box)) hits.push_back(i);
-  }
+  for_each(kind, [&](Instance& i) {
+    if (bbox(i, b) && overlaps(b, box)) hits.push_back(&i);
+  });
   return top_most_first(std::move(hits));
 }
 
@@ -84,11 +84,11 @@ Instance* World::nearest(double x, double y, const Kind* kind, double* gap) cons
   Instance* best = nullptr;
   double best_gap = std::numeric_limits<double>::infinity();
   BBox b;
-  for (Instance* i : instances(kind)) {
-    if (!bbox(*i, b)) continue;
+  for_each(kind, [&](Instance& i) {
+    if (!bbox(i, b)) return;
     double g = box_gap(x, y, b);
-    if (g < best_gap) best = i, best_gap = g;
-  }
+    if (g < best_gap) best = &i, best_gap = g;
+  });
   if (gap != nullptr) *gap = best != nullptr ? best_gap : -1;
   return best;
 }
@@ -96,10 +96,10 @@ Instance* World::nearest(double x, double y, const Kind* kind, double* gap) cons
 Instance* World::nearest_position(double x, double y, const Kind* kind, double* dist) const {
   Instance* best = nullptr;
   double best_d = std::numeric_limits<double>::infinity();
-  for (Instance* i : instances(kind)) {
-    double d = std::hypot(i->x - x, i->y - y);
-    if (d < best_d) best = i, best_d = d;
-  }
+  for_each(kind, [&](Instance& i) {
+    double d = std::hypot(i.x - x, i.y - y);
+    if (d < best_d) best = &i, best_d = d;
+  });
   if (dist != nullptr) *dist = best != nullptr ? best_d : -1;
   return best;
 }

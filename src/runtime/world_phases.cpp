@@ -1,6 +1,8 @@
 // The phases of one step (the order is written down next to World::step in world.cpp).
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 
 #include "runtime/world.h"
 
@@ -38,22 +40,39 @@ void World::deliver_answers() {
 
 // --- 2: alarms ---
 
+namespace {
+
+// Most instances have no alarm running: four slots to a compare tell without a branch per slot.
+bool any_alarm_running(const std::array<int, ALARM_COUNT>& alarm) {
+  using Lanes = int __attribute__((vector_size(16)));
+  static_assert(ALARM_COUNT % 4 == 0);
+  Lanes running{};
+  for (int k = 0; k < ALARM_COUNT; k += 4) {
+    Lanes v;
+    std::memcpy(&v, &alarm[k], sizeof v);
+    running |= v > 0;
+  }
+  return (running[0] | running[1] | running[2] | running[3]) != 0;
+}
+
+}  // namespace
+
 // All alarms count down before any fires, so an alarm set by another instance's alarm handler in
 // this phase waits for the next step whatever the instance order.
 void World::run_alarms() {
-  struct Due {
-    Instance* inst;
-    int slot;
-  };
-  std::vector<Due> due;
+  std::vector<DueAlarm>& due = due_alarms_;
+  due.clear();
   for_each(nullptr, [&](Instance& i) {
+    if (!any_alarm_running(i.alarm)) return;
     for (int s = 0; s < ALARM_COUNT; ++s) {
       if (i.alarm[s] <= 0 || --i.alarm[s] > 0) continue;
       i.alarm[s] = -1;
       due.push_back({&i, s});
     }
   });
-  for (const Due& d : due) {
+  // The list is kept from step to step; read by index so that it never moves under the loop.
+  for (size_t n = 0; n < due.size(); ++n) {
+    const DueAlarm d = due[n];
     if (!d.inst->destroyed_) d.inst->on_alarm(d.slot);
   }
 }
@@ -99,7 +118,12 @@ void World::run_pointer_handlers() {
 }
 
 // Edges are read afresh before every call: a handler that runs io_clear() silences the rest.
+// Handlers can only clear edges, so a step without any calls none of them.
 void World::run_global_input() {
+  const auto& in = input_;
+  if (!in.pressed[0] && !in.pressed[1] && !in.pressed[2] && !in.released[0] && !in.released[1] &&
+      !in.released[2] && in.wheel == 0)
+    return;
   for_each(nullptr, [this](Instance& i) {
     for (int b = 0; b < 3 && !i.destroyed_; ++b) {
       if (input_.pressed[b]) i.on_global_press(static_cast<Button>(b));
@@ -120,7 +144,7 @@ void World::run_movement() {
   for_each(nullptr, [this](Instance& i) {
     i.x += i.hspeed;
     if (i.path.active()) move_along_path(i);
-    if (!i.destroyed_) check_view(i);
+    if (!i.destroyed_ && (i.kind == nullptr || i.kind->watches_view)) check_view(i);
   });
 }
 
@@ -253,15 +277,22 @@ void World::run_animation() {
 
 // --- 7: draw ---
 
-// Larger depth first (further back); equal depths in creation order.
-std::vector<Instance*> World::draw_order() const {
-  std::vector<Instance*> list;
-  for (const auto& p : list_) {
-    if (!p->destroyed_ && p->visible) list.push_back(p.get());
+// Larger depth first (further back); equal depths in creation order. Ids grow with creation, so
+// that is one order by (depth, id): a room whose depths stay as they were keeps its order from
+// frame to frame, checked in one pass instead of sorted again.
+const std::vector<Instance*>& World::draw_order() {
+  auto before = [](const Instance* a, const Instance* b) {
+    return a->depth != b->depth ? a->depth > b->depth : a->id < b->id;
+  };
+  if (depth_order_stale_) {
+    depth_order_.clear();
+    for (const auto& p : list_) depth_order_.push_back(p.get());
+    depth_order_stale_ = false;
+  } else if (std::is_sorted(depth_order_.begin(), depth_order_.end(), before)) {
+    return depth_order_;
   }
-  std::stable_sort(list.begin(), list.end(),
-                   [](const Instance* a, const Instance* b) { return a->depth > b->depth; });
-  return list;
+  std::stable_sort(depth_order_.begin(), depth_order_.end(), before);
+  return depth_order_;
 }
 
 // Hidden instances run none of the draw handlers; instances made while drawing wait for the next
@@ -271,7 +302,11 @@ void World::run_draw() {
   if (r == nullptr) return;
   r->begin_frame();
   r->set_origin(view_x, view_y);
-  const std::vector<Instance*> order = draw_order();
+  std::vector<Instance*>& order = frame_order_;
+  order.clear();
+  for (Instance* i : draw_order()) {
+    if (!i->destroyed_ && i->visible) order.push_back(i);
+  }
   for (Instance* i : order) {
     if (!i->destroyed_) i->on_draw();
   }

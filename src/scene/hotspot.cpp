@@ -3,6 +3,7 @@
 
 #include "content/value.h"
 #include "controller/held_item.h"
+#include "controller/hooks.h"
 #include "controller/state.h"
 #include "scene/scene.h"
 #include "scene/scene_services.h"
@@ -19,11 +20,6 @@ bool pointer_blocked() {
 }
 
 }  // namespace scene
-
-bool dialog_exists() {
-  const rt::Kind* k = rt::find_kind("oDialog");
-  return k && rt::world().count(k) > 0;
-}
 
 // Defaults first, then the identity from the kind's default depth and sprite: the room file's
 // keys apply only afterwards, so a first visit's identity never names the file's "z" or "sprite".
@@ -59,7 +55,7 @@ void OBJECT::glide_and_turn() {
 }
 
 void OBJECT::on_hover() {
-  if (dialog_exists() || !controller() || controller()->inventory != 0) return;
+  if (dialog_showing() || !controller() || controller()->inventory != 0) return;
   if (!command.empty()) controller()->image_index = 4;
 }
 
@@ -75,7 +71,7 @@ void OBJECT::on_left_press() {
 
 // The held item is cleared last so that the condition and command still see it.
 void OBJECT::hotspot_press() {
-  if (scene::pointer_blocked() || dialog_exists()) return;
+  if (scene::pointer_blocked() || dialog_showing()) return;
   close_menus();
   if (holding_gun()) return;
   std::string look_label, look_command;

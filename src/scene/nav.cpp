@@ -1,5 +1,6 @@
 // oNav: a navigation arrow along an edge of the view. It is sized one step after creation (after
 // the room file's keys), shows arrow cursors and obeys the NAV switch.
+#include "controller/hooks.h"
 #include "runtime/world.h"
 #include "scene/scene_kinds.h"
 #include "scene/scene_services.h"
@@ -24,7 +25,7 @@ void oNav::on_alarm(int slot) {
 
 void oNav::on_hover() {
   ControllerState* c = controller();
-  if (!c || c->NAV == 0 || scene::pointer_blocked() || dialog_exists()) return;
+  if (!c || c->NAV == 0 || scene::pointer_blocked() || dialog_showing()) return;
   if (image_angle != 0) {
     c->image_index = 1;
   } else {

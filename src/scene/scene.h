@@ -118,9 +118,6 @@ class oMenuButton : public rt::Instance {
   void dump_fields(nlohmann::json& out) const override;
 };
 
-// True while a dialog is open (hotspots and arrows then ignore the pointer).
-bool dialog_exists();
-
 // Registers the scene kinds and the world-command statements.
 void install_scene();
 

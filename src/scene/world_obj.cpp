@@ -10,6 +10,7 @@
 #include "scene/world_commands.h"
 #include "script/hotspot_fields.h"
 #include "script/script.h"
+#include "script/table.h"
 
 namespace gloam {
 
@@ -26,8 +27,6 @@ bool creatable_kind(const std::string& kind) {
   return kind != "SYSTEM";
 }
 
-using ObjAction = void (*)(rt::Instance& o, const Statement& st);
-
 double a_of(const Statement& st) {
   return st.number(2, 0);
 }
@@ -42,7 +41,7 @@ void obj_image_speed(rt::Instance& o, const Statement& st) {
   o.image_speed = a_of(st);
 }
 void obj_image_blend(rt::Instance& o, const Statement& st) {
-  o.image_blend = html_color(Value(st.field(2)));
+  o.image_blend = html_color(Value(std::string(st.field(2))));
 }
 void obj_z(rt::Instance& o, const Statement& st) {
   o.depth = a_of(st);
@@ -88,46 +87,23 @@ void obj_delete(rt::Instance& o, const Statement& st) {
   rt::world().destroy(&o);
 }
 
-// One row per action: its word, the fields it needs after the reference and the action, and
-// its handler.
-struct ObjActionRow {
-  const char* action;
-  size_t needs;
-  ObjAction run;
-};
-constexpr ObjActionRow OBJ_ACTIONS[] = {
-    {"image.index", 1, obj_image_index},
-    {"image.speed", 1, obj_image_speed},
-    {"image.blend", 1, obj_image_blend},
-    {"z", 1, obj_z},
-    {"visible", 1, obj_visible},
-    {"pos", 2, obj_pos},
-    {"rotate", 1, obj_rotate},
-    {"move", 2, obj_move},
-    {"var", 1, obj_var},
-    {"var+", 1, obj_var_plus},
-    {"var-", 1, obj_var_minus},
-    {"delete", 0, obj_delete},
-};
-
-bool cmd_obj(Statement& st) {
+// "obj=ref,action,...": the object first (a reference that finds nothing does nothing), then the
+// fields the action's row needs.
+template <void (*Run)(rt::Instance& o, const Statement& st)>
+bool on_object(Statement& st) {
   rt::Instance* o = find_object(st.self, st.field(0));
   if (!o) return true;
-  for (const ObjActionRow& row : OBJ_ACTIONS) {
-    if (st.field(1) != row.action) continue;
-    if (!st.has(1 + row.needs)) {
-      platform::log_line("obj: [" + st.params + "] lacks a field, ignored");
-      return true;
-    }
-    row.run(*o, st);
+  if (st.form && !st.has(static_cast<size_t>(st.form->required - 1))) {
+    platform::log_line("obj: [" + std::string(st.params) + "] lacks a field, ignored");
     return true;
   }
+  Run(*o, st);
   return true;
 }
 
 // Created objects keep their kind's defaults, except the sprite and the id the statement names.
 bool cmd_obj_create(Statement& st) {
-  const std::string& kind = st.field(0);
+  const std::string kind(st.field(0));
   const rt::Kind* k = creatable_kind(kind) ? rt::find_kind(kind) : nullptr;
   if (!k) {
     platform::log_line("obj.create: invalid object type [" + kind + "]");
@@ -135,7 +111,7 @@ bool cmd_obj_create(Statement& st) {
   }
   rt::Instance* inst = rt::world().create(k, st.number(1, 0), st.number(2, 0));
   if (!inst) return true;
-  inst->sprite_index = sprite_named("spr_" + st.field(3));
+  inst->sprite_index = sprite_named("spr_" + std::string(st.field(3)));
   if (inst->sprite_index < 0 && !st.field(3).empty())
     platform::log_line("obj.create: no sprite [spr_" + script::clip_for_log(st.field(3)) +
                        "], the object shows none");
@@ -147,7 +123,7 @@ bool cmd_obj_create(Statement& st) {
 // Only the kinds that draw `background` show the change; a name that names no picture leaves
 // none.
 bool cmd_background(Statement& st) {
-  const int picture = picture_named("bg_" + st.params);
+  const int picture = picture_named("bg_" + std::string(st.params));
   if (picture < 0)
     platform::log_line("background: no picture [bg_" + script::clip_for_log(st.params) +
                        "], none shown");
@@ -155,12 +131,75 @@ bool cmd_background(Statement& st) {
   return true;
 }
 
+using namespace form;
+
+// ORDER: as content writes them.
+constexpr StatementRow STATEMENTS[] = {
+    {"obj.create",
+     {4,
+      5,
+      {F(K::Kind, "kind"), F(K::Number, "x"), F(K::Number, "y"), F(K::Sprite, "sprite"),
+       F(K::Any, "id")}},
+     cmd_obj_create,
+     "creates an object of a kind, with a sprite and an id"},
+    {"obj",
+     {3, 3, {OBJ, W("image.index"), F(K::Number, "frame")}},
+     on_object<obj_image_index>,
+     "jumps to a frame; the animation goes on from it"},
+    {"obj",
+     {3, 3, {OBJ, W("image.speed"), F(K::Number, "speed")}},
+     on_object<obj_image_speed>,
+     "sets the animation speed in frames per step"},
+    {"obj",
+     {3, 3, {OBJ, W("image.blend"), F(K::Color, "colour")}},
+     on_object<obj_image_blend>,
+     "sets the blend colour"},
+    {"obj",
+     {3, 3, {OBJ, W("z"), F(K::Number, "depth")}},
+     on_object<obj_z>,
+     "sets the depth, which is part of the identity"},
+    {"obj",
+     {3, 3, {OBJ, W("visible"), F(K::Number, "visible")}},
+     on_object<obj_visible>,
+     "shows (not 0) or hides (0) the object"},
+    {"obj",
+     {4, 4, {OBJ, W("pos"), F(K::Number, "x"), F(K::Number, "y")}},
+     on_object<obj_pos>,
+     "jumps to a position without gliding"},
+    {"obj",
+     {3, 3, {OBJ, W("rotate"), F(K::Number, "degrees")}},
+     on_object<obj_rotate>,
+     "sets the angle the object turns toward"},
+    {"obj",
+     {4, 4, {OBJ, W("move"), F(K::Number, "x"), F(K::Number, "y")}},
+     on_object<obj_move>,
+     "sets the point the object glides toward"},
+    {"obj",
+     {3, 3, {OBJ, W("var"), F(K::Number, "value")}},
+     on_object<obj_var>,
+     "sets the object's own variable"},
+    {"obj",
+     {3, 3, {OBJ, W("var+"), F(K::Number, "value")}},
+     on_object<obj_var_plus>,
+     "adds to the object's own variable"},
+    {"obj",
+     {3, 3, {OBJ, W("var-"), F(K::Number, "value")}},
+     on_object<obj_var_minus>,
+     "subtracts from the object's own variable"},
+    {"obj",
+     {2, 2, {OBJ, W("delete")}},
+     on_object<obj_delete>,
+     "destroys the object (never the controller)"},
+    {"background",
+     {1, 1, {F(K::Picture, "picture")}, FieldSplit::Whole},
+     cmd_background,
+     "changes the running instance's picture"},
+};
+
 }  // namespace
 
 void install_world_obj_commands() {
-  register_statement("obj", cmd_obj);
-  register_statement("obj.create", cmd_obj_create);
-  register_statement("background", cmd_background);
+  register_statements(STATEMENTS);
 }
 
 }  // namespace gloam

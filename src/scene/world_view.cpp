@@ -9,6 +9,7 @@
 #include "scene/world_commands.h"
 #include "script/parse.h"
 #include "script/script.h"
+#include "script/table.h"
 
 namespace gloam {
 
@@ -23,30 +24,24 @@ rt::Instance* player_marker() {
   return all.empty() ? nullptr : all.front();
 }
 
-void view_move(Statement& st) {
+// Both actions drop the held item; an action the statement does not know does nothing at all.
+bool view_move(Statement& st) {
+  G().item_hold = -1;
   rt::world().view_x = st.number(1, 0);
   rt::world().view_y = st.number(2, 0);
+  return true;
 }
 
 // The jump hides behind a fade-out: the built string starts the fade with the jump and the rest
 // of this run as its continuation, run as this instance, and this run ends here.
 bool view_goto(Statement& st) {
+  G().item_hold = -1;
   const double seconds = (controller() ? controller()->FX_SPEED : R / 2.0) / R;
   std::string built = view_goto_text(seconds, st.field(1), st.field(2));
   const std::string rest = st.rest();
   if (!rest.empty()) built += ";" + rest;
   COMMAND(st.self, built);
   return false;
-}
-
-// Both actions drop the held item; an action the statement does not know does nothing at all.
-bool cmd_view(Statement& st) {
-  const std::string& action = st.field(0);
-  if (action != "move" && action != "goto") return true;
-  G().item_hold = -1;
-  if (action == "move") view_move(st);
-  if (action == "goto") return view_goto(st);
-  return true;
 }
 
 void player_move(rt::Instance& p, const Statement& st) {
@@ -59,33 +54,49 @@ void player_reset(rt::Instance& p, const Statement&) {
 }
 // A name that names no sprite leaves the marker without one.
 void player_sprite(rt::Instance& p, const Statement& st) {
-  p.sprite_index = sprite_named("spr_" + st.field(1));
+  p.sprite_index = sprite_named("spr_" + std::string(st.field(1)));
   if (p.sprite_index < 0)
     platform::log_line("player=sprite: no sprite [spr_" + script::clip_for_log(st.field(1)) +
                        "], the marker shows none");
 }
 
-struct PlayerActionRow {
-  const char* action;
-  void (*run)(rt::Instance& p, const Statement& st);
-};
-constexpr PlayerActionRow PLAYER_ACTIONS[] = {
-    {"move", player_move}, {"reset", player_reset}, {"sprite", player_sprite}};
-
 // Outside the play room there is no marker, and the statement does nothing.
-bool cmd_player(Statement& st) {
-  rt::Instance* p = player_marker();
-  if (!p) return true;
-  for (const PlayerActionRow& row : PLAYER_ACTIONS)
-    if (st.field(0) == row.action) row.run(*p, st);
+template <void (*Run)(rt::Instance& p, const Statement& st)>
+bool on_marker(Statement& st) {
+  if (rt::Instance* p = player_marker()) Run(*p, st);
   return true;
 }
+
+using namespace form;
+
+// ORDER: as content writes them.
+constexpr StatementRow STATEMENTS[] = {
+    {"view",
+     {3, 3, {W("goto"), F(K::Number, "x"), F(K::Number, "y")}},
+     view_goto,
+     "fades out, jumps the view and fades in; the rest runs after; always stops"},
+    {"view",
+     {3, 3, {W("move"), F(K::Number, "x"), F(K::Number, "y")}},
+     view_move,
+     "jumps the view at once"},
+    {"player",
+     {3, 3, {W("move"), F(K::Number, "x"), F(K::Number, "y")}},
+     on_marker<player_move>,
+     "moves the player marker"},
+    {"player",
+     {1, 1, {W("reset")}},
+     on_marker<player_reset>,
+     "gives the marker its portrait and puts it out of every view"},
+    {"player",
+     {2, 2, {W("sprite"), F(K::Sprite, "sprite")}},
+     on_marker<player_sprite>,
+     "changes the marker's sprite"},
+};
 
 }  // namespace
 
 void install_world_view_commands() {
-  register_statement("view", cmd_view);
-  register_statement("player", cmd_player);
+  register_statements(STATEMENTS);
 }
 
 }  // namespace gloam

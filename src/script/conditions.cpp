@@ -8,7 +8,9 @@
 #include "controller/state.h"
 #include "runtime/world.h"
 #include "script/hotspot_fields.h"
+#include "script/program.h"
 #include "script/script_internal.h"
+#include "script/table.h"
 
 namespace gloam {
 namespace {
@@ -31,16 +33,26 @@ double var_of(const rt::Instance& inst) {
   return h ? h->VAR : 0;
 }
 
-// "obj=ref,property,value": an object that is not found fails whatever the property.
-CondResult cond_obj(Condition& c) {
-  rt::Instance* o = find_object(c.self, c.field(0));
+// "obj=ref,property,value": an object that is not found fails whatever the property; a property
+// that conditions do not test passes when the object exists.
+template <CondResult (*Test)(const rt::Instance& o, double v)>
+CondResult on_object(Condition& c) {
+  const rt::Instance* o = find_object(c.self, c.field(0));
   if (!o) return CondResult::Fail;
-  const std::string& prop = c.field(1);
-  double v = c.number(2);
-  // Unlike the bare "image.index" key, the frame is compared as it is, fraction included.
-  if (prop == "image.index") return pass_if(script::nearly_equal(o->image_index, v));
-  if (prop == "visible") return pass_if(script::nearly_equal(o->visible ? 1 : 0, v));
-  if (prop == "var") return pass_if(script::nearly_equal(var_of(*o), v));
+  return Test(*o, c.number(2));
+}
+
+// Unlike the bare "image.index" key, the frame is compared as it is, fraction included.
+CondResult obj_image_index(const rt::Instance& o, double v) {
+  return pass_if(script::nearly_equal(o.image_index, v));
+}
+CondResult obj_visible(const rt::Instance& o, double v) {
+  return pass_if(script::nearly_equal(o.visible ? 1 : 0, v));
+}
+CondResult obj_var(const rt::Instance& o, double v) {
+  return pass_if(script::nearly_equal(var_of(o), v));
+}
+CondResult obj_untested(const rt::Instance&, double) {
   return CondResult::Pass;
 }
 
@@ -56,11 +68,10 @@ bool player_sprite(int& sprite) {
 }
 
 // "player=sprite,name": without a marker there is no sprite to match.
-CondResult cond_player(Condition& c) {
-  if (c.field(0) != "sprite") return CondResult::Pass;
+CondResult cond_player_sprite(Condition& c) {
   int sprite = -1;
   if (!player_sprite(sprite)) return CondResult::Fail;
-  return pass_if(sprite == sprite_named("spr_" + c.field(1)));
+  return pass_if(sprite == sprite_named("spr_" + std::string(c.field(1))));
 }
 
 // "image.index=n": the evaluating instance's frame cut to a whole number.
@@ -92,54 +103,69 @@ CondResult cond_var(Condition& c) {
   return pass_if(script::nearly_equal(v, c.number(1)));
 }
 
-struct ConditionRow {
-  const char* key;
-  ConditionHandler handler;
-};
-constexpr ConditionRow CONDITIONS[] = {
-    {"ROOM.visited", cond_ROOM_visited},
-    {"obj", cond_obj},
-    {"player", cond_player},
-    {"image.index", cond_image_index},
-    {"visible", cond_visible},
-    {"item.hold", cond_item_hold},
-    {"fase", cond_fase},
-    {"var", cond_var},
-};
+using namespace form;
 
-// One statement's outcome; statements without "=" and unknown keys pass.
-CondResult test_statement(rt::Instance* self, std::string_view piece) {
-  const StatementParts parts = statement_parts(piece);
-  if (!parts.has_equals) return CondResult::Pass;
-  ConditionHandler h = script::condition_handler(parts.keyword);
-  if (!h) return CondResult::Pass;
-  Condition c;
-  c.self = self;
-  c.key.assign(parts.keyword);
-  c.params.assign(parts.params);
-  c.fields = script::split_fields(c.params);
-  return h(c);
-}
+// ORDER: as the language lists the keys; "char" is the dialog's.
+constexpr ConditionRow CONDITIONS[] = {
+    {"ROOM.visited",
+     {1, 1, {ON_OFF}},
+     cond_ROOM_visited,
+     "the room was visited before (1) or not (0); decides the whole condition"},
+    {"obj",
+     {3, 3, {OBJ, W("image.index"), F(K::Number, "frame")}},
+     on_object<obj_image_index>,
+     "an object's frame, fraction included; fails when no object is found"},
+    {"obj",
+     {3, 3, {OBJ, W("visible"), F(K::Number, "visible")}},
+     on_object<obj_visible>,
+     "an object's visibility; fails when no object is found"},
+    {"obj",
+     {3, 3, {OBJ, W("var"), F(K::Number, "value")}},
+     on_object<obj_var>,
+     "an object's own variable; fails when no object is found"},
+    {"obj",
+     {2, 2, {OBJ, OTHER}},
+     on_object<obj_untested>,
+     "any other property tests nothing, but the object must exist"},
+    {"player",
+     {2, 2, {W("sprite"), F(K::Sprite, "sprite")}},
+     cond_player_sprite,
+     "the player marker's sprite; fails when the room has no marker"},
+    {"image.index",
+     {1, 1, {F(K::Number, "frame")}},
+     cond_image_index,
+     "the evaluating instance's frame, cut to a whole number"},
+    {"visible", {1, 1, {ON_OFF}}, cond_visible, "the evaluating instance's visibility"},
+    {"item.hold",
+     {1, 1, {F(K::Item, "item")}},
+     cond_item_hold,
+     "the id of the held item; fails when nothing is held"},
+    {"fase", {1, 1, {F(K::Flag, "index")}}, cond_fase, "a phase flag is set"},
+    {"var",
+     {2, 2, {F(K::Flag, "index"), F(K::Number, "value")}},
+     cond_var,
+     "a story variable's value"},
+};
 
 }  // namespace
 
-const std::string& Condition::field(size_t i) const {
-  static const std::string empty;
-  return i < fields.size() ? fields[i] : empty;
-}
-
-double Condition::number(size_t i, double fallback) const {
-  return i < fields.size() ? text_to_number(fields[i]) : fallback;
-}
-
 int TRIGGER(rt::Instance* self, const std::string& condition) {
-  std::string_view text = condition;
-  if (text.find('=') == std::string_view::npos) return 1;  // the empty condition included
+  if (condition.find('=') == std::string::npos) return 1;  // the empty condition included
+  const script::ProgramRef program = script::condition_program(condition);
   if (!self) self = controller();
-  StatementCursor cursor(text);
-  StatementPiece piece;
-  while (cursor.next(piece)) {
-    switch (test_statement(self, piece.text)) {
+  Condition c;
+  c.self = self;
+  // Statements without "=" and unknown keys pass.
+  for (const script::Piece& piece : program->pieces) {
+    if (!piece.has_equals) continue;
+    const ConditionRow* row = script::row_of_condition(*program, piece);
+    if (!row || !row->run) continue;
+    c.keyword = piece.keyword;
+    c.params = piece.params;
+    c.fields = program->fields_of(piece);
+    c.numbers = program->numbers_of(piece);
+    c.form = &row->form;
+    switch (row->run(c)) {
       case CondResult::Fail:
       case CondResult::Decide_false:
         return 0;
@@ -157,7 +183,7 @@ int TRIGGER(rt::Instance* self, const Value& condition) {
   return TRIGGER(self, condition.text());
 }
 
-rt::Instance* find_object(rt::Instance* self, const std::string& ref) {
+rt::Instance* find_object(rt::Instance* self, std::string_view ref) {
   if (ref == "self") return self;
   // An empty reference names the first hotspot that has no id (its ID is "").
   if (!rt::has_world()) return nullptr;
@@ -173,7 +199,7 @@ rt::Instance* find_object(rt::Instance* self, const std::string& ref) {
 namespace script {
 // The condition keys of the language; install_script registers them.
 void register_condition_keys() {
-  for (const ConditionRow& r : CONDITIONS) register_condition(r.key, r.handler);
+  register_conditions(CONDITIONS);
 }
 }  // namespace script
 

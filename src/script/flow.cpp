@@ -8,6 +8,7 @@
 #include "platform/log.h"
 #include "runtime/world.h"
 #include "script/script_internal.h"
+#include "script/table.h"
 
 namespace gloam {
 namespace {
@@ -22,7 +23,7 @@ constexpr double MAX_TIMER_SECONDS = 1e9;
 
 // "if=<condition with @ for =>": stops the run when the condition fails.
 bool cmd_if(Statement& st) {
-  return TRIGGER(st.self, unescape_condition(st.params)) == 1;
+  return TRIGGER(st.self, unescape_condition(std::string(st.params))) == 1;
 }
 
 // "wait=<seconds>": the rest runs when alarm 1 fires, on behalf of the running instance.
@@ -44,7 +45,7 @@ bool cmd_timer(Statement& st) {
   double seconds = st.number(0);
   if (!std::isfinite(seconds)) seconds = MAX_TIMER_SECONDS;
   c->TIMER = std::clamp(seconds, -MAX_TIMER_SECONDS, MAX_TIMER_SECONDS);
-  c->TIMER_command = unescape_nested(st.field(1));
+  c->TIMER_command = unescape_nested(std::string(st.field(1)));
   c->alarm[TIMER_ALARM] = R;
   return true;
 }
@@ -97,15 +98,26 @@ void draw_timer() {
   r->text(w.view_x + TIMER_X, w.view_y + 30, timer_text(c->TIMER), style);
 }
 
-struct StatementRow {
-  const char* keyword;
-  StatementHandler handler;
-};
+using namespace form;
+
+// ORDER: as the language lists them.
 constexpr StatementRow FLOW_STATEMENTS[] = {
-    {"if", cmd_if},
-    {"wait", cmd_wait},
-    {"timer", cmd_timer},
-    {"room.loaded", cmd_room_loaded},
+    {"if",
+     {1, 1, {F(K::Condition, "condition")}, FieldSplit::Whole},
+     cmd_if,
+     "tests a condition; stops the run when it fails"},
+    {"wait",
+     {1, 1, {F(K::Number, "seconds")}},
+     cmd_wait,
+     "pauses; the rest runs later as the running instance; always stops"},
+    {"timer",
+     {1, 2, {F(K::Number, "seconds"), F(K::Command, "command")}},
+     cmd_timer,
+     "starts the countdown timer, replacing a running one"},
+    {"room.loaded",
+     {0, 1, {F(K::Any, "anything")}, FieldSplit::Whole},
+     cmd_room_loaded,
+     "marks the room as loaded"},
 };
 
 }  // namespace
@@ -124,7 +136,7 @@ std::string timer_text(double seconds) {
 }
 
 void install_script() {
-  for (const StatementRow& r : FLOW_STATEMENTS) register_statement(r.keyword, r.handler);
+  register_statements(FLOW_STATEMENTS);
   script::register_condition_keys();
   set_alarm_handler(WAIT_ALARM, alarm_wait);
   set_alarm_handler(TIMER_ALARM, alarm_timer);

@@ -6,7 +6,9 @@
 #include "controller/state.h"
 #include "platform/log.h"
 #include "runtime/world.h"
+#include "script/program.h"
 #include "script/script_internal.h"
+#include "script/table.h"
 
 namespace gloam {
 namespace {
@@ -17,10 +19,7 @@ namespace {
 constexpr int MAX_NESTING = 64;
 int g_nesting = 0;
 
-// Nesting bounds the depth of a run, not its breadth: an item whose command uses itself twice
-// doubles the work at every level. A top-level run (with all the runs it nests) therefore runs at
-// most this many statements; the shipped story's longest runs are a few dozen.
-constexpr long STATEMENT_BUDGET = 20000;
+using script::STATEMENT_BUDGET;
 long g_budget_left = STATEMENT_BUDGET;
 bool g_budget_reported = false;
 
@@ -52,51 +51,75 @@ std::string_view rest_after(std::string_view whole, size_t end) {
   return whole.substr(p);
 }
 
-Statement parse_statement(rt::Instance* self, const StatementParts& parts) {
-  Statement st;
-  st.self = self;
-  st.keyword.assign(parts.keyword);
-  st.params.assign(parts.params);
-  st.fields = script::split_fields(st.params);
-  return st;
-}
-
 void log_statement(int i, std::string_view text) {
   platform::log_line("command[" + std::to_string(i) + "] : " + script::clip_for_log(text));
 }
 
+// A run walks a program from one of its pieces. A rest that runs at once as a fresh run is the
+// same program from the piece after the statement that asked for it: its text is the tail of the
+// program's text, and its statements are numbered from its own first one.
+struct Run {
+  script::ProgramRef program;
+  size_t first = 0;        // the first piece of the run
+  int base_index = 0;      // the index, in the program, of the run's statement 0
+  size_t base_offset = 0;  // where the run's text starts in the program's text
+
+  std::string_view text() const { return std::string_view(program->text).substr(base_offset); }
+  bool fresh() const { return base_offset == 0; }
+  void start_at(size_t piece) {
+    first = piece;
+    const auto& pieces = program->pieces;
+    base_index = piece < pieces.size() ? pieces[piece].index : 0;
+    base_offset = piece < pieces.size() ? pieces[piece].begin : program->text.size();
+  }
+};
+
 enum class Next { Go_on, Stop, Rest_now };
 
-// Hands one statement (not empty, with its "=") to its keyword's handler.
-Next dispatch(rt::Instance*& self, std::string_view& text, const StatementParts& parts,
-              const StatementPiece& piece) {
-  StatementHandler h = script::statement_handler(parts.keyword);
-  if (!h) return Next::Go_on;  // unknown keywords, and those whose subsystem is not installed
-  Statement st = parse_statement(self, parts);
-  st.index = piece.index;
-  st.whole = text;
-  st.end = piece.end;
-  if (h(st)) return Next::Go_on;
+// Hands one statement (not empty, with its "=") to the row of its keyword and sub-action.
+Next dispatch(rt::Instance*& self, Run& run, size_t at) {
+  const script::Program& program = *run.program;
+  const script::Piece& piece = program.pieces[at];
+  const StatementRow* row = script::row_of_statement(program, piece);
+  // Unknown keywords and sub-actions, and those whose subsystem is not installed.
+  if (!row || !row->run) return Next::Go_on;
+  Statement st;
+  st.self = self;
+  st.keyword = piece.keyword;
+  st.params = piece.params;
+  st.fields = program.fields_of(piece);
+  st.numbers = program.numbers_of(piece);
+  st.form = &row->form;
+  st.index = piece.index - run.base_index;
+  st.whole = run.text();
+  st.end = piece.end - run.base_offset;
+  if (row->run(st)) return Next::Go_on;
   if (!st.rest_now) return Next::Stop;
   self = st.self;
-  text = st.rest_view();
+  run.start_at(at + 1);
   return Next::Rest_now;
 }
 
-// One run over `text`. Returns true when a handler asked for the rest to run at once as a fresh
-// run; `text` and `self` then hold that rest and its running instance.
-bool run_once(rt::Instance*& self, std::string_view& text) {
-  platform::log_line("command = " + script::clip_for_log(text));
-  if (text.find('=') == std::string_view::npos) return false;
-  StatementCursor cursor(text);
-  StatementPiece piece;
-  while (cursor.next(piece)) {
-    if (piece.text.empty()) continue;
-    log_statement(piece.index, piece.text);
-    const StatementParts parts = statement_parts(piece.text);
-    if (!parts.has_equals) return false;  // the rest of the string is lost
+// One run. Returns true when a handler asked for the rest to run at once as a fresh run; `run`
+// and `self` then hold that rest and its running instance.
+bool run_once(rt::Instance*& self, Run& run) {
+  const script::Program& program = *run.program;
+  if (run.fresh())
+    platform::log_line(program.log_line);
+  else
+    platform::log_line("command = " + script::clip_for_log(run.text()));
+  const auto& pieces = program.pieces;
+  if (run.first >= pieces.size() || !pieces[run.first].equals_from_here) return false;
+  for (size_t at = run.first; at < pieces.size(); ++at) {
+    const script::Piece& piece = pieces[at];
+    if (run.fresh())
+      platform::log_line(piece.log_line);
+    else
+      log_statement(piece.index - run.base_index,
+                    std::string_view(program.text).substr(piece.begin, piece.end - piece.begin));
+    if (!piece.has_equals) return false;  // the rest of the string is lost
     if (!take_from_budget()) return false;
-    Next next = dispatch(self, text, parts, piece);
+    Next next = dispatch(self, run, at);
     if (next != Next::Go_on) return next == Next::Rest_now;
   }
   return false;
@@ -108,15 +131,6 @@ rt::Instance* running_instance(rt::Instance* self) {
 }
 
 }  // namespace
-
-const std::string& Statement::field(size_t i) const {
-  static const std::string empty;
-  return i < fields.size() ? fields[i] : empty;
-}
-
-double Statement::number(size_t i, double fallback) const {
-  return i < fields.size() ? text_to_number(fields[i]) : fallback;
-}
 
 std::string_view Statement::rest_view() const {
   return rest_after(whole, end);
@@ -138,11 +152,11 @@ void COMMAND(rt::Instance* self, const std::string& command) {
     return;  // the top-level run has spent its budget; its line is already written
   }
   NestingGuard guard;
-  // The run works on its own copy: handlers may overwrite the field the string came from.
-  const std::string text_copy = command;
-  std::string_view text = text_copy;
+  // The run holds its program, the cache's own copy of the string: handlers may overwrite the
+  // field the string came from, or run strings that push it out of the cache.
+  Run run{script::command_program(command)};
   self = running_instance(self);
-  while (run_once(self, text)) {
+  while (run_once(self, run)) {
   }
 }
 

@@ -1,136 +1,158 @@
-// The two keyword tables. Every keyword and key of the languages has a row from the start, so
-// tools can tell content typos from keywords whose subsystem is simply not installed; the
-// handler of a row arrives when its owner registers it at start-up.
+// The two tables of rows. Each subsystem registers its own rows when it is installed (the game
+// and the content checker install the same subsystems, so both read one set of rows); a keyword
+// whose subsystem is not installed is unknown, and ignored like any other unknown keyword.
 #include <cmath>
+#include <deque>
 #include <map>
 
 #include "platform/log.h"
 #include "script/script_internal.h"
+#include "script/table.h"
 
 namespace gloam {
 namespace {
 
-struct Row {
-  const char* keyword;
-  const char* meaning;  // what the statement does, and when it stops the run
-};
-
-// ORDER: the statement keywords as content writes them; owners in the comment column.
-constexpr Row STATEMENT_ROWS[] = {
-    {"if", "tests a condition; stops the run when it fails (script)"},
-    {"wait", "pauses; the rest runs later; always stops (script)"},
-    {"timer", "starts the countdown timer (script)"},
-    {"room", "goes to another room (rooms)"},
-    {"room.loaded", "marks the room as loaded (script)"},
-    {"game", "new game, continue, settings room, exit (frontend)"},
-    {"setting", "volume, full screen, screen size, save settings (frontend)"},
-    {"sound", "plays or stops sounds and music (scene)"},
-    {"background", "changes the running instance's picture (scene)"},
-    {"nav", "turns the navigation arrows on or off (scene)"},
-    {"mouse", "sets the cursor shape (scene)"},
-    {"obj.create", "creates an object (scene)"},
-    {"obj", "changes or deletes an object (scene)"},
-    {"fase", "sets a phase flag (scene)"},
-    {"var", "sets a story variable (scene)"},
-    {"view", "jumps or moves the view; view=goto always stops (scene)"},
-    {"player", "moves or changes the player marker (scene)"},
-    {"enemy", "clears an enemy trigger (inventory)"},
-    {"haptic", "accepted and does nothing (scene)"},
-    {"FX", "starts a screen effect; stops when statements follow (fx)"},
-    {"light", "turns the room light on or off (fx)"},
-    {"flashlight", "switches the beam or shows the lit room's text (fx)"},
-    {"shader", "turns a post-processing shader on or off (fx)"},
-    {"dialog", "loads and shows dialogs, sets dialog options (dialog)"},
-    {"chat", "jumps the open dialog to a node (dialog)"},
-    {"char", "changes a character's mood, sprite or fade; a fade with a rest stops (dialog)"},
-    {"item", "shows an item text, adds or removes items and tools (inventory)"},
-    {"menu", "drives the inventory screen; menu=hints offers a hint (inventory, hints)"},
-    {"fusion.fast", "combines two items without the inventory screen (inventory)"},
-    {"ads", "shows an advert and sets an alarm of the running instance (hints)"},
-};
-
-// ORDER: the condition keys; script/conditions.cpp tests them all but "char" (dialog).
-constexpr Row CONDITION_ROWS[] = {
-    {"ROOM.visited", "the room was visited before; decides the whole condition"},
-    {"obj", "a property of an object found by reference"},
-    {"player", "the player marker's sprite"},
-    {"char", "a stage character's mood; a comparison decides the whole condition"},
-    {"image.index", "the evaluating instance's frame, cut to a whole number"},
-    {"visible", "the evaluating instance's visibility"},
-    {"item.hold", "the id of the held item"},
-    {"fase", "a phase flag is set"},
-    {"var", "a story variable's value"},
+// A keyword's rows: by sub-action when it has one, or its one row.
+template <class Handler>
+struct Entry {
+  std::vector<const Row<Handler>*> rows;  // registration order
+  int action_at = -1;
 };
 
 template <class Handler>
-using Table = std::map<std::string, Handler, std::less<>>;
-
-template <class Handler, size_t N>
-Table<Handler> seeded(const Row (&rows)[N]) {
-  Table<Handler> t;
-  for (const Row& r : rows) t.emplace(r.keyword, nullptr);
-  return t;
-}
+struct Table {
+  std::map<std::string, Entry<Handler>, std::less<>> entries;
+  std::vector<std::string> order;  // keywords in registration order
+  std::deque<Row<Handler>> owned;  // rows made by register_statement / register_condition
+};
 
 Table<StatementHandler>& statements() {
-  static Table<StatementHandler> t = seeded<StatementHandler>(STATEMENT_ROWS);
+  static Table<StatementHandler> t;
   return t;
 }
 
 Table<ConditionHandler>& conditions() {
-  static Table<ConditionHandler> t = seeded<ConditionHandler>(CONDITION_ROWS);
+  static Table<ConditionHandler> t;
   return t;
 }
 
+uint64_t g_generation = 1;
+
 template <class Handler>
-Handler lookup(const Table<Handler>& t, std::string_view key) {
-  auto it = t.find(key);
-  return it == t.end() ? nullptr : it->second;
+void add_row(Table<Handler>& t, const Row<Handler>& row) {
+  ++g_generation;
+  auto [it, fresh] = t.entries.try_emplace(row.keyword);
+  Entry<Handler>& e = it->second;
+  if (fresh) t.order.emplace_back(row.keyword);
+  const int at = row.form.action_at();
+  if (e.action_at != at || at < 0) e.rows.clear();
+  e.action_at = at;
+  for (const Row<Handler>*& r : e.rows) {
+    if (r->form.action() == row.form.action() &&
+        r->form.any_other_action() == row.form.any_other_action()) {
+      r = &row;
+      return;
+    }
+  }
+  e.rows.push_back(&row);
+}
+
+template <class Handler>
+std::vector<const Row<Handler>*> rows_of(const Table<Handler>& t, std::string_view keyword) {
+  auto it = t.entries.find(keyword);
+  return it == t.entries.end() ? std::vector<const Row<Handler>*>{} : it->second.rows;
+}
+
+template <class Handler>
+const Row<Handler>* pick(const Table<Handler>& t, std::string_view keyword,
+                         std::span<const std::string_view> fields) {
+  auto it = t.entries.find(keyword);
+  if (it == t.entries.end()) return nullptr;
+  const Entry<Handler>& e = it->second;
+  if (e.action_at < 0) return e.rows.empty() ? nullptr : e.rows.front();
+  const std::string_view word =
+      static_cast<size_t>(e.action_at) < fields.size() ? fields[e.action_at] : "";
+  const Row<Handler>* other = nullptr;
+  for (const Row<Handler>* r : e.rows) {
+    if (r->form.any_other_action())
+      other = r;
+    else if (r->form.action() == word)
+      return r;
+  }
+  return other;
+}
+
+// A row that takes any text: the form of a keyword registered by its handler alone.
+template <class Handler>
+const Row<Handler>& owned_row(Table<Handler>& t, std::string keyword, Handler h) {
+  static std::deque<std::string> names;  // the rows' keywords live as long as the rows
+  const char* name = names.emplace_back(std::move(keyword)).c_str();
+  return t.owned.emplace_back(
+      Row<Handler>{name, {0, 1, {{FieldKind::Any, "anything", ""}}, FieldSplit::Whole}, h, ""});
 }
 
 }  // namespace
 
+void register_statements(std::span<const StatementRow> rows) {
+  for (const StatementRow& r : rows) add_row(statements(), r);
+}
+
+void register_conditions(std::span<const ConditionRow> rows) {
+  for (const ConditionRow& r : rows) add_row(conditions(), r);
+}
+
 void register_statement(std::string keyword, StatementHandler h) {
-  statements()[std::move(keyword)] = h;
+  add_row(statements(), owned_row(statements(), std::move(keyword), h));
 }
 
 void register_condition(std::string key, ConditionHandler h) {
-  conditions()[std::move(key)] = h;
+  add_row(conditions(), owned_row(conditions(), std::move(key), h));
+}
+
+std::vector<const StatementRow*> statement_rows(std::string_view keyword) {
+  return rows_of(statements(), keyword);
+}
+
+std::vector<const ConditionRow*> condition_rows(std::string_view key) {
+  return rows_of(conditions(), key);
+}
+
+uint64_t table_generation() {
+  return g_generation;
+}
+
+const StatementRow* statement_row(std::string_view keyword,
+                                  std::span<const std::string_view> fields) {
+  return pick(statements(), keyword, fields);
+}
+
+const ConditionRow* condition_row(std::string_view key, std::span<const std::string_view> fields) {
+  return pick(conditions(), key, fields);
 }
 
 bool statement_known(std::string_view keyword) {
-  return statements().find(keyword) != statements().end();
+  return statements().entries.count(keyword) > 0;
 }
 
 bool condition_known(std::string_view key) {
-  return conditions().find(key) != conditions().end();
-}
-
-std::vector<std::string> statement_keywords() {
-  std::vector<std::string> out;
-  for (const Row& r : STATEMENT_ROWS) out.emplace_back(r.keyword);
-  return out;
-}
-
-std::vector<std::string> condition_keys() {
-  std::vector<std::string> out;
-  for (const Row& r : CONDITION_ROWS) out.emplace_back(r.keyword);
-  return out;
+  return conditions().entries.count(key) > 0;
 }
 
 bool statement_handled(std::string_view keyword) {
-  return lookup(statements(), keyword) != nullptr;
+  for (const StatementRow* r : statement_rows(keyword))
+    if (r->run) return true;
+  return false;
+}
+
+std::vector<std::string> statement_keywords() {
+  return statements().order;
+}
+
+std::vector<std::string> condition_keys() {
+  return conditions().order;
 }
 
 namespace script {
-
-StatementHandler statement_handler(std::string_view keyword) {
-  return lookup(statements(), keyword);
-}
-
-ConditionHandler condition_handler(std::string_view key) {
-  return lookup(conditions(), key);
-}
 
 bool nearly_equal(double a, double b) {
   return std::fabs(a - b) <= EPSILON;

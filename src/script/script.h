@@ -1,9 +1,10 @@
 // The command language and the condition language: COMMAND runs a command string on behalf of
 // an instance, TRIGGER decides a condition string on behalf of an instance. Both dispatch through
 // keyword tables that each subsystem fills at start-up (register_statement / register_condition),
-// so this folder includes no subsystem.
+// so this folder includes no subsystem. The rows themselves are in script/table.h.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,22 +14,33 @@
 
 namespace gloam {
 
-// What a statement handler is given: the running instance, the statement's parameters (the text
-// between the first and a second "="), the statement's index and the whole string of the run (for
-// command_delay).
-struct Statement {
-  rt::Instance* self = nullptr;  // the running instance (the controller, unless none exists)
-  std::string keyword;
-  std::string params;
-  std::vector<std::string> fields;  // params split at ","
-  int index = 0;
-  std::string_view whole;  // the string of this run; valid while the handler runs
+struct Form;
+
+// A statement as its handler reads it: views into the running program's own copy of the string
+// (script/program.h), valid while the handler runs. A handler that keeps a field copies it.
+struct StatementText {
+  rt::Instance* self = nullptr;  // the running (or evaluating) instance
+  std::string_view keyword;
+  std::string_view params;                   // the text between the first and a second "="
+  std::span<const std::string_view> fields;  // params split at ","
+  std::span<const double> numbers;           // each field read as a number
+  const Form* form = nullptr;                // the written form of the row that runs it
 
   // Field i as text / number, or the fallback when the statement has fewer fields. A field that
   // is not a number reads as 0.
-  const std::string& field(size_t i) const;
-  double number(size_t i, double fallback = 0) const;
+  std::string_view field(size_t i) const { return i < fields.size() ? fields[i] : ""; }
+  double number(size_t i, double fallback = 0) const {
+    return i < numbers.size() ? numbers[i] : fallback;
+  }
   bool has(size_t i) const { return i < fields.size(); }
+};
+
+// What a statement handler is given: the statement, its index and the whole string of the run
+// (for command_delay).
+struct Statement : StatementText {
+  int index = 0;
+  std::string_view whole;  // the string of this run; valid while the handler runs
+
   // The rest of the run's string behind this statement (command_delay).
   std::string rest() const;
   std::string_view rest_view() const;
@@ -46,27 +58,20 @@ using StatementHandler = bool (*)(Statement& st);
 // A condition test: given the evaluating instance and the fields, it says whether the statement
 // passes, fails, or decides the whole condition.
 enum class CondResult { Pass, Fail, Decide_true, Decide_false };
-struct Condition {
-  rt::Instance* self = nullptr;
-  std::string key;
-  std::string params;
-  std::vector<std::string> fields;
-  const std::string& field(size_t i) const;
-  double number(size_t i, double fallback = 0) const;
-  bool has(size_t i) const { return i < fields.size(); }
-};
+struct Condition : StatementText {};
 using ConditionHandler = CondResult (*)(Condition& c);
 
-// Registers a keyword's handler (a later registration of the same keyword replaces the earlier).
+// Registers a keyword that takes any text and has no sub-actions, replacing all its earlier rows
+// (a null handler leaves it known and ignored). Subsystems register tables of rows instead
+// (register_statements, script/table.h).
 void register_statement(std::string keyword, StatementHandler h);
 void register_condition(std::string key, ConditionHandler h);
-// The table rows, for tools that check content (gloam-lint). Every keyword of the language has a
-// row from the start; its handler arrives when its subsystem is installed.
+// True once a row of the keyword / key is registered.
 bool statement_known(std::string_view keyword);
 bool condition_known(std::string_view key);
-// True when the keyword's subsystem has registered a handler (until then it is ignored).
+// True when a row of the keyword has a handler (until then it is ignored).
 bool statement_handled(std::string_view keyword);
-// Every statement keyword and every condition key of the languages, in table order.
+// Every registered statement keyword and condition key, in registration order.
 std::vector<std::string> statement_keywords();
 std::vector<std::string> condition_keys();
 
@@ -79,7 +84,7 @@ int TRIGGER(rt::Instance* self, const Value& condition);
 // The rest of a command string behind statement i.
 std::string command_delay(int i, const std::string& command);
 // "self" is `self`; otherwise the first hotspot (OBJECT or derived) whose ID or NAME equals ref.
-rt::Instance* find_object(rt::Instance* self, const std::string& ref);
+rt::Instance* find_object(rt::Instance* self, std::string_view ref);
 // Resumes a stored continuation on behalf of the controller's `caller` (the controller when the
 // caller is gone).
 void resume_continuation(const std::string& rest);

@@ -10,14 +10,10 @@
 
 namespace gloam::script {
 
-// The registered handler of a keyword / key, or nullptr (unknown, or its subsystem not yet in).
-StatementHandler statement_handler(std::string_view keyword);
-ConditionHandler condition_handler(std::string_view key);
-
 // An index into FASE / VARIABLE, or -1 when it is outside 0..100.
 int flag_index(double v);
 
-// Registers the condition keys of the language (conditions.cpp).
+// Registers the condition keys of the language but "char" (conditions.cpp).
 void register_condition_keys();
 
 }  // namespace gloam::script

@@ -53,6 +53,28 @@ TEST(Encrypt, GroupsFollowTheTwoByteRule) {
   EXPECT_EQ(decrypt("2DFF", "xdxxxxxxx"), utf8(200));
 }
 
+// Digits are read in either case, and a character that is no digit counts as 0, wherever it
+// stands in a group.
+TEST(Decrypt, LowerCaseAndStrayCharactersInAGroup) {
+  const struct {
+    const char* line;
+    const char* key;
+    std::string plain;
+  } cases[] = {
+      {"2dff", "xdxxxxxxx", utf8(200)},
+      {"2DfF", "xdxxxxxxx", utf8(200)},
+      {"0G73", "x2xxxxxxx", "A"},
+      {"G073", "x2xxxxxxx", "A"},
+      {"007 ", "x2xxxxxxx", ">"},
+      {"\xFF"
+       "073",
+       "x2xxxxxxx", "A"},
+      {"00730073", "x2Axxxxxx", "A2"},
+      {"0073007", "x2Axxxxxx", "A" + utf8(REPLACEMENT_CHARACTER)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(decrypt(c.line, c.key), c.plain) << c.line;
+}
+
 TEST(Encrypt, EmptyLineStaysEmpty) {
   EXPECT_EQ(encrypt("", CONTENT_KEY), "");
   EXPECT_EQ(decrypt("", CONTENT_KEY), "");

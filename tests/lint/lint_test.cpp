@@ -7,9 +7,9 @@
 
 #include "content/encrypt_all.h"
 #include "lint/lint_fixture.h"
-#include "script/forms.h"
 #include "script/parse.h"
 #include "script/script.h"
+#include "script/table.h"
 
 namespace gloam::test {
 namespace {
@@ -138,18 +138,65 @@ TEST(LintCommandLine, ExitStatus) {
   EXPECT_EQ(run_cli("--source " + clean.dir().path() + " --known /nonexistent"), 2);
 }
 
-// Every form names a keyword the game registers and handles, so the checker never accepts a
-// statement the game ignores.
-TEST(LintForms, EveryFormIsALanguageKeyword) {
+// The checker installs the game's subsystems as the game does, so it reads the very rows the
+// game runs: every keyword of the languages is there, each with a handler.
+TEST(LintRows, EveryKeywordOfTheLanguagesIsRegisteredWithAHandler) {
   lint::install_lint();
-  for (std::string_view k : form_keywords()) {
-    EXPECT_TRUE(statement_known(k)) << k;
-    EXPECT_TRUE(statement_handled(k)) << k;
+  for (const char* kw :
+       {"if",      "wait",  "timer",      "room",       "room.loaded", "game",
+        "setting", "sound", "background", "nav",        "mouse",       "obj.create",
+        "obj",     "fase",  "var",        "view",       "player",      "enemy",
+        "haptic",  "FX",    "light",      "flashlight", "shader",      "dialog",
+        "chat",    "char",  "item",       "menu",       "fusion.fast", "ads"}) {
+    EXPECT_TRUE(statement_handled(kw)) << kw;
   }
-  for (std::string_view k : condition_form_keys()) EXPECT_TRUE(condition_known(k)) << k;
-  EXPECT_FALSE(statement_forms("if").empty());
-  EXPECT_EQ(action_field(statement_forms("obj")), 1);
-  EXPECT_EQ(action_field(statement_forms("fase")), -1);
+  EXPECT_FALSE(statement_known("fx"));
+  EXPECT_FALSE(statement_known("Wait"));
+  for (const char* key : {"ROOM.visited", "obj", "player", "char", "image.index", "visible",
+                          "item.hold", "fase", "var"}) {
+    EXPECT_TRUE(condition_known(key)) << key;
+  }
+  for (const std::string& kw : statement_keywords())
+    for (const StatementRow* row : statement_rows(kw)) EXPECT_TRUE(row->run) << kw;
+}
+
+// A subsystem's new row is all the checker needs: its sub-action is offered and suggested, and
+// its fields are checked by their forms, with no second table to edit.
+bool lantern_handler(Statement&) {
+  return true;
+}
+constexpr StatementRow LANTERN_ROWS[] = {
+    {"lantern",
+     {3,
+      3,
+      {form::W("paint"), form::F(FieldKind::Color, "colour"),
+       form::F(FieldKind::Sprite, "sprite")}},
+     lantern_handler,
+     "paints the lantern"},
+    {"lantern", {1, 1, {form::W("douse")}}, lantern_handler, "douses the lantern"},
+};
+
+TEST(LintRows, ARegisteredRowIsCheckedByItsForm) {
+  lint::install_lint();
+  register_statements(LANTERN_ROWS);
+  std::map<std::string, std::string> files = clean_game();
+  std::string& corridor = files["rooms/corridor.json"];
+  const std::string from = "view=goto,0,0;fase=1,1";
+  ASSERT_NE(corridor.find(from), std::string::npos);
+  corridor.replace(corridor.find(from), from.size(),
+                   "lantern=paint,#1E2A3B,hotspot;lantern=paint,#12,nosuch;lantern=dowse;"
+                   "lantern=douse,1;lantern=paint;lantren=douse");
+  const std::string at = "rooms/corridor.json: objs[2].command: statement ";
+  EXPECT_EQ(formatted(LintedGame(files).run()),
+            (std::vector<std::string>{
+                at + "1: error: colour \"#12\" is not a colour \"#RRGGBB\"",
+                at + "1: error: sprite \"nosuch\" is not among the assets (no \"spr_nosuch\")",
+                at + "2: error: unknown action \"dowse\" of \"lantern\" (did you mean \"douse\"?); "
+                     "it takes paint, douse",
+                at + "3: warning: \"lantern=douse\" reads 1 fields (douse); the rest is ignored",
+                at + "4: error: \"lantern=paint\" needs 3 fields (paint, colour, sprite), it has 1",
+                at + "5: error: unknown keyword \"lantren\" (did you mean \"lantern\"?)",
+            }));
 }
 
 // The cutting that COMMAND, TRIGGER and the checker share.

@@ -1,6 +1,5 @@
-// Image files decoded off the GL thread: what a texture is made of (RGBA, colour multiplied by
-// alpha, the highest alpha of each column), whichever way the file is read, and the pool that
-// decodes them side by side.
+// Image files decoded on the CPU: what a texture is made of (RGBA, colour multiplied by alpha,
+// the highest alpha of each column), whichever way the file is read.
 #include "platform/assets_decode.h"
 
 #include <SDL_image.h>
@@ -12,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/assets_pool.h"
 #include "support/temp_dir.h"
 
 namespace gloam::platform {
@@ -104,35 +102,6 @@ TEST_F(DecodeTest, UnreadableFilesFailWithTheirReason) {
     const DecodedImage img = DecodedImage::load(path);
     EXPECT_FALSE(img.ok()) << path;
     EXPECT_EQ(img.error().rfind("could not be loaded from " + path + ": ", 0), 0u) << img.error();
-  }
-}
-
-// Tickets are collected in any order, each with its own image, with or without threads.
-TEST_F(DecodeTest, ThePoolGivesEachTicketItsOwnImage) {
-  std::vector<std::string> files;
-  for (int i = 1; i <= 5; ++i) {
-    const std::string path = dir_ / ("p" + std::to_string(i) + ".png");
-    SDL_Surface* s = surface(i, 1, [](int, int) -> std::vector<unsigned char> {
-      return {1, 2, 3, 255};
-    });
-    ASSERT_EQ(IMG_SavePNG(s, path.c_str()), 0);
-    SDL_FreeSurface(s);
-    files.push_back(path);
-  }
-  for (int threads : {0, 3}) {
-    DecodePool pool(threads);
-    std::vector<int> tickets;
-    for (const std::string& f : files) tickets.push_back(pool.submit(f));
-    const int missing = pool.submit(dir_ / "gone.png");
-    EXPECT_EQ(pool.pending(), 6);
-    for (int i = 4; i >= 0; --i) {
-      const DecodedImage img = pool.collect(tickets[static_cast<size_t>(i)]);
-      ASSERT_TRUE(img.ok()) << threads << " threads: " << img.error();
-      EXPECT_EQ(img.width(), i + 1) << threads << " threads";
-    }
-    EXPECT_FALSE(pool.collect(missing).ok());
-    EXPECT_FALSE(pool.collect(tickets[0]).ok()) << "a ticket is collected once";
-    EXPECT_EQ(pool.pending(), 0);
   }
 }
 

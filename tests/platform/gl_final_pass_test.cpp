@@ -135,19 +135,19 @@ TEST_F(GlFinalPassTest, TexturesNotDrawnForAWhileAreReleased) {
   r().picture(room, 0, 0, 10, 10, 0, 0xFFFFFF, 1);
   r().sprite(grey_, 0, 100, 100, 1, 1, 0, 0xFFFFFF, 1);
   r().end_frame();
-  EXPECT_EQ(r().textures_held(), 1) << "the picture; the small sprite went onto the atlas";
+  EXPECT_EQ(r().textures_held(), 2) << "the picture and the sprite";
   for (int i = 0; i < 250; ++i) {
     r().begin_frame();
     r().sprite(grey_, 0, 100, 100, 1, 1, 0, 0xFFFFFF, 1);  // still drawn every frame
     r().end_frame();
   }
-  EXPECT_EQ(r().textures_held(), 0) << "the picture no frame drew went";
+  EXPECT_EQ(r().textures_held(), 1) << "the picture no frame drew went, the sprite stayed";
   r().begin_frame();
   r().picture(room, 0, 0, 10, 10, 0, 0xFFFFFF, 1);
   r().end_frame();
   grab();
   EXPECT_TRUE(near_rgb(px(20, 20), 0, 0, 255)) << "and loads again when drawn";
-  EXPECT_EQ(r().textures_held(), 1);
+  EXPECT_EQ(r().textures_held(), 2);
 }
 
 // After a room change the next frame keeps only what it draws: the last room's pictures go before
@@ -176,8 +176,7 @@ TEST_F(GlFinalPassTest, ARoomChangeGivesBackWhatTheNextFrameDoesNotDraw) {
   EXPECT_TRUE(near_rgb(px(20, 20), 255, 0, 0)) << "drawn again, it loads again";
 }
 
-// Large pictures and strips are decoded on threads while the frame is drawn, and are there in the
-// very frame that first asks for them.
+// Large pictures and strips are there in the very frame that first asks for them.
 TEST_F(GlFinalPassTest, LargeImagesAreDrawnInTheFrameThatFirstAsksForThem) {
   GLOAM_REQUIRE_GL(*gl_);
   const int wide = add_picture("bg_wide", 1024, 600, [](int x, int) {
@@ -197,8 +196,8 @@ TEST_F(GlFinalPassTest, LargeImagesAreDrawnInTheFrameThatFirstAsksForThem) {
   EXPECT_EQ(r().textures_held(), 2);
 }
 
-// A picture decoded while the frame is drawn that turns out broken is logged once and draws
-// nothing, in that frame and after; what else the frame drew is there.
+// A picture that turns out broken is logged once and draws nothing, in that frame and after;
+// what else the frame drew is there.
 TEST_F(GlFinalPassTest, APictureThatFailsToDecodeIsLoggedOnceAndDrawsNothing) {
   GLOAM_REQUIRE_GL(*gl_);
   LogCapture log;

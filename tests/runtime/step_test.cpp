@@ -74,6 +74,30 @@ TEST_F(WorldTest, DrawOrderIsByDepthThenCreation) {
                   "back:draw_screen", "mid1:draw_screen", "mid2:draw_screen", "front:draw_screen"));
 }
 
+// The order is kept between frames: depths changed since the last frame, instances that came
+// and went, and a hidden one shown again all count.
+TEST_F(WorldTest, DrawOrderFollowsChangesBetweenFrames) {
+  Logger* a = make("a");
+  Logger* b = make("b");
+  Logger* c = make("c");
+  a->depth = 3, b->depth = 5, c->depth = 4;
+  auto frame = [&] {
+    events().clear();
+    w.step();
+    return only({"draw"});
+  };
+  EXPECT_THAT(frame(), ElementsAre("b:draw", "c:draw", "a:draw"));
+  b->depth = 3;  // equal depths draw in creation order, whatever the order of the last frame
+  EXPECT_THAT(frame(), ElementsAre("c:draw", "a:draw", "b:draw"));
+  c->visible = false;
+  a->depth = -1;
+  EXPECT_THAT(frame(), ElementsAre("b:draw", "a:draw"));
+  w.destroy(b);
+  c->visible = true;
+  make("d")->depth = 4;
+  EXPECT_THAT(frame(), ElementsAre("c:draw", "d:draw", "a:draw"));
+}
+
 // --- alarms ---
 
 // Steps (1-based) in which slot 0 fires within 10 steps, for each value it is set to.
@@ -294,6 +318,50 @@ TEST_F(WorldTest, KindQueriesCoverDerivedKindsInCreationOrder) {
   std::vector<Instance*> walked;
   w.for_each(midk, [&](Instance& i) { walked.push_back(&i); });
   EXPECT_THAT(walked, ElementsAre(l1, m1));
+}
+
+class Late : public Mid {};
+
+// Instances made during a walk over a kind are not walked, those destroyed drop out at once,
+// and both show in the next query, a kind new to the world included.
+TEST_F(WorldTest, KindQueriesFollowCreationAndDestructionDuringAWalk) {
+  const Kind* base = register_kind_of<Base>("test_Base", "");
+  const Kind* midk = register_kind_of<Mid>("test_Mid", "test_Base");
+  Instance* b1 = w.create(base, 0, 0);
+  Instance* m1 = w.create(midk, 0, 0);
+  Instance* b2 = w.create(base, 0, 0);
+  std::vector<Instance*> walked;
+  Instance* late = nullptr;
+  w.for_each(base, [&](Instance& i) {
+    walked.push_back(&i);
+    if (&i == b1) {
+      w.destroy(m1);
+      late = w.create(register_kind_of<Late>("test_LateKind", "test_Mid"), 0, 0);
+    }
+  });
+  EXPECT_THAT(walked, ElementsAre(b1, b2));
+  EXPECT_THAT(w.instances(base), ElementsAre(b1, b2, late));
+  EXPECT_THAT(w.instances(midk), ElementsAre(late));
+  w.step();  // the destroyed one is freed
+  EXPECT_THAT(w.instances(base), ElementsAre(b1, b2, late));
+  EXPECT_EQ(w.count(midk), 1);
+  EXPECT_EQ(w.get(late->id), late);
+}
+
+class Plain : public Instance {};
+class Watcher : public Instance {
+ public:
+  void on_outside_view() override {}
+};
+class WatcherChild : public Watcher {};
+
+// Only a kind with a left-the-view handler somewhere in its classes has the view test run.
+TEST(KindRegistry, AKindWatchesTheViewWhenItsClassHasTheHandler) {
+  EXPECT_FALSE(register_kind_of<Plain>("test_PlainKind", "")->watches_view);
+  EXPECT_TRUE(register_kind_of<Watcher>("test_Watcher", "")->watches_view);
+  EXPECT_TRUE(register_kind_of<WatcherChild>("test_WatcherChild", "test_Watcher")->watches_view);
+  EXPECT_TRUE(
+      register_kind("test_ByHand", "", [] { return std::make_unique<Plain>(); })->watches_view);
 }
 
 // --- rooms ---

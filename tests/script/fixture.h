@@ -67,9 +67,13 @@ inline std::vector<ProbeRun>& probes() {
   return p;
 }
 
+inline std::vector<std::string> copied(std::span<const std::string_view> fields) {
+  return {fields.begin(), fields.end()};
+}
+
 // "probe=<anything>": records itself and goes on.
 inline bool cmd_probe(Statement& st) {
-  probes().push_back({st.self, st.params, st.fields, st.index, st.rest()});
+  probes().push_back({st.self, std::string(st.params), copied(st.fields), st.index, st.rest()});
   return true;
 }
 // "halt=<anything>": records itself and stops the run.
@@ -90,7 +94,7 @@ inline bool cmd_var_standin(Statement& st) {
 }
 // "nest=<command with @ for =, : for ;>": a handler that runs a whole command string itself.
 inline bool cmd_nest(Statement& st) {
-  std::string inner = st.params;
+  std::string inner(st.params);
   for (char& c : inner) {
     if (c == '@')
       c = '=';
@@ -102,7 +106,7 @@ inline bool cmd_nest(Statement& st) {
 }
 // "recurse=1": runs itself again, forever if nothing stops it.
 inline bool cmd_recurse(Statement& st) {
-  probes().push_back({st.self, st.params, st.fields, st.index, ""});
+  probes().push_back({st.self, std::string(st.params), copied(st.fields), st.index, ""});
   COMMAND(st.self, std::string("recurse=1"));
   return true;
 }

@@ -196,23 +196,6 @@ TEST(CommandDelay, MatchesTheJoinOfTheFollowingStatements) {
   }
 }
 
-TEST(Registry, EveryKeywordOfTheLanguageHasARow) {
-  for (const char* kw :
-       {"if",      "wait",  "timer",      "room",       "room.loaded", "game",
-        "setting", "sound", "background", "nav",        "mouse",       "obj.create",
-        "obj",     "fase",  "var",        "view",       "player",      "enemy",
-        "haptic",  "FX",    "light",      "flashlight", "shader",      "dialog",
-        "chat",    "char",  "item",       "menu",       "fusion.fast", "ads"}) {
-    EXPECT_TRUE(statement_known(kw)) << kw;
-  }
-  EXPECT_FALSE(statement_known("fx"));
-  EXPECT_FALSE(statement_known("Wait"));
-  for (const char* key : {"ROOM.visited", "obj", "player", "char", "image.index", "visible",
-                          "item.hold", "fase", "var"}) {
-    EXPECT_TRUE(condition_known(key)) << key;
-  }
-}
-
 TEST_F(Interpreter, KeywordOfALaterSubsystemIsIgnoredUntilItRegisters) {
   ASSERT_FALSE(statement_handled("chat"));
   COMMAND(nullptr, std::string("chat=5;probe=after"));

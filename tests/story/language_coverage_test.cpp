@@ -10,6 +10,8 @@
 #include <set>
 #include <string>
 
+#include "app/system/game.h"
+#include "runtime/world.h"
 #include "script/parse.h"
 #include "script/script.h"
 
@@ -46,7 +48,8 @@ void read_command(const std::string& text, Used& used) {
 
 // Command and condition strings sit under these keys in rooms, dialogs and the database.
 void walk(const nlohmann::json& j, Used& used) {
-  static const std::regex command_key(R"((command|else|command\.preload|choice\.\d\.(command|else)))");
+  static const std::regex command_key(
+      R"((command|else|command\.preload|choice\.\d\.(command|else)))");
   static const std::regex condition_key(R"((trigger|choice\.\d\.trigger))");
   if (j.is_array()) {
     for (const auto& v : j) walk(v, used);
@@ -62,7 +65,16 @@ void walk(const nlohmann::json& j, Used& used) {
   }
 }
 
+// The keywords and keys are the rows the game's subsystems register when the game is installed.
+void install_the_game() {
+  static rt::World world{rt::Services{}};
+  static const bool installed = (install_game(world, GameOptions{}), true);
+  (void)installed;
+}
+
 TEST(ShippedStory, UsesEveryKeywordAndConditionKey) {
+  install_the_game();
+  ASSERT_GT(statement_keywords().size(), 20u);
   Used used;
   int files = 0;
   const auto game = std::filesystem::path(GLOAM_SOURCE_DIR) / "game";
@@ -73,10 +85,16 @@ TEST(ShippedStory, UsesEveryKeywordAndConditionKey) {
     ++files;
   }
   ASSERT_GT(files, 20) << "the story's rooms, dialogs and database";
-  for (const auto& k : statement_keywords()) EXPECT_TRUE(used.statements.count(k)) << "statement " << k;
+  // "item.info" is the action menu's own: the game writes it for LOOK AT, content need not.
+  for (const auto& k : statement_keywords()) {
+    if (k == "item.info") continue;
+    EXPECT_TRUE(used.statements.count(k)) << "statement " << k;
+  }
   for (const auto& k : condition_keys()) EXPECT_TRUE(used.conditions.count(k)) << "condition " << k;
-  for (const auto& k : used.statements) EXPECT_TRUE(statement_known(k)) << "unknown statement " << k;
-  for (const auto& k : used.conditions) EXPECT_TRUE(condition_known(k)) << "unknown condition " << k;
+  for (const auto& k : used.statements)
+    EXPECT_TRUE(statement_known(k)) << "unknown statement " << k;
+  for (const auto& k : used.conditions)
+    EXPECT_TRUE(condition_known(k)) << "unknown condition " << k;
 }
 
 }  // namespace

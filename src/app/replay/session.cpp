@@ -71,8 +71,11 @@ void Session::shutdown() {
 
 void Session::collect() {
   for (auto& l : platform::log_take()) log_.push_back(std::move(l));
-  for (auto& e : hb_.audio.take_events()) sounds_.push_back(std::move(e));
-  for (auto& e : hb_.adverts.take_events()) ads_.push_back(std::move(e));
+  // Most steps report nothing: an empty list is left where it is rather than swapped for a new one.
+  if (!hb_.audio.events().empty())
+    for (auto& e : hb_.audio.take_events()) sounds_.push_back(std::move(e));
+  if (!hb_.adverts.events().empty())
+    for (auto& e : hb_.adverts.take_events()) ads_.push_back(std::move(e));
 }
 
 json Session::pending_log() const {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
+#include <utility>
 
 #include "platform/gl/gl_program.h"
 #include "platform/window.h"
@@ -16,13 +18,14 @@ namespace {
 constexpr const char* VERTEX = R"(
 in vec2 a_pos;
 in vec2 a_uv;
+in float a_layer;
 in vec4 a_color;
 uniform vec2 u_view;
 uniform float u_flip;
-out vec2 v_uv;
+out vec3 v_uv;
 out vec4 v_color;
 void main() {
-  v_uv = a_uv;
+  v_uv = vec3(a_uv, a_layer);
   v_color = a_color;
   vec2 p = a_pos / u_view * 2.0 - 1.0;
   gl_Position = vec4(p.x, p.y * u_flip, 0.0, 1.0);
@@ -30,9 +33,12 @@ void main() {
 )";
 
 constexpr const char* FRAGMENT = R"(
-in vec2 v_uv;
+#ifdef GLOAM_ES
+precision mediump sampler2DArray;
+#endif
+in vec3 v_uv;
 in vec4 v_color;
-uniform sampler2D u_texture;
+uniform sampler2DArray u_texture;
 out vec4 frag_color;
 void main() { frag_color = texture(u_texture, v_uv) * v_color; }
 )";
@@ -71,15 +77,12 @@ bool Batch::init(bool gles) {
   glEnableVertexAttribArray(ATTRIB_UV);
   glVertexAttribPointer(ATTRIB_UV, 2, GL_FLOAT, GL_FALSE, stride,
                         reinterpret_cast<void*>(offsetof(Vertex, u)));
+  glEnableVertexAttribArray(ATTRIB_LAYER);
+  glVertexAttribPointer(ATTRIB_LAYER, 1, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(Vertex, layer)));
   glEnableVertexAttribArray(ATTRIB_COLOR);
   glVertexAttribPointer(ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                         reinterpret_cast<void*>(offsetof(Vertex, r)));
-  const unsigned char white[4] = {255, 255, 255, 255};
-  glGenTextures(1, &white_);
-  glBindTexture(GL_TEXTURE_2D, white_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   for (Queue& q : queues_) {
     q.vertices.reserve(6 * 2048);
     q.runs.reserve(64);
@@ -91,12 +94,12 @@ void Batch::release() {
   if (program_ != 0) glDeleteProgram(program_);
   if (vbo_ != 0) glDeleteBuffers(1, &vbo_);
   if (vao_ != 0) glDeleteVertexArrays(1, &vao_);
-  if (white_ != 0) glDeleteTextures(1, &white_);
-  program_ = vao_ = vbo_ = white_ = 0;
+  program_ = vao_ = vbo_ = 0;
 }
 
-void Batch::set_texture(GLuint texture) {
-  texture_ = texture != 0 ? texture : shared_white_;
+void Batch::set_texture(GLuint texture, int layer) {
+  texture_ = texture;
+  layer_no_ = static_cast<float>(layer);
 }
 
 void Batch::set_blend(Blend b) {
@@ -134,15 +137,17 @@ void Batch::triangle(const Vertex& a, const Vertex& b, const Vertex& c) {
   if (a.a == 0 && b.a == 0 && c.a == 0) return;
   run_for(3);
   std::vector<Vertex>& v = queues_[layer_].vertices;
-  v.push_back(a);
-  v.push_back(b);
-  v.push_back(c);
+  for (const Vertex* p : {&a, &b, &c}) {
+    v.push_back(*p);
+    v.back().layer = layer_no_;
+  }
 }
 
 void Batch::quad(const Point (&p)[4], float u0, float v0, float u1, float v1, Rgba c) {
   if (c.a == 0) return;
   auto vx = [&](int i, float u, float v) {
-    return Vertex{static_cast<float>(p[i].x), static_cast<float>(p[i].y), u, v, c.r, c.g, c.b, c.a};
+    return Vertex{static_cast<float>(p[i].x), static_cast<float>(p[i].y), u, v, layer_no_,
+                  c.r, c.g, c.b, c.a};
   };
   Vertex tl = vx(0, u0, v0), tr = vx(1, u1, v0), br = vx(2, u1, v1), bl = vx(3, u0, v1);
   run_for(6);
@@ -177,12 +182,65 @@ void Batch::apply_blend(Blend b, bool covers_grain) const {
   }
 }
 
+namespace {
+
+// The run each triangle of a queue belongs to.
+template <class Runs>
+void runs_by_triangle(const Runs& runs, std::vector<int>& out) {
+  out.clear();
+  for (size_t r = 0; r < runs.size(); ++r) out.insert(out.end(), runs[r].count / 3, static_cast<int>(r));
+}
+
+}  // namespace
+
+// Triangles are compared with their run's texture and blend: the common start and the common end
+// of the two lists draw the same; what lies between, in either list, is the changed part, and
+// every pixel outside its box is covered by the same triangles in the same order as before.
+Batch::Area Batch::world_change(unsigned generation) {
+  const Queue& now = queues_[0];
+  Area all{0, 0, VIEW_W, VIEW_H};
+  if (!shown_valid_ || generation != shown_generation_) return all;
+  runs_by_triangle(shown_.runs, run_of_[0]);
+  runs_by_triangle(now.runs, run_of_[1]);
+  const size_t n_old = run_of_[0].size(), n_new = run_of_[1].size();
+  auto same = [&](size_t i_old, size_t i_new) {
+    const Run& a = shown_.runs[static_cast<size_t>(run_of_[0][i_old])];
+    const Run& b = now.runs[static_cast<size_t>(run_of_[1][i_new])];
+    if (a.texture != b.texture || a.blend != b.blend || a.covers_grain != b.covers_grain)
+      return false;
+    return std::memcmp(&shown_.vertices[i_old * 3], &now.vertices[i_new * 3], 3 * sizeof(Vertex)) == 0;
+  };
+  size_t head = 0;
+  while (head < n_old && head < n_new && same(head, head)) ++head;
+  size_t tail = 0;
+  while (tail < n_old - head && tail < n_new - head && same(n_old - 1 - tail, n_new - 1 - tail))
+    ++tail;
+  double l = VIEW_W, t = VIEW_H, r = 0, b = 0;
+  auto cover = [&](const std::vector<Vertex>& v, size_t from, size_t to) {
+    for (size_t i = from * 3; i < to * 3; ++i) {
+      l = std::min(l, static_cast<double>(v[i].x)), r = std::max(r, static_cast<double>(v[i].x));
+      t = std::min(t, static_cast<double>(v[i].y)), b = std::max(b, static_cast<double>(v[i].y));
+    }
+  };
+  cover(shown_.vertices, head, n_old - tail);
+  cover(now.vertices, head, n_new - tail);
+  if (r <= l || b <= t) return {};
+  // Whole pixels around the box, one more on each side for the rasteriser's rounding.
+  const int x0 = std::max(0, static_cast<int>(std::floor(l)) - 1);
+  const int y0 = std::max(0, static_cast<int>(std::floor(t)) - 1);
+  const int x1 = std::min(VIEW_W, static_cast<int>(std::ceil(r)) + 1);
+  const int y1 = std::min(VIEW_H, static_cast<int>(std::ceil(b)) + 1);
+  if (x1 <= x0 || y1 <= y0) return {};
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
 void Batch::draw(Layer l, Target target) {
   Queue& q = queues_[l == Layer::Interface ? 1 : 0];
   if (!q.runs.empty()) {
     glUseProgram(program_);
     glUniform2f(view_loc_, static_cast<float>(VIEW_W), static_cast<float>(VIEW_H));
     glUniform1f(flip_loc_, target == Target::Window ? -1.0f : 1.0f);
+    glUniform1i(glGetUniformLocation(program_, "u_texture"), 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
@@ -191,13 +249,18 @@ void Batch::draw(Layer l, Target target) {
     GLuint bound = ~0u;
     int mode = -1;
     for (const Run& run : q.runs) {
-      const GLuint t = run.texture != 0 ? run.texture : white_;
-      if (t != bound) glBindTexture(GL_TEXTURE_2D, bound = t);
+      const GLuint t = run.texture != 0 ? run.texture : pages_ != nullptr ? pages_->texture() : 0;
+      if (t != bound) glBindTexture(GL_TEXTURE_2D_ARRAY, bound = t);
       const int m = static_cast<int>(run.blend) * 2 + (run.covers_grain ? 1 : 0);
       if (m != mode) apply_blend(run.blend, run.covers_grain), mode = m;
       glDrawArrays(GL_TRIANGLES, run.first, run.count);
       ++draws_;
     }
+  }
+  if (l == Layer::World) {
+    std::swap(shown_, q);
+    shown_valid_ = true;
+    shown_generation_ = pages_ != nullptr ? pages_->generation() : 0;
   }
   q.vertices.clear();
   q.runs.clear();

@@ -1,6 +1,7 @@
 // The sprite batch: every textured or coloured triangle of a frame is queued here, per layer, and
 // drawn at the end of the frame with one buffer upload per layer and one draw call per run of
-// triangles that share a texture and a blend mode.
+// triangles that share a blend mode and an array texture. Nearly everything samples the shared
+// texture pages (each vertex names its page layer), so a run ends only where the blend mode does.
 #pragma once
 
 #include "platform/gl/gl_api.h"
@@ -8,12 +9,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/gl/gl_pages.h"
 #include "platform/renderer.h"
 
 namespace gloam::platform {
 
 struct Vertex {
   float x, y, u, v;
+  float layer;              // the layer of the array texture
   std::uint8_t r, g, b, a;  // premultiplied by alpha
 };
 
@@ -37,11 +40,12 @@ class Batch {
   bool init(bool gles);  // false when the program cannot be built (logged)
   void release();
 
-  // Texture 0 means white: untextured shapes. They sample texture coordinate (0, 0), which is
-  // white on the built-in texel and on a shared texture given here (an atlas page), so shapes
-  // and what that texture holds draw in one run.
-  void set_texture(GLuint texture);
-  void set_white(GLuint texture) { shared_white_ = texture; }
+  // Where the next triangles sample: an array texture of its own (0: the shared pages, whose
+  // name is asked for when the frame is drawn, as the pages may grow meanwhile) and its layer.
+  // Untextured shapes sample texture coordinate (0, 0) of layer 0 of the pages, which is white.
+  void set_texture(GLuint texture, int layer);
+  void set_white() { set_texture(0, 0); }
+  void set_pages(const TexturePages* pages) { pages_ = pages; }
   void set_blend(Blend b);
   Blend blend() const { return blend_; }
   void set_layer(Layer l) { layer_ = l == Layer::Interface ? 1 : 0; }
@@ -55,11 +59,26 @@ class Batch {
   // A quad from four corners (top-left, top-right, bottom-right, bottom-left) with texture
   // coordinates u0..u1, v0..v1.
   void quad(const Point (&p)[4], float u0, float v0, float u1, float v1, Rgba c);
-  // Draws what a layer has queued into the bound framebuffer and empties it.
+  // Draws what a layer has queued into the bound framebuffer and empties it. The world's queue
+  // is kept as what the frame surface now shows.
   void draw(Layer l, Target target);
+
+  // The part of the frame surface the queued world changes, against what it shows now: the
+  // frame's pixels (x, y, w, h, top-down) where a triangle is not drawn as before. Where none
+  // differs the rectangle is empty; everything differs when the surface shows nothing yet or an
+  // image the world samples may have moved (the pages' generation changed).
+  struct Area {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool empty() const { return w <= 0 || h <= 0; }
+  };
+  Area world_change(unsigned generation);
+  // The frame surface no longer shows the last world drawn (it was not drawn, or not whole).
+  void forget_world() { shown_valid_ = false; }
   // Forgets what is queued and starts a frame in the world layer.
   void reset();
   int draws() const { return draws_; }  // draw calls since init, for the benchmark
+  // Runs queued in a layer now: each is one draw call.
+  int runs(Layer l) const { return static_cast<int>(queues_[l == Layer::Interface ? 1 : 0].runs.size()); }
 
  private:
   struct Run {
@@ -75,13 +94,19 @@ class Batch {
   Run& run_for(int vertices);
   void apply_blend(Blend b, bool covers_grain) const;
 
-  GLuint program_ = 0, vao_ = 0, vbo_ = 0, white_ = 0;
+  GLuint program_ = 0, vao_ = 0, vbo_ = 0;
   GLint view_loc_ = -1, flip_loc_ = -1;
-  GLuint texture_ = 0, shared_white_ = 0;
+  const TexturePages* pages_ = nullptr;
+  GLuint texture_ = 0;
+  float layer_no_ = 0;
   Blend blend_ = Blend::Normal;
   int layer_ = 0;
   bool grain_marked_ = false;
   Queue queues_[2];
+  Queue shown_;  // the world the frame surface shows
+  bool shown_valid_ = false;
+  unsigned shown_generation_ = 0;
+  std::vector<int> run_of_[2];  // scratch: the run of each triangle, for comparing
   int draws_ = 0;
 };
 

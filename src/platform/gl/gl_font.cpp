@@ -1,7 +1,9 @@
 #include "platform/gl/gl_font.h"
 
 #include <algorithm>
+#include <vector>
 
+#include "platform/gl/gl_texture.h"
 #include "platform/log.h"
 
 namespace gloam::platform {
@@ -9,77 +11,37 @@ namespace {
 
 constexpr const char* SYSTEM_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr int SYSTEM_FONT_SIZE = 32;
-constexpr int GAP = 1;  // transparent texels between glyphs, so filtering never bleeds
 
-}  // namespace
-
-GlyphAtlas::~GlyphAtlas() {
-  for (Texture& t : pages_) free_texture(t);
-}
-
-bool GlyphAtlas::new_page() {
-  pages_.push_back(blank_texture(PAGE, PAGE));
-  x_ = y_ = shelf_ = 0;
-  if (!pages_.back().ok()) return false;
-  if (pages_.size() == 1) {  // the white block for untextured shapes
-    const unsigned char white[4 * 4] = {255, 255, 255, 255, 255, 255, 255, 255,
-                                        255, 255, 255, 255, 255, 255, 255, 255};
-    glBindTexture(GL_TEXTURE_2D, pages_[0].id);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 2, 2, GL_RGBA, GL_UNSIGNED_BYTE, white);
-    x_ = shelf_ = 2 + GAP;
-  }
-  return true;
-}
-
-GLuint GlyphAtlas::first_page() {
-  if (pages_.empty() && !new_page()) return 0;
-  return pages_[0].id;
-}
-
-// An extruded bitmap gets a border of its own edge texels, so that a sprite frame drawn scaled or
-// between pixels keeps its edges as it would with a texture of its own.
-bool GlyphAtlas::add(SDL_Surface* bitmap, Glyph& g, bool extrude) {
-  const int border = extrude ? 1 : 0;
-  int w = bitmap->w + 2 * border + GAP, h = bitmap->h + 2 * border + GAP;
-  if (w > PAGE || h > PAGE) return false;
-  if (pages_.empty() && !new_page()) return false;
-  if (x_ + w > PAGE) {
-    x_ = 0;
-    y_ += shelf_;
-    shelf_ = 0;
-  }
-  if (y_ + h > PAGE && !new_page()) return false;
+// A glyph is placed with transparent texels around it, so filtering never bleeds.
+bool place_glyph(TexturePages& pages, SDL_Surface* bitmap, Glyph& g) {
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(bitmap, SDL_PIXELFORMAT_RGBA32, 0);
   if (rgba == nullptr) return false;
-  const int bw = rgba->w + 2 * border, bh = rgba->h + 2 * border;
-  std::vector<unsigned char> px(static_cast<size_t>(bw) * bh * 4);
-  for (int row = 0; row < bh; ++row) {
-    const int sy = std::clamp(row - border, 0, rgba->h - 1);
-    const auto* src = static_cast<unsigned char*>(rgba->pixels) + static_cast<size_t>(sy) * rgba->pitch;
-    unsigned char* dst = &px[static_cast<size_t>(row) * bw * 4];
-    SDL_memcpy(dst + border * 4, src, static_cast<size_t>(rgba->w) * 4);
-    if (border) {
-      SDL_memcpy(dst, src, 4);
-      SDL_memcpy(dst + static_cast<size_t>(bw - 1) * 4, src + static_cast<size_t>(rgba->w - 1) * 4, 4);
-    }
-  }
+  std::vector<unsigned char> px(static_cast<size_t>(rgba->w) * rgba->h * 4);
+  for (int y = 0; y < rgba->h; ++y)
+    SDL_memcpy(&px[static_cast<size_t>(y) * rgba->w * 4],
+               static_cast<unsigned char*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
+               static_cast<size_t>(rgba->w) * 4);
   premultiply(px.data(), px.size() / 4);
-  glBindTexture(GL_TEXTURE_2D, pages_.back().id);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, x_, y_, bw, bh, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-  g.page = static_cast<int>(pages_.size()) - 1;
-  g.w = rgba->w;
-  g.h = rgba->h;
-  g.u0 = static_cast<float>(x_ + border) / PAGE;
-  g.v0 = static_cast<float>(y_ + border) / PAGE;
-  g.u1 = static_cast<float>(x_ + border + g.w) / PAGE;
-  g.v1 = static_cast<float>(y_ + border + g.h) / PAGE;
+  const Region r = pages.place(px.data(), rgba->w, rgba->h, rgba->w * 4,
+                               TexturePages::Edge::Clear, true);
   SDL_FreeSurface(rgba);
-  x_ += w;
-  shelf_ = std::max(shelf_, h);
+  if (r.own()) {  // a glyph larger than a page is not drawn
+    Region own = r;
+    pages.give_back(own);
+    return false;
+  }
+  if (!r.ok()) return false;
+  g.page = r.layer;
+  g.w = r.w;
+  g.h = r.h;
+  g.u0 = static_cast<float>(r.x) / r.tex_w;
+  g.v0 = static_cast<float>(r.y) / r.tex_h;
+  g.u1 = static_cast<float>(r.x + r.w) / r.tex_w;
+  g.v1 = static_cast<float>(r.y + r.h) / r.tex_h;
   return true;
 }
+
+}  // namespace
 
 // SDL_ttf renders a glyph the height of the font with its pen origin at the bitmap's left
 // edge, or further right by the overhang of a glyph that reaches left of the pen.
@@ -92,7 +54,7 @@ const Glyph& Font::glyph(char32_t cp) {
   g.xoff = std::min(0, minx);
   if (maxx > minx) {
     SDL_Surface* s = TTF_RenderGlyph32_Blended(ttf_, cp, SDL_Color{255, 255, 255, 255});
-    if (s != nullptr && !atlas_.add(s, g)) g.page = -1;
+    if (s != nullptr && !place_glyph(pages_, s, g)) g.page = -1;
     if (s != nullptr) SDL_FreeSurface(s);
   }
   return glyphs_.emplace(cp, g).first->second;
@@ -112,7 +74,7 @@ double Font::width(std::u32string_view line) {
   return w;
 }
 
-FontCache::FontCache(const Assets& assets) : assets_(assets) {
+FontCache::FontCache(const Assets& assets, TexturePages& pages) : assets_(assets), pages_(pages) {
   ttf_ = TTF_Init() == 0;
   if (!ttf_) log_line(std::string("fonts unavailable: ") + TTF_GetError());
 }
@@ -129,7 +91,7 @@ Font* FontCache::open(const std::string& path, int size, const std::string& what
     log_line("font " + what + " could not be opened from " + path + ": " + TTF_GetError());
     return nullptr;
   }
-  fonts_.push_back(std::make_unique<Font>(f, atlas_));
+  fonts_.push_back(std::make_unique<Font>(f, pages_));
   return fonts_.back().get();
 }
 

@@ -31,11 +31,15 @@ void main() { frag_color = vec4(texture(u_frame, v_uv).rgb, 1.0); }
 // the grain has no period a player could see; the frame's alpha is the share of the grain that
 // was not covered afterwards.
 constexpr const char* FINAL_HEAD = R"(
+#ifdef GLOAM_ES
+precision mediump sampler2DArray;
+#endif
 in vec2 v_uv;
 uniform sampler2D u_frame;
-uniform sampler2D u_grain;
+uniform sampler2DArray u_grain;
 uniform vec4 u_grain_rect;  // the frame's left column, top row, width and height, in texels
 uniform vec3 u_grain_at;    // the tile origin in frame pixels, and the grain's strength
+uniform float u_grain_layer;
 out vec4 frag_color;
 
 uint grain_hash(ivec2 cell) {
@@ -58,8 +62,8 @@ vec3 film_grain(vec3 c, float weight, vec2 uv) {
   local = mod(local + shift, size);
   if ((h & 0x100000u) != 0u) local.x = size.x - local.x;
   if ((h & 0x200000u) != 0u) local.y = size.y - local.y;
-  vec2 texels = vec2(textureSize(u_grain, 0));
-  vec4 n = texture(u_grain, (u_grain_rect.xy + local) / texels);
+  vec2 texels = vec2(textureSize(u_grain, 0).xy);
+  vec4 n = texture(u_grain, vec3((u_grain_rect.xy + local) / texels, u_grain_layer));
   return n.rgb * k + c * (1.0 - n.a * k);
 }
 )";
@@ -84,7 +88,9 @@ std::vector<std::string> pass_names(const PassRequest& p) {
   return names;
 }
 
-std::string chain_source(const std::vector<const PassRequest*>& passes) {
+// `exact`: the pass covers a 1920 × 1080 target, one frame texel to a pixel, so the frame's texel
+// is fetched as it is instead of filtered (the same colour, at a fraction of the cost).
+std::string chain_source(const std::vector<const PassRequest*>& passes, bool exact) {
   std::string s = FINAL_HEAD;
   for (size_t i = 0; i < passes.size(); ++i) {
     const int n = static_cast<int>(i);
@@ -95,7 +101,10 @@ std::string chain_source(const std::vector<const PassRequest*>& passes) {
     s += "#undef pass_color\n";
     for (const std::string& name : names) s += "#undef " + name + "\n";
   }
-  s += "void main() {\n  vec4 f = texture(u_frame, v_uv);\n  vec3 c = film_grain(f.rgb, f.a, v_uv);\n";
+  s += "void main() {\n";
+  s += exact ? "  vec4 f = texelFetch(u_frame, ivec2(v_uv * vec2(1920.0, 1080.0)), 0);\n"
+             : "  vec4 f = texture(u_frame, v_uv);\n";
+  s += "  vec3 c = film_grain(f.rgb, f.a, v_uv);\n";
   for (size_t i = 0; i < passes.size(); ++i)
     s += "  c = " + renamed(static_cast<int>(i), "pass_color") + "(c, v_uv);\n";
   s += "  frag_color = vec4(clamp(c, 0.0, 1.0), 1.0);\n}\n";
@@ -116,7 +125,7 @@ bool FramePost::init(bool gles) {
   glEnableVertexAttribArray(ATTRIB_UV);
   glVertexAttribPointer(ATTRIB_UV, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float),
                         reinterpret_cast<void*>(2 * sizeof(float)));
-  return copy_ != 0 && chain_program({}) != 0 && ensure(frame_);
+  return copy_ != 0 && chain_program({}, false) != 0 && ensure(frame_);
 }
 
 void FramePost::free_surface(Surface& s) {
@@ -151,36 +160,41 @@ bool FramePost::ensure(Surface& s) {
   return false;
 }
 
-bool FramePost::begin() {
+// Row 0 of the frame surface is the frame's top, so a part of the frame is its scissor box as it
+// stands.
+bool FramePost::begin(int x, int y, int w, int h) {
   if (!ensure(frame_)) return false;
   glBindFramebuffer(GL_FRAMEBUFFER, frame_.fbo);
   glViewport(0, 0, VIEW_W, VIEW_H);
+  if (w >= 0 && h >= 0 && (x > 0 || y > 0 || w < VIEW_W || h < VIEW_H)) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, y, w, h);
+  }
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
   return true;
+}
+
+void FramePost::end_world() {
+  glDisable(GL_SCISSOR_TEST);
 }
 
 bool FramePost::usable(const PassRequest& pass) {
   auto it = usable_.find(pass.shader);
   if (it != usable_.end()) return it->second;
   const std::vector<const PassRequest*> one = {&pass};
-  GLuint p = build_program(PASS_VERTEX, chain_source(one), gles_, pass.name);
+  GLuint p = build_program(PASS_VERTEX, chain_source(one, false), gles_, pass.name);
   if (p != 0) programs_[{pass.shader}] = p;
   return usable_[pass.shader] = p != 0;
 }
 
-void FramePost::prepare(const std::vector<PassRequest>& passes) {
-  std::vector<const PassRequest*> chain;
-  for (const PassRequest& p : passes) chain.push_back(&p);
-  chain_program(chain);
-}
-
-GLuint FramePost::chain_program(const std::vector<const PassRequest*>& passes) {
+GLuint FramePost::chain_program(const std::vector<const PassRequest*>& passes, bool exact) {
   std::vector<int> key;
   for (const PassRequest* p : passes) key.push_back(p->shader);
+  if (exact) key.push_back(-1);  // no asset is -1: the exact variant of the same chain
   auto it = programs_.find(key);
   if (it != programs_.end()) return it->second;
-  GLuint p = build_program(PASS_VERTEX, chain_source(passes), gles_, "final pass");
+  GLuint p = build_program(PASS_VERTEX, chain_source(passes, exact), gles_, "final pass");
   programs_[key] = p;
   return p;
 }
@@ -196,13 +210,13 @@ void FramePost::draw_quad(float v_low, float v_high) {
 }
 
 void FramePost::final_pass(const std::vector<PassRequest>& passes, const GrainRequest& grain,
-                           float v_low, float v_high) {
+                           float v_low, float v_high, bool exact) {
   std::vector<const PassRequest*> chain;
   for (const PassRequest& p : passes) chain.push_back(&p);
-  GLuint program = chain_program(chain);
+  GLuint program = chain_program(chain, exact);
   if (program == 0) {  // the passes do not go together: the frame with its grain alone
     chain.clear();
-    program = chain_program(chain);
+    program = chain_program(chain, exact);
   }
   glDisable(GL_BLEND);
   glUseProgram(program);
@@ -214,8 +228,9 @@ void FramePost::final_pass(const std::vector<PassRequest>& passes, const GrainRe
               static_cast<float>(grain.w), static_cast<float>(grain.h));
   glUniform3f(loc("u_grain_at"), static_cast<float>(grain.x), static_cast<float>(grain.y),
               grained ? static_cast<float>(grain.alpha) : 0.0f);
+  glUniform1f(loc("u_grain_layer"), static_cast<float>(grain.layer));
   glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, grained ? grain.texture : 0);
+  glBindTexture(GL_TEXTURE_2D_ARRAY, grained ? grain.texture : 0);
   for (size_t i = 0; i < chain.size(); ++i) {
     const int n = static_cast<int>(i);
     const PassRequest& p = *chain[i];
@@ -234,7 +249,7 @@ void FramePost::final_pass(const std::vector<PassRequest>& passes, const GrainRe
 
 // The window's rows run bottom-up, the frame's top-down. Around a letter box the window is
 // cleared; a box that fills the window needs no clear, the final pass covers every pixel.
-void FramePost::bind_window_box(int out_w, int out_h) {
+bool FramePost::bind_window_box(int out_w, int out_h) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   const Letterbox box = Letterbox::fit(out_w, out_h);
   const auto x = static_cast<GLint>(box.x + 0.5);
@@ -246,13 +261,14 @@ void FramePost::bind_window_box(int out_w, int out_h) {
     glClear(GL_COLOR_BUFFER_BIT);
   }
   glViewport(x, y, w, h);
+  return w == VIEW_W && h == VIEW_H;
 }
 
 void FramePost::to_window(const std::vector<PassRequest>& passes, const GrainRequest& grain,
                           int out_w, int out_h) {
   if (out_w <= 0 || out_h <= 0) return;
-  bind_window_box(out_w, out_h);
-  final_pass(passes, grain, 1, 0);
+  const bool exact = bind_window_box(out_w, out_h);
+  final_pass(passes, grain, 1, 0, exact);
 }
 
 void FramePost::to_kept(const std::vector<PassRequest>& passes, const GrainRequest& grain) {
@@ -260,7 +276,7 @@ void FramePost::to_kept(const std::vector<PassRequest>& passes, const GrainReque
   if (!kept_ok_) return;
   glBindFramebuffer(GL_FRAMEBUFFER, kept_.fbo);
   glViewport(0, 0, VIEW_W, VIEW_H);
-  final_pass(passes, grain, 0, 1);
+  final_pass(passes, grain, 0, 1, true);
 }
 
 void FramePost::show_kept(int out_w, int out_h) {

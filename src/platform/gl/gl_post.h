@@ -34,11 +34,12 @@ struct PassRequest {
   GLuint sampler_texture = 0;  // 0: no sampler
 };
 
-// The film grain of a frame: the strip texture, the frame's place in it, the tile origin in frame
-// pixels and the strength (0: none).
+// The film grain of a frame: the array texture (0 until the frame ends: the shared pages), the
+// layer and the frame's place in it, the tile origin in frame pixels and the strength (0: none).
 struct GrainRequest {
   GLuint texture = 0;
-  int left = 0, top = 0, w = 0, h = 0;  // the frame's rectangle in its texture
+  int layer = 0;
+  int left = 0, top = 0, w = 0, h = 0;  // the frame's rectangle in its layer
   double x = 0, y = 0;
   double alpha = 0;
 };
@@ -48,8 +49,11 @@ class FramePost {
   bool init(bool gles);
   void release();
 
-  // Binds the frame surface and clears it to black (alpha 1: the grain shows everywhere).
-  bool begin();
+  // Binds the frame surface and clears it to black (alpha 1: the grain shows everywhere); given
+  // a part of the frame (x, y, w, h, top-down), only that part is cleared and drawn until
+  // end_world.
+  bool begin(int x = 0, int y = 0, int w = -1, int h = -1);
+  void end_world();
   // The final pass from the frame surface into the window's letter box (cleared around it when
   // it does not fill the window); the interface is then drawn into the same viewport.
   void to_window(const std::vector<PassRequest>& passes, const GrainRequest& grain, int out_w,
@@ -61,9 +65,6 @@ class FramePost {
   void show_kept(int out_w, int out_h);
   bool read(std::vector<unsigned char>& rgba);
   bool has_frame() const { return kept_ok_; }
-  // Builds the final pass of these passes now (programs are kept), so that its compile can run
-  // while the frame's pictures are still being decoded.
-  void prepare(const std::vector<PassRequest>& passes);
   // A pass whose source does not compile on its own (logged once) is left out of every frame.
   bool usable(const PassRequest& pass);
 
@@ -74,11 +75,12 @@ class FramePost {
   };
   bool ensure(Surface& s);
   void free_surface(Surface& s);
-  GLuint chain_program(const std::vector<const PassRequest*>& passes);
+  GLuint chain_program(const std::vector<const PassRequest*>& passes, bool exact);
   void final_pass(const std::vector<PassRequest>& passes, const GrainRequest& grain, float v_low,
-                  float v_high);
+                  float v_high, bool exact);
   void draw_quad(float v_low, float v_high);  // texture v at clip-space y = -1 and y = 1
-  void bind_window_box(int out_w, int out_h);
+  // True when the box is 1920 × 1080: one frame texel to a window pixel.
+  bool bind_window_box(int out_w, int out_h);
 
   bool gles_ = false;
   Surface frame_, kept_;

@@ -60,6 +60,7 @@ GLuint build_program(const std::string& vertex, const std::string& fragment, boo
   glBindAttribLocation(p, ATTRIB_POS, "a_pos");
   glBindAttribLocation(p, ATTRIB_UV, "a_uv");
   glBindAttribLocation(p, ATTRIB_COLOR, "a_color");
+  glBindAttribLocation(p, ATTRIB_LAYER, "a_layer");
   glLinkProgram(p);
   glDeleteShader(vs);
   glDeleteShader(fs);

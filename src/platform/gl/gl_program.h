@@ -8,7 +8,7 @@
 namespace gloam::platform {
 
 // Vertex attribute slots every program of the renderer uses.
-enum Attrib : GLuint { ATTRIB_POS = 0, ATTRIB_UV = 1, ATTRIB_COLOR = 2 };
+enum Attrib : GLuint { ATTRIB_POS = 0, ATTRIB_UV = 1, ATTRIB_COLOR = 2, ATTRIB_LAYER = 3 };
 
 // The "#version" line (and default precision on GLES) that goes before every shader source.
 std::string glsl_prelude(bool gles);

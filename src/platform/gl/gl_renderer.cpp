@@ -61,21 +61,18 @@ void grow(std::vector<T>& v, int n) {
 constexpr long UNUSED_FRAMES = 180;
 // How often the renderer looks for such textures.
 constexpr long RELEASE_EVERY = 60;
-// Images this large decode on the pool's threads. Smaller ones are quick to decode at once, and
-// known at once to be fully transparent (then never drawn, not even in their first frame).
-constexpr long DEFER_FROM_PIXELS = 512 * 512;
 
 }  // namespace
 
-GlRenderer::GlRenderer(const Assets& assets) : assets_(assets), fonts_(assets) {
+GlRenderer::GlRenderer(const Assets& assets) : assets_(assets), fonts_(assets, pages_) {
   if (SDL_GL_GetCurrentContext() == nullptr) {
     log_line("renderer: no current OpenGL context, drawing nothing");
     return;
   }
   gles_ = context_is_gles();
   IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-  ok_ = batch_.init(gles_) && post_.init(gles_);
-  if (ok_) batch_.set_white(fonts_.atlas().first_page());
+  ok_ = pages_.init() && batch_.init(gles_) && post_.init(gles_);
+  if (ok_) batch_.set_pages(&pages_);
   if (!ok_) {
     log_line("renderer: OpenGL set-up failed, drawing nothing");
     return;
@@ -86,78 +83,44 @@ GlRenderer::GlRenderer(const Assets& assets) : assets_(assets), fonts_(assets) {
 
 GlRenderer::~GlRenderer() {
   if (!ok_) return;
-  finish_loads();
-  for (Texture& t : failed_) free_texture(t);
-  for (Texture& t : sprites_) free_texture(t);
-  for (Texture& t : pictures_) free_texture(t);
+  for (Texture& t : samplers_) free_texture(t);
   batch_.release();
   post_.release();
 }
 
-void GlRenderer::release_unused() {
-  auto sweep = [&](std::vector<Texture>& textures, std::vector<char>& tried,
-                   const std::vector<long>& used) {
-    for (size_t i = 0; i < textures.size() && i < used.size(); ++i)
-      if (tried[i] && textures[i].ok() && frame_no_ - used[i] > UNUSED_FRAMES) {
-        free_texture(textures[i]);
-        tried[i] = 0;
-      }
+void GlRenderer::release_unused() { release_older_than(UNUSED_FRAMES); }
+
+void GlRenderer::release_older_than(long frames) {
+  auto stale = [&](std::vector<char>& tried, const std::vector<long>& used, size_t i) {
+    if (i >= used.size() || !tried[i] || frame_no_ - used[i] <= frames) return false;
+    tried[i] = 0;
+    return true;
   };
-  sweep(sprites_, sprite_tried_, sprite_used_);
-  sweep(pictures_, picture_tried_, picture_used_);
-}
-
-void GlRenderer::release_not_drawn_now() {
-  auto sweep = [&](std::vector<Texture>& textures, std::vector<char>& tried,
-                   const std::vector<long>& used) {
-    for (size_t i = 0; i < textures.size() && i < used.size(); ++i)
-      if (tried[i] && textures[i].ok() && used[i] != frame_no_) {
-        free_texture(textures[i]);
-        tried[i] = 0;
-      }
-  };
-  sweep(sprites_, sprite_tried_, sprite_used_);
-  sweep(pictures_, picture_tried_, picture_used_);
-}
-
-bool GlRenderer::defer_load(bool picture, int index, const std::string& file, int w, int h) {
-  if (w <= 0 || h <= 0 || static_cast<long>(w) * h < DEFER_FROM_PIXELS) return false;
-  Texture& slot = picture ? pictures_[index] : sprites_[index];
-  slot = reserve_texture(w, h);
-  if (!slot.ok()) return false;
-  pending_.push_back({picture, index, pool_.submit(assets_.path(file))});
-  return true;
-}
-
-// Collected in the order they were asked for; each image's pixels go as soon as they are up.
-void GlRenderer::finish_loads() {
-  for (const PendingLoad& p : pending_) {
-    const DecodedImage image = pool_.collect(p.ticket);
-    Texture& slot = p.picture ? pictures_[p.index] : sprites_[p.index];
-    fill_texture(slot, image, p.picture);
-    if (image.ok()) continue;
-    const std::string& name =
-        p.picture ? assets_.picture_at(p.index).name : assets_.sprite_at(p.index).name;
-    log_line("image " + name + " " + image.error());
-    failed_.push_back(slot);  // drawn as nothing this frame, then gone; never tried again
-    slot = {};
-  }
-  pending_.clear();
+  for (size_t i = 0; i < sprites_.size(); ++i)
+    if (stale(sprite_tried_, sprite_used_, i)) {
+      for (Region& r : sprites_[i].frames) pages_.give_back(r);
+      sprites_[i] = {};
+    }
+  for (size_t i = 0; i < pictures_.size(); ++i)
+    if (stale(picture_tried_, picture_used_, i)) pages_.give_back(pictures_[i].region);
+  for (size_t i = 0; i < tiled_.size(); ++i)
+    if (stale(tiled_tried_, tiled_used_, i)) pages_.give_back(tiled_[i].region);
+  for (size_t i = 0; i < samplers_.size(); ++i)
+    if (stale(sampler_tried_, sampler_used_, i)) free_texture(samplers_[i]);
 }
 
 int GlRenderer::textures_held() const {
   int n = 0;
-  for (const Texture& t : sprites_) n += t.ok();
-  for (const Texture& t : pictures_) n += t.ok();
+  for (const SpriteImages& s : sprites_) n += !s.frames.empty();
+  for (const PictureImage& p : pictures_) n += p.region.ok();
+  for (const PictureImage& p : tiled_) n += p.region.ok();
+  for (const Texture& t : samplers_) n += t.ok();
   return n;
 }
 
 void GlRenderer::begin_frame() {
   if (!ok_) return;
   // Nothing queued draws from a texture between frames, so this is where they can go.
-  finish_loads();  // only when a frame was begun and never ended
-  for (Texture& t : failed_) free_texture(t);
-  failed_.clear();
   if (++frame_no_ % RELEASE_EVERY == 0) release_unused();
   passes_.clear();
   grain_ = {};
@@ -170,12 +133,22 @@ void GlRenderer::begin_frame() {
 // be read back takes a detour through the kept surface.
 void GlRenderer::end_frame() {
   if (!ok_) return;
-  if (forget_scene_) release_not_drawn_now();
+  if (forget_scene_) release_older_than(0);  // a room change: what this frame did not draw
   forget_scene_ = false;
-  if (!pending_.empty()) post_.prepare(passes_);  // compiled while the decoding goes on
-  finish_loads();
   const int draws_before = batch_.draws();
-  if (post_.begin()) batch_.draw(Layer::World, Target::Surface);
+  if (grain_.texture == 0) grain_.texture = pages_.texture();
+  // The frame surface keeps the world between frames: only the part the world changes is drawn
+  // again, and a still world (a title, a room no one moves in) is not drawn at all.
+  Batch::Area change = batch_.world_change(pages_.generation());
+  if (change.w * change.h > VIEW_W * VIEW_H / 2) change = {0, 0, VIEW_W, VIEW_H};
+  frame_repainted_ = change.empty() ? 0 : change.w * change.h;
+  if (!change.empty()) {
+    if (post_.begin(change.x, change.y, change.w, change.h))
+      batch_.draw(Layer::World, Target::Surface);
+    else
+      batch_.forget_world();
+    post_.end_world();
+  }
   if (keep_frames_) {
     post_.to_kept(passes_, grain_);
     batch_.draw(Layer::Interface, Target::Surface);
@@ -213,141 +186,146 @@ bool GlRenderer::read_frame(std::vector<unsigned char>& rgba) {
   return ok_ && post_.read(rgba);
 }
 
-// Sprites load on first use; a missing file is logged once and then draws nothing. Frames no
-// larger than this on either side go onto the atlas pages, where the interface's icons, the
-// text and the shapes share one texture; larger ones (characters, worms) keep a strip texture,
-// which is given back when the sprite is not drawn for a while.
-constexpr int ATLAS_FRAME_MAX = 160;
-// Strips wider than any texture a GL gives are loaded as before, and fail there with their line.
-constexpr long MAX_STRIP_W = 65536;
+namespace {
 
-void GlRenderer::load_sprite(int sprite) {
-  const SpriteAsset& a = assets_.sprite_at(sprite);
-  const long strip_w = static_cast<long>(a.width) * std::max(1, a.frames);
-  if ((a.width > ATLAS_FRAME_MAX || a.height > ATLAS_FRAME_MAX) && strip_w <= MAX_STRIP_W &&
-      defer_load(false, sprite, a.file, static_cast<int>(strip_w), a.height))
-    return;
-  SDL_Surface* loaded = IMG_Load(assets_.path(a.file).c_str());
+// An image file as premultiplied RGBA32; nullptr (logged) when it cannot be read.
+SDL_Surface* load_rgba(const std::string& path, const std::string& what) {
+  SDL_Surface* loaded = IMG_Load(path.c_str());
   if (loaded == nullptr) {
-    log_line("image " + a.name + " could not be loaded from " + assets_.path(a.file) + ": " +
-             IMG_GetError());
-    return;
+    log_line("image " + what + " could not be loaded from " + path + ": " + IMG_GetError());
+    return nullptr;
   }
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(loaded);
   if (rgba == nullptr) {
-    log_line("image " + a.name + " could not be converted: " + SDL_GetError());
-    return;
+    log_line("image " + what + " could not be converted: " + SDL_GetError());
+    return nullptr;
   }
+  auto* px = static_cast<unsigned char*>(rgba->pixels);
+  for (int y = 0; y < rgba->h; ++y)
+    premultiply(px + static_cast<size_t>(y) * rgba->pitch, static_cast<size_t>(rgba->w));
+  return rgba;
+}
+
+}  // namespace
+
+// Sprites load on first use; a missing file is logged once and then draws nothing. Each frame of
+// the strip goes into the texture pages on its own, so a character's frames, the interface's
+// icons, the text and the shapes all draw from one texture.
+void GlRenderer::load_sprite(int sprite) {
+  const SpriteAsset& a = assets_.sprite_at(sprite);
+  SDL_Surface* rgba = load_rgba(assets_.path(a.file), a.name);
+  if (rgba == nullptr) return;
   const int frames = a.frames > 0 ? a.frames : 1;
-  const int fw = a.width > 0 ? a.width : rgba->w / frames;
-  const int fh = a.height > 0 ? a.height : rgba->h;
-  std::vector<Placed> placed;
-  if (fw > 0 && fh > 0 && fw <= ATLAS_FRAME_MAX && fh <= ATLAS_FRAME_MAX) {
-    placed.resize(static_cast<size_t>(frames));
-    for (int i = 0; i < frames; ++i) {
-      const int x0 = i * fw, w = std::min(fw, rgba->w - x0), h = std::min(fh, rgba->h);
-      if (w <= 0 || h <= 0) continue;
-      auto* first = static_cast<unsigned char*>(rgba->pixels) + static_cast<size_t>(x0) * 4;
-      bool clear = true;
-      for (int y = 0; y < h && clear; ++y)
-        for (int x = 0; x < w; ++x)
-          if (first[static_cast<size_t>(y) * rgba->pitch + static_cast<size_t>(x) * 4 + 3] != 0) {
-            clear = false;
-            break;
-          }
-      SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(first, w, h, 32, rgba->pitch,
-                                                            SDL_PIXELFORMAT_RGBA32);
-      Glyph g;
-      if (view != nullptr && fonts_.atlas().add(view, g, true))
-        placed[static_cast<size_t>(i)] = {g.page, static_cast<int>(std::lround(g.u0 * GlyphAtlas::PAGE)),
-                                          static_cast<int>(std::lround(g.v0 * GlyphAtlas::PAGE)),
-                                          clear};
-      if (view != nullptr) SDL_FreeSurface(view);
-    }
-    sprite_frames_[sprite] = std::move(placed);
-    sprite_fw_[sprite] = fw;
-    sprite_fh_[sprite] = fh;
-  } else {
-    sprites_[sprite] = upload_surface(rgba, false);
-    if (!sprites_[sprite].ok()) log_line("image " + a.name + " could not be converted");
+  SpriteImages& images = sprites_[sprite];
+  images.fw = a.width > 0 ? a.width : rgba->w / frames;
+  images.fh = a.height > 0 ? a.height : rgba->h;
+  images.frames.assign(static_cast<size_t>(frames), Region{});
+  images.clear.assign(static_cast<size_t>(frames), 0);
+  for (int i = 0; i < frames && images.fw > 0 && images.fh > 0; ++i) {
+    const int x0 = i * images.fw;
+    const int w = std::min(images.fw, rgba->w - x0), h = std::min(images.fh, rgba->h);
+    if (w <= 0 || h <= 0) continue;
+    const unsigned char* first = static_cast<unsigned char*>(rgba->pixels) + static_cast<size_t>(x0) * 4;
+    images.clear[static_cast<size_t>(i)] = all_clear(first, w, h, rgba->pitch);
+    if (images.clear[static_cast<size_t>(i)]) continue;  // never drawn, never stored
+    images.frames[static_cast<size_t>(i)] =
+        pages_.place(first, w, h, rgba->pitch, TexturePages::Edge::Extend, false);
   }
   SDL_FreeSurface(rgba);
 }
 
-const Texture* GlRenderer::sprite_texture(int sprite) {
-  if (!ok_ || sprite < 0 || sprite >= assets_.sprite_count()) return nullptr;
+bool GlRenderer::sprite_images(int sprite) {
+  if (!ok_ || sprite < 0 || sprite >= assets_.sprite_count()) return false;
   const int n = assets_.sprite_count();
   grow(sprites_, n), grow(sprite_tried_, n), grow(sprite_used_, n);
-  grow(sprite_frames_, n), grow(sprite_fw_, n), grow(sprite_fh_, n);
   sprite_used_[sprite] = frame_no_;
   if (!sprite_tried_[sprite] && file_arriving(assets_.path(assets_.sprite_at(sprite).file)))
-    return nullptr;  // not here yet: drawn once it has come
+    return false;  // not here yet: drawn once it has come
   if (!sprite_tried_[sprite]) {
     sprite_tried_[sprite] = 1;
     load_sprite(sprite);
   }
-  return sprites_[sprite].ok() ? &sprites_[sprite] : nullptr;
+  return !sprites_[sprite].frames.empty();
 }
 
-// A picture without a visible pixel is treated as missing: drawing it would change nothing.
-const Texture* GlRenderer::picture_texture(int picture) {
+// A picture without a visible pixel is treated as missing: drawing it would change nothing. A
+// tiled picture keeps a texture of its own, which repeats.
+const GlRenderer::PictureImage* GlRenderer::picture_image(int picture, bool tiled) {
   if (!ok_ || picture < 0 || picture >= assets_.picture_count()) return nullptr;
-  grow(pictures_, assets_.picture_count());
-  grow(picture_tried_, assets_.picture_count());
-  grow(picture_used_, assets_.picture_count());
-  picture_used_[picture] = frame_no_;
-  if (!picture_tried_[picture] && file_arriving(assets_.path(assets_.picture_at(picture).file)))
+  std::vector<PictureImage>& images = tiled ? tiled_ : pictures_;
+  std::vector<char>& tried = tiled ? tiled_tried_ : picture_tried_;
+  std::vector<long>& used = tiled ? tiled_used_ : picture_used_;
+  const int n = assets_.picture_count();
+  grow(images, n), grow(tried, n), grow(used, n);
+  used[picture] = frame_no_;
+  PictureImage& image = images[picture];
+  if (!tried[picture] && file_arriving(assets_.path(assets_.picture_at(picture).file)))
     return nullptr;  // not here yet: drawn once it has come
-  if (!picture_tried_[picture]) {
-    picture_tried_[picture] = 1;
+  if (!tried[picture]) {
+    tried[picture] = 1;
     const PictureAsset& a = assets_.picture_at(picture);
-    if (!defer_load(true, picture, a.file, a.width, a.height))
-      pictures_[picture] = load_texture(assets_.path(a.file), true, a.name);
+    if (SDL_Surface* rgba = load_rgba(assets_.path(a.file), a.name)) {
+      image.clear = all_clear(static_cast<unsigned char*>(rgba->pixels), rgba->w, rgba->h,
+                              rgba->pitch);
+      if (!image.clear)
+        image.region = pages_.place(static_cast<unsigned char*>(rgba->pixels), rgba->w, rgba->h,
+                                    rgba->pitch, TexturePages::Edge::Extend, false, tiled);
+      SDL_FreeSurface(rgba);
+    }
   }
-  const Texture& t = pictures_[picture];
-  return t.ok() && !t.clear_in(0, t.w) ? &t : nullptr;
+  return image.region.ok() && !image.clear ? &image : nullptr;
+}
+
+GLuint GlRenderer::sampler_texture(int picture) {
+  if (!ok_ || picture < 0 || picture >= assets_.picture_count()) return 0;
+  const int n = assets_.picture_count();
+  grow(samplers_, n), grow(sampler_tried_, n), grow(sampler_used_, n);
+  sampler_used_[picture] = frame_no_;
+  if (!sampler_tried_[picture]) {
+    sampler_tried_[picture] = 1;
+    const PictureAsset& a = assets_.picture_at(picture);
+    samplers_[picture] = load_texture(assets_.path(a.file), true, a.name);
+  }
+  return samplers_[picture].id;
 }
 
 // Frames wrap around like an animation's index; the frame size comes from the asset record,
 // or from the strip when the record leaves it out.
 bool GlRenderer::sprite_frame(int sprite, double frame, Frame& out) {
-  const Texture* t = sprite_texture(sprite);
-  if (sprite < 0 || sprite >= assets_.sprite_count() || !std::isfinite(frame)) return false;
-  const SpriteAsset& a = assets_.sprite_at(sprite);
-  const int frames = a.frames > 0 ? a.frames : 1;
+  if (!sprite_images(sprite) || !std::isfinite(frame)) return false;
+  const SpriteImages& images = sprites_[sprite];
+  const auto frames = static_cast<long long>(images.frames.size());
   auto i = static_cast<long long>(std::floor(frame)) % frames;
   if (i < 0) i += frames;
-  const std::vector<Placed>& placed = sprite_frames_[sprite];
-  if (!placed.empty()) {
-    const Placed& p = placed[static_cast<size_t>(i)];
-    if (p.page < 0) return false;
-    out.texture = fonts_.page_texture(p.page);
-    out.left = p.x, out.top = p.y;
-    out.w = sprite_fw_[sprite], out.h = sprite_fh_[sprite];
-    out.tex_w = out.tex_h = GlyphAtlas::PAGE;
-    out.clear = p.clear;
-    return true;
-  }
-  if (t == nullptr) return false;
-  out.w = a.width > 0 ? a.width : t->w / frames;
-  out.h = a.height > 0 ? a.height : t->h;
-  out.texture = t->id;
-  out.left = static_cast<double>(i) * out.w;
-  out.top = 0;
-  out.tex_w = t->w;
-  out.tex_h = t->h;
-  out.clear = t->clear_in(static_cast<int>(out.left), static_cast<int>(out.w));
-  return out.w > 0 && out.h > 0;
+  const Region& r = images.frames[static_cast<size_t>(i)];
+  out.w = images.fw, out.h = images.fh;
+  out.clear = images.clear[static_cast<size_t>(i)] != 0;
+  if (out.clear) return true;
+  if (!r.ok()) return false;
+  out.texture = r.texture;
+  out.layer = r.layer;
+  out.left = r.x, out.top = r.y;
+  out.tex_w = r.tex_w, out.tex_h = r.tex_h;
+  return true;
 }
 
 void GlRenderer::frame_quad(const Frame& f, const Point (&p)[4], double sx, double sy, double sw,
                             double sh, Rgba c) {
   if (f.clear) return;
-  batch_.set_texture(f.texture);
+  batch_.set_texture(f.texture, f.layer);
   auto u = [&](double px) { return static_cast<float>((f.left + px) / f.tex_w); };
   auto v = [&](double py) { return static_cast<float>((f.top + py) / f.tex_h); };
   batch_.quad(p, u(sx), v(sy), u(sx + sw), v(sy + sh), c);
+}
+
+void GlRenderer::picture_quad(const Region& r, const Point (&p)[4], Rgba c) {
+  batch_.set_texture(r.texture, r.layer);
+  const auto u0 = static_cast<float>(static_cast<double>(r.x) / r.tex_w);
+  const auto v0 = static_cast<float>(static_cast<double>(r.y) / r.tex_h);
+  const auto u1 = static_cast<float>(static_cast<double>(r.x + r.w) / r.tex_w);
+  const auto v1 = static_cast<float>(static_cast<double>(r.y + r.h) / r.tex_h);
+  batch_.quad(p, u0, v0, u1, v1, c);
 }
 
 void GlRenderer::sprite(int sprite, double frame, double x, double y, double xscale, double yscale,
@@ -406,12 +384,12 @@ void GlRenderer::picture(int picture, double x, double y, double xscale, double 
       if (!in_view(p)) return;
     }
   }
-  const Texture* t = picture_texture(picture);
+  const PictureImage* t = picture_image(picture, false);
   if (t == nullptr) return;
+  const Region& r = t->region;
   Point p[4];
-  turned_quad(at(x, y), 0, 0, t->w * xscale, t->h * yscale, angle, p);
-  batch_.set_texture(t->id);
-  batch_.quad(p, 0, 0, 1, 1, Rgba::of(color, alpha));
+  turned_quad(at(x, y), 0, 0, r.w * xscale, r.h * yscale, angle, p);
+  picture_quad(r, p, Rgba::of(color, alpha));
 }
 
 void GlRenderer::picture_stretched(int picture, double x, double y, double w, double h, int color,
@@ -419,21 +397,21 @@ void GlRenderer::picture_stretched(int picture, double x, double y, double w, do
   Point o = at(x, y);
   const Point p[4] = {{o.x, o.y}, {o.x + w, o.y}, {o.x + w, o.y + h}, {o.x, o.y + h}};
   if (!in_view(p)) return;
-  const Texture* t = picture_texture(picture);
+  const PictureImage* t = picture_image(picture, false);
   if (t == nullptr) return;
-  batch_.set_texture(t->id);
-  batch_.quad(p, 0, 0, 1, 1, Rgba::of(color, alpha));
+  picture_quad(t->region, p, Rgba::of(color, alpha));
 }
 
 // One quad over the whole view; the picture's texture repeats, shifted to the tile origin.
 void GlRenderer::picture_tiled(int picture, double x, double y, int color, double alpha) {
-  const Texture* t = picture_texture(picture);
+  const PictureImage* t = picture_image(picture, true);
   if (t == nullptr) return;
+  const Region& r = t->region;
   Point o = at(x, y);
   const Point p[4] = {{0, 0}, {VIEW_W, 0}, {VIEW_W, VIEW_H}, {0, VIEW_H}};
-  auto u = [&](double px) { return static_cast<float>((px - o.x) / t->w); };
-  auto v = [&](double py) { return static_cast<float>((py - o.y) / t->h); };
-  batch_.set_texture(t->id);
+  auto u = [&](double px) { return static_cast<float>((px - o.x) / r.w); };
+  auto v = [&](double py) { return static_cast<float>((py - o.y) / r.h); };
+  batch_.set_texture(r.texture, r.layer);
   batch_.quad(p, u(0), v(0), u(VIEW_W), v(VIEW_H), Rgba::of(color, alpha));
 }
 
@@ -457,9 +435,9 @@ void GlRenderer::shader_pass(int shader, const std::vector<std::pair<std::string
   if (!ok_) return;
   const std::string* source = shader_source(shader);
   if (source == nullptr) return;
-  const Texture* t = sampler_picture >= 0 ? picture_texture(sampler_picture) : nullptr;
+  const GLuint t = sampler_picture >= 0 ? sampler_texture(sampler_picture) : 0;
   PassRequest pass{shader, assets_.shader_at(shader).name, *source, uniforms,
-                   std::string(sampler_name), t != nullptr ? t->id : 0};
+                   std::string(sampler_name), t};
   if (post_.usable(pass)) passes_.push_back(std::move(pass));
 }
 
@@ -470,8 +448,9 @@ void GlRenderer::grain(int sprite, double frame, double x, double y, double alph
   Frame f;
   if (!sprite_frame(sprite, frame, f) || !std::isfinite(alpha) || alpha <= 0) return;
   const Point o = at(x, y);
-  grain_ = {f.texture, static_cast<int>(f.left), static_cast<int>(f.top), static_cast<int>(f.w),
-            static_cast<int>(f.h), o.x, o.y, std::min(alpha, 1.0)};
+  if (f.clear) return;
+  grain_ = {f.texture, f.layer, static_cast<int>(f.left), static_cast<int>(f.top),
+            static_cast<int>(f.w), static_cast<int>(f.h), o.x, o.y, std::min(alpha, 1.0)};
   batch_.mark_grain();
 }
 

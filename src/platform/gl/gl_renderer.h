@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "platform/assets.h"
-#include "platform/assets_pool.h"
 #include "platform/gl/gl_batch.h"
 #include "platform/gl/gl_font.h"
+#include "platform/gl/gl_pages.h"
 #include "platform/gl/gl_post.h"
+#include "platform/gl/gl_texture.h"
 #include "platform/renderer.h"
 
 namespace gloam::platform {
@@ -28,12 +29,16 @@ class GlRenderer : public Renderer {
   // GL draw calls the last frame took to reach the window: the world's and the interface's runs
   // and the final pass (a read-back frame's extra copy into the window is not counted).
   int frame_draw_calls() const { return frame_draws_; }
-  // Sprite and picture textures held now.
+  // Pixels of the frame surface the last frame drew the world into again (0: the world stood
+  // still, 1920 × 1080: all of it).
+  int frame_repainted_pixels() const { return frame_repainted_; }
+  // Sprites and pictures held now, and the layers of the texture pages.
   int textures_held() const;
   // The player has gone on to another room: at the end of the next frame every sprite and
-  // picture texture that frame did not draw is given back, before that frame's new ones are
-  // uploaded, so what the last room left behind never adds to what the next one needs.
+  // picture that frame did not draw is given back, so what the last room left behind never adds
+  // to what the next one needs.
   void forget_previous_scene() { forget_scene_ = true; }
+  int page_layers() const { return pages_.capacity(); }
 
   void begin_frame() override;
   void end_frame() override;
@@ -78,8 +83,9 @@ class GlRenderer : public Renderer {
   void keep_frames(bool on) { keep_frames_ = on; }
 
  private:
-  struct Frame {  // one sprite frame's place in its strip texture or in an atlas page
-    GLuint texture = 0;
+  struct Frame {  // one sprite frame's place in the texture pages
+    GLuint texture = 0;  // 0: the shared pages
+    int layer = 0;
     double left = 0, top = 0;  // the frame's top-left texel
     double w = 0, h = 0;       // frame size
     double tex_w = 1, tex_h = 1;
@@ -87,21 +93,29 @@ class GlRenderer : public Renderer {
   };
   struct Lines;  // laid-out text
 
-  // A small frame placed on an atlas page.
-  struct Placed {
-    int page = -1;  // -1: the strip has no such frame
-    int x = 0, y = 0;
+  // A sprite's frames in the pages, each with whether it has a visible pixel.
+  struct SpriteImages {
+    std::vector<Region> frames;
+    std::vector<char> clear;
+    int fw = 0, fh = 0;
+  };
+  // A picture in the pages (or, tiled, in a texture of its own that repeats).
+  struct PictureImage {
+    Region region;
     bool clear = false;
   };
-  // Loads a sprite on first use: its frames onto the atlas when they are small, else its strip
-  // as a texture of its own.
+  // Loads a sprite on first use: each frame of its strip into the texture pages.
   void load_sprite(int sprite);
-  const Texture* sprite_texture(int sprite);
-  const Texture* picture_texture(int picture);
+  bool sprite_images(int sprite);
+  const PictureImage* picture_image(int picture, bool tiled);
+  // A post-process pass's sampler picture, as a plain texture.
+  GLuint sampler_texture(int picture);
   bool sprite_frame(int sprite, double frame, Frame& out);
   // Queues the part (sx, sy, sw, sh) of a frame onto the corners p.
   void frame_quad(const Frame& f, const Point (&p)[4], double sx, double sy, double sw, double sh,
                   Rgba c);
+  // Queues a whole picture onto the corners p.
+  void picture_quad(const Region& r, const Point (&p)[4], Rgba c);
   // The GLSL of a pass asset, read once; nullptr (logged once) when a file cannot be read.
   const std::string* shader_source(int shader);
   Lines layout(std::string_view text, const TextStyle& style);
@@ -113,38 +127,29 @@ class GlRenderer : public Renderer {
   const Assets& assets_;
   bool ok_ = false;
   bool gles_ = false;
+  TexturePages pages_;  // declared before the fonts, whose glyphs live in it
   Batch batch_;
   FramePost post_;
   FontCache fonts_;
-  std::vector<Texture> sprites_, pictures_;
-  std::vector<char> sprite_tried_, picture_tried_;
-  std::vector<std::vector<Placed>> sprite_frames_;  // frames on the atlas, by sprite
-  std::vector<int> sprite_fw_, sprite_fh_;           // their frame size
-  std::vector<long> sprite_used_, picture_used_;  // the frame each texture was last drawn in
+  std::vector<SpriteImages> sprites_;
+  std::vector<PictureImage> pictures_, tiled_;
+  std::vector<Texture> samplers_;
+  std::vector<char> sprite_tried_, picture_tried_, tiled_tried_, sampler_tried_;
+  // The frame each image was last drawn in.
+  std::vector<long> sprite_used_, picture_used_, tiled_used_, sampler_used_;
   long frame_no_ = 0;
   // Frees the textures no frame has drawn for a while: what the room left behind.
   void release_unused();
-  // Frees the textures the current frame has not drawn (after a room change).
-  void release_not_drawn_now();
-  // Pictures and large sprite strips are decoded on the pool's threads while the frame is being
-  // drawn; their textures are reserved at once and filled here, before the frame reaches the GL.
-  struct PendingLoad {
-    bool picture = false;
-    int index = -1;
-    int ticket = 0;
-  };
-  void finish_loads();
-  bool defer_load(bool picture, int index, const std::string& file, int w, int h);
-  DecodePool pool_;
-  std::vector<PendingLoad> pending_;
-  std::vector<Texture> failed_;  // stand-ins of images that failed, freed with the next frame
+  // Gives back what no frame has drawn for more than `frames` frames (0: all the current frame
+  // did not draw).
+  void release_older_than(long frames);
   bool forget_scene_ = false;
   std::vector<std::string> shaders_;
   std::vector<char> shader_tried_, shader_read_;
   std::vector<PassRequest> passes_;
   GrainRequest grain_;
   bool keep_frames_ = false;
-  int frame_draws_ = 0;
+  int frame_draws_ = 0, frame_repainted_ = 0;
   double origin_x_ = 0, origin_y_ = 0;
   int out_w_ = 0, out_h_ = 0;
   bool in_frame_ = false;

@@ -8,7 +8,7 @@ namespace gloam::platform {
 namespace {
 
 Vertex vertex(Point p, Rgba c) {
-  return {static_cast<float>(p.x), static_cast<float>(p.y), 0, 0, c.r, c.g, c.b, c.a};
+  return {static_cast<float>(p.x), static_cast<float>(p.y), 0, 0, 0, c.r, c.g, c.b, c.a};
 }
 
 // Enough segments that a large disc stays round and a small one stays cheap.
@@ -21,7 +21,7 @@ int disc_segments(double r) {
 void GlRenderer::fill(double x1, double y1, double x2, double y2, Rgba c) {
   double l = std::min(x1, x2), r = std::max(x1, x2), t = std::min(y1, y2), b = std::max(y1, y2);
   const Point p[4] = {{l, t}, {r, t}, {r, b}, {l, b}};
-  batch_.set_texture(0);
+  batch_.set_white();
   batch_.quad(p, 0, 0, 0, 0, c);
 }
 
@@ -34,7 +34,7 @@ void GlRenderer::thick_line(double x1, double y1, double x2, double y2, double w
   double nx = -dy / len * half, ny = dx / len * half;
   const Point p[4] = {
       {x1 + nx, y1 + ny}, {x2 + nx, y2 + ny}, {x2 - nx, y2 - ny}, {x1 - nx, y1 - ny}};
-  batch_.set_texture(0);
+  batch_.set_white();
   batch_.quad(p, 0, 0, 0, 0, c);
 }
 
@@ -65,7 +65,7 @@ void GlRenderer::disc(double x, double y, double r, int center_color, int edge_c
   Point o = at(x, y);
   Rgba mid = Rgba::of(center_color, alpha), edge = Rgba::of(edge_color, alpha);
   int n = disc_segments(r);
-  batch_.set_texture(0);
+  batch_.set_white();
   for (int i = 0; i < n; ++i) {
     double a0 = 2 * M_PI * i / n, a1 = 2 * M_PI * (i + 1) / n;
     Point p0{o.x + r * std::cos(a0), o.y + r * std::sin(a0)};
@@ -93,7 +93,7 @@ void GlRenderer::triangle(double x1, double y1, double x2, double y2, double x3,
     thick_line(c.x, c.y, a.x, a.y, 1, k);
     return;
   }
-  batch_.set_texture(0);
+  batch_.set_white();
   batch_.triangle(vertex(a, k), vertex(b, k), vertex(c, k));
 }
 

@@ -79,7 +79,7 @@ void GlRenderer::glyph_quads(const Lines& lines, double x, double y, const TextS
       if (g.page < 0) continue;
       const Point p[4] = {place(l, top), place(l + g.w, top), place(l + g.w, top + g.h),
                           place(l, top + g.h)};
-      batch_.set_texture(fonts_.page_texture(g.page));
+      batch_.set_texture(0, g.page);
       batch_.quad(p, g.u0, g.v0, g.u1, g.v1, colour);
     }
   }

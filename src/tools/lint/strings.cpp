@@ -1,12 +1,12 @@
 // Command and condition strings, statement by statement, through the language's own parsing and
-// the forms of its keywords: keywords, sub-actions, field counts, and each field's value.
+// the game's own rows: keywords, sub-actions, field counts, and each field's value.
 #include <cmath>
 
 #include "content/tree.h"
 #include "runtime/kinds.h"
-#include "script/forms.h"
 #include "script/parse.h"
 #include "script/script.h"
+#include "script/table.h"
 #include "tools/lint/lint_internal.h"
 
 namespace gloam::lint {
@@ -25,8 +25,14 @@ std::string in_quotes(std::string_view s) {
   return "\"" + std::string(s) + "\"";
 }
 
-std::vector<std::string> strings_of(const std::vector<std::string_view>& v) {
-  return {v.begin(), v.end()};
+// The written forms of a keyword's rows; the row that runs for any other sub-action is the game's
+// tolerance of a typo, not a form content may use.
+template <class Row>
+std::vector<const Form*> forms_of(const std::vector<const Row*>& rows) {
+  std::vector<const Form*> out;
+  for (const Row* r : rows)
+    if (!r->form.any_other_action()) out.push_back(&r->form);
+  return out;
 }
 
 std::vector<std::string> words_of(const char* list) {
@@ -219,9 +225,9 @@ void f_condition(Reading& r, const FieldSpec&, const std::string& v) {
 
 // ORDER: as FieldKind lists them.
 constexpr FieldCheck FIELD_CHECKS[] = {
-    f_none,    f_choice, f_none,        f_number, f_whole,     f_flag,      f_slot, f_alarm,
-    f_color,   f_room,   f_dialog_file, f_node,   f_info_text, f_info_id,   f_item, f_sprite,
-    f_picture, f_sound,  f_kind,        f_object, f_command,   f_condition,
+    f_none,   f_none,    f_choice, f_none,        f_number, f_whole,     f_flag,      f_slot,
+    f_alarm,  f_color,   f_room,   f_dialog_file, f_node,   f_info_text, f_info_id,   f_item,
+    f_sprite, f_picture, f_sound,  f_kind,        f_object, f_command,   f_condition,
 };
 static_assert(std::size(FIELD_CHECKS) == static_cast<size_t>(FieldKind::Condition) + 1);
 
@@ -283,7 +289,7 @@ std::string field_list(const Form& f) {
 }
 
 const Form* pick_form(Reading& r, const std::vector<const Form*>& forms, const char* noun) {
-  const int a = action_field(forms);
+  const int a = forms.front()->action_at();
   if (a < 0) return forms.front();
   const std::string word = static_cast<size_t>(a) < r.fields.size() ? r.fields[a] : "";
   std::vector<std::string> words;
@@ -321,7 +327,7 @@ void check_fields(Reading& r, const Form& f) {
 
 // The statement as written up to its sub-action, for messages ("FX=fade.out").
 std::string head_of(const Reading& r, const Form& f) {
-  const int a = action_field({&f});
+  const int a = f.action_at();
   return a == 0 ? r.keyword + "=" + r.fields[0] : r.keyword;
 }
 
@@ -346,7 +352,7 @@ void check_statement(Lint& lint, Scope& running, const StatementPiece& p,
   Reading r{lint, statement_scope(running, p.index), running, std::string(parts.keyword), {}};
   if (!statement_known(r.keyword)) {
     lint.error(r.scope, "unknown keyword " + in_quotes(r.keyword) +
-                            did_you_mean(r.keyword, strings_of(form_keywords())));
+                            did_you_mean(r.keyword, statement_keywords()));
     return;
   }
   if (parts.text_dropped && r.keyword == "if")
@@ -355,7 +361,7 @@ void check_statement(Lint& lint, Scope& running, const StatementPiece& p,
                "is dropped");
   else if (parts.text_dropped)
     lint.warning(r.scope, "the text after the second \"=\" is dropped");
-  const std::vector<const Form*> forms = statement_forms(r.keyword);
+  const std::vector<const Form*> forms = forms_of(statement_rows(r.keyword));
   if (forms.empty()) return;
   const Form* f = check_form(r, forms, parts.params, "action");
   if (!f) return;
@@ -380,11 +386,11 @@ bool check_condition_statement(Lint& lint, Scope& running, const StatementPiece&
   r.keyword = std::string(parts.keyword);
   if (!condition_known(r.keyword)) {
     lint.error(r.scope, "unknown condition key " + in_quotes(r.keyword) +
-                            did_you_mean(r.keyword, strings_of(condition_form_keys())));
+                            did_you_mean(r.keyword, condition_keys()));
     return false;
   }
   if (parts.text_dropped) lint.warning(r.scope, "the text after the second \"=\" is dropped");
-  const std::vector<const Form*> forms = condition_forms(r.keyword);
+  const std::vector<const Form*> forms = forms_of(condition_rows(r.keyword));
   const Form* f = forms.empty() ? nullptr : check_form(r, forms, parts.params, "test");
   return f && decides(r.keyword, r);
 }

@@ -1,0 +1,250 @@
+#include "platform/gl/gl_pages.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "platform/log.h"
+
+namespace gloam::platform {
+namespace {
+
+constexpr int STEP = 4;  // layers made at the start, and added or taken away at a time
+constexpr int BORDER = 1;          // texels around each image, for filtering at its edges
+
+void set_sampling(bool repeat) {
+  const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, wrap);
+  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, wrap);
+}
+
+GLuint make_array(int w, int h, int layers, bool repeat) {
+  GLuint t = 0;
+  glGenTextures(1, &t);
+  glBindTexture(GL_TEXTURE_2D_ARRAY, t);
+  // No texels are given: every image is written with its border, nothing reads the rest.
+  glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, w, h, layers, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               nullptr);
+  set_sampling(repeat);
+  return t;
+}
+
+int gl_int(GLenum what, int fallback) {
+  GLint v = 0;
+  glGetIntegerv(what, &v);
+  return v > 0 ? v : fallback;
+}
+
+}  // namespace
+
+bool all_clear(const unsigned char* rgba, int w, int h, int pitch) {
+  for (int y = 0; y < h; ++y) {
+    const unsigned char* row = rgba + static_cast<size_t>(y) * pitch;
+    for (int x = 0; x < w; ++x)
+      if (row[static_cast<size_t>(x) * 4 + 3] != 0) return false;
+  }
+  return true;
+}
+
+TexturePages::~TexturePages() {
+  release();
+}
+
+bool TexturePages::init() {
+  if (texture_ != 0) return true;
+  capacity_ = std::min(STEP, gl_int(GL_MAX_ARRAY_TEXTURE_LAYERS, 256));
+  const int max_size = gl_int(GL_MAX_TEXTURE_SIZE, 2048);
+  layer_w_ = std::min(LAYER_W, max_size);
+  layer_h_ = std::min(LAYER_H, max_size);
+  texture_ = make_array(layer_w_, layer_h_, capacity_, false);
+  layers_.assign(static_cast<size_t>(capacity_), Layer{});
+  for (Layer& l : layers_) l.free = {{0, 0, layer_w_, layer_h_}};
+  // The white block untextured shapes sample at texture coordinate (0, 0) of layer 0: with its
+  // border it fills the layer's corner, so filtering there reads only white.
+  const unsigned char white[4 * 4] = {255, 255, 255, 255, 255, 255, 255, 255,
+                                      255, 255, 255, 255, 255, 255, 255, 255};
+  const Region r = place(white, 2, 2, 8, Edge::Extend, true);
+  if (!(r.ok() && r.layer == 0 && r.x == BORDER && r.y == BORDER)) {
+    log_line("renderer: the texture pages could not be made");
+    release();
+    return false;
+  }
+  return true;
+}
+
+void TexturePages::release() {
+  if (texture_ != 0) glDeleteTextures(1, &texture_);
+  texture_ = 0;
+  capacity_ = 0;
+  layers_.clear();
+}
+
+int TexturePages::layers_in_use() const {
+  int n = 0;
+  for (const Layer& l : layers_) n += l.used;
+  return n;
+}
+
+// The free rectangle that leaves the least over on its shorter side.
+bool TexturePages::fits(const Layer& l, int w, int h, int& best) const {
+  int best_left = INT_MAX;
+  best = -1;
+  for (size_t i = 0; i < l.free.size(); ++i) {
+    const Rect& f = l.free[i];
+    if (f.w < w || f.h < h) continue;
+    const int left = std::min(f.w - w, f.h - h);
+    if (left < best_left) best_left = left, best = static_cast<int>(i);
+  }
+  return best >= 0;
+}
+
+// A layer for a new kind of image: an empty one, else a new one at the end of the array.
+int TexturePages::take_layer(bool permanent) {
+  for (size_t i = 0; i < layers_.size(); ++i)
+    if (!layers_[i].used) {
+      layers_[i].permanent = permanent;
+      return static_cast<int>(i);
+    }
+  if (!grow()) return -1;
+  return take_layer(permanent);
+}
+
+bool TexturePages::grow() {
+  const int max_layers = gl_int(GL_MAX_ARRAY_TEXTURE_LAYERS, 256);
+  if (capacity_ >= max_layers) return false;
+  return resize(std::min(capacity_ + STEP, max_layers));
+}
+
+void TexturePages::shrink() {
+  while (capacity_ > STEP) {
+    const int lower = capacity_ - STEP;
+    for (int i = lower; i < capacity_; ++i)
+      if (layers_[static_cast<size_t>(i)].used) return;
+    if (!resize(lower)) return;
+  }
+}
+
+// A new array of `capacity` layers; what the old one holds in them is copied over on the GPU.
+bool TexturePages::resize(int capacity) {
+  const GLuint resized = make_array(layer_w_, layer_h_, capacity, false);
+  GLint read_fbo = 0;
+  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read_fbo);
+  GLuint fbo = 0;
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+  for (int i = 0; i < std::min(capacity, capacity_); ++i) {
+    const Layer& l = layers_[static_cast<size_t>(i)];
+    if (l.extent_w <= 0 || l.extent_h <= 0) continue;
+    glFramebufferTextureLayer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, texture_, 0, i);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, resized);
+    glCopyTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, i, 0, 0, l.extent_w, l.extent_h);
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read_fbo));
+  glDeleteFramebuffers(1, &fbo);
+  glDeleteTextures(1, &texture_);
+  texture_ = resized;
+  layers_.resize(static_cast<size_t>(capacity));
+  for (int i = capacity_; i < capacity; ++i) layers_[static_cast<size_t>(i)].free = {{0, 0, layer_w_, layer_h_}};
+  capacity_ = capacity;
+  return true;
+}
+
+// The image with its border: its edge texels repeated, or transparent texels.
+void TexturePages::upload(GLuint texture, int layer, int x, int y, const unsigned char* rgba,
+                          int w, int h, int pitch, Edge edge) {
+  const int bw = w + 2 * BORDER, bh = h + 2 * BORDER;
+  std::vector<unsigned char> px(static_cast<size_t>(bw) * bh * 4, 0);
+  for (int row = 0; row < bh; ++row) {
+    const int sy = row - BORDER;
+    unsigned char* dst = &px[static_cast<size_t>(row) * bw * 4];
+    if (edge == Edge::Clear && (sy < 0 || sy >= h)) continue;
+    const unsigned char* src = rgba + static_cast<size_t>(std::clamp(sy, 0, h - 1)) * pitch;
+    std::memcpy(dst + BORDER * 4, src, static_cast<size_t>(w) * 4);
+    if (edge == Edge::Extend) {
+      std::memcpy(dst, src, 4);
+      std::memcpy(dst + static_cast<size_t>(bw - 1) * 4, src + static_cast<size_t>(w - 1) * 4, 4);
+    }
+  }
+  glBindTexture(GL_TEXTURE_2D_ARRAY, texture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, x - BORDER, y - BORDER, layer, bw, bh, 1, GL_RGBA,
+                  GL_UNSIGNED_BYTE, px.data());
+}
+
+Region TexturePages::place(const unsigned char* rgba, int w, int h, int pitch, Edge edge,
+                           bool permanent, bool repeat) {
+  Region r;
+  if (texture_ == 0 || w <= 0 || h <= 0) return r;
+  const int bw = w + 2 * BORDER, bh = h + 2 * BORDER;
+  if (repeat || bw > layer_w_ || bh > layer_h_) {
+    const int max_size = gl_int(GL_MAX_TEXTURE_SIZE, 2048);
+    if (w > max_size || h > max_size) {
+      log_line("renderer: an image of " + std::to_string(w) + " x " + std::to_string(h) +
+               " is larger than this GL can hold");
+      return r;
+    }
+    r.texture = make_array(w, h, 1, repeat);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    std::vector<unsigned char> px(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+      std::memcpy(&px[static_cast<size_t>(y) * w * 4], rgba + static_cast<size_t>(y) * pitch,
+                  static_cast<size_t>(w) * 4);
+    glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, 0, w, h, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                    px.data());
+    r.layer = 0, r.w = w, r.h = h, r.tex_w = w, r.tex_h = h;
+    return r;
+  }
+  int layer = -1, slot = -1;
+  for (size_t i = 0; i < layers_.size() && layer < 0; ++i) {
+    const Layer& l = layers_[i];
+    if (l.used && l.permanent == permanent && fits(l, bw, bh, slot)) layer = static_cast<int>(i);
+  }
+  if (layer < 0) {
+    layer = take_layer(permanent);
+    if (layer < 0 || !fits(layers_[static_cast<size_t>(layer)], bw, bh, slot)) {
+      log_line("renderer: the texture pages are full");
+      return r;
+    }
+  }
+  Layer& l = layers_[static_cast<size_t>(layer)];
+  const Rect f = l.free[static_cast<size_t>(slot)];
+  l.free.erase(l.free.begin() + slot);
+  // Cut what is left along the shorter side, so the larger piece stays whole.
+  if (f.w - bw < f.h - bh) {
+    if (f.w > bw) l.free.push_back({f.x + bw, f.y, f.w - bw, bh});
+    if (f.h > bh) l.free.push_back({f.x, f.y + bh, f.w, f.h - bh});
+  } else {
+    if (f.w > bw) l.free.push_back({f.x + bw, f.y, f.w - bw, f.h});
+    if (f.h > bh) l.free.push_back({f.x, f.y + bh, bw, f.h - bh});
+  }
+  l.used = true;
+  ++l.live;
+  l.extent_w = std::max(l.extent_w, f.x + bw);
+  l.extent_h = std::max(l.extent_h, f.y + bh);
+  r.layer = layer;
+  r.x = f.x + BORDER, r.y = f.y + BORDER, r.w = w, r.h = h;
+  r.tex_w = layer_w_, r.tex_h = layer_h_;
+  upload(texture_, layer, r.x, r.y, rgba, w, h, pitch, edge);
+  return r;
+}
+
+void TexturePages::give_back(Region& r) {
+  if (!r.ok()) return;
+  if (r.own()) {
+    glDeleteTextures(1, &r.texture);
+    ++generation_;
+  } else if (r.layer < static_cast<int>(layers_.size())) {
+    Layer& l = layers_[static_cast<size_t>(r.layer)];
+    if (!l.permanent && --l.live <= 0) {
+      l = Layer{};
+      l.free = {{0, 0, layer_w_, layer_h_}};
+      ++generation_;
+      shrink();
+    }
+  }
+  r = Region{};
+}
+
+}  // namespace gloam::platform

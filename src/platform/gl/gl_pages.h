@@ -1,0 +1,95 @@
+// Texture pages: every picture, sprite frame and glyph the renderer draws lives in one array
+// texture of 2112 × 1312 layers, so a frame's triangles differ only in their layer and a whole
+// layer of the frame (world or interface) draws in one call per blend mode. Images too large for a
+// layer, and pictures that tile, get an array texture of their own.
+//
+// Each layer is cut into free rectangles (a guillotine packer). Glyphs and the white block that
+// untextured shapes sample stay for good, in layers of their own; what a room brings (its picture,
+// its characters' frames) goes into the other layers, and a layer whose last image is given back
+// is free again as a whole. When every layer is taken the array grows, its images copied over;
+// when its last layers are empty again it shrinks.
+#pragma once
+
+#include "platform/gl/gl_api.h"
+
+#include <vector>
+
+namespace gloam::platform {
+
+// An image's place: the array texture (0 for the shared pages), its layer and its rectangle in
+// texels (without the border around it).
+struct Region {
+  GLuint texture = 0;
+  int layer = -1;  // -1: not placed
+  int x = 0, y = 0, w = 0, h = 0;
+  int tex_w = 1, tex_h = 1;  // the layer's size, to turn texels into texture coordinates
+  bool ok() const { return layer >= 0; }
+  bool own() const { return texture != 0; }
+};
+
+class TexturePages {
+ public:
+  // A layer holds a room's picture, or three frames of a character side by side (700 × 1300
+  // each, with their borders), and the small images around them; narrower where GL allows less.
+  static constexpr int LAYER_W = 2112, LAYER_H = 1312;
+  // How an image's edge is continued around it, for filtering: by its own edge texels (pictures
+  // and sprite frames, which then draw at their edges as they would from a texture of their own)
+  // or by transparent texels (glyphs).
+  enum class Edge { Extend, Clear };
+
+  TexturePages() = default;
+  ~TexturePages();
+  TexturePages(const TexturePages&) = delete;
+  TexturePages& operator=(const TexturePages&) = delete;
+
+  // Makes the first layers and the white block; false when GL refuses (logged).
+  bool init();
+  void release();
+  // The shared array texture; its name changes when it grows.
+  GLuint texture() const { return texture_; }
+
+  // Places `w` × `h` premultiplied RGBA texels (rows `pitch` bytes apart). A permanent image
+  // (a glyph) is never given back; the others are given back with `give_back`. An image larger
+  // than a layer, or one that must `repeat`, gets a texture of its own.
+  Region place(const unsigned char* rgba, int w, int h, int pitch, Edge edge, bool permanent,
+               bool repeat = false);
+  void give_back(Region& r);
+
+  // Counts a layer's reuse and every texture of its own that is freed: an image placed later
+  // may then sit where an earlier one was, so a frame drawn from the same coordinates before and
+  // after is not the same picture.
+  unsigned generation() const { return generation_; }
+  int layers_in_use() const;
+  int capacity() const { return capacity_; }  // layers the array has now
+
+ private:
+  struct Rect {
+    int x, y, w, h;
+  };
+  struct Layer {
+    std::vector<Rect> free;
+    int live = 0;           // images placed and not given back
+    bool permanent = false;
+    bool used = false;      // holds or held an image since it was last emptied
+    int extent_w = 0, extent_h = 0;  // the part ever written, copied when the array grows
+  };
+  bool fits(const Layer& l, int w, int h, int& best) const;
+  bool grow();
+  // Takes the last layers away while they hold nothing: what a room left behind is given back.
+  void shrink();
+  bool resize(int capacity);
+  int take_layer(bool permanent);
+  static void upload(GLuint texture, int layer, int x, int y, const unsigned char* rgba, int w,
+                     int h, int pitch, Edge edge);
+
+  GLuint texture_ = 0;
+  int layer_w_ = LAYER_W, layer_h_ = LAYER_H;
+  int capacity_ = 0;
+  std::vector<Layer> layers_;
+  unsigned generation_ = 0;
+};
+
+// Alpha of every texel of a premultiplied image is zero: drawing it changes nothing.
+bool all_clear(const unsigned char* rgba, int w, int h, int pitch);
+
+}  // namespace gloam::platform

@@ -1,0 +1,190 @@
+// How few GL draws a frame takes: every image in one array of texture pages, so a layer draws in
+// one call per blend mode whatever it mixes; and a world that did not change is not drawn again,
+// while one that did is repainted where it changed, exactly as a whole new frame would be.
+#include <gtest/gtest.h>
+
+#include "platform/fixtures/gl_fixture.h"
+
+namespace gloam::platform::testing {
+namespace {
+
+class GlBatchingTest : public GlFixture {
+ protected:
+  void SetUp() override {
+    room_ = add_picture("bg_room", 1920, 1080, [](int x, int) {
+      return Rgba8{static_cast<std::uint8_t>(x / 8), 40, 60, 255};
+    });
+    // A character's frame is far larger than an icon; each frame tells itself by its colour.
+    tall_ = add_sprite("spr_tall", 3, 700, 1000, 350, 1000, [](int f, int, int) {
+      return Rgba8{static_cast<std::uint8_t>(f == 0 ? 255 : 0), 0,
+                   static_cast<std::uint8_t>(f == 1 ? 255 : 0), 255};
+    });
+    icon_ = add_sprite("spr_icon", 2, 40, 40, 0, 0, [](int, int, int) {
+      return Rgba8{0, 255, 0, 255};
+    });
+    add_font("font_default", 28);
+    big_font_ = add_font("font_big", 60);
+    start();
+  }
+  void frame(const std::function<void()>& draw) {
+    r().begin_frame();
+    draw();
+    r().end_frame();
+  }
+  int room_ = -1, tall_ = -1, icon_ = -1, big_font_ = -1;
+};
+
+// Picture, large and small frames, two fonts and shapes, interleaved in both layers: one call
+// for the world, one for the interface, one for the final pass; the painter's order holds.
+TEST_F(GlBatchingTest, AMixedFrameIsOneCallPerLayer) {
+  GLOAM_REQUIRE_GL(*gl_);
+  TextStyle big;
+  big.font = big_font_;
+  frame([&] {
+    r().picture(room_, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
+    for (int i = 0; i < 3; ++i) {
+      r().sprite(tall_, i, 400 + 500 * i, 1050, 1, 1, 0, 0xFFFFFF, 1);
+      r().sprite(icon_, i, 300 + 500 * i, 300, 1, 1, 0, 0xFFFFFF, 1);
+      r().text(300 + 500 * i, 500, "Hollis", TextStyle{});
+      r().text(300 + 500 * i, 600, "Ada", big);
+      r().rect(310 + 500 * i, 310, 320 + 500 * i, 320, 0x0000FF, 1, false);
+      r().set_layer(Layer::Interface);
+      r().sprite(icon_, 0, 100 + 500 * i, 950, 1, 1, 0, 0xFFFFFF, 1);
+      r().text(100 + 500 * i, 1000, "Answer", big);
+      r().set_layer(Layer::World);
+    }
+  });
+  EXPECT_EQ(r().frame_draw_calls(), 3);
+  grab();
+  EXPECT_TRUE(near_rgb(px(60, 20), 7, 40, 60)) << "the room";
+  EXPECT_TRUE(near_rgb(px(400, 900), 255, 0, 0)) << "frame 0 over the room";
+  EXPECT_TRUE(near_rgb(px(900, 900), 0, 0, 255)) << "frame 1";
+  EXPECT_TRUE(near_rgb(px(305, 305), 0, 255, 0)) << "the icon over the character";
+  EXPECT_TRUE(near_rgb(px(315, 315), 255, 0, 0)) << "the square over the icon";
+  EXPECT_TRUE(near_rgb(px(120, 970), 0, 255, 0)) << "the interface's icon";
+}
+
+// Only another blend mode starts another call.
+TEST_F(GlBatchingTest, ABlendModeChangeIsTheOnlyBreak) {
+  GLOAM_REQUIRE_GL(*gl_);
+  frame([&] {
+    r().picture(room_, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
+    r().sprite(tall_, 0, 400, 1050, 1, 1, 0, 0xFFFFFF, 1);
+    r().set_blend(Blend::Add);
+    r().sprite(icon_, 0, 300, 300, 1, 1, 0, 0xFFFFFF, 1);
+    r().text(300, 500, "light", TextStyle{});
+    r().set_blend(Blend::Normal);
+    r().rect(10, 10, 20, 20, 0xFFFFFF, 1, false);
+  });
+  EXPECT_EQ(r().frame_draw_calls(), 4) << "normal, add, normal, and the final pass";
+}
+
+// More room pictures than the first layers hold: the pages grow and what they held before still
+// draws as it did; a picture given back leaves its layer to the next one.
+TEST_F(GlBatchingTest, PagesGrowAndKeepWhatTheyHold) {
+  GLOAM_REQUIRE_GL(*gl_);
+  std::vector<int> rooms;
+  for (int i = 0; i < 7; ++i) {
+    const auto v = static_cast<std::uint8_t>(30 * i + 20);
+    rooms.push_back(add_picture("bg_room" + std::to_string(i), 1920, 1080,
+                                [v](int, int) { return Rgba8{v, v, v, 255}; }));
+  }
+  for (int i = 0; i < 7; ++i)
+    frame([&] { r().picture(rooms[static_cast<size_t>(i)], 0, 0, 1, 1, 0, 0xFFFFFF, 1); });
+  for (int i = 0; i < 7; ++i) {
+    frame([&] {
+      r().picture(rooms[static_cast<size_t>(i)], 0, 0, 1, 1, 0, 0xFFFFFF, 1);
+      r().text(100, 100, "still here", TextStyle{});
+    });
+    grab();
+    const int v = 30 * i + 20;
+    EXPECT_TRUE(near_rgb(px(900, 700), v, v, v)) << "room " << i;
+    EXPECT_TRUE(near_rgb(px(1900, 1070), v, v, v)) << "room " << i << ", its far corner";
+  }
+  EXPECT_EQ(r().textures_held(), 7);
+  const int grown = r().page_layers();
+  EXPECT_GE(grown, 8);
+  // The first room alone for a while: the others are given back and the pages shrink.
+  for (int i = 0; i < 250; ++i)
+    frame([&] { r().picture(rooms[0], 0, 0, 1, 1, 0, 0xFFFFFF, 1); });
+  EXPECT_EQ(r().textures_held(), 1);
+  EXPECT_LT(r().page_layers(), grown);
+  frame([&] {
+    r().picture(rooms[0], 0, 0, 1, 1, 0, 0xFFFFFF, 1);
+    r().text(100, 100, "still here", TextStyle{});
+  });
+  grab();
+  EXPECT_TRUE(near_rgb(px(900, 700), 20, 20, 20)) << "the room kept through the shrinking";
+  int lit = 0;
+  for (int y = 100; y < 140; ++y)
+    for (int x = 100; x < 260; ++x) lit += px(x, y).r > 150;
+  EXPECT_GT(lit, 100) << "and the glyphs";
+}
+
+// A picture wider than a page layer gets a texture of its own and draws all the same.
+TEST_F(GlBatchingTest, APictureLargerThanAPageDraws) {
+  GLOAM_REQUIRE_GL(*gl_);
+  const int wide = add_picture("bg_wide", 2400, 20, [](int x, int) {
+    return x < 2000 ? Rgba8{200, 0, 0, 255} : Rgba8{0, 0, 200, 255};
+  });
+  frame([&] {
+    r().picture(wide, -1000, 100, 1, 1, 0, 0xFFFFFF, 1);
+    r().text(10, 300, "text", TextStyle{});
+  });
+  grab();
+  EXPECT_TRUE(near_rgb(px(500, 110), 200, 0, 0));
+  EXPECT_TRUE(near_rgb(px(1200, 110), 0, 0, 200));
+}
+
+// A still world is not drawn again; an icon moved and a line typed on repaint their parts, and
+// the frame shows what a whole new frame would.
+TEST_F(GlBatchingTest, TheWorldIsRepaintedOnlyWhereItChanged) {
+  GLOAM_REQUIRE_GL(*gl_);
+  auto scene = [&](double x, const char* line) {
+    frame([&] {
+      r().picture(room_, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
+      r().grain(icon_, 0, 0, 0, 0.3);
+      r().sprite(tall_, 1, 400, 1050, 1, 1, 0, 0xFFFFFF, 1);
+      r().sprite(icon_, 0, x, 100, 1, 1, 0, 0xFFFFFF, 0.5);
+      r().text(1400, 800, line, TextStyle{});
+      r().set_layer(Layer::Interface);
+      r().rect(0, 0, 10, 10, 0xFFFFFF, 1, false);
+      r().set_layer(Layer::World);
+    });
+  };
+  // The world: what lies under the grain and what covers it, then the interface and the final
+  // pass.
+  scene(1500, "The boiler hums.");
+  EXPECT_EQ(r().frame_draw_calls(), 4);
+  scene(1500, "The boiler hums.");
+  EXPECT_EQ(r().frame_draw_calls(), 2) << "the interface and the final pass only";
+  grab();
+  const std::vector<unsigned char> still = frame_;
+  scene(1500, "The boiler hums.");
+  grab();
+  EXPECT_EQ(frame_, still) << "a frame not drawn again shows the same";
+
+  scene(1600, "The boiler hums..");
+  EXPECT_EQ(r().frame_draw_calls(), 4);
+  grab();
+  const std::vector<unsigned char> moved = frame_;
+  const int repainted = r().frame_repainted_pixels();
+  EXPECT_GT(repainted, 0);
+  EXPECT_LT(repainted, VIEW_W * VIEW_H / 10) << "the box around the icon's two places and the line";
+  auto green = [&](const std::vector<unsigned char>& f, int x, int y) {
+    return f[(static_cast<size_t>(y) * VIEW_W + x) * 4 + 1];
+  };
+  EXPECT_NE(green(moved, 1610, 110), green(still, 1610, 110)) << "the icon where it went";
+  EXPECT_NE(green(moved, 1510, 110), green(still, 1510, 110)) << "the room where it was";
+  // The same scene drawn whole by a new renderer.
+  gl_.reset();
+  start();
+  scene(1600, "The boiler hums..");
+  grab();
+  size_t differ = 0;
+  for (size_t i = 0; i < frame_.size(); ++i) differ += frame_[i] != moved[i];
+  EXPECT_EQ(differ, 0u) << "the repainted frame is the whole frame";
+}
+
+}  // namespace
+}  // namespace gloam::platform::testing
