@@ -11,6 +11,13 @@ SRC="@CMAKE_SOURCE_DIR@"
 WORK=$(mktemp -d /tmp/gloam-bench-explore-XXXXXX)
 trap 'rm -rf "$WORK"' EXIT
 inputs() { grep -cE '^(click|key tap|wheel|answer|press left)' "$1" || true; }
+# The inputs of actions that changed nothing, played on the way by a child before the one that
+# led on (between "# ... (changes nothing)" and "# then ..."): part of the script as played.
+idle_inputs() {
+  awk '/^# .*\(changes nothing\)$/ { on = 1; next } /^# then / { on = 0; next }
+       on && /^(click|key tap|wheel|answer|press left)/ { n++ } END { print n + 0 }' "$1"
+}
+actions() { grep '^# ' "$1" | grep -vc -e '(changes nothing)$' -e '^# then ' || true; }
 
 # The save the walkthrough writes when it enters the stairwell.
 cp -r "$BUILD/data" "$WORK/data" && rm -rf "$WORK/data/save" "$WORK/data/config.ini"
@@ -22,7 +29,7 @@ run() {  # name jobs [--from SAVE]
   "$BUILD/gloam-explore" --data "$BUILD/data" \
     --jobs "$jobs" --budget "$BUDGET" --out "$WORK/$name" "$@" >"$WORK/$name.txt" 2>/dev/null || true
   echo "== $name (jobs $jobs)"
-  sed -n '1,3p' "$WORK/$name.txt"
+  sed -n '1,4p' "$WORK/$name.txt"
   sed -n "/^endings:/,/^dead ends/p" "$WORK/$name.txt"
 }
 run new_game_1 1
@@ -34,5 +41,5 @@ shots=201  # the walkthrough empties the revolver into the ceiling to show the r
 echo "== walkthrough: $walk player inputs ($((walk - shots)) without the $shots shots fired to show the reload)"
 for f in "$WORK"/new_game_4/endings/*.replay "$WORK"/stairwell_4/endings/*.replay; do
   [ -f "$f" ] || continue
-  echo "  shortest $(basename "$(dirname "$(dirname "$f")")")/$(basename "$f" .replay): $(inputs "$f") player inputs, $(grep -c '^# ' "$f") actions (with the two header lines)"
+  echo "  shortest $(basename "$(dirname "$(dirname "$f")")")/$(basename "$f" .replay): $(inputs "$f") player inputs as played, $(idle_inputs "$f") of them in actions that changed nothing; $(actions "$f") actions (with the two header lines)"
 done

@@ -1,6 +1,7 @@
 // Answer buttons: hover info, taking an answer on release, and the four mirrored shapes built
 // from the two pieces of the answer sprite stretched by the label's width.
 #include "content/tree.h"
+#include "controller/comfort.h"
 #include "dialog/dialog_internal.h"
 #include "platform/log.h"
 #include "runtime/world.h"
@@ -9,6 +10,9 @@ namespace gloam {
 namespace {
 
 constexpr double BODY_W = 185, CAP_W = 28, PIECE_H = 46;
+// A larger interface enlarges the four answers together about the middle of their lowest edge
+// (relative to the view), so they grow upwards and sideways, clear of the text box below.
+constexpr double ANSWERS_AX = 960, ANSWERS_AY = 734;
 
 // One row per button position. sx: 1 opens to the left, -1 to the right; sy: -1 mirrors the
 // shape vertically. The label sits at x + label_dx + label_dw × body width, y + label_dy.
@@ -96,17 +100,28 @@ double oDialogButton::label_scale() const {
   return rt::world().services().renderer->text_width(text, label_style(color)) / BODY_W;
 }
 
-void oDialogButton::on_draw() {
+// The button's place in the view and the size of its plate, which is also the size of the
+// shape that takes the pointer.
+void oDialogButton::place() {
   rt::World& w = rt::world();
-  platform::Renderer& r = *w.services().renderer;
-  x = w.view_x + xx;
-  y = w.view_y + yy;
+  const UiScale u = ui_about(ANSWERS_AX, ANSWERS_AY);
+  x = w.view_x + u.x(xx);
+  y = w.view_y + u.y(yy);
+  image_xscale = image_yscale = u.s;
+}
+
+void oDialogButton::on_draw() {
+  platform::Renderer& r = *rt::world().services().renderer;
+  place();
   if (text.empty()) return;
-  if (sprite_index >= 0) r.sprite(sprite_index, image_index, x, y, 1, 1, 0, WHITE, 1);
+  const double s = image_xscale;
+  if (sprite_index >= 0) r.sprite(sprite_index, image_index, x, y, s, s, 0, WHITE, 1);
   const double ws = label_scale();
   draw_shape(r, ws);
   const ButtonLayout& l = layout_of(button);
-  r.text(x + l.label_dx + l.label_dw * BODY_W * ws, y + l.label_dy, text, label_style(color));
+  platform::TextStyle st = label_style(color);
+  st.xscale = st.yscale = s;
+  r.text(x + s * (l.label_dx + l.label_dw * BODY_W * ws), y + s * l.label_dy, text, st);
 }
 
 // The body piece stretched to the label's width, then the cap; a button without a label has
@@ -115,12 +130,14 @@ void oDialogButton::draw_shape(platform::Renderer& r, double ws) const {
   const int shape = rt::world().services().assets->sprite("spr_Answer");
   if (shape < 0) return;
   const ButtonLayout& l = layout_of(button);
-  const double edge_y = y - 44 * l.sy;
+  const double s = image_xscale;
+  const double edge_y = y - s * 44 * l.sy;
   if (!text.empty()) {
-    r.sprite_part(shape, 0, 0, 0, BODY_W, PIECE_H, x - l.sx * (62 + BODY_W * ws), edge_y, l.sx * ws,
-                  l.sy, WHITE, 1);
+    r.sprite_part(shape, 0, 0, 0, BODY_W, PIECE_H, x - s * l.sx * (62 + BODY_W * ws), edge_y,
+                  s * l.sx * ws, s * l.sy, WHITE, 1);
   }
-  r.sprite_part(shape, 0, BODY_W, 0, CAP_W, PIECE_H, x - l.sx * 62, edge_y, l.sx, l.sy, WHITE, 1);
+  r.sprite_part(shape, 0, BODY_W, 0, CAP_W, PIECE_H, x - s * l.sx * 62, edge_y, s * l.sx, s * l.sy,
+                WHITE, 1);
 }
 
 void oDialogButton::dump_fields(nlohmann::json& dump) const {

@@ -75,6 +75,8 @@ class oDialogButton : public rt::Instance {
 
   // The label's width in units of the body piece (185 px).
   double label_scale() const;
+  // Puts the button at its place in the view, at the interface's size.
+  void place();
 
  private:
   void draw_shape(platform::Renderer& r, double ws) const;

@@ -79,6 +79,7 @@ void make_button(const oDialog& d, int i) {
   b->button = i;
   b->xx = xx;
   b->yy = yy;
+  b->place();
   const std::string key = "choice." + std::to_string(i);
   if (is_null(node_value(d.node, key + ".name"))) return;
   b->text = node_text(d.node, key + ".name");

@@ -3,6 +3,8 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "content/value.h"
 #include "controller/assets_named.h"
@@ -26,7 +28,8 @@ constexpr double COLUMN_X = 1690, FIRST_Y = 220, ROW_STEP = 84;
 constexpr double VOLUME_X = 390, VOLUME_Y = 650;
 
 struct Key {
-  const char* name;  // the key in "config.ini" and the `setting` statement's word
+  const char* name;      // the key in "config.ini" and the `setting` statement's word
+  const char* old_name;  // what older versions called it (read when `name` is missing), or null
   int lowest, highest, fallback;
   int (*get)();
   void (*set)(int);
@@ -37,23 +40,28 @@ struct Key {
   bool takes(double v) const {
     return std::isfinite(v) && v == std::floor(v) && v >= lowest && v <= highest;
   }
+  bool named(std::string_view word) const {
+    return word == name || (old_name && word == old_name);
+  }
 };
 
 // ORDER: the settings room's buttons, top to bottom.
 // clang-format off
 constexpr Key KEYS[] = {
-    {"reduce_flashes", 0, 1, 0, [] { return comfort().reduce_flashes ? 1 : 0; },
+    {"reduce_flashes", nullptr, 0, 1, 0, [] { return comfort().reduce_flashes ? 1 : 0; },
      [](int v) { comfort().reduce_flashes = v != 0; },
      {"Flashes: full", "Flashes: gentle"}},
-    {"text_speed", 1, 3, 1, [] { return static_cast<int>(comfort().text_speed); },
+    {"text_speed", nullptr, 1, 3, 1, [] { return static_cast<int>(comfort().text_speed); },
      [](int v) { comfort().text_speed = static_cast<TextSpeed>(v); },
      {"Text: normal", "Text: fast", "Text: instant"}},
-    {"subtitles", 0, 1, 0, [] { return comfort().subtitles ? 1 : 0; },
+    {"subtitles", nullptr, 0, 1, 0, [] { return comfort().subtitles ? 1 : 0; },
      [](int v) { comfort().subtitles = v != 0; },
      {"Subtitles: off", "Subtitles: on"}},
-    {"large_text", 0, 1, 0, [] { return comfort().large_interface ? 1 : 0; },
-     [](int v) { comfort().large_interface = v != 0; },
-     {"Text size: normal", "Text size: large"}},
+    // Older files said "large_text=1" for what is now the large interface.
+    {"interface_scale", "large_text", 0, 2, 0,
+     [] { return static_cast<int>(comfort().interface_size); },
+     [](int v) { comfort().interface_size = static_cast<InterfaceSize>(v); },
+     {"Interface: normal", "Interface: large", "Interface: largest"}},
 };
 // clang-format on
 
@@ -63,15 +71,18 @@ bool in_settings_room() {
          c->ROOM.text() == SETTINGS_ROOM;
 }
 
+// The column grows down from its first button; its plates stay inside the view's right edge.
 void make_buttons() {
   rt::World& w = rt::world();
+  const UiScale column = ui_about(COLUMN_X, FIRST_Y);
   double y = FIRST_Y;
   for (const Key& k : KEYS) {
-    auto* b = w.create_as<oMenuButton>("oMenuButton", COLUMN_X, y);
+    auto* b = w.create_as<oMenuButton>("oMenuButton", COLUMN_X, column.y(y));
     if (!b) return;
     b->label = k.label();
     b->command = std::string("setting=") + k.name;
     b->sprite_index = sprite_named(BUTTON_SPRITE);
+    b->image_xscale = b->image_yscale = b->text_size = column.s;
     y += ROW_STEP;
   }
   // Above the radio, what its two knobs have set.
@@ -80,6 +91,12 @@ void make_buttons() {
   volume->label = "Volume " + std::to_string(static_cast<int>(std::lround(G().VOLUME * 100))) + "%";
   volume->box = 0;
   volume->sprite_index = sprite_named(BUTTON_SPRITE);
+  volume->image_xscale = volume->image_yscale = volume->text_size = column.s;
+}
+
+// What is not rebuilt with a room: the question box takes the interface's size at once.
+void apply_interface_size() {
+  if (rt::has_world()) rt::world().questions().set_scale(ui_scale());
 }
 
 // "setting=<key>[,<value>]": sets the value, or without one goes to the next (a switch flips, the
@@ -88,7 +105,7 @@ bool setting_comfort(Statement& st) {
   if (!controller() || !rt::has_world()) return true;
   const std::string value(st.field(1));
   for (const Key& k : KEYS) {
-    if (st.field(0) != k.name) continue;
+    if (!k.named(st.field(0))) continue;
     int v = k.get() + 1 > k.highest ? k.lowest : k.get() + 1;
     if (!value.empty()) {
       const double n = text_to_number(value);
@@ -99,6 +116,7 @@ bool setting_comfort(Statement& st) {
       v = static_cast<int>(n);
     }
     k.set(v);
+    apply_interface_size();
     config_save();
     frontend::comfort_refresh();
     return true;
@@ -110,19 +128,22 @@ bool setting_comfort(Statement& st) {
 
 namespace frontend {
 
-// Each key's row takes its word and, optionally, one of the values the key can take.
+// Each key's row takes its word and, optionally, one of the values the key can take; a key's old
+// name keeps a row of its own, so content written for it still runs.
 std::span<const StatementRow> comfort_rows() {
   static std::array<std::string, std::size(KEYS)> values;
-  static const auto rows = [] {
-    std::array<StatementRow, std::size(KEYS)> out{};
+  static const std::vector<StatementRow> rows = [] {
+    std::vector<StatementRow> out;
     for (size_t i = 0; i < std::size(KEYS); ++i) {
       const Key& k = KEYS[i];
       for (int v = k.lowest; v <= k.highest; ++v)
         values[i] += (v == k.lowest ? "" : "|") + std::to_string(v);
-      out[i] = {"setting",
-                {1, 2, {form::W(k.name), form::C("value", values[i].c_str())}},
-                setting_comfort,
-                "sets a comfort setting, or without a value goes to its next"};
+      for (const char* word : {k.name, k.old_name})
+        if (word)
+          out.push_back({"setting",
+                         {1, 2, {form::W(word), form::C("value", values[i].c_str())}},
+                         setting_comfort,
+                         "sets a comfort setting, or without a value goes to its next"});
     }
     return out;
   }();
@@ -138,17 +159,23 @@ void comfort_refresh() {
 
 void comfort_load(const platform::Ini& ini) {
   for (const Key& k : KEYS) {
-    const double v = ini.read_number(CONFIG_SECTION, k.name, k.fallback);
+    const bool old = k.old_name && !ini.has(CONFIG_SECTION, k.name);
+    const double v = ini.read_number(CONFIG_SECTION, old ? k.old_name : k.name, k.fallback);
     k.set(k.takes(v) ? static_cast<int>(v) : k.fallback);
   }
+  apply_interface_size();
 }
 
 // A key at its default is written only when the file already names it, so a player who never
-// touched them keeps the file as it always was.
+// touched them keeps the file as it always was. A key's old name, where the file has it, is kept
+// in step (as a switch: on for any larger size), so an older version reads the same choice.
 void comfort_save(platform::Ini& ini) {
-  for (const Key& k : KEYS)
+  for (const Key& k : KEYS) {
     if (k.get() != k.fallback || ini.has(CONFIG_SECTION, k.name))
       ini.write(CONFIG_SECTION, k.name, std::to_string(k.get()));
+    if (k.old_name && ini.has(CONFIG_SECTION, k.old_name))
+      ini.write(CONFIG_SECTION, k.old_name, k.get() != k.fallback ? "1" : "0");
+  }
 }
 
 // The settings room's own buttons come up whenever it starts.

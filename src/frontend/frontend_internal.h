@@ -11,6 +11,8 @@ namespace gloam::frontend {
 
 // The play room shows the view from the room origin once config_apply has set it up.
 void start_play_room_view();
+// Pauses the countdown while the settings room is shown, and lets it go on after.
+void countdown_room_start();
 // Destroys every text button, runs the controller's room start again (the title room rebuilds
 // its buttons) and applies the settings: what a changed screen setting needs.
 void rebuild_and_apply();

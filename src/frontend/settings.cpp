@@ -2,6 +2,7 @@
 #include <cmath>
 #include <string>
 
+#include "content/value.h"
 #include "controller/state.h"
 #include "frontend/frontend.h"
 #include "frontend/frontend_internal.h"
@@ -37,6 +38,7 @@ double screen_full_read(const platform::Ini& ini) {
 }
 
 bool g_play_view_set = false;
+constexpr const char* PLAY_ROOM = "room_default";
 
 }  // namespace
 
@@ -104,6 +106,28 @@ void config_apply() {
 }
 
 namespace frontend {
+
+// The settings room is a step aside from the story: the countdown's tick (the controller's
+// alarm 6) waits while the player is in it, and goes on from where it stood in the room the
+// player goes back to. A stopped tick also hides the countdown.
+namespace {
+constexpr int COUNTDOWN_ALARM = 6;
+int g_countdown_paused = -1;  // steps the tick had left when it was paused; -1 when not paused
+}  // namespace
+
+void countdown_room_start() {
+  ControllerState* c = controller();
+  if (!c || !rt::has_world()) return;
+  int& tick = c->alarm[COUNTDOWN_ALARM];
+  const bool in_settings =
+      rt::world().room() == PLAY_ROOM && !is_null(c->ROOM) && c->ROOM.text() == SETTINGS_ROOM;
+  if (in_settings) {
+    if (c->TIMER > 0 && tick > 0) g_countdown_paused = tick, tick = -1;
+    return;
+  }
+  if (g_countdown_paused > 0 && c->TIMER > 0 && tick < 0) tick = g_countdown_paused;
+  g_countdown_paused = -1;
+}
 
 void start_play_room_view() {
   if (!g_play_view_set) return;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "controller/assets_named.h"
+#include "controller/comfort.h"
 #include "controller/hooks.h"
 #include "controller/state.h"
 #include "frontend/ending.h"
@@ -81,16 +82,22 @@ constexpr ButtonRow FULL_SCREEN_BUTTONS[] = {
 
 bool g_rebuilding = false;
 
+// A larger interface enlarges the main menu about its first entry, so it grows down and to both
+// sides of its column; the old settings area further down the room keeps its size.
+constexpr double MAIN_MENU_X = 1568, MAIN_MENU_Y = 600, SETTINGS_AREA_Y = 2000;
+
 void make_button(const std::string& label, double x, double y, const std::string& command, int box,
                  bool disabled) {
-  auto* b = rt::world().create_as<oMenuButton>("oMenuButton", x, y);
+  const UiScale u = y < SETTINGS_AREA_Y ? ui_about(MAIN_MENU_X, MAIN_MENU_Y) : UiScale{x, y, 1};
+  auto* b = rt::world().create_as<oMenuButton>("oMenuButton", u.x(x), u.y(y));
   if (!b) return;
   b->label = label;
   b->command = command;
   b->box = box;
   b->enabled = disabled ? 0 : 1;
   b->sprite_index = sprite_named(box == 1 ? BOXED_SPRITE : BUTTON_SPRITE);
-  if (box == 1) b->image_xscale = b->image_yscale = BOXED_SCALE;
+  b->image_xscale = b->image_yscale = u.len(box == 1 ? BOXED_SCALE : 1);
+  b->text_size = u.s;
 }
 
 void make_row(const ButtonRow& row, const ControllerState& c) {
@@ -139,6 +146,7 @@ void frontend_room_start() {
   if (room == TITLE_ROOM) make_title_room(*c);
   if (room == PLAY_ROOM && !g_rebuilding) frontend::start_play_room_view();
   if (room == PLAY_ROOM) frontend::comfort_room_start();
+  frontend::countdown_room_start();
 }
 
 void draw_title_splash() {

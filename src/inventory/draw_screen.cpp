@@ -2,6 +2,7 @@
 // and the tools page. The grid's squares take their presses here, while the controller draws.
 #include <algorithm>
 
+#include "controller/comfort.h"
 #include "inventory/inventory.h"
 #include "inventory/inventory_internal.h"
 
@@ -17,6 +18,10 @@ constexpr int TOOL_COLS = 6, TOOLS_SHOWN = 18;
 constexpr double DESC_X = 790, DESC_Y = 210, DESC_W = 510, DESC_H = 330, DESC_PAD = 10;
 constexpr double MIN_LOOK_SCALE = 0.55;
 constexpr const char* COMBINE_PROMPT = "Combine again to try them together.";
+// A larger interface enlarges the page about this point (relative to the view), which keeps it
+// clear of the button column on its left and inside the view; a page a quarter larger fills
+// the view, so it grows no further.
+constexpr double PAGE_AX = 230, PAGE_AY = 200, PAGE_MOST = 1.25, COLUMN_AX = 30;
 
 double vx() {
   return inv::W().view_x;
@@ -25,28 +30,47 @@ double vy() {
   return inv::W().view_y;
 }
 
+// Positions of the page as laid out at the normal size (relative to the view), drawn enlarged.
+double X(double x) {
+  return inv::page_scale().x(vx() + x);
+}
+double Y(double y) {
+  return inv::page_scale().y(vy() + y);
+}
+double L(double length) {
+  return inv::page_scale().len(length);
+}
+void panel(double x, double y, double w, double h) {
+  draw_slot(X(x), Y(y), L(w), L(h));
+}
+
 void icon(const Value& frame, double x, double y, double scale, int color) {
   const int set = sprite_named("spr_IconSet");
   if (is_null(frame) || set < 0) return;
-  inv::renderer()->sprite(set, frame.number(), x, y, scale, scale, 0, color, 1);
+  inv::renderer()->sprite(set, frame.number(), X(x), Y(y), L(scale), L(scale), 0, color, 1);
 }
 
 TextStyle text_style(int color) {
   TextStyle s;
   s.font = font_named("font_default");
   s.color = color;
+  s.xscale = s.yscale = L(1);
   return s;
+}
+
+void text_at(double x, double y, const std::string& text, const TextStyle& style) {
+  inv::renderer()->text(X(x), Y(y), text, style);
 }
 
 void draw_grid() {
   const ControllerState& c = inv::ctl();
   const int cols = c.col > 0 ? c.col : 10;
   for (int s = 0; s < ITEM_SLOTS; ++s) {
-    const double x = vx() + GRID_X + GRID_STEP * (s % cols);
-    const double y = vy() + GRID_Y + GRID_STEP * (s / cols);
-    draw_slot(x, y, SQUARE, SQUARE);
+    const double x = GRID_X + GRID_STEP * (s % cols);
+    const double y = GRID_Y + GRID_STEP * (s / cols);
+    panel(x, y, SQUARE, SQUARE);
     if (inv::slot_empty(s)) continue;
-    const bool over = inv::pointer_in(x, y, SQUARE, SQUARE);
+    const bool over = inv::pointer_in(X(x), Y(y), L(SQUARE), L(SQUARE));
     icon(G().ITEMS[s][inv::I_ICON], x + SQUARE / 2, y + SQUARE / 2, 0.5,
          over ? inv::YELLOW : inv::WHITE);
     if (over && inv::left_pressed()) inv::select_slot(s);
@@ -56,17 +80,16 @@ void draw_grid() {
 // With the second item chosen and nothing said yet, a dim line tells what the next press does.
 void draw_combine_panel() {
   const ControllerState& c = inv::ctl();
-  draw_slot(vx() + 880, vy() + 140, 290, 420);
+  panel(880, 140, 290, 420);
   if (!inv::slot_empty(c.item_add))
-    icon(G().ITEMS[c.item_add][inv::I_ICON], vx() + 1040, vy() + 340, 2, inv::WHITE);
+    icon(G().ITEMS[c.item_add][inv::I_ICON], 1040, 340, 2, inv::WHITE);
   if (c.fusion_info.empty() && !inv::slot_empty(c.item_add)) {
     TextStyle hint = text_style(inv::WHITE);
     hint.alpha = 0.6;
-    inv::renderer()->text(vx() + 400, vy() + 590, COMBINE_PROMPT, hint);
+    text_at(400, 590, COMBINE_PROMPT, hint);
     return;
   }
-  inv::renderer()->text(vx() + 400, vy() + 590, inv::lines_of(c.fusion_info),
-                        text_style(inv::YELLOW));
+  text_at(400, 590, inv::lines_of(c.fusion_info), text_style(inv::YELLOW));
 }
 
 // The description panel (790..1300 across, 210..540 down). The name stands above it at 1080,
@@ -74,35 +97,40 @@ void draw_combine_panel() {
 // panel is drawn smaller until it fits.
 void draw_description(int s) {
   platform::Renderer* r = inv::renderer();
-  const double left = vx() + DESC_X, right = left + DESC_W;
-  draw_slot(left, vy() + DESC_Y, DESC_W, DESC_H);
+  const double left = DESC_X, right = left + DESC_W;
+  panel(left, DESC_Y, DESC_W, DESC_H);
   const std::string name = inv::lines_of(inv::cell_text(G().ITEMS[s][inv::I_NAME]));
   TextStyle name_style = text_style(inv::WHITE);
   const double widest = DESC_W - 2 * DESC_PAD;
+  // Widths at the normal size: the text is measured unscaled and drawn at the page's scale.
+  double name_scale = 1;
   double name_w = r->text_width(name, name_style);
   if (name_w > widest) {  // a name wider than the panel is drawn smaller
-    name_style.xscale = name_style.yscale = widest / name_w;
+    name_scale = widest / name_w;
     name_w = widest;
   }
-  const double name_x = std::max(left + DESC_PAD, std::min(vx() + 1080, right - DESC_PAD - name_w));
-  r->text(name_x, vy() + 175, name, name_style);
+  name_style.xscale = name_style.yscale = L(name_scale);
+  const double name_x = std::max(left + DESC_PAD, std::min(1080.0, right - DESC_PAD - name_w));
+  text_at(name_x, 175, name, name_style);
   TextStyle look = text_style(inv::WHITE);
   look.line_sep = 32;
   const std::string text = inv::lines_of(inv::cell_text(G().ITEMS[s][inv::I_LOOK]));
   const double room = DESC_H - 2 * DESC_PAD;
-  for (double scale = 1; scale >= MIN_LOOK_SCALE; scale -= 0.1) {
-    look.xscale = look.yscale = scale;
+  double scale = 1;
+  for (double tried = 1; tried >= MIN_LOOK_SCALE; tried -= 0.1) {
+    scale = tried;
     look.wrap_width = 490 / scale;
     if (r->text_height(text, look) * scale <= room) break;
   }
-  r->text(left + DESC_PAD, vy() + DESC_Y + DESC_PAD, text, look);
+  look.xscale = look.yscale = L(scale);
+  text_at(left + DESC_PAD, DESC_Y + DESC_PAD, text, look);
 }
 
 void draw_selected() {
   const ControllerState& c = inv::ctl();
   if (inv::slot_empty(c.item)) return;
-  draw_slot(vx() + 440, vy() + 140, 290, 420);
-  icon(G().ITEMS[c.item][inv::I_ICON], vx() + 580, vy() + 340, 1.5, inv::WHITE);
+  panel(440, 140, 290, 420);
+  icon(G().ITEMS[c.item][inv::I_ICON], 580, 340, 1.5, inv::WHITE);
   if (c.fusion == 1)
     draw_combine_panel();
   else
@@ -110,7 +138,7 @@ void draw_selected() {
 }
 
 void draw_items_page() {
-  draw_slot(vx() + 390, vy() + 80, 1180, 500);
+  panel(390, 80, 1180, 500);
   draw_grid();
   draw_selected();
 }
@@ -118,17 +146,17 @@ void draw_items_page() {
 // Tool slots 18 and 19 are never shown; tools take no presses.
 void draw_tools_page() {
   for (int t = 0; t < TOOLS_SHOWN; ++t) {
-    const double x = vx() + TOOL_X + TOOL_STEP * (t % TOOL_COLS);
-    const double y = vy() + TOOL_Y + TOOL_STEP * (t / TOOL_COLS);
-    draw_slot(x, y, 0, 0);
+    const double x = TOOL_X + TOOL_STEP * (t % TOOL_COLS);
+    const double y = TOOL_Y + TOOL_STEP * (t / TOOL_COLS);
+    panel(x, y, TOOL_SQUARE, TOOL_SQUARE);
     const auto& row = G().KEY[t];
     if (is_null(row[inv::T_ID])) continue;
-    const bool over = inv::pointer_in(x, y, TOOL_SQUARE, TOOL_SQUARE);
+    const bool over = inv::pointer_in(X(x), Y(y), L(TOOL_SQUARE), L(TOOL_SQUARE));
     icon(row[inv::T_ICON], x + 85, y + 85, 0.6, over ? inv::YELLOW : inv::WHITE);
     if (!over) continue;
     const std::string text =
         inv::cell_text(row[inv::T_NAME]) + ":#" + inv::cell_text(row[inv::T_LOOK]);
-    inv::renderer()->text(vx() + 430, vy() + 130, inv::lines_of(text), text_style(inv::WHITE));
+    text_at(430, 130, inv::lines_of(text), text_style(inv::WHITE));
   }
 }
 
@@ -144,6 +172,15 @@ void draw_slot(double x, double y, double w, double h) {
 }
 
 namespace inv {
+
+UiScale page_scale() {
+  return ui_about(W().view_x + PAGE_AX, W().view_y + PAGE_AY, PAGE_MOST);
+}
+
+// The column grows from the view's top-left corner, 30 pixels in, as far as the page does.
+UiScale column_scale() {
+  return ui_about(W().view_x + COLUMN_AX, W().view_y, PAGE_MOST);
+}
 
 void draw_inventory() {
   const ControllerState& c = ctl();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controller/comfort.h"
 #include "inventory/inventory.h"
 #include "inventory/inventory_internal.h"
 #include "script/script.h"
@@ -52,27 +53,34 @@ bool pressed_in(double x, double y, double w, double h) {
   return inv::left_pressed() && inv::pointer_in(x, y, w, h);
 }
 
+// The wheel hangs from the middle of the view's top edge and grows about that point.
 void draw_wheel() {
   const ControllerState& c = inv::ctl();
   const double cx = vx() + vw() / 2;
-  sprite_at("spr_cursor", 2, cx - 200, vy() + 20, 1);
-  if (pressed_in(cx - 240, vy() + 10, 80, 80)) wheel_step(-1);
-  sprite_at("spr_cursor", 3, cx + 200, vy() + 20, 1);
-  if (pressed_in(cx + 160, vy() + 10, 80, 80)) wheel_step(+1);
-  inv::renderer()->disc(cx, vy(), WHEEL_RADIUS, inv::BLACK, inv::DISC_RIM, 0.4, false);
-  if (!inv::slot_empty(c.wheel)) icon_at(G().ITEMS[c.wheel][inv::I_ICON], cx, vy() + 64, 0.5);
+  const UiScale u = ui_about(cx, vy());
+  sprite_at("spr_cursor", 2, u.x(cx - 200), u.y(vy() + 20), u.s);
+  if (pressed_in(u.x(cx - 240), u.y(vy() + 10), u.len(80), u.len(80))) wheel_step(-1);
+  sprite_at("spr_cursor", 3, u.x(cx + 200), u.y(vy() + 20), u.s);
+  if (pressed_in(u.x(cx + 160), u.y(vy() + 10), u.len(80), u.len(80))) wheel_step(+1);
+  inv::renderer()->disc(cx, vy(), u.len(WHEEL_RADIUS), inv::BLACK, inv::DISC_RIM, 0.4, false);
+  if (!inv::slot_empty(c.wheel))
+    icon_at(G().ITEMS[c.wheel][inv::I_ICON], cx, u.y(vy() + 64), u.len(0.5));
 }
 
+// The flashlight button keeps to the top-left corner, the menu button to the bottom-left one.
 void draw_flashlight_button() {
   const int s = inv::ctl().flashlight;
   if (s < 0 || s >= inv::TOOL_SLOTS) return;
-  icon_at(G().KEY[s][inv::T_ICON], vx() + 60, vy() + 60, 0.5);
-  if (pressed_in(vx(), vy(), 120, 120)) COMMAND(controller(), G().KEY[s][inv::T_COMMAND]);
+  const UiScale u = ui_about(vx(), vy());
+  icon_at(G().KEY[s][inv::T_ICON], u.x(vx() + 60), u.y(vy() + 60), u.len(0.5));
+  if (pressed_in(vx(), vy(), u.len(120), u.len(120)))
+    COMMAND(controller(), G().KEY[s][inv::T_COMMAND]);
 }
 
 void draw_menu_button() {
-  sprite_at("spr_IconSet", 0, vx() + 80, vy() + vh() - 60, 0.5);
-  if (pressed_in(vx(), vy() + vh() - 120, 160, 120)) openMenu();
+  const UiScale u = ui_about(vx(), vy() + vh());
+  sprite_at("spr_IconSet", 0, u.x(vx() + 80), u.y(vy() + vh() - 60), u.len(0.5));
+  if (pressed_in(vx(), u.y(vy() + vh() - 120), u.len(160), u.len(120))) openMenu();
 }
 
 void draw_preview() {
@@ -84,10 +92,12 @@ void draw_preview() {
   const double cx = vx() + vw() / 2, cy = vy() + vh() / 2;
   r->rect(vx(), vy(), vx() + vw(), vy() + vh(), inv::BLACK, 0.7, false);
   icon_at(G().ITEMS[s][inv::I_ICON], cx, cy, 1.5);
+  // The name and the look text grow about their own top, the picture between them as it is.
   TextStyle t;
   t.font = font_named("font_menu");
   t.halign = platform::HAlign::Center;
   t.color = inv::WHITE;
+  t.xscale = t.yscale = ui_scale();
   r->text(cx, cy - 160, inv::lines_of(inv::cell_text(G().ITEMS[s][inv::I_NAME])), t);
   r->text(cx, cy + 160, inv::lines_of(inv::cell_text(G().ITEMS[s][inv::I_LOOK])), t);
 }
@@ -103,30 +113,36 @@ void draw_cursor() {
 // empty ones dim), the count of every round left, and above them the reload bar, which fills
 // with the weapon alarm's remaining share of one pause. However many rounds the gun holds, the
 // row keeps to the bottom-left corner.
+// The row grows about the view's bottom-left corner, as the menu button beside it does.
 void draw_gun() {
   const ControllerState& c = inv::ctl();
   const double bottom = vy() + vh();
+  const UiScale u = ui_about(vx(), bottom);
   const int loaded = static_cast<int>(std::clamp(c.bullets, 0.0, double(inv::GUN_CHAMBERS)));
   for (int n = 1; n <= inv::GUN_CHAMBERS; ++n)
-    sprite_at("spr_bullet", 0, vx() + inv::ROUNDS_X + inv::ROUND_STEP * n, bottom - 40, 1,
-              inv::WHITE, n <= loaded ? 1 : inv::EMPTY_CHAMBER_ALPHA);
+    sprite_at("spr_bullet", 0, u.x(vx() + inv::ROUNDS_X + inv::ROUND_STEP * n), u.y(bottom - 40),
+              u.s, inv::WHITE, n <= loaded ? 1 : inv::EMPTY_CHAMBER_ALPHA);
   TextStyle count;
   count.font = font_named("font_default");
   count.valign = platform::VAlign::Middle;
   count.color = inv::WHITE;
-  inv::renderer()->text(vx() + inv::ROUND_COUNT_X, bottom - 40,
+  count.xscale = count.yscale = u.s;
+  inv::renderer()->text(u.x(vx() + inv::ROUND_COUNT_X), u.y(bottom - 40),
                         number_to_text(std::max(0.0, std::floor(c.bullets))), count);
   const double left = c.alarm[2] > 0 ? c.alarm[2] : 0;
   const double fill = c.weapon_delay > 0 ? std::clamp(left / c.weapon_delay, 0.0, 1.0) : 0;
-  inv::renderer()->bar(vx() + 400, bottom - inv::RELOAD_BAR_TOP, vx() + 700,
-                       bottom - inv::RELOAD_BAR_TOP + 6, fill * 100, inv::BLACK, inv::RED,
+  inv::renderer()->bar(u.x(vx() + 400), u.y(bottom - inv::RELOAD_BAR_TOP), u.x(vx() + 700),
+                       u.y(bottom - inv::RELOAD_BAR_TOP + 6), fill * 100, inv::BLACK, inv::RED,
                        inv::YELLOW, false, false);
-  sprite_at("spr_IconSet", 11, vx() + 330, bottom - inv::GUN_ICON_UP, 0.8);
+  sprite_at("spr_IconSet", 11, u.x(vx() + 330), u.y(bottom - inv::GUN_ICON_UP), u.len(0.8));
   sprite_at("spr_mira", 0, inv::pointer_x(), inv::pointer_y(), 1);
 }
 
+// The radar keeps to the top-right corner.
 void draw_radar() {
-  sprite_at("spr_radar", std::floor(inv::ctl().radar_i), vx() + vw() - 120, vy() + 10, 1);
+  const UiScale u = ui_about(vx() + vw(), vy());
+  sprite_at("spr_radar", std::floor(inv::ctl().radar_i), u.x(vx() + vw() - 120), u.y(vy() + 10),
+            u.s);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "content/value.h"
 #include "controller/assets_named.h"
+#include "controller/comfort.h"
 #include "controller/held_item.h"
 #include "controller/state.h"
 #include "dialog/dialog.h"
@@ -82,6 +83,10 @@ void key_cursor();
 void key_flashlight();
 void radar_step();
 void draw_inventory();
+// The inventory page's enlargement for a larger interface (its item buttons stand on it), and
+// that of the button column at the view's left edge.
+UiScale page_scale();
+UiScale column_scale();
 void draw_hud();
 void draw_end_hud();
 void select_slot(int s);  // the items grid's selection rule

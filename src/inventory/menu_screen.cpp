@@ -17,6 +17,7 @@ struct ButtonRow {
   double x, y;                            // relative to the view origin
   rt::InstanceId ControllerState::*kept;  // controller field that keeps the button, or null
   double scale;                           // of the button's plate
+  bool on_page;                           // stands on the page (else in the left column)
 };
 
 // The left column stands clear of the view's left edge (a plate is 280 pixels wide, centred on
@@ -27,28 +28,31 @@ constexpr double MENU_X = 170, ITEM_BUTTON_X = 1436, ITEM_BUTTON_SCALE = 0.85;
 
 // ORDER: the buttons are made in this order; "Hints" comes last and only while hints are left.
 constexpr ButtonRow BUTTONS[] = {
-    {"look", "menu=look", ITEM_BUTTON_X, 216, &ControllerState::button_look, ITEM_BUTTON_SCALE},
-    {"Use", "menu=use", ITEM_BUTTON_X, 296, &ControllerState::button_use, ITEM_BUTTON_SCALE},
+    {"look", "menu=look", ITEM_BUTTON_X, 216, &ControllerState::button_look, ITEM_BUTTON_SCALE,
+     true},
+    {"Use", "menu=use", ITEM_BUTTON_X, 296, &ControllerState::button_use, ITEM_BUTTON_SCALE, true},
     {"Combine", "menu=fusion", ITEM_BUTTON_X, 376, &ControllerState::button_combine,
-     ITEM_BUTTON_SCALE},
-    {"Back", "menu=close", MENU_X, 60, nullptr, 1},
-    {"Home", "menu=home", MENU_X, 140, nullptr, 1},
-    {"Tools", "menu=keys", MENU_X, 220, nullptr, 1},
-    {"Settings", "menu=close;game=setting", MENU_X, 300, nullptr, 1},
-    {"Exit", "game=exit", MENU_X, 380, nullptr, 1},
+     ITEM_BUTTON_SCALE, true},
+    {"Back", "menu=close", MENU_X, 60, nullptr, 1, false},
+    {"Home", "menu=home", MENU_X, 140, nullptr, 1, false},
+    {"Tools", "menu=keys", MENU_X, 220, nullptr, 1, false},
+    {"Settings", "menu=close;game=setting", MENU_X, 300, nullptr, 1, false},
+    {"Exit", "game=exit", MENU_X, 380, nullptr, 1, false},
 };
-constexpr ButtonRow HINTS_BUTTON = {"Hints", "menu=hints", MENU_X, 520, nullptr, 1};
+constexpr ButtonRow HINTS_BUTTON = {"Hints", "menu=hints", MENU_X, 520, nullptr, 1, false};
 
 oMenuButton* make_button(const ButtonRow& row) {
   ControllerState& c = inv::ctl();
   rt::World& w = inv::W();
-  auto* b = w.create_as<oMenuButton>("oMenuButton", w.view_x + row.x, w.view_y + row.y);
+  const UiScale u = row.on_page ? inv::page_scale() : inv::column_scale();
+  auto* b = w.create_as<oMenuButton>("oMenuButton", u.x(w.view_x + row.x), u.y(w.view_y + row.y));
   if (!b) return nullptr;
   b->label = row.label;
   b->command = row.command;
   b->depth = c.depth - 1;
   b->sprite_index = sprite_named("spr_button");
-  b->image_xscale = b->image_yscale = row.scale;
+  b->image_xscale = b->image_yscale = u.len(row.scale);
+  b->text_size = u.s;
   if (row.kept) c.*row.kept = b->id;
   return b;
 }

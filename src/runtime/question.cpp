@@ -43,11 +43,29 @@ bool QuestionBox::take_answer(int& id, int& status) {
   return true;
 }
 
+QB::Rect QuestionBox::scaled(double x, double y, double w, double h) const {
+  const double cx = platform::VIEW_W / 2.0, cy = platform::VIEW_H / 2.0;
+  return {cx + (x - cx) * scale_, cy + (y - cy) * scale_, w * scale_, h * scale_};
+}
+
+QB::Rect QuestionBox::panel() const {
+  return scaled(QB::box_x, QB::box_y, QB::box_w, QB::box_h);
+}
+
+QB::Rect QuestionBox::yes_button() const {
+  return scaled(QB::yes_x, QB::btn_y, QB::btn_w, QB::btn_h);
+}
+
+QB::Rect QuestionBox::no_button() const {
+  return scaled(QB::no_x, QB::btn_y, QB::btn_w, QB::btn_h);
+}
+
 bool QuestionBox::handle_input(const platform::InputState& in) {
   if (!open_) return false;
   const double px = in.pointer_x, py = in.pointer_y;
-  const bool on_yes = inside(px, py, QB::yes_x, QB::btn_y, QB::btn_w, QB::btn_h);
-  const bool on_no = inside(px, py, QB::no_x, QB::btn_y, QB::btn_w, QB::btn_h);
+  const Rect yes = yes_button(), no = no_button();
+  const bool on_yes = inside(px, py, yes.x, yes.y, yes.w, yes.h);
+  const bool on_no = inside(px, py, no.x, no.y, no.w, no.h);
   hot_ = on_yes ? 1 : on_no ? 2 : 0;
   const bool press = in.pressed[0];
   if ((press && on_yes) || in.key_press(platform::Key::Enter)) {
@@ -58,14 +76,16 @@ bool QuestionBox::handle_input(const platform::InputState& in) {
   return true;
 }
 
-void QuestionBox::draw_button(platform::Renderer& r, double x, const char* label, bool hot) const {
-  r.rect(x, QB::btn_y, x + QB::btn_w, QB::btn_y + QB::btn_h, hot ? kButtonHot : kButton, 1, false);
-  r.rect(x, QB::btn_y, x + QB::btn_w, QB::btn_y + QB::btn_h, kBorder, 1, true);
+void QuestionBox::draw_button(platform::Renderer& r, const Rect& b, const char* label,
+                              bool hot) const {
+  r.rect(b.x, b.y, b.x + b.w, b.y + b.h, hot ? kButtonHot : kButton, 1, false);
+  r.rect(b.x, b.y, b.x + b.w, b.y + b.h, kBorder, 1, true);
   platform::TextStyle st;
   st.halign = platform::HAlign::Center;
   st.valign = platform::VAlign::Middle;
   st.color = kText;
-  r.text(x + QB::btn_w / 2, QB::btn_y + QB::btn_h / 2, label, st);
+  st.xscale = st.yscale = scale_;
+  r.text(b.x + b.w / 2, b.y + b.h / 2, label, st);
 }
 
 // The view is dimmed so the box reads as modal; the question sits centred above the buttons.
@@ -73,16 +93,18 @@ void QuestionBox::draw(platform::Renderer& r) const {
   if (!open_) return;
   r.set_blend(platform::Blend::Normal);
   r.rect(0, 0, platform::VIEW_W, platform::VIEW_H, 0x000000, 0.5, false);
-  r.rect(QB::box_x, QB::box_y, QB::box_x + QB::box_w, QB::box_y + QB::box_h, kPanel, 0.95, false);
-  r.rect(QB::box_x, QB::box_y, QB::box_x + QB::box_w, QB::box_y + QB::box_h, kBorder, 1, true);
+  const Rect box = panel(), yes = yes_button(), no = no_button();
+  r.rect(box.x, box.y, box.x + box.w, box.y + box.h, kPanel, 0.95, false);
+  r.rect(box.x, box.y, box.x + box.w, box.y + box.h, kBorder, 1, true);
   platform::TextStyle st;
   st.halign = platform::HAlign::Center;
   st.valign = platform::VAlign::Middle;
-  st.wrap_width = QB::box_w - 80;
+  st.wrap_width = QB::box_w - 80;  // before scaling: the text scales with the box
   st.color = kText;
-  r.text(QB::box_x + QB::box_w / 2, (QB::box_y + QB::btn_y) / 2, text_, st);
-  draw_button(r, QB::yes_x, "Yes", hot_ == 1);
-  draw_button(r, QB::no_x, "No", hot_ == 2);
+  st.xscale = st.yscale = scale_;
+  r.text(box.x + box.w / 2, (box.y + yes.y) / 2, text_, st);
+  draw_button(r, yes, "Yes", hot_ == 1);
+  draw_button(r, no, "No", hot_ == 2);
 }
 
 }  // namespace gloam::rt

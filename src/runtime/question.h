@@ -30,15 +30,29 @@ class QuestionBox {
   // Takes the oldest answer not yet delivered: false when none.
   bool take_answer(int& id, int& status);
 
-  // Button rectangles in view coordinates (for input and tests).
+  // Button rectangles in view coordinates at scale 1 (for input and tests).
   static constexpr double box_x = 560, box_y = 390, box_w = 800, box_h = 300;
   static constexpr double yes_x = 660, no_x = 1060, btn_y = 580, btn_w = 200, btn_h = 70;
+
+  // Draws the box and its buttons, and takes presses on them, enlarged by `s` about the view's
+  // centre (a larger interface for small screens); 1 is the size above.
+  void set_scale(double s) { scale_ = s > 0 ? s : 1; }
+  double scale() const { return scale_; }
+
+  struct Rect {
+    double x, y, w, h;
+  };
+  // The box and its buttons as drawn, at the box's scale.
+  Rect panel() const;
+  Rect yes_button() const;
+  Rect no_button() const;
 
  private:
   struct Answer {
     int id = 0, status = 0;
   };
-  void draw_button(platform::Renderer& r, double x, const char* label, bool hot) const;
+  void draw_button(platform::Renderer& r, const Rect& b, const char* label, bool hot) const;
+  Rect scaled(double x, double y, double w, double h) const;
 
   bool open_ = false;
   int id_ = 0;
@@ -46,6 +60,7 @@ class QuestionBox {
   std::string text_;
   std::deque<Answer> answers_;  // a replaced box and its successor may both answer in one step
   int hot_ = 0;                 // button under the pointer: 1 yes, 2 no, 0 none
+  double scale_ = 1;
 };
 
 }  // namespace gloam::rt

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/value.h"
+#include "controller/comfort.h"
 #include "runtime/world.h"
 #include "scene/scene.h"
 #include "scene/scene_services.h"
@@ -28,9 +29,12 @@ constexpr double DISC_RADIUS = 15;
 // In front of the room's hotspots and of the controller's darkness and inventory layers.
 constexpr double MENU_DEPTH = -10001;
 
-void draw_leader(platform::Renderer& r, double x, double y, const MenuRowLayout& row, int color) {
-  r.line(x, y, x + row.bend_x, y + row.bend_y, 2, color, 1);
-  r.line(x + row.bend_x, y + row.bend_y, x + row.end_x, y + row.end_y, 2, color, 1);
+// A larger interface enlarges the menu about its centre: lines, labels and their boxes alike.
+void draw_leader(platform::Renderer& r, const UiScale& u, const MenuRowLayout& row, int color) {
+  const double x = u.ax, y = u.ay;
+  r.line(x, y, u.x(x + row.bend_x), u.y(y + row.bend_y), 2, color, 1);
+  r.line(u.x(x + row.bend_x), u.y(y + row.bend_y), u.x(x + row.end_x), u.y(y + row.end_y), 2, color,
+         1);
 }
 
 }  // namespace
@@ -66,9 +70,10 @@ void close_menus() {
 int menu_draw(const oMenu& menu, double x, double y, const std::string& label) {
   rt::World& w = rt::world();
   int color = menu.line_color;
+  const double s = ui_scale();
   const double px = w.pointer_room_x(), py = w.pointer_room_y();
-  if (px >= x && px <= x + LABEL_HIT_W && py >= y - LABEL_HIT_HALF_H &&
-      py <= y + LABEL_HIT_HALF_H) {
+  if (px >= x && px <= x + LABEL_HIT_W * s && py >= y - LABEL_HIT_HALF_H * s &&
+      py <= y + LABEL_HIT_HALF_H * s) {
     color = scene::ORANGE;
     if (w.input().released[static_cast<int>(rt::Button::Left)]) return 1;
   }
@@ -78,6 +83,7 @@ int menu_draw(const oMenu& menu, double x, double y, const std::string& label) {
   style.font = font_named("font_menu");
   style.valign = platform::VAlign::Middle;
   style.color = scene::BLACK;
+  style.xscale = style.yscale = s;
   r->text(x + 1, y + 1, label, style);
   style.color = color;
   r->text(x, y, label, style);
@@ -88,17 +94,19 @@ int menu_draw(const oMenu& menu, double x, double y, const std::string& label) {
 // the rows after it and the disc are still drawn.
 void oMenu::on_draw() {
   platform::Renderer* r = scene::renderer();
+  const UiScale u = ui_about(x, y);
   for (int row = 1; row <= 3; ++row) {
     const auto& entry = command[row];
     if (entry[1].empty()) continue;
-    if (r) draw_leader(*r, x, y, ROWS[row], line_color);
-    if (!menu_draw(*this, x + ROWS[row].label_x, y + ROWS[row].label_y, entry[1]) || chosen_)
+    if (r) draw_leader(*r, u, ROWS[row], line_color);
+    if (!menu_draw(*this, u.x(x + ROWS[row].label_x), u.y(y + ROWS[row].label_y), entry[1]) ||
+        chosen_)
       continue;
     chosen_ = true;
     COMMAND(this, TRIGGER(this, entry[2]) ? entry[3] : entry[4]);
     rt::world().destroy(this);
   }
-  if (r) r->disc(x, y, DISC_RADIUS * G().SCALE, scene::ORANGE, scene::WHITE, 1, false);
+  if (r) r->disc(x, y, u.len(DISC_RADIUS * G().SCALE), scene::ORANGE, scene::WHITE, 1, false);
 }
 
 void oMenu::dump_fields(nlohmann::json& out) const {

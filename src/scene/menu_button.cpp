@@ -55,6 +55,7 @@ void oMenuButton::on_draw() {
   style.valign = platform::VAlign::Middle;
   style.color = _color;
   style.alpha = enabled ? 1 : DISABLED_ALPHA;
+  style.xscale = style.yscale = text_size;
   r->text(x, y, text, style);
 }
 

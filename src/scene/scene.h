@@ -109,6 +109,7 @@ class oMenuButton : public rt::Instance {
   int box = 1;    // 1: the sprite is drawn behind the label
   int aling = 1;  // 0 left, 1 centre, 2 right
   int enabled = 1;
+  double text_size = 1;  // the label's scale (a larger interface enlarges plate and label alike)
 
   void on_create() override;
   void on_hover() override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controller/comfort.h"
 #include "controller/hooks.h"
 #include "controller/state.h"
 #include "platform/log.h"
@@ -84,10 +85,12 @@ void alarm_timer() {
 }
 
 // Draw-end: the seconds left, top left of the view, while a timer runs; it stands right of the
-// HUD's flashlight button (whose square is the view's top-left 120 pixels), not on it.
+// HUD's flashlight button (whose square is the view's top-left 120 pixels), not on it, and grows
+// with it about the corner. A paused countdown (its tick stopped, as in the settings room) shows
+// nothing.
 void draw_timer() {
   ControllerState* c = controller();
-  if (!c || !(c->TIMER > 0) || !rt::has_world()) return;
+  if (!c || !(c->TIMER > 0) || c->alarm[TIMER_ALARM] < 0 || !rt::has_world()) return;
   rt::World& w = rt::world();
   platform::Renderer* r = w.services().renderer;
   if (!r) return;
@@ -95,7 +98,9 @@ void draw_timer() {
   style.font = w.services().assets ? w.services().assets->font("font_lcd") : -1;
   style.color = 0xFFFFFF;
   style.alpha = 1;
-  r->text(w.view_x + TIMER_X, w.view_y + 30, timer_text(c->TIMER), style);
+  const UiScale u = ui_about(w.view_x, w.view_y);
+  style.xscale = style.yscale = u.s;
+  r->text(u.x(w.view_x + TIMER_X), u.y(w.view_y + 30), timer_text(c->TIMER), style);
 }
 
 using namespace form;

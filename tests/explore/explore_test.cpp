@@ -133,9 +133,10 @@ TEST(SmallGame, ItsScriptsPlayInReplay) {
   // The shortest winning script ends with the ending's narration on screen.
   const json* out = ending(rep, "yard:500");
   ASSERT_TRUE(out && out->contains("script"));
-  ReplayResult win =
-      run_replay(read(fs::path(run.out) / (*out)["script"].get<std::string>()) + "dump\n",
-                 {.data = data.path()});
+  const std::string script = read(fs::path(run.out) / (*out)["script"].get<std::string>());
+  // Looks and presses that changed nothing, played on the way by a child, are left out of it.
+  EXPECT_EQ(script.find("(changes nothing)"), std::string::npos) << script;
+  ReplayResult win = run_replay(script + "dump\n", {.data = data.path()});
   ASSERT_EQ(win.exit_code, 0) << win.describe();
   EXPECT_EQ(win.last()["controller"]["ROOM"], "yard");
   EXPECT_EQ(win.last()["dialog"]["node"], 500);

@@ -120,7 +120,7 @@ TEST_F(Comfort, KeptInTheSettingsFileAndReadAtStart) {
   EXPECT_FALSE(button(room.dumps[1], "Flashes: gentle").is_null()) << "the buttons say so";
   EXPECT_FALSE(button(room.dumps[1], "Text: instant").is_null());
   EXPECT_FALSE(button(room.dumps[1], "Subtitles: on").is_null());
-  EXPECT_FALSE(button(room.dumps[1], "Text size: normal").is_null()) << "7 is no value";
+  EXPECT_FALSE(button(room.dumps[1], "Interface: normal").is_null()) << "7 is no value";
   const std::string file = read(room, "config.ini");
   EXPECT_NE(file.find("reduce_flashes=1\n"), std::string::npos) << file;
   EXPECT_NE(file.find("text_speed=3\n"), std::string::npos) << file;

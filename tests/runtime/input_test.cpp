@@ -223,6 +223,33 @@ TEST_F(QuestionTest, PressBesideTheButtonsKeepsTheBoxOpen) {
   EXPECT_THAT(only({"left_press", "global_press0"}), IsEmpty());
 }
 
+// Enlarged half as much again about the view's centre, the yes button spans 510..810 across
+// and 600..705 down: a press below the normal button but on the enlarged one answers, a press
+// where the normal button's corner was, now beside both buttons, does not.
+TEST_F(QuestionTest, EnlargedBoxTakesPressesWhereItsButtonsAreDrawn) {
+  make("a");
+  w.questions().set_scale(1.5);
+  const QuestionBox::Rect yes = w.questions().yes_button();
+  EXPECT_DOUBLE_EQ(yes.x, 510);
+  EXPECT_DOUBLE_EQ(yes.y, 600);
+  EXPECT_DOUBLE_EQ(yes.w, 300);
+  const struct {
+    double x, y;
+    bool answered;
+  } presses[] = {{800, 690, true}, {QuestionBox::yes_x + 5, QuestionBox::btn_y + 5, false}};
+  for (const auto& p : presses) {
+    w.questions().ask("?");
+    press_at(p.x, p.y);
+    step();
+    input.release();
+    step();
+    EXPECT_EQ(w.questions().open(), !p.answered) << p.x << "," << p.y;
+    if (w.questions().open()) w.questions().answer(false);
+    step();
+  }
+  w.questions().set_scale(1);
+}
+
 TEST_F(QuestionTest, ReplacedQuestionIsAnsweredNo) {
   make("a");
   const int first = w.questions().ask("one");

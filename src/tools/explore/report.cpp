@@ -198,11 +198,14 @@ void write_report(const SearchResult& r, const ContentFacts& /*facts*/, const Fi
   j["peak_snapshots"] = r.peak_holders;
   j["peak_memory_mb"] = r.peak_memory_mb;
   j["fork_ms"] = r.fork_ms;
+  j["fork_ms_by_depth"] = json::object();
+  for (const auto& [d, ms] : r.fork_ms_by_depth) j["fork_ms_by_depth"][std::to_string(d)] = ms;
   j["steps_run"] = r.steps_run;
   j["steps_by_action"] = json::object();
   for (const auto& [label, cost] : r.cost_by_action)
     j["steps_by_action"][label] = {cost.first, cost.second};
   j["play_ms_per_action"] = r.actions_run ? r.play_ms / r.actions_run : 0;
+  j["actions_without_fork"] = r.continued;
   if (!r.start_error.empty()) j["error"] = r.start_error;
   std::fprintf(text, "gloam-explore: %zu states in %.1f s (%.1f states/s), %lld actions, %s\n",
                r.states.size(), r.seconds, rate, r.actions_run,
@@ -212,6 +215,8 @@ void write_report(const SearchResult& r, const ContentFacts& /*facts*/, const Fi
   std::fprintf(text, "  %lld game steps, %.1f steps and %.1f ms of play per action\n", r.steps_run,
                r.actions_run ? double(r.steps_run) / r.actions_run : 0.0,
                r.actions_run ? r.play_ms / r.actions_run : 0.0);
+  std::fprintf(text, "  %lld actions played on in a child whose last action changed nothing\n",
+               r.continued);
   if (!r.start_error.empty()) std::fprintf(text, "  could not start: %s\n", r.start_error.c_str());
   std::error_code ec;
   if (!o.out.empty()) {
@@ -229,7 +234,7 @@ void write_report(const SearchResult& r, const ContentFacts& /*facts*/, const Fi
   for (const EndingResult& e : fi.endings) {
     json je{{"id", e.id}, {"reached", e.reached}};
     if (e.state >= 0) {
-      const auto lines = path_script(r, e.state);
+      const auto lines = best_script(r, e.state);
       const std::string file = "endings/" + e.id.substr(0, e.id.find(':')) + "_" +
                                e.id.substr(e.id.find(':') + 1) + ".replay";
       save(file, script_text(lines, "The shortest way to the ending " + e.id, o));
@@ -252,7 +257,7 @@ void write_report(const SearchResult& r, const ContentFacts& /*facts*/, const Fi
   int n = 0;
   for (const DeadEnd& d : fi.dead_ends) {
     const std::string file = "dead_ends/" + std::to_string(++n) + ".replay";
-    save(file, script_text(path_script(r, d.state), "A dead end, sealed by: " + d.action, o));
+    save(file, script_text(best_script(r, d.state), "A dead end, sealed by: " + d.action, o));
     j["dead_ends"].push_back({{"room", d.room},
                               {"sealed_by", d.action},
                               {"actions", actions_in(r, d.state)},

@@ -5,7 +5,13 @@
 // reports its state key to the coordinator (this process) over a Unix socket. A new key keeps
 // the child as the snapshot of the new state; a known one ends it. The search goes layer by
 // layer, so the first path to a state is a shortest one, and its script is exactly what the
-// children played, one action after another. A child that crashes, ends with an error or never
+// children played, one action after another. Most actions change nothing of the story (a look,
+// a hint, a locked door): the child that played one is then as good a copy of the state as its
+// snapshot, and plays the state's next action itself instead of a fresh fork; the script of what
+// it finds keeps the actions it played before, so that it stays exactly what was played.
+// Forks are most of the cost (the kernel copies each mapping with its chain of ancestors), so
+// the actions that usually change nothing go first, and the jobs go to different states: one
+// snapshot forks its children one after another. A child that crashes, ends with an error or never
 // becomes idle is reported with its path, and the rest goes on; the budget ends everything.
 // When more snapshots would be alive than the cap allows, new states wait as scripts and are
 // played again from the start snapshot when their turn comes.
@@ -20,6 +26,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -150,30 +157,59 @@ json result_of(Driver& d, const Shared& sh, bool ok) {
 
 [[noreturn]] void holder_loop(Driver& d, const Shared& sh, int fd);
 
+// The key of the state this process holds (or, in a child, the state it was forked from).
+std::string held_key;
+
+std::vector<std::string> labels_of(const std::vector<Action>& actions) {
+  std::vector<std::string> out;
+  out.reserve(actions.size());
+  for (const Action& a : actions) out.push_back(a.label);
+  return out;
+}
+
 // In a freshly forked child: play the action (or a whole script), report, and become the
-// snapshot of a new state or end.
+// snapshot of a new state or end. An action that left the story as it was (the same key, the
+// same actions on offer) leaves this child as good a copy of its state as the snapshot itself:
+// the coordinator may then hand it the state's next action to play here, without a fork.
 [[noreturn]] void child(Driver& d, const Shared& sh, const json& hello,
-                        const std::function<bool(Driver&)>& play) {
+                        std::function<bool(Driver&)> play,
+                        const std::vector<std::string>* holder_labels) {
   if (!enter_own_folder(sh)) ::_exit(1);
   int fd = connect_to(sh.socket_path);
   if (fd < 0 || !send_msg(fd, hello)) ::_exit(1);
-  d.take_script();
-  d.clear_observation();
-  bool ok = false;
-  const long long steps0 = d.steps_run();
-  const auto t0 = Clock::now();
-  d.session().guarded([&] { ok = play(d); });
-  json result = result_of(d, sh, ok);
-  result["steps"] = d.steps_run() - steps0;
-  result["ms"] = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-  json reply;
-  if (!send_msg(fd, result) || !recv_msg(fd, reply) || reply.value("op", "") != "keep") {
-    leave_own_folder();
-    ::_exit(0);
+  std::vector<Action> own;
+  for (;;) {
+    d.take_script();
+    d.clear_observation();
+    bool ok = false;
+    const long long steps0 = d.steps_run();
+    const auto t0 = Clock::now();
+    d.session().guarded([&] { ok = play(d); });
+    json result = result_of(d, sh, ok);
+    result["steps"] = d.steps_run() - steps0;
+    bool same = false;
+    if (holder_labels && !result.contains("problem") && result["key"] == held_key) {
+      own.clear();
+      d.session().guarded([&] { own = actions_of(d.session(), *sh.facts); });
+      same = !d.session().ended() && labels_of(own) == *holder_labels;
+    }
+    result["same"] = same;
+    result["ms"] = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    json reply;
+    if (!send_msg(fd, result) || !recv_msg(fd, reply)) break;
+    const std::string op = reply.value("op", "");
+    if (op == "keep") {
+      held_key = result["key"];
+      d.take_script();
+      d.clear_observation();
+      holder_loop(d, sh, fd);
+    }
+    const int next = reply.value("action", -1);
+    if (op != "continue" || !same || next < 0 || next >= static_cast<int>(own.size())) break;
+    play = own[next].run;
   }
-  d.take_script();
-  d.clear_observation();
-  holder_loop(d, sh, fd);
+  leave_own_folder();
+  ::_exit(0);
 }
 
 void holder_loop(Driver& d, const Shared& sh, int fd) {
@@ -207,11 +243,18 @@ void holder_loop(Driver& d, const Shared& sh, int fd) {
       }
       if (!play) continue;
       std::fflush(stdout);
+      const auto before_fork = Clock::now();
       const pid_t pid = ::fork();
       if (pid == 0) {
+        const double fork_ms =
+            std::chrono::duration<double, std::milli>(Clock::now() - before_fork).count();
         ::close(fd);
-        json hello{{"op", "hello"}, {"pid", ::getpid()}, {"job", m.value("job", -1)}};
-        child(d, sh, hello, play);
+        json hello{{"op", "hello"},
+                   {"pid", ::getpid()},
+                   {"job", m.value("job", -1)},
+                   {"fork_ms", fork_ms}};
+        const std::vector<std::string> labels = labels_of(actions);
+        child(d, sh, hello, play, op == "run" ? &labels : nullptr);
       }
     } else {
       break;
@@ -253,14 +296,17 @@ bool play_start(Driver& d, const Options& o) {
   static replay::Session session(ro);
   static Driver driver(session, *sh.facts, sh.settle_steps);
   const bool started = session.start();
+  // Nothing here looks at a frame, and drawing changes nothing of the story: the draw phase is
+  // a third of a step's time and most of the pages a snapshot's child would write.
+  session.world().draw_enabled = false;
   int fd = connect_to(sh.socket_path);
   if (fd < 0 || !send_msg(fd, json{{"op", "hello"}, {"pid", ::getpid()}, {"job", job}})) ::_exit(1);
   bool ok = false;
   if (started) session.guarded([&] { ok = play_start(driver, o); });
   json reply;
-  if (!send_msg(fd, result_of(driver, sh, ok)) || !recv_msg(fd, reply) ||
-      reply.value("op", "") != "keep")
-    ::_exit(0);
+  const json result = result_of(driver, sh, ok);
+  if (!send_msg(fd, result) || !recv_msg(fd, reply) || reply.value("op", "") != "keep") ::_exit(0);
+  held_key = result.value("key", "");
   driver.take_script();
   driver.clear_observation();
   holder_loop(driver, sh, fd);
@@ -275,6 +321,9 @@ struct Job {
   pid_t pid = -1;
   Clock::time_point asked, started;
   bool hello = false;
+  // Played before this action by the same child, from the same state: actions that changed
+  // nothing, kept so that the script of what this one finds is exactly what the child played.
+  std::vector<std::string> prefix;
 };
 
 struct Conn {
@@ -318,6 +367,37 @@ std::vector<std::string> path_script(const SearchResult& r, int state) {
   return out;
 }
 
+std::vector<std::string> without_idle_actions(const std::vector<std::string>& lines) {
+  static const std::string idle = " (changes nothing)", then = "# then ";
+  std::vector<std::string> out;
+  bool skipping = false;
+  for (const std::string& l : lines) {
+    if (l.size() > idle.size() && l[0] == '#' &&
+        l.compare(l.size() - idle.size(), idle.size(), idle) == 0) {
+      skipping = true;
+    } else if (l.rfind(then, 0) == 0) {
+      skipping = false;
+    } else if (!skipping) {
+      out.push_back(l);
+    }
+  }
+  return out;
+}
+
+// The script of a state as the start snapshot plays it: without the start's own lines, which
+// that snapshot has played already.
+std::vector<std::string> script_from_start_state(const SearchResult& r, int state) {
+  std::vector<std::string> lines = path_script(r, state);
+  const size_t own = 1 + (r.states.empty() ? 0 : r.states[0].script.size());
+  lines.erase(lines.begin(), lines.begin() + static_cast<long>(std::min(own, lines.size())));
+  return lines;
+}
+
+std::vector<std::string> best_script(const SearchResult& r, int state) {
+  auto it = r.clean_scripts.find(state);
+  return it != r.clean_scripts.end() ? it->second : path_script(r, state);
+}
+
 int path_length(const SearchResult& r, int state) {
   return r.states[state].depth;
 }
@@ -331,12 +411,21 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
   sh.facts = &facts;
   sh.settle_steps = o.settle_steps;
   sh.data = o.data;
-  char tmpl[] = "/tmp/gloam-explore-XXXXXX";
-  if (!::mkdtemp(tmpl)) {
+  // The snapshots' folders live in memory where the system has a memory file system: every
+  // action makes one, and the saves the game writes there (with their syncs) never reach a disk.
+  std::string base;
+  for (const char* root : {"/dev/shm", "/tmp"}) {
+    std::string tmpl = std::string(root) + "/gloam-explore-XXXXXX";
+    if (::mkdtemp(tmpl.data())) {
+      base = tmpl;
+      break;
+    }
+  }
+  if (base.empty()) {
     res.start_error = "cannot make a temporary folder";
     return res;
   }
-  sh.base = tmpl;
+  sh.base = base;
   sh.socket_path = sh.base + "/ctl";
   int lfd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_un a{};
@@ -350,6 +439,7 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
   ::prctl(PR_SET_CHILD_SUBREAPER, 1);  // snapshots whose parent ended are reaped here
 
   std::vector<Job> jobs;
+  std::set<int> running;      // jobs asked for and not yet answered
   std::map<int, Conn> conns;  // by fd
   std::unordered_map<std::string, int> by_key;
   std::map<int, int> holder_fd;          // state -> fd of its snapshot
@@ -358,6 +448,10 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
   std::deque<int> layer, next_layer;
   int in_flight = 0, seed_fd = -1;  // the start snapshot, kept to replay parked states
   double fork_ms_total = 0;
+  std::map<int, std::pair<int, double>> fork_by_depth;
+  // By action label: how often it ran, and how often it left the state as it was.
+  std::unordered_map<std::string, std::pair<int, int>> stay_rate;
+
   int fork_count = 0;
 
   auto new_job = [&](int from, int action) {
@@ -366,6 +460,7 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
     j.action = action;
     j.asked = Clock::now();
     jobs.push_back(j);
+    running.insert(static_cast<int>(jobs.size()) - 1);
     ++in_flight;
     if (from >= 0) ++open_jobs[from];
     return static_cast<int>(jobs.size()) - 1;
@@ -403,6 +498,7 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
   };
 
   auto job_done = [&](int j) {
+    running.erase(j);
     --in_flight;
     const int from = jobs[j].from;
     if (from >= 0 && --open_jobs[from] == 0 && todo[from].empty()) {
@@ -435,8 +531,12 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
 
   auto on_result = [&](Conn& c, const json& m) {
     const int j = c.job;
-    Job& job = jobs[j];
-    std::vector<std::string> script = m.value("script", std::vector<std::string>{});
+    const Job job = jobs[j];  // a copy: a job this one hands on to is added to the list
+    std::vector<std::string> script = job.prefix;
+    const std::vector<std::string> own = m.value("script", std::vector<std::string>{});
+    if (!job.prefix.empty() && job.from >= 0 && job.action >= 0)
+      script.push_back("# then " + res.states[job.from].actions[job.action]);
+    script.insert(script.end(), own.begin(), own.end());
     const std::string problem = m.value("problem", "");
     Observation seen = Observation::from_json(m.value("seen", json::object()));
     res.seen.merge(seen);
@@ -449,6 +549,7 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
     }
     res.play_ms += m.value("ms", 0.0);
     bool keep = false;
+    int cont = -1;  // the job this child goes on with, when its action changed nothing
     if (job.revive >= 0) {
       keep = problem.empty();
       if (keep) {
@@ -470,6 +571,25 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
         if (job.from >= 0) {
           res.states[job.from].edges.push_back(
               {it->second, res.states[job.from].actions[job.action]});
+          auto& rate = stay_rate[res.states[job.from].actions[job.action]];
+          ++rate.first;
+          if (it->second == job.from) ++rate.second;
+        }
+        auto left = todo.find(job.from);
+        if (job.from >= 0 && it->second == job.from && m.value("same", false) &&
+            left != todo.end() && !left->second.empty()) {
+          const int action = left->second.front();
+          left->second.erase(left->second.begin());
+          cont = new_job(job.from, action);
+          Job& next = jobs[cont];
+          next.pid = jobs[j].pid;
+          next.hello = true;
+          next.started = Clock::now();
+          next.prefix = job.prefix;
+          next.prefix.push_back("# " + res.states[job.from].actions[job.action] +
+                                " (changes nothing)");
+          next.prefix.insert(next.prefix.end(), own.begin(), own.end());
+          ++res.continued;
         }
       } else {
         State st;
@@ -482,7 +602,10 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
         st.summary = m.value("summary", json::object());
         st.seen = seen;
         by_key[key] = st.id;
-        if (job.from >= 0) res.states[job.from].edges.push_back({st.id, st.action});
+        if (job.from >= 0) {
+          res.states[job.from].edges.push_back({st.id, st.action});
+          ++stay_rate[st.action].first;
+        }
         res.states.push_back(st);
         const int live = static_cast<int>(holder_fd.size());
         if (job.from < 0 || live < o.max_holders) {
@@ -500,6 +623,12 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
         }
       }
     }
+    if (cont >= 0) {
+      send_msg(c.fd, json{{"op", "continue"}, {"action", jobs[cont].action}, {"job", cont}});
+      c.job = cont;
+      job_done(j);
+      return;
+    }
     send_msg(c.fd, json{{"op", keep ? "keep" : "drop"}});
     if (!keep) {
       ::close(c.fd);
@@ -511,15 +640,19 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
   };
 
   bool stop = false;
-  double last_progress = 0;
+  double last_progress = 0, last_memory = -1;
   while (!stop) {
     const double now = elapsed();
-    if (now > o.budget) {
+    // Once an ending is reached, the last seconds of the budget are kept for playing the ways
+    // to the endings again without what changed nothing (below).
+    const double reserve = res.seen.endings.empty() ? 0 : std::min(15.0, 0.05 * o.budget);
+    if (now > o.budget - reserve) {
       res.stopped = "the budget of " + number_to_text(o.budget) + " seconds ran out";
       break;
     }
-    // Kill children that take far too long: the game hangs on that path.
-    for (size_t j = 0; j < jobs.size(); ++j) {
+    // Kill children that take far too long: the game hangs on that path. Only a job still
+    // running has a process of its own: a finished one's number may belong to anything by now.
+    for (const int j : running) {
       Job& job = jobs[j];
       if (job.pid > 0 && job.hello && job.started.time_since_epoch().count() != 0 &&
           std::chrono::duration<double>(Clock::now() - job.started).count() > 300) {
@@ -535,14 +668,20 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
       }
       layer.swap(next_layer);
     }
-    // Ask for work up to the number of jobs.
+    // Ask for work up to the number of jobs. A snapshot forks its children one after another,
+    // so the jobs go to different states while the layer has any: a state with actions left and
+    // no job running first, then the next state of the layer, and only then a busy state.
     while (in_flight < o.jobs) {
-      int from = -1;
-      for (auto& [s, acts] : todo)
-        if (!acts.empty()) {
+      int from = -1, busy = -1;
+      for (auto& [s, acts] : todo) {
+        if (acts.empty()) continue;
+        if (open_jobs[s] == 0) {
           from = s;
           break;
         }
+        if (busy < 0) busy = s;
+      }
+      if (from < 0 && layer.empty()) from = busy;
       if (from >= 0) {
         const int action = todo[from].front();
         todo[from].erase(todo[from].begin());
@@ -562,7 +701,7 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
         layer.pop_front();
         const int j = new_job(-1, -1);
         jobs[j].revive = s;
-        json m{{"op", "revive"}, {"job", j}, {"script", path_script(res, s)}};
+        json m{{"op", "revive"}, {"job", j}, {"script", script_from_start_state(res, s)}};
         send_msg(seed_fd, m);
         continue;
       }
@@ -576,6 +715,15 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
       res.states[s].actions = labels.value("labels", std::vector<std::string>{});
       std::vector<int> acts;
       for (int i = 0; i < static_cast<int>(res.states[s].actions.size()); ++i) acts.push_back(i);
+      // Actions that usually change nothing first: a child goes on from one to the next without
+      // a fork until one of them leads somewhere.
+      std::vector<double> stays(acts.size());
+      for (size_t i = 0; i < acts.size(); ++i) {
+        auto it = stay_rate.find(res.states[s].actions[i]);
+        stays[i] =
+            it == stay_rate.end() ? 0.5 : (it->second.second + 0.5) / (it->second.first + 1.0);
+      }
+      std::stable_sort(acts.begin(), acts.end(), [&](int a, int b) { return stays[a] > stays[b]; });
       if (acts.empty()) {
         finish_state(s);
         continue;
@@ -612,6 +760,11 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
         fork_ms_total += std::chrono::duration<double, std::milli>(job.started - job.asked).count();
         ++fork_count;
         conns[cfd] = Conn{cfd, -1, j};
+        if (job.from >= 0) {
+          auto& [n, ms] = fork_by_depth[res.states[job.from].depth];
+          ++n;
+          ms += hello.value("fork_ms", 0.0);
+        }
         fresh.insert(cfd);
         continue;
       }
@@ -624,7 +777,7 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
         const bool killed = jobs[j].pid < 0;
         add_problem(j, killed ? "hang" : "crash",
                     killed ? "the action ran for more than 300 seconds" : "the game process died",
-                    {});
+                    jobs[j].prefix);
         ::close(p.fd);
         conns.erase(it);
         job_done(j);
@@ -636,7 +789,11 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
     }
     if (elapsed() - last_progress >= 1) {
       last_progress = elapsed();
-      res.peak_memory_mb = std::max(res.peak_memory_mb, group_memory_mb(root_pid));
+      // Reading every snapshot's memory walks its page tables: a few times a minute is enough.
+      if (elapsed() - last_memory >= 5 || last_memory < 0) {
+        last_memory = elapsed();
+        res.peak_memory_mb = std::max(res.peak_memory_mb, group_memory_mb(root_pid));
+      }
       std::fprintf(stderr,
                    "\rgloam-explore: %zu states, %zu frontier, %lld actions, %.0f states/s   ",
                    res.states.size(), layer.size() + next_layer.size() + todo.size(),
@@ -645,6 +802,64 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
     }
   }
   std::fprintf(stderr, "\n");
+  for (auto& [d, v] : fork_by_depth) res.fork_ms_by_depth[d] = v.second / v.first;
+  res.peak_memory_mb = std::max(res.peak_memory_mb, group_memory_mb(root_pid));
+  // The shortest way to each ending may hold actions that changed nothing, played by a child on
+  // its way: the start snapshot plays it again without them, and where that leads to the same
+  // state with the same ending on screen, the clean script is the one reported.
+  if (seed_fd >= 0) {
+    std::map<std::string, int> shortest;  // ending -> state
+    for (const State& st : res.states)
+      for (const std::string& e : st.seen.endings) {
+        auto it = shortest.find(e);
+        if (it == shortest.end() || st.depth < res.states[it->second].depth) shortest[e] = st.id;
+      }
+    std::set<int> targets;
+    for (const auto& [e, s] : shortest) targets.insert(s);
+    for (const int s : targets) {
+      const std::vector<std::string> full = script_from_start_state(res, s);
+      const std::vector<std::string> clean = without_idle_actions(full);
+      if (clean.size() == full.size()) continue;
+      const double left = o.budget - elapsed();
+      if (left < 1) break;
+      const int j = new_job(-1, -1);
+      jobs[j].revive = s;
+      if (!send_msg(seed_fd, json{{"op", "revive"}, {"job", j}, {"script", clean}})) break;
+      // Children of actions still running when the budget ran out may call in first: they are
+      // sent away (a closed connection ends them).
+      const int wait_ms = static_cast<int>(std::min(left, 120.0) * 1000);
+      int cfd = -1;
+      json hello, m;
+      for (;;) {
+        pollfd p{lfd, POLLIN, 0};
+        if (o.budget - elapsed() <= 0 || ::poll(&p, 1, wait_ms) <= 0) break;
+        cfd = ::accept4(lfd, nullptr, nullptr, SOCK_CLOEXEC);
+        if (cfd >= 0 && recv_msg(cfd, hello) && hello.value("job", -1) == j) break;
+        if (cfd >= 0) ::close(cfd);
+        cfd = -1;
+      }
+      pollfd q{cfd, POLLIN, 0};
+      const int rest_ms = static_cast<int>(std::max(0.0, o.budget - elapsed()) * 1000);
+      const bool answered = cfd >= 0 && ::poll(&q, 1, rest_ms) > 0 && recv_msg(cfd, m);
+      if (answered) {
+        send_msg(cfd, json{{"op", "drop"}});
+        const Observation seen = Observation::from_json(m.value("seen", json::object()));
+        bool same = !m.contains("problem") && m.value("key", "") == res.states[s].key;
+        for (const std::string& e : res.states[s].seen.endings)
+          same = same && seen.endings.count(e);
+        if (same) {
+          // As reported: from the very start, the start's own lines first.
+          std::vector<std::string> whole = path_script(res, 0);
+          whole.insert(whole.end(), clean.begin(), clean.end());
+          res.clean_scripts[s] = whole;
+        }
+      }
+      if (cfd >= 0) ::close(cfd);
+      running.erase(j);
+      --in_flight;
+      if (!answered) break;
+    }
+  }
   // Everything still alive ends now.
   for (auto& [fd, c] : conns) {
     send_msg(fd, json{{"op", "quit"}});

@@ -40,15 +40,22 @@ struct SearchResult {
   Observation seen;  // everything every action saw
   double seconds = 0;
   long long actions_run = 0, steps_run = 0;
+  long long continued = 0;  // actions played on in a child whose last action changed nothing
   std::map<std::string, std::pair<long long, long long>> cost_by_action;  // runs, steps
   double play_ms = 0;     // time the children spent playing their actions
   bool complete = false;  // every reachable state was expanded within the budget
   std::string stopped;    // why it stopped early
   int peak_holders = 0;
   double fork_ms = 0;
+  // Mean time of a fork, from the snapshot's call to the child's first step, by the depth of
+  // the state forked: the kernel copies every mapping's chain of ancestors, so deeper costs more.
+  std::map<int, double> fork_ms_by_depth;
   double peak_memory_mb = 0;  // the most the snapshots used together (proportional set size)  //
                               // mean time from asking for an action to its child saying hello
   std::string start_error;
+  // Scripts of ending states played again without the actions that changed nothing on the way,
+  // kept where they led to the same state and the same ending.
+  std::map<int, std::vector<std::string>> clean_scripts;
 };
 
 // Runs the search from a new game (or the saved game in options.from) in the data folder.
@@ -57,5 +64,9 @@ SearchResult search(const Options& options, const ContentFacts& facts);
 // The script of a state from the start: every action on the way, in order.
 std::vector<std::string> path_script(const SearchResult& r, int state);
 int path_length(const SearchResult& r, int state);
+// The script to show for a state: its clean script where one was checked, else path_script.
+std::vector<std::string> best_script(const SearchResult& r, int state);
+// A script without the actions that changed nothing ("# ... (changes nothing)" up to "# then").
+std::vector<std::string> without_idle_actions(const std::vector<std::string>& lines);
 
 }  // namespace gloam::explore

@@ -6,10 +6,13 @@
 // tests), the characters and worms, the open dialog node, and the saved state of every room left.
 // It leaves out what only time or looks change (positions of animations, the countdown's seconds,
 // the horse's count of rocks that nothing reads, hints bought), so the search stays finite.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
+#include <unordered_map>
 
 #include "app/replay/session.h"
 #include "content/value.h"
@@ -141,6 +144,30 @@ std::string saved_room(const std::string& room, const std::string& path, const C
   return out + "}";
 }
 
+// The saved rooms change only when the game saves, but the key is asked for after every step of
+// a wait: a file read once is read again only when it is another file (a save writes a new one
+// and renames it into place) or was written since.
+std::string saved_room_cached(const std::string& room, const std::string& path,
+                              const ContentFacts& f) {
+  struct Seen {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    long long mtime_ns = 0;
+    std::string part;
+  };
+  static std::unordered_map<std::string, Seen> cache;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return saved_room(room, path, f);
+  const long long mtime_ns = st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
+  auto it = cache.find(path);
+  if (it != cache.end() && it->second.dev == st.st_dev && it->second.ino == st.st_ino &&
+      it->second.size == st.st_size && it->second.mtime_ns == mtime_ns)
+    return it->second.part;
+  Seen seen{st.st_dev, st.st_ino, st.st_size, mtime_ns, saved_room(room, path, f)};
+  return (cache[path] = std::move(seen)).part;
+}
+
 std::string sorted_ids(bool tools) {
   std::vector<double> ids;
   if (tools) {
@@ -247,7 +274,7 @@ std::string state_key(replay::Session& s, const ContentFacts& f) {
   for (const auto& e : std::filesystem::directory_iterator("save", ec)) {
     const std::string name = e.path().stem().string();
     if (e.path().extension() != ".ini" || name == "game" || name == room) continue;
-    const std::string part = saved_room(name, e.path().string(), f);
+    const std::string part = saved_room_cached(name, e.path().string(), f);
     if (!part.empty()) saved.push_back(part);
   }
   std::sort(saved.begin(), saved.end());
