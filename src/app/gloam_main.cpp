@@ -9,6 +9,7 @@
 #include "app/common/gl_driver.h"
 #include "app/common/launch.h"
 #include "app/common/main_loop.h"
+#include "app/common/memory_policy.h"
 #include "app/common/player_folder.h"
 #include "content/reader.h"
 #include "frontend/frontend.h"
@@ -89,6 +90,8 @@ void play(rt::World& world, platform::GlRenderer& renderer, platform::SdlWindow&
   step_to_title(world, renderer);
   SdlClock clock;
   app::MainLoop loop(world, renderer, window, clock);
+  loop.on_room_change([&] { renderer.forget_previous_scene(); });
+  loop.step_now();
   loop.run();
 }
 
@@ -138,6 +141,7 @@ platform::WindowOptions window_from_settings(bool& fullscreen) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  app::return_large_blocks_at_once();
   app::keep_gl_driver_loaded();
   if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
     return fatal(std::string("SDL could not start: ") + SDL_GetError());

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/common/launch.h"
+#include "app/common/memory_policy.h"
 #include "app/replay/commands.h"
 #include "app/replay/interrupt.h"
 #include "app/replay/options.h"
@@ -15,6 +16,7 @@
 using namespace gloam;
 
 int main(int argc, char** argv) {
+  app::return_large_blocks_at_once();
   replay::catch_interrupts();
   replay::Options options;
   std::string error;

@@ -164,5 +164,46 @@ TEST_F(MainLoopTest, OnlyTheLastStepOfAFrameReachesTheScreen) {
   EXPECT_EQ(game.world().services().renderer, &recorder) << "the screen is restored after a frame";
 }
 
+// A clock at which no time passes.
+class StoppedClock : public app::LoopClock {
+ public:
+  double seconds() override { return 0; }
+  void rest() override {}
+};
+
+// At start-up the first frame is shown as soon as it is ready, not a step's time later.
+TEST_F(MainLoopTest, StepNowShowsAFrameWithoutWaitingForItsTime) {
+  start(60);
+  StoppedClock still;
+  rt::Services& s = game.world().services();
+  app::MainLoop l(game.world(), *s.renderer, *s.window, still);
+  const long long before = game.world().steps();
+  EXPECT_TRUE(l.frame());
+  EXPECT_EQ(game.world().steps(), before) << "no time has passed, no step is due";
+  l.step_now();
+  EXPECT_TRUE(l.frame());
+  EXPECT_EQ(game.world().steps(), before + 1);
+  EXPECT_EQ(l.frames_shown(), 1);
+  EXPECT_TRUE(l.frame());
+  EXPECT_EQ(game.world().steps(), before + 1) << "then the clock sets the pace again";
+}
+
+// Each room entered is told once, after the step that entered it: the story rooms of the play
+// room as well as the runtime's rooms.
+TEST_F(MainLoopTest, EachRoomChangeIsToldOnce) {
+  start(60);
+  game.room_file("cellar", invtest::room("Cellar", json::array()));
+  int told = 0;
+  loop->on_room_change([&] { ++told; });
+  for (int i = 0; i < 10; ++i) frame();
+  EXPECT_EQ(told, 0) << "staying in the hall";
+  game.run("room=cellar");
+  for (int i = 0; i < 10; ++i) frame();
+  EXPECT_EQ(told, 1);
+  game.run("room=hall");
+  for (int i = 0; i < 10; ++i) frame();
+  EXPECT_EQ(told, 2);
+}
+
 }  // namespace
 }  // namespace gloam

@@ -2,6 +2,8 @@
 // over the post-process passes, and drawing skipped where it could not change a pixel.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "platform/fixtures/gl_fixture.h"
 
 namespace gloam::platform::testing {
@@ -146,6 +148,74 @@ TEST_F(GlFinalPassTest, TexturesNotDrawnForAWhileAreReleased) {
   grab();
   EXPECT_TRUE(near_rgb(px(20, 20), 0, 0, 255)) << "and loads again when drawn";
   EXPECT_EQ(r().textures_held(), 2);
+}
+
+// After a room change the next frame keeps only what it draws: the last room's pictures go before
+// the next room's are uploaded, not seconds later.
+TEST_F(GlFinalPassTest, ARoomChangeGivesBackWhatTheNextFrameDoesNotDraw) {
+  GLOAM_REQUIRE_GL(*gl_);
+  const int left = add_picture("bg_left", 4, 4, [](int, int) { return Rgba8{255, 0, 0, 255}; });
+  const int next = add_picture("bg_next", 4, 4, [](int, int) { return Rgba8{0, 255, 0, 255}; });
+  r().begin_frame();
+  r().picture(left, 0, 0, 10, 10, 0, 0xFFFFFF, 1);
+  r().sprite(coded_, 0, 300, 300, 1, 1, 0, 0xFFFFFF, 1);
+  r().end_frame();
+  EXPECT_EQ(r().textures_held(), 2) << "the picture and the large strip";
+  r().forget_previous_scene();
+  r().begin_frame();
+  r().picture(next, 0, 0, 10, 10, 0, 0xFFFFFF, 1);
+  r().sprite(coded_, 0, 300, 300, 1, 1, 0, 0xFFFFFF, 1);  // the strip is drawn on
+  r().end_frame();
+  grab();
+  EXPECT_EQ(r().textures_held(), 2) << "the next picture and the strip; the last picture went";
+  EXPECT_TRUE(near_rgb(px(20, 20), 0, 255, 0));
+  r().begin_frame();
+  r().picture(left, 0, 0, 10, 10, 0, 0xFFFFFF, 1);
+  r().end_frame();
+  grab();
+  EXPECT_TRUE(near_rgb(px(20, 20), 255, 0, 0)) << "drawn again, it loads again";
+}
+
+// Large pictures and strips are there in the very frame that first asks for them.
+TEST_F(GlFinalPassTest, LargeImagesAreDrawnInTheFrameThatFirstAsksForThem) {
+  GLOAM_REQUIRE_GL(*gl_);
+  const int wide = add_picture("bg_wide", 1024, 600, [](int x, int) {
+    return x < 512 ? Rgba8{0, 0, 255, 255} : Rgba8{255, 255, 0, 255};
+  });
+  const int strip = add_sprite("spr_big", 2, 600, 500, 0, 0, [](int f, int, int) {
+    return f == 0 ? Rgba8{255, 0, 0, 255} : Rgba8{0, 255, 0, 255};
+  });
+  r().begin_frame();
+  r().picture(wide, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
+  r().sprite(strip, 1, 1100, 0, 1, 1, 0, 0xFFFFFF, 1);
+  r().end_frame();
+  grab();
+  EXPECT_TRUE(near_rgb(px(100, 300), 0, 0, 255));
+  EXPECT_TRUE(near_rgb(px(900, 300), 255, 255, 0));
+  EXPECT_TRUE(near_rgb(px(1400, 250), 0, 255, 0)) << "the strip's second frame";
+  EXPECT_EQ(r().textures_held(), 2);
+}
+
+// A picture that turns out broken is logged once and draws nothing, in that frame and after;
+// what else the frame drew is there.
+TEST_F(GlFinalPassTest, APictureThatFailsToDecodeIsLoggedOnceAndDrawsNothing) {
+  GLOAM_REQUIRE_GL(*gl_);
+  LogCapture log;
+  const std::string bad = dir_.file("bad.png");
+  std::ofstream(bad, std::ios::binary) << "not a picture at all";
+  const int broken = assets_.add_picture({"bg_broken", bad, 1920, 1080});
+  const int grey = add_picture("bg_grey", 4, 4, [](int, int) { return GREY; });
+  for (int i = 0; i < 3; ++i) {
+    r().begin_frame();
+    r().picture(grey, 0, 0, 10, 10, 0, 0xFFFFFF, 1);
+    r().picture(broken, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
+    r().end_frame();
+  }
+  grab();
+  EXPECT_TRUE(near_rgb(px(20, 20), GREY.r, GREY.g, GREY.b)) << "nothing drawn over the grey";
+  EXPECT_EQ(log.count("image bg_broken could not be loaded from "), 1);
+  EXPECT_EQ(log.count("bad.png: "), 1) << "with the file and the reason";
+  EXPECT_EQ(r().textures_held(), 1);
 }
 
 }  // namespace

@@ -100,6 +100,37 @@ TEST_F(SdlAudioTest, StopEndsEveryInstanceOfTheSoundAndFreesItsChannels) {
   for (int id : ids_) EXPECT_FALSE(a.is_playing(id));
 }
 
+// Decoded sounds are held up to a budget: past it the one played longest ago that is not
+// playing goes, never one that is playing; a sound let go loads again when played.
+TEST_F(SdlAudioTest, HeldSoundsStayWithinTheBudgetAndPlayingOnesAreKept) {
+  std::size_t one = 0;
+  {
+    MixerAudio& probe = audio(4);
+    ASSERT_GE(probe.play(ids_[0], 1, false), 0);
+    one = probe.bytes_held();
+    ASSERT_GT(one, 0u);
+  }
+  audio_ = std::make_unique<MixerAudio>(assets_, 4, one * 2 + one / 2);
+  MixerAudio& a = *audio_;
+  ASSERT_TRUE(a.open());
+  ASSERT_GE(a.play(ids_[0], 1, true), 0);  // a loop, playing throughout
+  ASSERT_GE(a.play(ids_[1], 1, false), 0);
+  a.stop(ids_[1]);
+  EXPECT_EQ(a.bytes_held(), 2 * one);
+  ASSERT_GE(a.play(ids_[2], 1, false), 0);
+  EXPECT_EQ(a.bytes_held(), 2 * one) << "b, played longest ago and stopped, went";
+  EXPECT_TRUE(a.is_playing(ids_[0])) << "the loop was kept";
+  EXPECT_TRUE(a.is_playing(ids_[2]));
+  ASSERT_GE(a.play(ids_[3], 1, false), 0);
+  EXPECT_EQ(a.bytes_held(), 3 * one) << "over the budget while everything held is playing";
+  a.stop(ids_[2]);
+  a.stop(ids_[3]);
+  EXPECT_GE(a.play(ids_[1], 1, false), 0) << "b loads again";
+  EXPECT_TRUE(a.is_playing(ids_[1]));
+  EXPECT_LE(a.bytes_held(), one * 2 + one / 2);
+  EXPECT_TRUE(a.is_playing(ids_[0]));
+}
+
 TEST_F(SdlAudioTest, MasterGainIsClampedAndReachesTheMixer) {
   MixerAudio& a = audio();
   ASSERT_TRUE(a.open());

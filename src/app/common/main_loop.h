@@ -11,6 +11,11 @@
 // the same as a step of gloam-replay, which draws them all.
 #pragma once
 
+#include <algorithm>
+#include <functional>
+#include <utility>
+
+#include "app/common/scene_watch.h"
 #include "platform/discarding_renderer.h"
 #include "platform/renderer.h"
 #include "platform/window.h"
@@ -55,6 +60,16 @@ class MainLoop {
 
   long long frames_shown() const { return shown_; }
 
+  // The next frame runs its step at once instead of waiting a step's time for it: the first
+  // frame after start-up is shown as soon as it is ready.
+  void step_now() { behind_ = std::max(behind_, 1.0 / rt::R); }
+
+  // Called after each step that entered another room (not for the one the loop starts in).
+  void on_room_change(std::function<void()> f) {
+    room_change_ = std::move(f);
+    scenes_.moved_on(world_);
+  }
+
  private:
   bool run_due_steps() {
     const double step_time = 1.0 / rt::R;
@@ -67,6 +82,7 @@ class MainLoop {
       world_.services().renderer = shown ? &screen_ : static_cast<platform::Renderer*>(&discard_);
       world_.step();
       behind_ -= step_time;
+      if (room_change_ && scenes_.moved_on(world_)) room_change_();
       if (shown) {
         window_.frame_done();
         ++shown_;
@@ -86,6 +102,8 @@ class MainLoop {
   double last_ = 0;
   double behind_ = 0;
   long long shown_ = 0;
+  SceneWatch scenes_;
+  std::function<void()> room_change_;
 };
 
 }  // namespace gloam::app

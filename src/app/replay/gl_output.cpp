@@ -21,6 +21,7 @@ class OffscreenOutput : public GlOutput {
   bool ok() const { return gl_.ok(); }
   platform::Renderer& renderer() override { return tee_; }
   int frame_draw_calls() const override { return gl_.renderer().frame_draw_calls(); }
+  void forget_previous_scene() override { gl_.renderer().forget_previous_scene(); }
   bool save_png(const std::string& path, std::string& error) override {
     if (gl_.save_frame(path)) return true;
     error = "screenshot: cannot save the last frame as " + path;

@@ -20,6 +20,8 @@ class GlOutput {
   virtual platform::Renderer& renderer() = 0;
   // GL draw calls of the last frame (for the benchmarks).
   virtual int frame_draw_calls() const = 0;
+  // The game has entered another room: what the last one drew can go (see GlRenderer).
+  virtual void forget_previous_scene() = 0;
   // Saves the last finished frame, 1920 × 1080, as PNG.
   virtual bool save_png(const std::string& path, std::string& error) = 0;
 };

@@ -57,6 +57,7 @@ bool Session::start() {
 
 bool Session::step() {
   guarded([&] { world_->step(); });
+  if (gl_ && scenes_.moved_on(*world_)) gl_->forget_previous_scene();
   hb_.audio.tick();
   hb_.window.frame_done();
   collect();

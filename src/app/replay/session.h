@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/common/scene_watch.h"
 #include "app/replay/options.h"
 #include "platform/assets.h"
 #include "platform/headless/backends.h"
@@ -68,6 +69,7 @@ class Session {
   Options options_;
   platform::HeadlessBackends hb_{rt::R};
   std::unique_ptr<GlOutput> gl_;
+  app::SceneWatch scenes_;  // with GL: a room change lets the last room's textures go
   std::unique_ptr<rt::World> world_;
   std::vector<std::string> log_;
   nlohmann::json sounds_ = nlohmann::json::array(), ads_ = nlohmann::json::array();

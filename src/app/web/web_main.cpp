@@ -275,6 +275,8 @@ int main(int, char**) {
     g.world->seed(std::random_device{}());
     app::start_game(*g.world, GameOptions{"desktop"});
     g.loop = std::make_unique<app::MainLoop>(*g.world, *g.renderer, *g.window, g.clock);
+    g.loop->on_room_change([] { g_game->renderer->forget_previous_scene(); });
+    g.loop->step_now();
   } catch (const std::exception& e) {
     show_on_page(std::string("internal error: ") + e.what());
     return 1;

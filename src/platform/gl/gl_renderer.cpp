@@ -88,9 +88,11 @@ GlRenderer::~GlRenderer() {
   post_.release();
 }
 
-void GlRenderer::release_unused() {
+void GlRenderer::release_unused() { release_older_than(UNUSED_FRAMES); }
+
+void GlRenderer::release_older_than(long frames) {
   auto stale = [&](std::vector<char>& tried, const std::vector<long>& used, size_t i) {
-    if (i >= used.size() || !tried[i] || frame_no_ - used[i] <= UNUSED_FRAMES) return false;
+    if (i >= used.size() || !tried[i] || frame_no_ - used[i] <= frames) return false;
     tried[i] = 0;
     return true;
   };
@@ -131,6 +133,8 @@ void GlRenderer::begin_frame() {
 // be read back takes a detour through the kept surface.
 void GlRenderer::end_frame() {
   if (!ok_) return;
+  if (forget_scene_) release_older_than(0);  // a room change: what this frame did not draw
+  forget_scene_ = false;
   const int draws_before = batch_.draws();
   if (grain_.texture == 0) grain_.texture = pages_.texture();
   // The frame surface keeps the world between frames: only the part the world changes is drawn

@@ -34,6 +34,10 @@ class GlRenderer : public Renderer {
   int frame_repainted_pixels() const { return frame_repainted_; }
   // Sprites and pictures held now, and the layers of the texture pages.
   int textures_held() const;
+  // The player has gone on to another room: at the end of the next frame every sprite and
+  // picture that frame did not draw is given back, so what the last room left behind never adds
+  // to what the next one needs.
+  void forget_previous_scene() { forget_scene_ = true; }
   int page_layers() const { return pages_.capacity(); }
 
   void begin_frame() override;
@@ -136,6 +140,10 @@ class GlRenderer : public Renderer {
   long frame_no_ = 0;
   // Frees the textures no frame has drawn for a while: what the room left behind.
   void release_unused();
+  // Gives back what no frame has drawn for more than `frames` frames (0: all the current frame
+  // did not draw).
+  void release_older_than(long frames);
+  bool forget_scene_ = false;
   std::vector<std::string> shaders_;
   std::vector<char> shader_tried_, shader_read_;
   std::vector<PassRequest> passes_;

@@ -1,7 +1,5 @@
 #include "platform/gl/gl_texture.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <vector>
 
@@ -18,49 +16,66 @@ void set_sampling(bool repeat) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
 }
 
-}  // namespace
-
-void premultiply(unsigned char* rgba, std::size_t pixels) {
-  for (std::size_t i = 0; i < pixels; ++i, rgba += 4) {
-    unsigned a = rgba[3];
-    for (int c = 0; c < 3; ++c) rgba[c] = static_cast<unsigned char>((rgba[c] * a + 127) / 255);
-  }
+// Uploads rows `pitch` bytes apart (a multiple of 4) without copying them first.
+void upload_rows(int w, int h, int pitch, const unsigned char* pixels) {
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, pitch / 4 == w ? 0 : pitch / 4);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
 }
+
+}  // namespace
 
 Texture upload_surface(SDL_Surface* surface, bool repeat) {
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
   if (rgba == nullptr) return {};
-  std::vector<unsigned char> pixels(static_cast<size_t>(rgba->w) * rgba->h * 4);
-  for (int y = 0; y < rgba->h; ++y)
-    SDL_memcpy(&pixels[static_cast<size_t>(y) * rgba->w * 4],
-               static_cast<unsigned char*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
-               static_cast<size_t>(rgba->w) * 4);
-  premultiply(pixels.data(), pixels.size() / 4);
   Texture t{0, rgba->w, rgba->h, {}};
   t.column_alpha.assign(static_cast<size_t>(t.w), 0);
-  for (size_t i = 0; i < pixels.size(); i += 4) {
-    unsigned char& m = t.column_alpha[(i / 4) % static_cast<size_t>(t.w)];
-    if (pixels[i + 3] > m) m = pixels[i + 3];
+  for (int y = 0; y < rgba->h; ++y) {
+    auto* row = static_cast<unsigned char*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
+    premultiply(row, static_cast<size_t>(rgba->w));
+    for (int x = 0; x < rgba->w; ++x)
+      t.column_alpha[static_cast<size_t>(x)] =
+          std::max(t.column_alpha[static_cast<size_t>(x)], row[x * 4 + 3]);
   }
-  SDL_FreeSurface(rgba);
   glGenTextures(1, &t.id);
   glBindTexture(GL_TEXTURE_2D, t.id);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.w, t.h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  upload_rows(t.w, t.h, rgba->pitch, static_cast<const unsigned char*>(rgba->pixels));
   set_sampling(repeat);
+  SDL_FreeSurface(rgba);
   return t;
 }
 
 Texture load_texture(const std::string& path, bool repeat, const std::string& what) {
-  SDL_Surface* s = IMG_Load(path.c_str());
-  if (s == nullptr) {
-    log_line("image " + what + " could not be loaded from " + path + ": " + IMG_GetError());
+  const DecodedImage image = DecodedImage::load(path);
+  if (!image.ok()) {
+    log_line("image " + what + " " + image.error());
     return {};
   }
-  Texture t = upload_surface(s, repeat);
-  SDL_FreeSurface(s);
-  if (!t.ok()) log_line("image " + what + " could not be converted: " + SDL_GetError());
+  Texture t = reserve_texture(image.width(), image.height());
+  fill_texture(t, image, repeat);
   return t;
+}
+
+Texture reserve_texture(int w, int h) {
+  Texture t{0, w, h, {}};
+  glGenTextures(1, &t.id);
+  return t;
+}
+
+void fill_texture(Texture& t, const DecodedImage& image, bool repeat) {
+  glBindTexture(GL_TEXTURE_2D, t.id);
+  if (image.ok()) {
+    t.w = image.width(), t.h = image.height();
+    t.column_alpha = image.column_alpha();
+    upload_rows(t.w, t.h, image.pitch(), image.pixels());
+  } else {
+    const unsigned char clear[4] = {0, 0, 0, 0};
+    t.w = t.h = 1;
+    t.column_alpha.assign(1, 0);
+    upload_rows(1, 1, 4, clear);
+  }
+  set_sampling(repeat);
 }
 
 void free_texture(Texture& t) {
@@ -85,14 +100,33 @@ Texture surface_texture(int w, int h) {
   return t;
 }
 
+// Cleared by the GL (a framebuffer clear) rather than by uploading a buffer of zeros, so filtering
+// at the edge of an atlas glyph reads transparent neighbours.
 Texture blank_texture(int w, int h) {
-  Texture t{0, w, h, {}};
-  // Cleared, so filtering at the edge of an atlas glyph reads transparent neighbours.
-  std::vector<unsigned char> zero(static_cast<size_t>(w) * h * 4, 0);
-  glGenTextures(1, &t.id);
-  glBindTexture(GL_TEXTURE_2D, t.id);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, zero.data());
-  set_sampling(false);
+  Texture t = surface_texture(w, h);
+  GLint framebuffer = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+  GLint viewport[4] = {0, 0, 0, 0};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  GLfloat clear[4] = {0, 0, 0, 0};
+  glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+  GLuint fbo = 0;
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.id, 0);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+    glViewport(0, 0, w, h);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+  } else {
+    const std::vector<unsigned char> zero(static_cast<size_t>(w) * h * 4, 0);
+    glBindTexture(GL_TEXTURE_2D, t.id);
+    upload_rows(w, h, w * 4, zero.data());
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
+  glDeleteFramebuffers(1, &fbo);
+  glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+  glClearColor(clear[0], clear[1], clear[2], clear[3]);
   return t;
 }
 

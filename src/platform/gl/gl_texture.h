@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/assets_decode.h"
+
 namespace gloam::platform {
 
 struct Texture {
@@ -21,15 +23,18 @@ struct Texture {
   bool clear_in(int left, int w) const;
 };
 
-// Multiplies colour by alpha in place, so additive and maximum blending see no colour where a
-// pixel is transparent.
-void premultiply(unsigned char* rgba, std::size_t pixels);
-
 // Uploads any surface (converted to RGBA32 first); `repeat` for pictures that tile.
 Texture upload_surface(SDL_Surface* surface, bool repeat);
 // Loads an image file; on failure logs one line naming `what` and returns an empty texture.
 Texture load_texture(const std::string& path, bool repeat, const std::string& what);
 void free_texture(Texture& t);
+
+// A texture name for an image still being decoded, `w` × `h` as its asset record gives it: it can
+// be queued for drawing now and is filled by fill_texture before the frame is drawn.
+Texture reserve_texture(int w, int h);
+// Uploads decoded pixels into `t` (its size becomes the image's); the pixels can go right after.
+// A failed image leaves a single transparent texel, so that what was queued draws nothing.
+void fill_texture(Texture& t, const DecodedImage& image, bool repeat);
 
 // A texture of `w` × `h` cleared to transparent (glyph atlas pages, whose filtering reads the
 // neighbours of a glyph).

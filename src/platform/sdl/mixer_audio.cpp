@@ -8,7 +8,8 @@
 
 namespace gloam::platform {
 
-MixerAudio::MixerAudio(const Assets& assets, int channels) : assets_(assets) {
+MixerAudio::MixerAudio(const Assets& assets, int channels, std::size_t budget_bytes)
+    : assets_(assets), budget_(budget_bytes) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     log_warning(std::string("no audio, playing silent: ") + SDL_GetError());
     return;
@@ -50,7 +51,30 @@ Mix_Chunk* MixerAudio::chunk(int sound) {
     return nullptr;
   }
   Mix_VolumeChunk(slot.chunk, static_cast<int>(std::lround(std::clamp(a.gain, 0.0, 1.0) * 128)));
+  held_ += slot.chunk->alen;
+  trim(sound);
   return slot.chunk;
+}
+
+bool MixerAudio::sounding(int sound) const {
+  for (int i = 0; i < static_cast<int>(channels_.size()); ++i)
+    if (channels_[i].sound == sound && busy(i)) return true;
+  return false;
+}
+
+void MixerAudio::trim(int keep) {
+  while (held_ > budget_) {
+    int oldest = -1;
+    for (int s = 0; s < static_cast<int>(slots_.size()); ++s) {
+      if (s == keep || slots_[s].chunk == nullptr || sounding(s)) continue;
+      if (oldest < 0 || slots_[s].played < slots_[oldest].played) oldest = s;
+    }
+    if (oldest < 0) return;  // all that is held is playing: it stays until it ends
+    Slot& slot = slots_[oldest];
+    held_ -= std::min<std::size_t>(held_, slot.chunk->alen);
+    Mix_FreeChunk(slot.chunk);
+    slot = {};  // loads again when next played
+  }
 }
 
 bool MixerAudio::busy(int channel) const {
@@ -86,6 +110,7 @@ int MixerAudio::play(int sound, int priority, bool loop) {
     return -1;
   }
   channels_[ch] = {sound, priority};
+  slots_[sound].played = ++plays_;
   return ch;
 }
 
@@ -100,10 +125,7 @@ void MixerAudio::stop_all() {
 }
 
 bool MixerAudio::is_playing(int sound) {
-  if (!open_ || sound < 0) return false;
-  for (int i = 0; i < static_cast<int>(channels_.size()); ++i)
-    if (channels_[i].sound == sound && busy(i)) return true;
-  return false;
+  return open_ && sound >= 0 && sounding(sound);
 }
 
 void MixerAudio::set_master_gain(double gain) {

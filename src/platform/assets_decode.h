@@ -1,0 +1,57 @@
+// Image files decoded on the CPU into what a texture is made of: RGBA rows, top-down, colour
+// multiplied by alpha, with the highest alpha of each column. Needs no window and no GL, and is
+// safe to run on any thread.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace gloam::platform {
+
+class DecodedImage {
+ public:
+  DecodedImage() = default;
+  ~DecodedImage();
+  DecodedImage(DecodedImage&& other) noexcept;
+  DecodedImage& operator=(DecodedImage&& other) noexcept;
+  DecodedImage(const DecodedImage&) = delete;
+  DecodedImage& operator=(const DecodedImage&) = delete;
+
+  bool ok() const { return pixels_ != nullptr; }
+  int width() const { return w_; }
+  int height() const { return h_; }
+  int pitch() const { return pitch_; }  // bytes from one row to the next, a multiple of 4
+  const unsigned char* pixels() const { return pixels_; }
+  // The highest alpha in each column (all 255 for an image without an alpha channel).
+  const std::vector<unsigned char>& column_alpha() const { return column_alpha_; }
+  // Why decoding failed, worded as the log has always said it: "could not be loaded from
+  // <path>: <reason>" or "could not be converted: <reason>".
+  const std::string& error() const { return error_; }
+  // Gives the pixels back at once (after their upload) rather than when the image goes.
+  void release();
+
+  // Decodes the file at `path`. JPEG files go straight into RGBA (no alpha to multiply); every
+  // other format SDL_image reads is converted and multiplied.
+  static DecodedImage load(const std::string& path);
+  static DecodedImage failed(std::string why);
+
+ private:
+  void reset() noexcept;
+
+  int w_ = 0, h_ = 0, pitch_ = 0;
+  unsigned char* pixels_ = nullptr;  // into own_ or surface_
+  std::unique_ptr<unsigned char[]> own_;
+  SDL_Surface* surface_ = nullptr;
+  std::vector<unsigned char> column_alpha_;
+  std::string error_;
+};
+
+// Multiplies colour by alpha in place, so additive and maximum blending see no colour where a
+// pixel is transparent.
+void premultiply(unsigned char* rgba, std::size_t pixels);
+
+}  // namespace gloam::platform
