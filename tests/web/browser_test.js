@@ -256,8 +256,23 @@ async function blockedPackage(url) {
           `ROOM ${s1.ROOM}, ${s1.steps - s0} steps in 1.5 s`);
     const without = await shot(b, 'blocked_ward');
     await talk(b, false);
-    await press(b, false, 960, 1050);  // back to the corridor
-    await enter(b, 'corridor');
+    // Back to the corridor. This case is about the package, not the arrow: a press that finds the
+    // ward not yet taking input (its lines may open late without their pictures) is made again,
+    // and how many it took is shown.
+    let presses = 0;
+    for (;;) {
+      presses++;
+      await press(b, false, 960, 1050);
+      try {
+        await waitStatus(b, (s) => s.ROOM === 'corridor' && s.ROOM_LOADED === 1 && s.FX === '' && s.WAIT === 0,
+                         'the room corridor', 8000);
+        break;
+      } catch (e) {
+        if (presses >= 3) throw e;
+        await talk(b, false);
+      }
+    }
+    if (presses > 1) console.log(`note package blocked: the ward's back arrow took ${presses} presses`);
     await b.page('Fetch.disable', {});
     await press(b, false, 620, 650);
     await enter(b, 'ward');
