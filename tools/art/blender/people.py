@@ -464,7 +464,7 @@ BASE = dict(jaw=0.22, socket=0.011, brow=0.006, cheek=0.005, hollow=0.008, folds
 
 PEOPLE = {
     # the night caretaker: sixty, tired and kind, flat cap, a brown work coat over a pullover
-    "Hollis": dict(BASE, rx=0.081, ry=0.104, rz=0.124, jaw=0.1, wrinkles=0.0022, skin=(0.42, 0.25, 0.19), iris=(0.22, 0.24, 0.22),
+    "Hollis": dict(BASE, rx=0.081, ry=0.104, rz=0.124, jaw=0.1, wrinkles=0.0022, skin=(0.34, 0.2, 0.15), iris=(0.22, 0.24, 0.22),
                    socket=0.017, brow=0.009, cheek=0.007, hollow=0.011, temple=0.007, bags=0.0045, jowl=0.008,
                    folds=0.0025, nose=0.035, hump=0.25, lips=0.0062, chin=0.008, corners=-0.025, tilt=-0.1,
                    open_up=0.47, open_down=0.4, arch=-1.0, eye_in=0.0075, worry=0.6, brow_r=0.0046,
@@ -709,9 +709,14 @@ def person(name, mouth, view):
             return (math.sin(a) * rx * r, -math.cos(a) * ry * r * 0.95 + 0.012, z)
         parts.append(F.grid_mesh("curtain", 24, 40, curtain, False, hair, True, 1))
         for s in (-1, 1):
-            parts.append(tube(f"strand{s}", [(s * rx * 0.45, -ry * 0.7, hz + rz * 0.78), (s * rx * 0.86, -ry * 0.8, hz),
-                                            (s * rx * 0.92, -ry * 0.72, hz - 0.12), (s * rx * 1.0, -ry * 0.8, hz - 0.3)],
-                              [0.004, 0.013, 0.012, 0.003], hair))
+            # a lock fallen forward over each shoulder: a flat ribbon of hair lying close to the face
+            def lock(i, j, s=s):
+                t = i / 15
+                u = (j / 5 - 0.5) * (1 - 0.6 * t)
+                x = s * rx * (0.62 + 0.42 * smooth(0.0, 0.35, t) + 0.05 * t) + u * 0.035
+                y = -ry * (0.74 + 0.06 * smooth(0.0, 0.3, t)) + 0.012 * t + 0.004 * abs(u) * 10
+                return (x, y, hz + rz * 0.72 - t * 0.4)
+            parts.append(F.grid_mesh(f"lock{s}", 16, 6, lock, False, hair, True, 1))
     elif style == "veil":
         white = F.cloth_material("starch", (0.84, 0.85, 0.83), weave=0.8, sheen=0.4, rough=0.6, creases=0.12,
                                  fleck=0.15)
@@ -722,12 +727,12 @@ def person(name, mouth, view):
         def veil(i, j):
             t = i / 23
             u = j / 39
-            a = math.pi * (0.42 - 0.1 * t + (1.16 + 0.2 * t) * u)
+            a = math.pi * (0.56 - 0.12 * t + (0.88 + 0.24 * t) * u)
             # starched, it stands off the head and falls in a few stiff, wide folds; its front edges
             # turn in toward the face
             edge = max(smooth(0.12, 0.0, u), smooth(0.88, 1.0, u))
             r = (1.1 + 0.45 * t) * (1 + 0.06 * t * math.sin(a * 7 + 0.5)) * (1 - 0.08 * edge)
-            z = hz + rz * 0.85 - t * 0.4 + 0.012 * t * math.sin(a * 7 + 0.5)
+            z = hz + rz * (0.85 - 0.25 * edge) - t * 0.4 + 0.012 * t * math.sin(a * 7 + 0.5)
             return (math.sin(a) * rx * r, -math.cos(a) * ry * r * 0.9 + 0.01, z)
         parts.append(F.grid_mesh("veil", 24, 40, veil, False, white, True, 1))
     # neck and body
