@@ -141,8 +141,9 @@ def build_head(p, mouth, centre, skin, mouth_mat, lip_mat):
     l_attr = me.attributes.new("lip", "FLOAT", "POINT")
     s_attr = me.attributes.new("socket", "FLOAT", "POINT")
     b_attr = me.attributes.new("beard", "FLOAT", "POINT")
+    r_attr = me.attributes.new("ruddy", "FLOAT", "POINT")
     mv, lv = [0.0] * len(me.vertices), [0.0] * len(me.vertices)
-    sv, bv = [0.0] * len(me.vertices), [0.0] * len(me.vertices)
+    sv, bv, rv = [0.0] * len(me.vertices), [0.0] * len(me.vertices), [0.0] * len(me.vertices)
     for i in range(rings):
         th = math.pi * (i + 0.5) / rings
         for j in range(segs):
@@ -160,10 +161,13 @@ def build_head(p, mouth, centre, skin, mouth_mat, lip_mat):
             b = smooth(-0.12, -0.3, Z) * smooth(0.95, 0.7, abs(X)) * (1 - 0.9 * F.gauss((X / 3.2) ** 2 + (Z + 0.46) ** 2, 0.05))
             b *= 1 - F.gauss((abs(X) - 0.1) ** 2 + (Z + 0.24) ** 2, 0.08)  # not on the nose's wings
             bv[k] = b
-    m_attr.data.foreach_set("value", mv)
-    l_attr.data.foreach_set("value", lv)
-    s_attr.data.foreach_set("value", sv)
-    b_attr.data.foreach_set("value", bv)
+            rv[k] = max(F.gauss(X ** 2 + (Z + 0.17) ** 2, 0.06),
+                        F.gauss((abs(X) - 0.45) ** 2 + (Z + 0.12) ** 2, 0.09))
+    me.attributes["mouth"].data.foreach_set("value", mv)
+    me.attributes["lip"].data.foreach_set("value", lv)
+    me.attributes["socket"].data.foreach_set("value", sv)
+    me.attributes["beard"].data.foreach_set("value", bv)
+    me.attributes["ruddy"].data.foreach_set("value", rv)
     return head, ob
 
 
@@ -184,6 +188,11 @@ def skin_with_mouth(skin, lip_mat, p):
     s_attr.attribute_name = "socket"
     base = F._mix(nt, F._scaled(nt, s_attr.outputs["Fac"], p["shadow"]), base,
                   (sk[0] * 0.55, sk[1] * 0.42, sk[2] * 0.45))
+    if p.get("ruddy"):
+        r_attr = nt.nodes.new("ShaderNodeAttribute")
+        r_attr.attribute_name = "ruddy"
+        base = F._mix(nt, F._scaled(nt, r_attr.outputs["Fac"], p["ruddy"]), base,
+                      (min(1.0, sk[0] * 1.25), sk[1] * 0.7, sk[2] * 0.7))
     if p.get("stubble"):
         b_attr = nt.nodes.new("ShaderNodeAttribute")
         b_attr.attribute_name = "beard"
@@ -468,7 +477,7 @@ PEOPLE = {
                    socket=0.017, brow=0.009, cheek=0.007, hollow=0.011, temple=0.007, bags=0.0045, jowl=0.008,
                    folds=0.0025, nose=0.035, hump=0.25, lips=0.0062, chin=0.008, corners=-0.025, tilt=-0.1,
                    open_up=0.47, open_down=0.4, arch=-1.0, eye_in=0.0075, worry=0.6, brow_r=0.0046,
-                   shadow=0.55, stubble=0.65, neck=0.058,
+                   shadow=0.55, stubble=0.65, neck=0.058, ruddy=0.45,
                    height=1.74, coat=(0.11, 0.075, 0.045), inner=(0.07, 0.08, 0.075), hair=(0.33, 0.32, 0.3),
                    brows=(0.16, 0.15, 0.14), style="cap", room="boiler"),
     # the player: a young woman in a dark duffel coat, its hood up, brown hair escaping it
@@ -564,7 +573,8 @@ def flat_cap(p, hz, mat):
         return (math.sin(a) * (rx * 1.1 * s + reach * 0.35), -math.cos(a) * (ry * 1.08 * s + reach) + 0.004 * (1 - v),
                 base + 0.002 - 0.012 * v * v - 0.004 * v)
     brim = F.grid_mesh("peak", 8, 25, peak, False, mat, True, 1)
-    return [cap, brim]
+    rim = tube("peak rim", [peak(7, j) for j in range(2, 23)], [0.0028] * 21, mat, segs=8)
+    return [cap, brim, rim]
 
 
 def cape(p, neck_top, nr, wool, lining):
@@ -722,7 +732,16 @@ def person(name, mouth, view):
                                  fleck=0.15)
         # grey hair drawn back tight under the band, a strip of it over the forehead
         parts.append(shell("hair", (0, 0.002, hz + 0.004), (rx * 1.03, ry * 1.03, rz * 1.02), hair, 0.25, 0.6, 1.3))
-        parts.append(shell("band", (0, 0.0, hz + 0.012), (rx * 1.1, ry * 1.08, rz * 1.06), white, 0.2, 0.7, 1.2))
+        band_r = (rx * 1.06, ry * 1.05, rz * 1.04)
+        parts.append(shell("band", (0, 0.0, hz + 0.008), band_r, white, 0.2, 0.7, 1.2))
+        # the band's starched front edge, folded back on itself over the hair
+        rim = []
+        for k in range(25):
+            ph = -1.25 + 2.5 * k / 24
+            th = math.pi * (0.2 + 0.5 * smooth(0.0, 1.2, abs(ph)))
+            rim.append((band_r[0] * math.sin(th) * math.sin(ph), -band_r[1] * math.sin(th) * math.cos(ph),
+                        hz + 0.008 + band_r[2] * math.cos(th)))
+        parts.append(tube("band rim", rim, [0.0045] * 25, white, segs=8))
 
         def veil(i, j):
             t = i / 23
