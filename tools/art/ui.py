@@ -131,60 +131,179 @@ def chipped(a, seed, amount=0.5):
     return C.grain(a, 0.015, seed + 1)
 
 
-def answer_shape():
-    def f(d, s):
-        body = c8(ENAMEL, 0.9)
-        d.rectangle([0, 3 * s, 185 * s, 43 * s], fill=body)
-        d.line([(0, 3 * s), (185 * s, 3 * s)], fill=c8(BRASS), width=2 * s)
-        d.line([(0, 43 * s), (185 * s, 43 * s)], fill=c8(BRASS_DIM), width=2 * s)
-        d.line([(0, 7 * s), (185 * s, 7 * s)], fill=c8(CREAM, 0.18), width=s)
-        # the cap: the plate's rounded end that meets the answer button
-        d.polygon([(185 * s, 3 * s), (200 * s, 3 * s), (212 * s, 23 * s), (200 * s, 43 * s), (185 * s, 43 * s)], fill=body)
-        d.line([(185 * s, 3 * s), (200 * s, 3 * s), (212 * s, 23 * s)], fill=c8(BRASS), width=2 * s)
-        d.line([(212 * s, 23 * s), (200 * s, 43 * s), (185 * s, 43 * s)], fill=c8(BRASS_DIM), width=2 * s)
-    a = _draw(213, 46, f)
-    # the body piece is stretched sideways, so its wear may only vary from top to bottom
-    n = C.value_noise(46, 1, 3, 111, 2)
-    a[..., :3] *= (0.9 + 0.2 * n)[..., None]
-    C.save_sprite("spr_Answer", [a], (0, 0), "answer label plate: body piece x 0–184 (stretched by "
-                  "the label width), cap piece x 185–212")
+def _bevel_ring(h, w, cx, cy, r0, r1, lit, dark, light_dir=(-0.6, -0.8)):
+    """A metal ring between radii r0 < r1, lit from the upper left: returns RGB and coverage."""
+    y, x = np.mgrid[0:h, 0:w].astype(np.float32)
+    dx, dy = x + 0.5 - cx, y + 0.5 - cy
+    d = np.sqrt(dx * dx + dy * dy)
+    cov = np.clip(r1 - d + 0.5, 0, 1) * np.clip(d - r0 + 0.5, 0, 1)
+    # the ring's face turns toward the light on the side it comes from
+    facing = -(dx * light_dir[0] + dy * light_dir[1]) / np.maximum(d, 1e-3)
+    k = np.clip(0.5 - 0.5 * facing, 0, 1)[..., None]
+    rgb = np.asarray(lit, np.float32) * (1 - k) + np.asarray(dark, np.float32) * k
+    return rgb, cov
 
 
-def hex_pts(cx, cy, rx, ry):
-    return [(cx + rx * math.cos(a), cy + ry * math.sin(a)) for a in [k * math.pi / 3 for k in range(6)]]
+def _disc(h, w, cx, cy, r):
+    y, x = np.mgrid[0:h, 0:w].astype(np.float32)
+    d = np.sqrt((x + 0.5 - cx) ** 2 + (y + 0.5 - cy) ** 2)
+    return np.clip(r - d + 0.5, 0, 1), d
 
 
-def answers_hex():
+BEZEL_R, KNOB_R = 40.0, 32.5  # the answer button's brass bezel and its bakelite knob
+
+
+def answer_buttons():
+    """The four answer buttons: black bakelite push-knobs in pressed brass bezels, the kind a
+    lift or a nurses' call board has. Hover catches the knob in the flashlight: the bezel
+    brightens, the knob's dome takes a warm highlight and a mercurochrome stain shows in the rim."""
+    w, h, cx, cy = 96, 84, 48.0, 42.0
     frames = []
     for hover in (0, 1):
-        def f(d, s, hover=hover):
-            pts = [(x * s, y * s) for x, y in hex_pts(48, 42, 46, 40)]
-            d.polygon(pts, fill=c8(ENAMEL_WARM if hover else ENAMEL, 0.94))
-            d.line(pts + pts[:1], fill=c8(BRASS if hover else BRASS_DIM), width=4 * s, joint="curve")
-            inner = [(x * s, y * s) for x, y in hex_pts(48, 42, 36, 31)]
-            d.line(inner + inner[:1], fill=c8(MERCUROCHROME if hover else CREAM, 0.75 if hover else 0.22),
-                   width=2 * s, joint="curve")
-            # the rivet that holds the plate
-            r = 5 if hover else 4
-            d.ellipse([(48 - r) * s, (42 - r) * s, (48 + r) * s, (42 + r) * s], fill=c8(BRASS if hover else BRASS_DIM))
-        frames.append(chipped(_draw(96, 84, f), 120 + hover))
-    C.save_sprite("spr_Answers", frames, (48, 42), "hexagonal enamel answer plate with a brass rim (0 rest, 1 "
-                  "hover: caught in the light, the stain on its rim); the title room's size buttons use it at scale 2")
+        a = np.zeros((h, w, 4), np.float32)
+        # a soft shadow the button casts on whatever is behind it
+        sh, _ = _disc(h, w, cx + 1.5, cy + 2.5, BEZEL_R + 1.0)
+        a[..., 3] = C.blur(sh, 1.2) * 0.55
+        lit = (0.86, 0.70, 0.40) if hover else (0.62, 0.49, 0.27)
+        dark = (0.30, 0.22, 0.11) if hover else (0.20, 0.15, 0.08)
+        rgb, cov = _bevel_ring(h, w, cx, cy, KNOB_R - 0.5, BEZEL_R, lit, dark)
+        C.over(a, rgb, cov)
+        # the bezel's fine lathe rings and its dark outer lip
+        _, d = _disc(h, w, cx, cy, 1)
+        for rr in (34.5, 37.0):
+            C.over(a, (0.12, 0.09, 0.05), np.clip(0.8 - np.abs(d - rr) * 1.6, 0, 1) * 0.45)
+        C.over(a, (0.06, 0.045, 0.03), np.clip(1 - np.abs(d - BEZEL_R + 0.6) * 1.4, 0, 1) * 0.8)
+        if hover:
+            # mercurochrome dried into the rim where a thumb pressed it
+            stain = C.value_noise(h, w, 7, 141, 3)
+            ang = np.arctan2(np.mgrid[0:h, 0:w][0] - cy, np.mgrid[0:h, 0:w][1] - cx)
+            sector = np.clip(np.cos(ang - 2.2) * 1.6 - 0.3, 0, 1)
+            ring = ((d > KNOB_R) & (d < BEZEL_R - 0.5)).astype(np.float32)
+            C.over(a, MERCUROCHROME, ring * sector * np.clip(stain * 1.8 - 0.55, 0, 1) * 0.75)
+        # the knob: a dome of black bakelite, darkest at its rim
+        knob, _ = _disc(h, w, cx, cy, KNOB_R)
+        t = np.clip(d / KNOB_R, 0, 1)
+        base = np.asarray((0.075, 0.06, 0.05) if hover else (0.045, 0.042, 0.04), np.float32)
+        dome = base[None, None, :] * (1.25 - 0.65 * t * t)[..., None]
+        C.over(a, dome, knob)
+        # the dome's highlight: the room's light, or the flashlight's warm pool on hover
+        hi_col = (1.0, 0.80, 0.52) if hover else (0.78, 0.80, 0.78)
+        hi = C.ellipse_mask(h, w, cx - 10, cy - 13, 11, 6.5, soft=5) * (0.55 if hover else 0.28)
+        C.over(a, hi_col, hi * knob)
+        spec = C.ellipse_mask(h, w, cx - 12, cy - 15, 3.2, 2.0, soft=1.2) * (0.9 if hover else 0.5)
+        C.over(a, (1.0, 0.97, 0.9), spec * knob)
+        # a ring of cream enamel let into the knob's face, the one mark a gloved finger finds
+        C.over(a, CREAM, np.clip(1.2 - np.abs(d - 11.0) * 1.3, 0, 1) * (0.75 if hover else 0.4) * knob)
+        frames.append(C.grain(a, 0.012, 120 + hover))
+    C.save_sprite("spr_Answers", frames, (48, 42), "answer button: a black bakelite push-knob in a brass bezel "
+                  "(0 rest, 1 hover: caught in the light, a mercurochrome stain in the rim); the title room's "
+                  "size buttons use it at scale 2")
+
+
+def answer_shape():
+    """The answer's label plate: a strip of near-black enamel between brass rims. The body piece is
+    stretched by the label's width, so it varies only from top to bottom; the cap is cut in an arc
+    that clears the answer button's bezel (its centre lies 62 px past the cap's start and 44 px below
+    the strip's top edge, mirrored for the other buttons)."""
+    w, h = 213, 46
+    top, bottom = 3.0, 43.0
+    yy = np.arange(h, dtype=np.float32)[:, None] + 0.5
+    xx = np.arange(w, dtype=np.float32)[None, :] + 0.5
+    # coverage: the strip's rows, the cap's end and the arc round the bezel
+    rows = np.clip(yy - top, 0, 1) * np.clip(bottom - yy, 0, 1)
+    bx, by = 185 + 62, 44.0
+    dist = np.sqrt((xx - bx) ** 2 + (yy - by) ** 2)
+    clear = np.clip(dist - (BEZEL_R + 3.0), 0, 1)
+    end = np.clip(212.0 - xx, 0, 1)
+    cov = rows * clear * end * np.ones((1, w), np.float32)
+    # enamel, lit from above, a little paler toward its top rim
+    v = (yy - top) / (bottom - top)
+    shade = (1.15 - 0.35 * v) * np.ones((1, w), np.float32)
+    a = np.zeros((h, w, 4), np.float32)
+    a[..., :3] = np.asarray((0.07, 0.085, 0.075), np.float32) * shade[..., None]
+    a[..., 3] = cov * 0.94
+    # the brass rims: bright on top where the light falls, dimmer below
+    rim_top = np.clip(1.6 - np.abs(yy - (top + 1.5)) / 1.2, 0, 1) * np.ones((1, w), np.float32)
+    rim_bot = np.clip(1.6 - np.abs(yy - (bottom - 1.5)) / 1.2, 0, 1) * np.ones((1, w), np.float32)
+    C.over(a, BRASS, rim_top * cov)
+    C.over(a, BRASS_DIM, rim_bot * cov)
+    # a cream pinstripe inside the rims, as on a painted enamel sign
+    for y0 in (top + 4.5, bottom - 4.5):
+        stripe = np.clip(0.9 - np.abs(yy - y0) * 1.2, 0, 1) * np.ones((1, w), np.float32)
+        C.over(a, CREAM, stripe * cov * 0.32)
+    # brass along the cap's arc and its end, where the strip is cut
+    arc = np.clip(1 - np.abs(dist - (BEZEL_R + 4.2)) / 1.4, 0, 1) * (xx > 185) * rows
+    C.over(a, BRASS_DIM, arc * cov)
+    end_rim = np.clip(1 - np.abs(xx - 210.8) / 1.3, 0, 1) * rows * clear
+    C.over(a, BRASS_DIM, end_rim * cov)
+    # a rivet in the cap, and chips of the enamel round it (only the cap: the body is stretched)
+    rv = C.ellipse_mask(h, w, 205, 12, 2.6, 2.6, soft=0.8)
+    C.over(a, BRASS, rv * cov)
+    chips = C.value_noise(h, w, 3, 113, 2) * (xx > 188) * (xx < 209)
+    C.over(a, (0.16, 0.15, 0.14), np.clip(chips * 3 - 2.3, 0, 1) * cov * 0.8)
+    a[:, :185, :3] = a[:, :185, :3].mean(axis=1, keepdims=True)
+    a[:, :185, 3] = a[:, :185, 3].mean(axis=1, keepdims=True)
+    C.save_sprite("spr_Answer", [a], (0, 0), "answer label plate, enamel between brass rims: body piece x 0–184 "
+                  "(stretched by the label width), cap piece x 185–212 cut in an arc round the button's bezel")
 
 
 def button():
+    """The enamel push plate of the menus: a near-black enamel plate in a brass frame, a cream
+    pinstripe round its field and a brass screw at each end. The label's field lies between the
+    screws, 22 px in from each end. Hover catches it in the flashlight: warmer enamel, brighter brass
+    and the pinstripe stained mercurochrome."""
+    w, h = 280, 64
     frames = []
     for hover in (0, 1):
         def f(d, s, hover=hover):
-            d.rounded_rectangle([2 * s, 4 * s, 278 * s, 60 * s], 7 * s, fill=c8(ENAMEL_WARM if hover else ENAMEL, 0.92),
+            d.rounded_rectangle([2 * s, 4 * s, 277 * s, 59 * s], 9 * s, fill=c8((0.0, 0.0, 0.0), 0.5))
+            d.rounded_rectangle([2 * s, 3 * s, 277 * s, 58 * s], 9 * s, fill=c8(ENAMEL_WARM if hover else ENAMEL, 0.94),
                                 outline=c8(BRASS if hover else BRASS_DIM), width=3 * s)
-            d.rounded_rectangle([8 * s, 10 * s, 272 * s, 54 * s], 4 * s, outline=c8(MERCUROCHROME if hover else CREAM,
-                                0.7 if hover else 0.16), width=s)
-            for x in (16, 264):
-                d.ellipse([(x - 3) * s, 29 * s, (x + 3) * s, 35 * s], fill=c8(BRASS if hover else BRASS_DIM))
-        frames.append(chipped(_draw(280, 64, f), 130 + hover))
-    C.save_sprite("spr_button", frames, (140, 32), "enamel plate button with a brass rim (0 rest, 1 hover), centred "
-                  "on its position")
+            d.line([(10 * s, 5 * s), (270 * s, 5 * s)], fill=c8((1.0, 0.9, 0.7), 0.35 if hover else 0.18), width=s)
+            d.rounded_rectangle([8 * s, 9 * s, 271 * s, 52 * s], 5 * s,
+                                outline=c8(MERCUROCHROME if hover else CREAM, 0.6 if hover else 0.2), width=s)
+            for x in (13, 266):
+                d.ellipse([(x - 4) * s, 27 * s, (x + 4) * s, 35 * s], fill=c8(BRASS if hover else BRASS_DIM),
+                          outline=c8((0.1, 0.07, 0.03)), width=s)
+                d.line([(x - 3) * s, 30 * s, (x + 3) * s, 32 * s], fill=c8((0.12, 0.08, 0.03)), width=s)
+        a = _draw(w, h, f)
+        # chipped at the corners and edges that hands knock
+        yy, xx = np.mgrid[0:h, 0:w].astype(np.float32)
+        edge = np.minimum(np.minimum(xx - 4, 275 - xx), np.minimum(yy - 5, 56 - yy))
+        chips = C.value_noise(h, w, 3, 131 + hover, 2)
+        m = np.clip(chips * 3.2 - 2.4, 0, 1) * (edge > 1) * (edge < 7) * (a[..., 3] > 0.5)
+        a[..., :3] = a[..., :3] * (1 - m[..., None]) + np.asarray((0.17, 0.16, 0.15), np.float32) * m[..., None]
+        frames.append(chipped(a, 130 + hover))
+    C.save_sprite("spr_button", frames, (140, 32), "enamel plate button with a brass rim and a screw at each end "
+                  "(0 rest, 1 hover), centred on its position; the label's field lies 22 px in from each end")
+
+
+def index_cards():
+    """The mood and info boxes are typed index cards seen in the dark: the game draws each box's
+    dimmed panel and its two rules, and lays this card stock between them, faint, so the black
+    still carries the text. Frame 0 is the mood card (its top 160 rows are used: a header rule
+    under the name, lines under the mood word and the state), frame 1 the info card, ruled every
+    35 px under the lines of its text (the dialog's line spacing, from 8 px down)."""
+    w, h = 320, 300
+    frames = []
+    for k, rules in enumerate(([50, 88, 148], [8 + 35 * i + 31 for i in range(8)])):
+        a = np.zeros((h, w, 4), np.float32)
+        fibre = C.value_noise(h, w, 5, 151 + k, 3)
+        stock = np.asarray((0.42, 0.40, 0.34), np.float32)
+        a[..., :3] = stock * (0.8 + 0.35 * fibre)[..., None]
+        # foxed and handled: darker toward its corners and edges
+        yy, xx = np.mgrid[0:h, 0:w].astype(np.float32)
+        edge = np.minimum(np.minimum(xx, w - 1 - xx), np.minimum(yy, h - 1 - yy))
+        a[..., 3] = 0.16 * (0.75 + 0.25 * np.clip(edge / 18, 0, 1))
+        for i, y in enumerate(rules):
+            header = k == 0 and i == 0
+            line = np.clip(1 - np.abs(yy - y) / (1.0 if header else 0.7), 0, 1) * (xx > 6) * (xx < w - 6)
+            colour = MERCUROCHROME if header else (0.35, 0.45, 0.62)
+            C.over(a, colour, line * (0.32 if header else 0.22))
+        frames.append(C.grain(a, 0.02, 153 + k))
+    C.save_sprite("spr_ui_card", frames, (0, 0), "index card stock for the dialog's mood box (frame 0, top 160 "
+                  "rows) and info box (frame 1, 320 × 300), laid faintly over their dimmed panels; ruled under "
+                  "the lines of their text", alpha_tolerance=8)
 
 
 def felt(h, w, seed, base):
@@ -470,7 +589,7 @@ def item_props():
 
 
 def main():
-    for fn in (cursor_frames, mira, bullet, radar, answer_shape, answers_hex, button, dialog_box, ui_menu, plain_fills,
+    for fn in (cursor_frames, mira, bullet, radar, answer_shape, answer_buttons, button, index_cards, dialog_box, ui_menu, plain_fills,
                flashlight_picture, vignette_map, film_noise, digit_keys, symbol_keys, keypad_housing, signal_panel,
                signal_glow, door_light, blanks, player_marker, icon_set, item_props):
         fn()
