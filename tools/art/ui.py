@@ -368,32 +368,56 @@ def dialog_box():
 
 
 def ui_menu():
-    """The open case: green baize inside an oxblood leather rim with stitching and brass corners."""
+    """The open instrument case: green baize, its pile lit from above and worn pale where the
+    instruments lie, inside an oxblood leather rim with a stitched edge, a bevelled lip down to the
+    baize and brass corner caps with their rivets; a small brass plate on the lower rim. (The game
+    rules its compartments on it in violet ink.)"""
     h, w = 720, 1280
-    base = felt(h, w, 81, (0.05, 0.085, 0.07))
     yy = np.arange(h, dtype=np.float32)[:, None]
     xx = np.arange(w, dtype=np.float32)[None, :]
     rim = np.minimum(np.minimum(xx, w - 1 - xx), np.minimum(yy, h - 1 - yy))
-    leather = (rim < 34)
-    hide = C.value_noise(h, w, 8, 83, 4)
-    lcol = np.dstack([0.2 * (0.75 + 0.4 * hide), 0.05 * (0.75 + 0.4 * hide), 0.04 * (0.75 + 0.4 * hide)])
-    base = np.where(leather[..., None], lcol, base)
-    # the baize sinks under the rim's edge
-    base *= (0.55 + 0.45 * np.clip((rim - 34) / 24, 0, 1) * (rim >= 34) + 1.0 * (rim < 34) * 0.45)[..., None]
+    # baize: a fine pile, lit from above, rubbed pale in patches
+    base = felt(h, w, 81, (0.07, 0.115, 0.09))
+    worn = C.value_noise(h, w, 90, 84, 3)
+    base *= (0.85 + 0.25 * np.clip(worn * 1.6 - 0.5, 0, 1) + 0.12 * (1 - yy / h))[..., None]
+    # leather: pebbled grain and creases
+    grain_ = C.value_noise(h, w, 2, 85, 2)
+    hide = C.value_noise(h, w, 10, 83, 4)
+    crease = np.clip(1 - np.abs(C.value_noise(h, w, 60, 86, 3) - 0.5) * 18, 0, 1)
+    k = 0.7 + 0.35 * hide + 0.18 * grain_ - 0.25 * crease
+    leather = np.dstack([0.19 * k, 0.045 * k, 0.038 * k])
+    lip = 34
+    inside = rim >= lip
+    base = np.where(inside[..., None], base, leather)
+    # the lip: the leather's edge catches the light on the top and left, the baize sinks under it
+    bevel = np.clip(1 - np.abs(rim - lip + 2) / 3, 0, 1)
+    lit_side = ((yy < h / 2) & (rim == np.minimum(yy, h - 1 - yy))) | ((xx < w / 2) & (rim == np.minimum(xx, w - 1 - xx)))
+    base += (bevel * np.where(lit_side, 0.10, -0.03))[..., None] * np.asarray((1.0, 0.6, 0.5), np.float32)
+    base *= np.where(inside, 0.5 + 0.5 * np.clip((rim - lip) / 26, 0, 1), 1.0)[..., None]
 
     def deco(d, s):
-        stitches(d, s, [(16, 16), (w - 16, 16), (w - 16, h - 16), (16, h - 16), (16, 16)], c8(CREAM, 0.35), 10, 7)
-        for x, y in ((0, 0), (w - 60, 0), (0, h - 60), (w - 60, h - 60)):
-            d.polygon([(x * s, y * s), ((x + 60) * s, y * s), ((x + 60) * s, (y + 60) * s)] if (x, y) in
-                      ((w - 60, 0), (0, h - 60)) else [(x * s, y * s), ((x + 60) * s, y * s), (x * s, (y + 60) * s)],
-                      fill=c8(BRASS_DIM))
-    deco_a = _draw(w, h, deco, ss=1)
-    out = np.dstack([base, np.ones((h, w), np.float32)])
+        stitches(d, s, [(16, 16), (w - 16, 16), (w - 16, h - 16), (16, h - 16), (16, 16)], c8(CREAM, 0.4), 10, 7)
+        for cx, cy in ((0, 0), (w, 0), (0, h), (w, h)):
+            sx, sy = (1 if cx == 0 else -1), (1 if cy == 0 else -1)
+            pts = [(cx, cy), (cx + sx * 64, cy), (cx, cy + sy * 64)]
+            d.polygon([(x * s, y * s) for x, y in pts], fill=c8((0.5, 0.39, 0.21)))
+            d.line([((cx + sx * 64) * s, cy * s), (cx * s, (cy + sy * 64) * s)], fill=c8(BRASS), width=2 * s)
+            for t in (0.25, 0.55):
+                rx, ry = cx + sx * 64 * t * 0.7, cy + sy * 64 * t * 0.7
+                d.ellipse([(rx - 3) * s, (ry - 3) * s, (rx + 3) * s, (ry + 3) * s], fill=c8(BRASS),
+                          outline=c8((0.15, 0.1, 0.04)), width=s)
+        # the maker's plate on the lower rim
+        d.rounded_rectangle([(w / 2 - 110) * s, (h - 29) * s, (w / 2 + 110) * s, (h - 7) * s], 3 * s,
+                            fill=c8(BRASS_DIM), outline=c8((0.15, 0.1, 0.04)), width=s)
+        d.text((w / 2 * s, (h - 18) * s), "ST. YSOLDE'S  -  SISTER", font=C.font_file(C.ROUTED_WIDE, 12 * s),
+               fill=c8((0.12, 0.08, 0.03)), anchor="mm")
+    deco_a = _draw(w, h, deco, ss=2)
+    out = np.dstack([np.clip(base, 0, 1), np.ones((h, w), np.float32)])
     C.over(out, deco_a[..., :3], deco_a[..., 3])
-    out = out[..., :3] * C.vignette_mask(h, w, 0.6)[..., None]
+    out = out[..., :3] * C.vignette_mask(h, w, 0.5)[..., None]
     out = C.grain(out, 0.02, 82)
     C.save_picture("bg_ui_menu", out, jpeg=True, note="inventory backdrop, 1280 × 720 drawn at scale 1.5: the open "
-                   "case, green baize in an oxblood leather rim")
+                   "instrument case, green baize in an oxblood leather rim with brass corners")
 
 
 def plain_fills():
@@ -453,30 +477,53 @@ def film_noise():
 
 # ---------------------------------------------------------------- puzzles
 
+PANEL_GREEN = (0.16, 0.23, 0.20)   # institutional green enamel, in the dark
+PANEL_EDGE = (0.05, 0.07, 0.06)
+NICKEL = (0.62, 0.64, 0.62)
+
+
+def _screw(d, s, x, y, r=5, colour=NICKEL):
+    d.ellipse([(x - r) * s, (y - r) * s, (x + r) * s, (y + r) * s], fill=c8(colour), outline=c8((0.08, 0.08, 0.08)),
+              width=s)
+    d.line([((x - r + 1.5) * s, (y + 1) * s), ((x + r - 1.5) * s, (y - 1) * s)], fill=c8((0.15, 0.15, 0.15)), width=s)
+
+
 def digit_keys():
+    """The keypad's keys: black bakelite caps with the digit engraved and filled cream, seated in
+    the plate; pressed, the cap sinks and the lamp behind it shows red through its rim."""
+    fnt = C.font("DejaVuSans-Bold.ttf", 30 * 3)  # a plain figure: a routed 1 reads as an I
     for digit in range(1, 10):
         frames = []
         for pressed in (0, 1):
             def f(d, s, pressed=pressed, digit=digit):
                 off = 3 if pressed else 0
-                d.rounded_rectangle([2 * s, (4 + off) * s, 46 * s, 64 * s], 7 * s, fill=c8((0.05, 0.05, 0.05)))
-                d.rounded_rectangle([2 * s, (1 + off) * s, 46 * s, (60 + off) * s], 7 * s,
-                                    fill=c8((0.42, 0.1, 0.08) if pressed else (0.3, 0.31, 0.3)),
-                                    outline=c8((0.1, 0.1, 0.1)), width=2 * s)
-                d.text((24 * s, (31 + off) * s), str(digit), font=C.font("DejaVuSans-Bold.ttf", 30 * s),
-                       fill=c8((0.9, 0.88, 0.8)), anchor="mm")
+                # the socket in the plate
+                d.rounded_rectangle([2 * s, 4 * s, 46 * s, 64 * s], 8 * s, fill=c8((0.02, 0.02, 0.02)))
+                if pressed:
+                    d.rounded_rectangle([2 * s, 4 * s, 46 * s, 64 * s], 8 * s, outline=c8((0.85, 0.12, 0.06), 0.9),
+                                        width=2 * s)
+                d.rounded_rectangle([4 * s, (1 + off) * s, 44 * s, (59 + off) * s], 7 * s,
+                                    fill=c8((0.07, 0.065, 0.06)), outline=c8((0.0, 0.0, 0.0)), width=2 * s)
+                # the cap's dished face catches the light along its top
+                d.rounded_rectangle([8 * s, (5 + off) * s, 40 * s, (54 + off) * s], 5 * s, fill=c8((0.11, 0.10, 0.09)))
+                d.line([(10 * s, (6 + off) * s), (38 * s, (6 + off) * s)], fill=c8((0.8, 0.8, 0.75), 0.35), width=s)
+                d.text((24 * s, (31 + off) * s), str(digit), font=fnt, fill=c8(CREAM), anchor="mm")
             frames.append(_draw(48, 66, f))
         C.save_sprite(f"spr_{digit}", frames, (24, 33), f"keypad key {digit} (0 rest, 1 pressed)")
     frames = []
     for pressed in (0, 1):
         def f(d, s, pressed=pressed):
-            d.ellipse([4 * s, 8 * s, 106 * s, 108 * s], fill=c8((0.03, 0.03, 0.03)))
-            d.ellipse([8 * s, 6 * s, 102 * s, 100 * s], fill=c8((0.25, 0.25, 0.24)), outline=c8((0.06, 0.06, 0.06)), width=3 * s)
+            d.ellipse([4 * s, 8 * s, 106 * s, 108 * s], fill=c8((0.02, 0.02, 0.02)))
+            # a nickel bezel round a red bakelite push
+            d.ellipse([8 * s, 6 * s, 102 * s, 100 * s], fill=c8((0.42, 0.43, 0.42)), outline=c8((0.06, 0.06, 0.06)),
+                      width=3 * s)
+            d.ellipse([14 * s, 12 * s, 96 * s, 94 * s], fill=c8((0.2, 0.2, 0.2)))
             r0 = 30 if pressed else 34
             d.ellipse([(55 - r0) * s, (53 - r0) * s, (55 + r0) * s, (53 + r0) * s],
-                      fill=c8((0.5, 0.08, 0.05) if pressed else (0.75, 0.12, 0.08)), outline=c8((0.2, 0.02, 0.02)), width=2 * s)
+                      fill=c8((0.42, 0.06, 0.04) if pressed else (0.62, 0.09, 0.06)), outline=c8((0.18, 0.02, 0.02)),
+                      width=2 * s)
             if not pressed:
-                d.ellipse([40 * s, 32 * s, 58 * s, 44 * s], fill=c8((1, 0.6, 0.5), 0.5))
+                d.ellipse([38 * s, 30 * s, 58 * s, 42 * s], fill=c8((1, 0.7, 0.6), 0.45))
         frames.append(_draw(110, 110, f))
     C.save_sprite("spr_0", frames, (55, 55), "blank round push button (0 rest, 1 pressed): the signal panel's − and + keys")
 
@@ -493,43 +540,76 @@ def symbol_keys():
                   ", ".join(f"{k + 1} {n}" for k, n in enumerate(glyphs.NAMES)))
 
 
+def _enamel_panel(w, h, seed, fn):
+    """A plate of green enamel on steel, screwed to the wall, chipped at its edges; fn(d, s) adds
+    the fittings and the lettering."""
+    def f(d, s):
+        d.rounded_rectangle([4 * s, 6 * s, (w - 2) * s, (h - 2) * s], 12 * s, fill=c8((0.0, 0.0, 0.0), 0.55))
+        d.rounded_rectangle([4 * s, 4 * s, (w - 4) * s, (h - 4) * s], 12 * s, fill=c8(PANEL_GREEN),
+                            outline=c8(PANEL_EDGE), width=4 * s)
+        d.rounded_rectangle([12 * s, 12 * s, (w - 12) * s, (h - 12) * s], 8 * s, outline=c8(CREAM, 0.3), width=2 * s)
+        for x, y in ((20, 20), (w - 20, 20), (20, h - 20), (w - 20, h - 20)):
+            _screw(d, s, x, y)
+        fn(d, s)
+    a = _draw(w, h, f)
+    yy, xx = np.mgrid[0:h, 0:w].astype(np.float32)
+    edge = np.minimum(np.minimum(xx - 4, w - 5 - xx), np.minimum(yy - 4, h - 5 - yy))
+    n = C.value_noise(h, w, 4, seed, 2)
+    chips = np.clip(n * 3.0 - 2.1, 0, 1) * (edge > 2) * (edge < 12) * (a[..., 3] > 0.5)
+    a[..., :3] = a[..., :3] * (1 - chips[..., None]) + np.asarray((0.1, 0.1, 0.1), np.float32) * chips[..., None]
+    grime = C.value_noise(h, w, 30, seed + 1, 3)
+    a[..., :3] *= (0.8 + 0.3 * grime)[..., None]
+    return C.grain(a, 0.02, seed + 2)
+
+
 def keypad_housing():
     w, h = 450, 275
     ox, oy = 50, 60
 
-    def f(d, s):
-        d.rounded_rectangle([4 * s, 4 * s, (w - 4) * s, (h - 4) * s], 14 * s, fill=c8((0.12, 0.13, 0.13)),
-                            outline=c8((0.03, 0.03, 0.03)), width=4 * s)
-        d.rounded_rectangle([14 * s, 14 * s, 172 * s, (h - 14) * s], 8 * s, fill=c8((0.07, 0.075, 0.075)))
-        d.rounded_rectangle([(ox + 205) * s, (oy + 18) * s, (ox + 385) * s, (oy + 74) * s], 6 * s,
-                            fill=c8((0.55, 0.62, 0.45)), outline=c8((0.03, 0.03, 0.03)), width=3 * s)
-        d.text(((ox + 295) * s, (oy + 120) * s), "ENTER CODE", font=C.font("DejaVuSans-Bold.ttf", 18 * s),
-               fill=c8((0.6, 0.58, 0.5)), anchor="mm")
-        for x, y in ((16, 16), (w - 16, 16), (16, h - 16), (w - 16, h - 16)):
-            d.ellipse([(x - 5) * s, (y - 5) * s, (x + 5) * s, (y + 5) * s], fill=c8((0.35, 0.35, 0.33)))
-    a = C.grain(_draw(w, h, f), 0.02, 93)
-    C.save_sprite("spr_keypad", [a], (ox, oy), "digit keypad housing: its origin is key 1's centre, so place it at "
-                  "the keypad's position; the pale display window sits under the entered digits (x + 205…385, y + 18…74)")
+    def fit(d, s):
+        # the well the keys sit in, and the window of cream paper where the digits are typed
+        d.rounded_rectangle([18 * s, 18 * s, 168 * s, (h - 18) * s], 8 * s, fill=c8((0.04, 0.05, 0.045)))
+        d.rounded_rectangle([(ox + 199) * s, (oy + 12) * s, (ox + 391) * s, (oy + 80) * s], 8 * s,
+                            fill=c8((0.36, 0.28, 0.15)))
+        d.rounded_rectangle([(ox + 205) * s, (oy + 18) * s, (ox + 385) * s, (oy + 74) * s], 5 * s,
+                            fill=c8((0.80, 0.76, 0.64)), outline=c8((0.1, 0.08, 0.05)), width=2 * s)
+        d.text(((ox + 295) * s, (oy + 118) * s), "ENTER CODE", font=C.font_file(C.ROUTED_WIDE, 20 * s),
+               fill=c8(CREAM), anchor="mm")
+        d.text(((ox + 295) * s, (oy + 150) * s), "CELLAR  -  STAFF ONLY", font=C.font_file(C.ROUTED, 15 * s),
+               fill=c8(CREAM, 0.6), anchor="mm")
+    a = _enamel_panel(w, h, 93, fit)
+    C.save_sprite("spr_keypad", [a], (ox, oy), "digit keypad housing, green enamel with routed cream lettering: "
+                  "its origin is key 1's centre, so place it at the keypad's position; the cream paper window "
+                  "sits under the entered digits (x + 205…385, y + 18…74)")
 
 
 def signal_panel():
     w, h = 620, 330
     ox, oy = 310, 120
 
-    def f(d, s):
-        d.rounded_rectangle([4 * s, 4 * s, (w - 4) * s, (h - 4) * s], 10 * s, fill=c8((0.16, 0.17, 0.15)),
-                            outline=c8((0.03, 0.03, 0.03)), width=4 * s)
-        d.rounded_rectangle([(ox - 160) * s, (oy - 40) * s, (ox + 160) * s, (oy + 40) * s], 6 * s, fill=c8((0.02, 0.03, 0.02)),
-                            outline=c8((0.3, 0.3, 0.28)), width=2 * s)
-        fnt = C.font("DejaVuSans-Bold.ttf", 44 * s)
-        for bx, by, lab in ((ox - 210, oy + 117, "−"), (ox + 220, oy + 118, "+")):
-            d.ellipse([(bx - 66) * s, (by - 66) * s, (bx + 66) * s, (by + 66) * s], fill=c8((0.08, 0.08, 0.08)))
-            d.text(((bx + (95 if lab == "−" else -95)) * s, by * s), lab, font=fnt, fill=c8((0.85, 0.8, 0.6)), anchor="mm")
-        d.text((ox * s, 30 * s), "SIGNAL RESPONSE", font=C.font("DejaVuSans-Bold.ttf", 20 * s), fill=c8((0.7, 0.66, 0.5)),
+    def fit(d, s):
+        # the display: a dark glass in a brass frame, where the entry shows in the result's colour
+        d.rounded_rectangle([(ox - 166) * s, (oy - 46) * s, (ox + 166) * s, (oy + 46) * s], 8 * s,
+                            fill=c8((0.36, 0.28, 0.15)))
+        d.rounded_rectangle([(ox - 160) * s, (oy - 40) * s, (ox + 160) * s, (oy + 40) * s], 6 * s,
+                            fill=c8((0.015, 0.02, 0.018)), outline=c8((0.0, 0.0, 0.0)), width=2 * s)
+        d.line([((ox - 150) * s, (oy - 34) * s), ((ox + 60) * s, (oy - 34) * s)], fill=c8((0.8, 0.85, 0.8), 0.12),
+               width=2 * s)
+        for bx, by, minus in ((ox - 210, oy + 117, True), (ox + 220, oy + 118, False)):
+            d.ellipse([(bx - 66) * s, (by - 66) * s, (bx + 66) * s, (by + 66) * s], fill=c8((0.05, 0.06, 0.055)))
+            # the key's sign, routed into the enamel beside it
+            lx = bx + (95 if minus else -95)
+            d.line([((lx - 13) * s, by * s), ((lx + 13) * s, by * s)], fill=c8(CREAM), width=5 * s)
+            if not minus:
+                d.line([(lx * s, (by - 13) * s), (lx * s, (by + 13) * s)], fill=c8(CREAM), width=5 * s)
+        d.text((ox * s, 36 * s), "SIGNAL  RESPONSE", font=C.font_file(C.ROUTED_WIDE, 22 * s), fill=c8(CREAM),
                anchor="mm")
-    a = C.grain(_draw(w, h, f), 0.02, 94)
-    C.save_sprite("spr_signalpanel", [a], (ox, oy), "signal panel face: origin at the display's centre (where the "
-                  "panel's entry shows); the − key sits at (−210, +117), the + key at (+220, +118)")
+        d.text((ox * s, (oy + 70) * s), "LONG  +     SHORT  -", font=C.font_file(C.ROUTED, 16 * s),
+               fill=c8(CREAM, 0.6), anchor="mm")
+    a = _enamel_panel(w, h, 94, fit)
+    C.save_sprite("spr_signalpanel", [a], (ox, oy), "signal panel face, green enamel with routed cream lettering: "
+                  "origin at the display's centre (where the panel's entry shows); the − key sits at (−210, +117), "
+                  "the + key at (+220, +118)")
 
 
 def signal_glow():
