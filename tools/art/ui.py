@@ -568,7 +568,7 @@ def keypad_housing():
 
     def fit(d, s):
         # the well the keys sit in, and the window of cream paper where the digits are typed
-        d.rounded_rectangle([18 * s, 18 * s, 168 * s, (h - 18) * s], 8 * s, fill=c8((0.04, 0.05, 0.045)))
+        d.rounded_rectangle([16 * s, 18 * s, 192 * s, (h - 18) * s], 8 * s, fill=c8((0.04, 0.05, 0.045)))
         d.rounded_rectangle([(ox + 199) * s, (oy + 12) * s, (ox + 391) * s, (oy + 80) * s], 8 * s,
                             fill=c8((0.36, 0.28, 0.15)))
         d.rounded_rectangle([(ox + 205) * s, (oy + 18) * s, (ox + 385) * s, (oy + 74) * s], 5 * s,

@@ -6,7 +6,8 @@
 # and the same HUD under the high-contrast pass. Writes build/ui_screens/<name>.png (1920 × 1080)
 # and a labelled sheet build/ui_screens/ui.jpg. Needs `make build` first.
 # Usage: tools/art/ui_screens.sh [OUT_DIR]; ONLY="title inventory" takes only those shots;
-# ASSETS=DIR draws them with the assets in DIR instead of the built-in folder.
+# ASSETS=DIR draws them with the assets in DIR instead of the built-in folder; DOCS=1 also writes the
+# README's interface pictures (docs/screen_title.jpg, _settings, _inventory, _washroom_card, _ward).
 set -eu
 cd "$(dirname "$0")/../.."
 OUT=$(realpath -m "${1:-build/ui_screens}")
@@ -99,22 +100,25 @@ step 5" saved
 shot revolver "$(enter office)
 run item=add,11
 run timer=75,fase@0+0
+until controller.preview==-1 900
 step 5
 wheel up
 step 2
 mouse 900 500
 click right
 step 60"
-shot menu "$(enter corridor)
-mouse 620 650
+shot menu "$(enter ward)
+mouse 955 735
+step 2
 press left
 step 3
-mouse 700 640
+mouse 990 720
 step 3"
 shot contrast "$(enter office)
 run item=add,12
 run item=add,11
 run timer=75,fase@0+0
+until controller.preview==-1 900
 run shader=hiContrast,1
 step 5
 wheel up
@@ -122,6 +126,21 @@ step 2
 mouse 900 500
 click right
 step 60"
+shot ward "$(enter ward)
+mouse 960 560
+step 30"
+shot washroom_card "run item=global.add,1001
+run room=washroom
+until controller.ROOM_LOADED==1 900
+step 40
+mouse 960 560
+step 5"
+# The README's pictures of the interface, at half size.
+if [ -z "${ONLY:-}" ] && [ -n "${DOCS:-}" ]; then
+  for pair in title:title settings_0:settings inventory:inventory washroom_card:washroom_card ward:ward; do
+    convert "$OUT/${pair%%:*}.png" -resize 960x540 -quality 85 "docs/screen_${pair##*:}.jpg"
+  done
+fi
 montage -label '%t' -pointsize 18 -font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$OUT"/*.png \
   -geometry 640x360+4+4 -tile 4x "$OUT/ui.jpg"
 echo "screenshots in $OUT/"
