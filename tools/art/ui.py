@@ -336,7 +336,7 @@ def dialog_box():
     yy = np.arange(h, dtype=np.float32)[:, None]
     xx = np.arange(w, dtype=np.float32)[None, :]
     body = (yy >= 40).astype(np.float32)
-    tab = ((yy >= 10) & (xx >= 318) & (xx <= 720)).astype(np.float32)
+    tab = ((yy >= 10) & (xx >= 304) & (xx <= 720)).astype(np.float32)
     # nearly opaque where the text is: a lit lamp behind must not bleed through it
     alpha = np.maximum(body, tab) * 0.95
     # a soft shadow over the room just above the strip
@@ -348,9 +348,9 @@ def dialog_box():
 
     def deco(d, s):
         brass, dim = c8(BRASS), c8(BRASS_DIM)
-        d.line([(30 * s, 40 * s), (318 * s, 40 * s)], fill=brass, width=2 * s)
+        d.line([(30 * s, 40 * s), (304 * s, 40 * s)], fill=brass, width=2 * s)
         d.line([(720 * s, 40 * s), (1430 * s, 40 * s)], fill=brass, width=2 * s)
-        d.line([(318 * s, 40 * s), (318 * s, 10 * s), (720 * s, 10 * s), (720 * s, 40 * s)], fill=brass, width=2 * s)
+        d.line([(304 * s, 40 * s), (304 * s, 10 * s), (720 * s, 10 * s), (720 * s, 40 * s)], fill=brass, width=2 * s)
         d.line([(322 * s, 14 * s), (716 * s, 14 * s)], fill=dim, width=s)
         stitches(d, s, [(40, 50), (1420, 50)], c8(CREAM, 0.28))
         stitches(d, s, [(40, 306), (1420, 306)], c8(CREAM, 0.28))
@@ -364,7 +364,7 @@ def dialog_box():
     C.over(out, deco_a[..., :3], deco_a[..., 3])
     C.save_picture("bg_ui_dialog", C.grain(out, 0.012, 72), note="dialog box, 1460 × 320, drawn unscaled at "
                    "(w/2 − 730, h − 320): dark stitched felt below a brass rule at y 40 (the room shows above it); "
-                   "the close-up's frame is x 28–330, the name sits on the raised tab (x 318–720), the text from x 370")
+                   "the close-up's frame is x 28–330, the name sits on the raised tab (x 304–720), the text from x 370")
 
 
 def ui_menu():

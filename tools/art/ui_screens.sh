@@ -62,6 +62,18 @@ run dialog=show,200
 step 240
 mouse 1040 640
 step 5"
+shot talk_largest "$(enter boiler)
+run setting=interface_scale,2
+run dialog=show,200
+step 240
+mouse 960 520
+step 5"
+shot talk_contrast "$(enter boiler)
+run shader=hiContrast,1
+run dialog=show,200
+step 240
+mouse 1040 640
+step 5"
 shot inventory "$(enter ward)
 run item=add,35
 run item=add,36
@@ -102,6 +114,7 @@ run item=add,11
 run timer=75,fase@0+0
 until controller.preview==-1 900
 step 5
+until controller.preview==-1 900
 wheel up
 step 2
 mouse 900 500
@@ -121,6 +134,7 @@ run timer=75,fase@0+0
 until controller.preview==-1 900
 run shader=hiContrast,1
 step 5
+until controller.preview==-1 900
 wheel up
 step 2
 mouse 900 500
