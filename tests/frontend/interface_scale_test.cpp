@@ -282,12 +282,36 @@ TEST_F(InterfaceScale, SettingsLabelsStayInsideTheirPlates) {
       EXPECT_LE(t["x"].get<double>() + half, x + s * (PLATE_W / 2 - SCREWS));
       EXPECT_LE(t["xscale"].get<double>(), s);
       const bool fits = t["w"].get<double>() <= PLATE_W - 2 * SCREWS;
-      if (fits) EXPECT_EQ(t["xscale"].get<double>(), s) << "a label that fits keeps its size";
+      if (fits) {
+        EXPECT_EQ(t["xscale"].get<double>(), s) << "a label that fits keeps its size";
+      }
       shrunk += t["xscale"].get<double>() < s ? 1 : 0;
       ++plates;
     }
     EXPECT_EQ(plates, 4) << "the four comfort settings";
     EXPECT_GE(shrunk, 1) << "\"Interface: ...\" is longer than the plate's field";
+  }
+}
+
+// Closing the case removes every text button; in the settings room its own plates come back, by
+// the case's key or by its "Back" button alike.
+TEST_F(InterfaceScale, SettingsPlatesComeBackWhenTheCaseCloses) {
+  const char* closes[] = {"key tap Escape\nstep 3\n", "run menu=close\nstep 3\n"};
+  for (const char* close : closes) {
+    SCOPED_TRACE(close);
+    size(0);
+    test::ReplayResult r = play(
+        "step 5\nrun game=setting\nuntil controller.ROOM_LOADED==1 600\nstep 2\n"
+        "key tap Escape\nstep 3\ndump\n" +
+        std::string(close) + "dump\n");
+    ASSERT_EQ(r.dumps.size(), 2u) << r.describe();
+    EXPECT_EQ(r.dumps[0]["controller"]["inventory"], 1);
+    EXPECT_FALSE(button(r.dumps[0], "Back").is_null()) << "the case's own buttons";
+    EXPECT_EQ(r.dumps[1]["controller"]["inventory"], 0);
+    EXPECT_TRUE(button(r.dumps[1], "Back").is_null());
+    EXPECT_FALSE(button(r.dumps[1], "Interface: normal").is_null());
+    EXPECT_FALSE(button(r.dumps[1], "Subtitles: off").is_null());
+    EXPECT_FALSE(button(r.dumps[1], "Volume 100%").is_null());
   }
 }
 
