@@ -31,11 +31,20 @@ def shade_v(im, top=1.25, bottom=0.6):
 
 
 def menu(d):
-    # a satchel: the inventory
-    d.rounded_rectangle([40, 90, 216, 220], 22, fill=rgb((0.34, 0.2, 0.1)), outline=rgb((0.12, 0.07, 0.03)), width=6)
-    d.arc([80, 30, 176, 130], 180, 360, fill=rgb((0.25, 0.14, 0.07)), width=14)
-    d.rectangle([40, 90, 216, 140], fill=rgb((0.4, 0.25, 0.13)), outline=rgb((0.12, 0.07, 0.03)), width=6)
-    d.rectangle([114, 120, 142, 160], fill=rgb((0.75, 0.62, 0.3)), outline=rgb((0.2, 0.15, 0.05)), width=4)
+    """The nurse's instrument case, the inventory: oxblood leather, brass corners and clasp, a
+    leather handle, a white enamel badge with the red cross."""
+    leather, dark, brass = rgb((0.36, 0.09, 0.07)), rgb((0.1, 0.02, 0.02)), rgb((0.75, 0.6, 0.3))
+    d.arc([88, 40, 168, 112], 180, 360, fill=rgb((0.24, 0.06, 0.05)), width=14)
+    d.rounded_rectangle([32, 84, 224, 218], 16, fill=leather, outline=dark, width=6)
+    d.line([(38, 118), (218, 118)], fill=dark, width=4)
+    d.line([(40, 124), (216, 124)], fill=rgb((0.5, 0.16, 0.12)), width=2)
+    for x, y in ((32, 84), (224, 84), (32, 218), (224, 218)):
+        sx, sy = (1 if x < 128 else -1), (1 if y < 150 else -1)
+        d.polygon([(x, y), (x + sx * 26, y), (x, y + sy * 26)], fill=brass)
+    d.rounded_rectangle([112, 106, 144, 134], 4, fill=brass, outline=rgb((0.25, 0.18, 0.05)), width=3)
+    d.ellipse([104, 150, 152, 198], fill=rgb((0.88, 0.86, 0.8)), outline=rgb((0.4, 0.38, 0.34)), width=3)
+    d.rectangle([122, 158, 134, 190], fill=rgb((0.7, 0.06, 0.05)))
+    d.rectangle([112, 168, 144, 180], fill=rgb((0.7, 0.06, 0.05)))
 
 
 def flashlight(d):
