@@ -119,6 +119,7 @@ ENAMEL = (0.045, 0.052, 0.05)       # near-black green enamel
 ENAMEL_WARM = (0.11, 0.075, 0.05)   # the same plate caught in the flashlight
 BRASS = (0.66, 0.52, 0.28)
 BRASS_DIM = (0.36, 0.28, 0.15)
+BRASS_REST = (0.50, 0.39, 0.21)     # a brass rim in the room's own light
 CREAM = (0.80, 0.76, 0.64)
 MERCUROCHROME = (0.91, 0.02, 0.45)
 
@@ -258,12 +259,12 @@ def button():
         def f(d, s, hover=hover):
             d.rounded_rectangle([2 * s, 4 * s, 277 * s, 59 * s], 9 * s, fill=c8((0.0, 0.0, 0.0), 0.5))
             d.rounded_rectangle([2 * s, 3 * s, 277 * s, 58 * s], 9 * s, fill=c8(ENAMEL_WARM if hover else ENAMEL, 0.94),
-                                outline=c8(BRASS if hover else BRASS_DIM), width=3 * s)
+                                outline=c8(BRASS if hover else BRASS_REST), width=3 * s)
             d.line([(10 * s, 5 * s), (270 * s, 5 * s)], fill=c8((1.0, 0.9, 0.7), 0.35 if hover else 0.18), width=s)
             d.rounded_rectangle([8 * s, 9 * s, 271 * s, 52 * s], 5 * s,
                                 outline=c8(MERCUROCHROME if hover else CREAM, 0.6 if hover else 0.2), width=s)
             for x in (13, 266):
-                d.ellipse([(x - 4) * s, 27 * s, (x + 4) * s, 35 * s], fill=c8(BRASS if hover else BRASS_DIM),
+                d.ellipse([(x - 4) * s, 27 * s, (x + 4) * s, 35 * s], fill=c8(BRASS if hover else BRASS_REST),
                           outline=c8((0.1, 0.07, 0.03)), width=s)
                 d.line([(x - 3) * s, 30 * s, (x + 3) * s, 32 * s], fill=c8((0.12, 0.08, 0.03)), width=s)
         a = _draw(w, h, f)
