@@ -319,6 +319,19 @@ TEST_F(SdlInputTest, ASecondClickOrTapWithinOneStepWaitsForTheNext) {
   }
 }
 
+// A flood of clicks (a clicking tool) is not held back without end: past a bound everything
+// that has come is taken at once, and the queue is empty again.
+TEST_F(SdlInputTest, AFloodOfClicksIsTakenAtOnce) {
+  for (size_t i = 0; i < SdlInput::MAX_WAITING; ++i) {
+    button(SDL_BUTTON_LEFT, true);
+    button(SDL_BUTTON_LEFT, false);
+  }
+  InputState& s = poll();
+  EXPECT_TRUE(s.pressed[0] && s.released[0] && !s.down[0]);
+  poll();
+  EXPECT_FALSE(s.pressed[0] || s.released[0]) << "nothing left waiting";
+}
+
 // A press is seen where it was made: a move after it in the same frame waits for the next step.
 TEST_F(SdlInputTest, AMoveAfterAPressWaitsForTheNextStep) {
   motion(0, 300);

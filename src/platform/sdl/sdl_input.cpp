@@ -75,10 +75,13 @@ void SdlInput::poll(InputState& state) {
   state.wheel = 0;
   SDL_Event e;
   while (SDL_PollEvent(&e) != 0) queue_.push_back(e);
+  // More clicks than steps (a stuck button, a clicking tool) would pile up without end: then
+  // everything that has come is taken at once, as one step.
+  const bool flood = queue_.size() > MAX_WAITING;
   while (!queue_.empty()) {
     const SDL_Event& next = queue_.front();
-    // A closed window is never held back.
-    if (next.type != SDL_QUIT && belongs_to_later_step(next, state)) break;
+    // A closed window at the front of the queue is taken whatever its time.
+    if (!flood && next.type != SDL_QUIT && belongs_to_later_step(next, state)) break;
     handle(next, state);
     queue_.pop_front();
   }

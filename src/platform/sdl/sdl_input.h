@@ -24,6 +24,7 @@ class SdlInput : public InputSource {
   // pointer after a button's edge (the press is seen where it was made). The rest waits in
   // order for the next poll; at a low frame rate that is the next step of the same frame.
   void poll(InputState& state) override;
+  static constexpr size_t MAX_WAITING = 512;  // events held for later steps, at most
   void frame_begins() override;
   void take_until(double seconds_before_frame) override;
   // One event into the state (poll's body; also lets a caller feed events it pumped itself).
