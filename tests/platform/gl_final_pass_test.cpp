@@ -91,8 +91,10 @@ TEST_F(GlFinalPassTest, GrainLaidAsTilesLooksAsTheShaderLaysIt) {
     int sprite;
     double frame, x, y, alpha;
   };
-  const Case cases[] = {{coded_, 0, 0, 0, 1},         {coded_, 1, 10, 20, 1},
-                        {half, 0, 137.25, 61.5, 0.35}, {coded_, 0, 199.9, 3.3, 0.6},
+  const Case cases[] = {{coded_, 0, 0, 0, 1},
+                        {coded_, 1, 10, 20, 1},
+                        {half, 0, 137.25, 61.5, 0.35},
+                        {coded_, 0, 199.9, 3.3, 0.6},
                         {half, 0, -40.5, -250.75, 1}};
   for (const Case& c : cases) {
     std::vector<unsigned char> shown[2];
