@@ -63,7 +63,9 @@ ONLY_PEOPLE = PEOPLE  # main() narrows it when people are named on the command l
 
 
 def people_jobs():
-    return [("people.py", os.path.join(WORK, name), name, view) for name in ONLY_PEOPLE
+    # Quira is built with her own body and hair (blender/quira.py), on the others' stage
+    return [("quira.py", os.path.join(WORK, name), view) if name == "Quira" else
+            ("people.py", os.path.join(WORK, name), name, view) for name in ONLY_PEOPLE
             for view in ("front", "side", "close")]
 
 

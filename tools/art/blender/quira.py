@@ -3,7 +3,7 @@ and the washroom (five animations). The body is the stage figure's head and hair
 child's body: a nightgown, arms and legs as tubes through shoulder, elbow and wrist, hip, knee and
 ankle, the head tilting about the neck.
 
-blender -b -P quira.py -- OUT_DIR chained|idle|headsup|armsup|turnleft|run [preview]
+blender -b -P quira.py -- OUT_DIR chained|idle|headsup|armsup|turnleft|run|front|side|close [preview]
 Writes OUT_DIR/<anim>_<k>.png.
 """
 import math
@@ -18,7 +18,10 @@ from mathutils import Matrix, Vector  # noqa: E402
 import figlib as F  # noqa: E402
 import people as P  # noqa: E402
 
-Q = P.PEOPLE["Quira"]
+# her face: a child's soft features, but with the brow, sockets, cheekbones, nose, lips and chin
+# modelled deep enough to hold light on the stage and in the close-up
+Q = dict(P.PEOPLE["Quira"])
+Q.update(socket=0.0145, brow=0.0035, cheek=0.0065, hollow=0.005, nose=0.02, lips=0.0055, chin=0.0055)
 HZ = Q["height"] - Q["rz"] - 0.02  # the head's centre above her feet
 NECK = HZ - 0.1
 SHOULDER_Z = 1.1
@@ -87,10 +90,10 @@ def materials(ghost):
         return dict(skin=skin, gown=gown, hair=hair, eye=dark, mouth=dark, lip=skin, brows=dark, button=gown,
                     iron=dark)
     look = P.LOOKS["Quira"]
-    skin = F.skin_material("skin", Q["skin"], age=look["age"], pale=look["pale"])
+    skin = F.skin_material("skin", (0.52, 0.44, 0.42), age=look["age"], pale=look["pale"])
     # the nightgown worn for weeks in the crypt: greyer, creased, flecked with grime
     gown = F.cloth_material("gown", (0.5, 0.49, 0.45), weave=1.0, sheen=0.7, rough=0.9, creases=0.5, fleck=0.55)
-    hair = F.hair_material("hair", Q["hair"], shine=look["shine"], strand=look["strand"])
+    hair = F.hair_material("hair", Q["hair"], shine=0.35, strand=look["strand"])
     return dict(skin=skin, gown=gown, hair=hair, eye=F.eye_material("eye", iris=Q["iris"], sclera=(0.5, 0.46, 0.44)),
                 mouth=F.material("mouth", (0.03, 0.0, 0.0), rough=0.5), lip=skin,
                 brows=F.hair_material("brows", Q["brows"], shine=0.3, strand=2600.0, along="X"),
@@ -123,10 +126,10 @@ def locks(mat, rx, ry, rz, seed=17):
                                  * (1 - 0.8 * smooth(0.55, 1.0, t)), mat, segs=10))
     for s in (-1, 1):
         for j in range(2):
-            x0 = s * rx * (0.45 + 0.2 * j)
-            pts = [(x0 * 0.6, -ry * 0.7, HZ + rz * 0.85), (x0, -ry * 0.95, HZ + rz * 0.35),
-                   (s * rx * (0.95 + 0.1 * j), -ry * 0.88, HZ - rz * 0.2),
-                   (s * rx * (1.05 + 0.1 * j), -ry * 0.9, HZ - rz * 0.9),
+            x0 = s * rx * (0.62 + 0.2 * j)
+            pts = [(x0 * 0.6, -ry * 0.7, HZ + rz * 0.85), (x0, -ry * 0.92, HZ + rz * 0.4),
+                   (s * rx * (1.06 + 0.1 * j), -ry * 0.8, HZ - rz * 0.2),
+                   (s * rx * (1.12 + 0.1 * j), -ry * 0.85, HZ - rz * 0.9),
                    (s * rx * (1.0 + 0.15 * j), -ry * 0.95 - 0.01, HZ - rz * 1.1 - 0.2)]
             parts.append(sleeve_tube(f"front{s}{j}", polyline(pts, 4),
                                      lambda t: 0.016 * (0.6 + 0.4 * min(1.0, t * 4)) * (1 - 0.8 * smooth(0.6, 1.0, t)),
@@ -134,21 +137,25 @@ def locks(mat, rx, ry, rz, seed=17):
     return parts
 
 
-def head_group(m, tilt, turn, eyes_open=True):
+def head_group(m, tilt, turn, eyes_open=True, mouth=0.0):
     """The head, eyes and hair about a pivot at the neck's top, tilted forward by `tilt` radians and
     turned by `turn` (toward her left, the screen's left, when positive)."""
     pivot = bpy.data.objects.new("neck", None)
     bpy.context.scene.collection.objects.link(pivot)
     pivot.location = (0, 0.01, NECK)
     centre = (0.0, 0.0, HZ)
-    head, ob = P.build_head(Q, 0.0, centre, m["skin"], m["mouth"], m["lip"])
+    head, ob = P.build_head(Q, mouth, centre, m["skin"], m["mouth"], m["lip"])
     parts = [ob]
     for s in (-1, 1):
         c = P.surface_at(head, centre, s * 0.33, 0.12, 0.006)
         parts.append(F.ellipsoid(f"eye{s}", tuple(c), (0.0125, 0.0125, 0.0125), m["eye"]))
         lid = Q["lid"] if eyes_open else 0.002
         parts.append(F.ellipsoid(f"lid{s}", (c.x, c.y - 0.0008, c.z + lid), (0.0142, 0.0128, 0.0092), m["skin"]))
-        parts.append(F.ellipsoid(f"brow{s}", (c.x, c.y - 0.005, c.z + 0.0165), (0.017, 0.005, 0.003), m["brows"]))
+        # the lower lid and the soft shadowed fold under it: a tired, frightened child
+        parts.append(F.ellipsoid(f"under{s}", (c.x, c.y + 0.0012, c.z - 0.0118), (0.0136, 0.0108, 0.0046), m["skin"]))
+        # the brows lift at their inner ends: fear, and a plea
+        parts.append(F.ellipsoid(f"brow{s}", (c.x + s * 0.001, c.y - 0.005, c.z + 0.0172), (0.017, 0.005, 0.0028),
+                                 m["brows"], rot=(0, s * 0.32, 0)))
     rx, ry, rz = Q["rx"], Q["ry"], Q["rz"]
     parts.append(P.shell("hair", (0, 0.006, HZ + 0.008), (rx * 1.06, ry * 1.05, rz * 1.04), m["hair"], 0.2, 0.72, 1.0))
 
@@ -272,7 +279,7 @@ def body(m, arms, legs, lean=0.0, sway=0.0, trail=0.0, curl=0.55, cuffs=(False, 
         """Half width and half depth of the gown at z."""
         if z >= SHOULDER_Z - 0.02:
             t = smooth(neck_z, SHOULDER_Z - 0.02, z)
-            return 0.045 + (0.128 - 0.045) * t ** 0.5, 0.042 + (0.07 - 0.042) * t ** 0.6
+            return 0.04 + (0.128 - 0.04) * t ** 0.5, 0.038 + (0.07 - 0.038) * t ** 0.6
         if z >= yoke_z:
             t = smooth(SHOULDER_Z - 0.02, yoke_z, z)
             return 0.128 - 0.004 * t, 0.07 + 0.012 * t
@@ -312,7 +319,7 @@ def body(m, arms, legs, lean=0.0, sway=0.0, trail=0.0, curl=0.55, cuffs=(False, 
         r_in, r_out = 1.0, 1.0 + 0.9 * (0.75 + 0.25 * math.cos(a))
         r = r_in + (r_out - r_in) * t
         z = neck_z - 0.006 - t * 0.028 - 0.01 * t * math.cos(a)
-        return (math.sin(a) * 0.047 * r, math.cos(a) * 0.044 * r + 0.002, z)
+        return (math.sin(a) * 0.041 * r, math.cos(a) * 0.039 * r + 0.004, z)
     parts.append(F.grid_mesh("collar", 6, 41, collar, False, m["gown"], True, 1))
     # the placket down the yoke with four small bone buttons
     for k in range(4):
@@ -446,10 +453,50 @@ def crypt_lights():
                       radius=0.02)
 
 
+def stage(out, view, preview):
+    """Quira on the dialog stage (front, three-quarter side) and in the dialog box's close-up, with
+    the cameras and the crypt's lights of the other speakers (blender/people.py), three mouths each."""
+    w, h = (300, 290) if view == "close" else (700, 1300)
+    for mouth in (0, 1, 2):
+        F.reset(samples=8 if preview else (32 if view == "close" else 20), seed=11)
+        m = materials(False)
+        root = bpy.data.objects.new("quira", None)
+        bpy.context.scene.collection.objects.link(root)
+        # free of her chains, her hands at her sides, her head a little bowed
+        parts = body(m, None, None, curl=0.5, wind=0.4)
+        parts.append(head_group(m, 0.02, 0.0, True, mouth / 2))
+        for o in parts:
+            if o.parent is None:
+                o.parent = root
+                o.matrix_parent_inverse.identity()
+        root.location = Vector(F.room((0.0, 0.0, P.DIST)))
+        if view == "side":
+            root.rotation_euler = (0, 0, math.radians(-28))
+        P.room_lights("crypt")
+        bpy.context.scene.render.resolution_percentage = 50 if preview else 100
+        head_y = 540 - (Q["height"] - Q["rz"] - 0.02 - 1.6) * 950 / P.DIST
+        if view == "close":
+            F.room_camera((0.0, 1.6, 0.0), 1100, w, h, centre_px=(960, 600 + (head_y - 557) * 1100 / 950))
+        else:
+            F.room_camera((0.0, 1.6, 0.0), 950, w, h, centre_px=(960, 1000 + (head_y - 557)))
+        if mouth > 0:
+            sc = bpy.context.scene.render
+            x0, y0, x1, y1 = P.MOUTH_BOX[view]
+            sc.use_border, sc.use_crop_to_border = True, False
+            sc.border_min_x, sc.border_max_x = x0 / w, x1 / w
+            sc.border_min_y, sc.border_max_y = 1 - y1 / h, 1 - y0 / h
+        F.render_to(os.path.join(out, f"Quira_{view}_{mouth}.png"))
+        if preview:
+            break
+
+
 def main():
     a = F.args()
     out, anim = a[0], a[1]
     preview = "preview" in a
+    if anim in ("front", "side", "close"):
+        stage(out, anim, preview)
+        return
     n = {"chained": 8, "idle": 12, "headsup": 16, "armsup": 16, "turnleft": 10, "run": 10}[anim]
     ghost = anim != "chained"
     # "frames=0,5" renders only those frames (while looking at a pose)
