@@ -65,6 +65,10 @@ $TALK"
 shot talk_quira crypt "$LIGHT
 run dialog=show,100
 $TALK"
+shot crypt_light crypt "$LIGHT
+run dialog=close
+mouse 700 640
+step 60"
 shot revolver cellar "run timer=90,fase@61+1:room@gate
 run item=add,11
 run item=add,12
