@@ -1,10 +1,11 @@
-"""Sprites rendered in Blender: the speakers of the dialog stage and their close-ups, and the worms.
+"""Sprites rendered in Blender: the speakers of the dialog stage and their close-ups, the worms, the
+girl and her phantom, and the crypt's chains.
 
 Runs the scripts in blender/ headless (Cycles on the CPU, four threads, fixed seeds and sample
 counts), then assembles their frames into the game's strips with the same names, frame counts and
 origins as before, a touch of the film grain every picture carries, and the death's fade-out.
 
-Run: /usr/bin/python3 figures.py [people|worms|quira|Hollis|Ada|Quira|Edda ...]   (no argument: all;
+Run: /usr/bin/python3 figures.py [people|worms|quira|chains|Hollis|Ada|Quira|Edda ...]   (no argument: all;
 a person's name renders and assembles only that person's strips)
 """
 import os
@@ -217,7 +218,29 @@ def quira():
         C.save_sprite(f"spr_kidquira_{anim}", frames, (130, 550), note, alpha_tolerance=72, stored=PHANTOM_STORED)
 
 
-JOBS = {"people": (people_jobs, people), "worms": (worms_jobs, worms), "quira": (quira_jobs, quira)}
+def chains_jobs():
+    return [("chains.py", os.path.join(WORK, "chains"))]
+
+
+def chains():
+    """The crypt's chains, rendered at twice their size and reduced; the origin is the wrist end."""
+    d = os.path.join(WORK, "chains")
+    out = []
+    for k, part in enumerate(("whole", "broken")):
+        f = load(os.path.join(d, f"chain_{part}.png"))
+        h, w = f.shape[0] // 2, f.shape[1] // 2
+        pre = np.dstack([f[..., :3] * f[..., 3:4], f[..., 3:4]]).reshape(h, 2, w, 2, 4).mean(axis=(1, 3))
+        f = np.dstack([pre[..., :3] / np.maximum(pre[..., 3:4], 1e-6), pre[..., 3]]).astype(np.float32)
+        out.append(finish(f, 450 + k, grain=0.02))
+    note = "origin at the wrist end; the anchor ring sits 270 px left and 144 px up. Place at her left wrist " \
+           "(x scale 1) or mirrored (x scale −1) at her right wrist."
+    C.save_sprite("spr_Chain_left", [out[0]], (286, 160), "chain from the wall ring to her wrist; " + note)
+    C.save_sprite("spr_Chain_left_broken", [out[1]], (286, 160), "the chain shot through, hanging from its ring; "
+                  "same origin")
+
+
+JOBS = {"people": (people_jobs, people), "worms": (worms_jobs, worms), "quira": (quira_jobs, quira),
+        "chains": (chains_jobs, chains)}
 
 
 def main(names):

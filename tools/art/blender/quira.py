@@ -347,7 +347,9 @@ def body(m, arms, legs, lean=0.0, sway=0.0, trail=0.0, curl=0.55, cuffs=(False, 
         parts.append(sleeve_tube(f"wrist{s}", [wrist.lerp(elbow, 0.1), wrist], lambda t: 0.02 - 0.003 * t, m["skin"],
                                  segs=14))
         hand_dir = (wrist - elbow).normalized()
-        parts += hand(f"hand{s}", wrist, hand_dir, (-s, 0.25, 0.0), m["skin"], curl=curl)
+        # a hand hanging from its manacle shows its palm, the fingers fallen forward over it
+        palm = (0.0, -1.0, 0.0) if cuffs[i] else (-s, 0.25, 0.0)
+        parts += hand(f"hand{s}", wrist, hand_dir, palm, m["skin"], curl=curl)
         if cuffs[i]:
             # the iron manacle round the wrist that the chain hangs from
             c = wrist.lerp(elbow, 0.03)
