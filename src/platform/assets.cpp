@@ -62,6 +62,13 @@ Box opaque_box(const AlphaImage& img, int frames, int fw, int fh) {
   return Box{double(l), double(t), double(r), double(b)};
 }
 
+// A box of stored pixels in drawn pixels: every drawn pixel that a stored one covers.
+Box drawn_box(const Box& b, double stored) {
+  if (stored == 1) return b;
+  return Box{std::floor(b.left / stored), std::floor(b.top / stored),
+             std::ceil((b.right + 1) / stored) - 1, std::ceil((b.bottom + 1) / stored) - 1};
+}
+
 bool number_at(const json& a, size_t i, double& out) {
   if (!a.is_array() || a.size() <= i || !a[i].is_number()) return false;
   out = a[i].get<double>();
@@ -83,6 +90,8 @@ bool numbers(const json& e, const char* key, size_t n, std::vector<double>& out,
 // Frame counts, sizes in pixels and font sizes beyond this are not an asset's: they are refused
 // before they become ints.
 constexpr double MAX_PIXELS = 65536;
+// A strip is stored between a sixteenth of its drawn size and sixteen times it.
+constexpr double MIN_STORED = 1.0 / 16, MAX_STORED = 16;
 
 bool pixel_size(const std::vector<double>& size) {
   return size[0] >= 1 && size[1] >= 1 && size[0] <= MAX_PIXELS && size[1] <= MAX_PIXELS;
@@ -121,6 +130,8 @@ bool read_sprite(Assets& a, const std::string& name, const json& e, std::string&
   if (!numbers(e, "size", 2, size, has_size) || (has_size && !pixel_size(size)))
     return why = "bad \"size\"", false;
   if (!numbers(e, "bbox", 4, bbox, has_bbox)) return why = "bad \"bbox\"", false;
+  if (!number(e, "stored", s.stored) || !(s.stored >= MIN_STORED && s.stored <= MAX_STORED))
+    return why = "bad \"stored\"", false;
   s.frames = static_cast<int>(frames);
   s.xorigin = origin[0], s.yorigin = origin[1];
   if (has_size) s.width = static_cast<int>(size[0]), s.height = static_cast<int>(size[1]);
@@ -128,9 +139,19 @@ bool read_sprite(Assets& a, const std::string& name, const json& e, std::string&
   if (!has_size || !has_bbox) {
     AlphaImage img;
     if (!load_alpha(a.path(s.file), img)) return why = "unreadable image " + s.file, false;
-    if (img.w / s.frames < 1) return why = "image narrower than its frames", false;
-    if (!has_size) s.width = img.w / s.frames, s.height = img.h;
-    if (!has_bbox) s.bbox = opaque_box(img, s.frames, s.width, s.height);
+    const int fw = img.w / s.frames;
+    if (fw < 1) return why = "image narrower than its frames", false;
+    if (!has_size) {
+      const std::vector<double> drawn{std::round(fw / s.stored), std::round(img.h / s.stored)};
+      if (!pixel_size(drawn)) return why = "bad \"stored\"", false;
+      s.width = static_cast<int>(drawn[0]), s.height = static_cast<int>(drawn[1]);
+    }
+    if (!has_bbox) {
+      // the frame as stored: the drawn size at the stored scale
+      const int sw = static_cast<int>(std::lround(s.width * s.stored));
+      const int sh = static_cast<int>(std::lround(s.height * s.stored));
+      s.bbox = drawn_box(opaque_box(img, s.frames, sw, sh), s.stored);
+    }
   }
   a.add_sprite(std::move(s));
   return true;

@@ -21,6 +21,10 @@ struct SpriteAsset {
   int width = 0, height = 0;  // of one frame
   double xorigin = 0, yorigin = 0;
   Box bbox;  // collision box relative to the frame's top-left, from the manifest or the pixels
+  // The scale the strip's pixels are stored at: 0.5 holds each frame at half its width and height.
+  // Frame size, origin and box stay in drawn pixels, so a sprite kept at the size it is drawn at
+  // places, collides and moves exactly as it would at full size.
+  double stored = 1;
 };
 
 struct PictureAsset {

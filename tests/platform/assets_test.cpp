@@ -99,6 +99,38 @@ TEST_F(AssetsManifest, ComputesSizeAndBoxFromThePixels) {
   EXPECT_EQ(assets.picture_at(assets.picture("bg")).height, 20);
 }
 
+// The strip of three 8 × 6 frames read as kept at half its drawn size: everything the game
+// measures (frame size, origin, box) is in drawn pixels, twice the stored ones.
+TEST_F(AssetsManifest, StripStoredSmallerIsMeasuredInDrawnPixels) {
+  ASSERT_TRUE(load(R"({
+    "sprites": {"spr_half": {"file": "sprites/strip.png", "frames": 3, "stored": 0.5},
+                "spr_given": {"file": "sprites/strip.png", "frames": 3, "stored": 0.5,
+                              "origin": [8, 12], "size": [16, 12], "bbox": [4, 2, 11, 9]},
+                "spr_boxed": {"file": "sprites/strip.png", "frames": 3, "stored": 0.5,
+                              "size": [16, 12]},
+                "spr_zero": {"file": "sprites/strip.png", "stored": 0},
+                "spr_text": {"file": "sprites/strip.png", "stored": "half"},
+                "spr_huge": {"file": "sprites/strip.png", "stored": 1e-9}}
+  })"));
+  const SpriteAsset& h = assets.sprite_at(assets.sprite("spr_half"));
+  EXPECT_EQ(h.width, 16);
+  EXPECT_EQ(h.height, 12);
+  EXPECT_EQ(h.stored, 0.5);
+  // stored pixels (2,1) and (5,4) cover drawn pixels 4..5 × 2..3 and 10..11 × 8..9
+  expect_box(h.bbox, 4, 2, 11, 9);
+  const SpriteAsset& g = assets.sprite_at(assets.sprite("spr_given"));
+  EXPECT_EQ(g.width, 16);
+  EXPECT_EQ(g.xorigin, 8);
+  EXPECT_EQ(g.yorigin, 12);
+  expect_box(g.bbox, 4, 2, 11, 9);
+  expect_box(assets.sprite_at(assets.sprite("spr_boxed")).bbox, 4, 2, 11, 9);
+  EXPECT_EQ(assets.sprite_at(assets.sprite("spr_given")).stored, 0.5);
+  for (const char* name : {"spr_zero", "spr_text", "spr_huge"}) {
+    EXPECT_EQ(assets.sprite(name), -1) << name;
+    EXPECT_EQ(log.count(std::string(name) + " left out: bad \"stored\""), 1) << name;
+  }
+}
+
 TEST_F(AssetsManifest, BrokenEntriesAreLeftOutWithOneLineEach) {
   ASSERT_TRUE(load(R"({
     "sprites": {"spr_nofile": {"file": "sprites/missing.png"},

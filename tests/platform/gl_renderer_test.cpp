@@ -170,6 +170,47 @@ TEST_F(GlRendererTest, SpritePartTakesARectangleOfTheFrame) {
   EXPECT_TRUE(near_rgb(px(411, 310), 0, 0, 0));
 }
 
+// A strip kept at half its drawn size: two frames of 10 × 10 texels, left half red and right
+// half green, then all blue, recorded as 20 × 20 frames with the origin in the middle.
+TEST_F(GlRendererTest, StripStoredAtHalfSizeDrawsLikeItsFullSizeTwin) {
+  const std::string f = dir_.file("small.png");
+  ASSERT_TRUE(write_png(f, 20, 10, [](int x, int) {
+    return x >= 10 ? Rgba8{0, 0, 255, 255} : x < 5 ? RED : GREEN;
+  }));
+  SpriteAsset a;
+  a.name = "spr_small", a.file = f, a.frames = 2, a.width = 20, a.height = 20;
+  a.xorigin = 10, a.yorigin = 10, a.stored = 0.5;
+  const int small = assets_.add_sprite(a);  // the renderer reads the records as it draws
+  GLOAM_REQUIRE_GL(*gl_);
+  r().begin_frame();
+  r().sprite(halves_, 0, 100, 100, 1, 1, 0, 0xFFFFFF, 1);
+  r().sprite(small, 0, 100, 200, 1, 1, 0, 0xFFFFFF, 1);
+  r().sprite(small, 0, 300, 200, -2, 1, 0, 0xFFFFFF, 1);
+  r().sprite(small, 1, 500, 200, 1, 1, 0, 0xFFFFFF, 1);
+  r().sprite_part(small, 0, 8, 0, 6, 20, 700, 200, 1, 1, 0xFFFFFF, 1);
+  r().end_frame();
+  grab();
+  // the same place and size as the full-size strip, pixel for pixel away from the edges
+  // (the halves' seam and the outline blend over a stored texel, a drawn pixel either side)
+  for (int x : {92, 95, 97, 103, 105, 108}) {
+    for (int y : {92, 100, 107}) {
+      const Rgba8 full = px(x, y), half = px(x, y + 100);
+      EXPECT_TRUE(near_rgb(half, full.r, full.g, full.b, 8)) << x << "," << y;
+    }
+  }
+  EXPECT_TRUE(near_rgb(px(88, 200), 0, 0, 0)) << "20 wide about the origin, not 10";
+  EXPECT_TRUE(near_rgb(px(111, 200), 0, 0, 0));
+  EXPECT_TRUE(near_rgb(px(100 - 8, 191), 255, 0, 0)) << "20 high";
+  EXPECT_TRUE(near_rgb(px(100 - 8, 189), 0, 0, 0));
+  EXPECT_TRUE(near_rgb(px(285, 200), 0, 255, 0)) << "mirrored and twice as wide";
+  EXPECT_TRUE(near_rgb(px(318, 200), 255, 0, 0));
+  EXPECT_TRUE(near_rgb(px(500, 200), 0, 0, 255)) << "frames are cut at the stored size";
+  EXPECT_TRUE(near_rgb(px(508, 208), 0, 0, 255));
+  EXPECT_TRUE(near_rgb(px(700, 210), 255, 0, 0)) << "a part is measured in drawn pixels";
+  EXPECT_TRUE(near_rgb(px(704, 210), 0, 255, 0));
+  EXPECT_TRUE(near_rgb(px(707, 210), 0, 0, 0));
+}
+
 TEST_F(GlRendererTest, StretchedSpriteIgnoresItsOrigin) {
   GLOAM_REQUIRE_GL(*gl_);
   r().begin_frame();

@@ -41,7 +41,8 @@ def check_sprites(man, faults):
             faults.append(f"{name}: missing file {s['file']}")
             continue
         w, h = Image.open(path).size
-        if w != s["frames"] * s["size"][0] or h != s["size"][1]:
+        k = s.get("stored", 1.0)
+        if w != s["frames"] * round(s["size"][0] * k) or h != round(s["size"][1] * k):
             faults.append(f"{name}: strip {w}x{h} does not hold {s['frames']} frames of {s['size']}")
         l, t, r, b = s["bbox"]
         if not (0 <= l <= r < s["size"][0] and 0 <= t <= b < s["size"][1]):

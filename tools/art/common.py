@@ -220,15 +220,20 @@ def _register(kind, name, record):
         json.dump(record, f, sort_keys=True)
 
 
-def save_sprite(name, frames, origin, note="", alpha_tolerance=40):
-    """Writes a horizontal strip of equal RGBA frames and registers it for the manifest."""
+def save_sprite(name, frames, origin, note="", alpha_tolerance=40, stored=1.0):
+    """Writes a horizontal strip of equal RGBA frames and registers it for the manifest. A strip
+    that is only ever drawn small is kept small: `stored` is the scale its frames are stored at
+    (0.35: each frame is 0.35 of its drawn width and height), `origin` stays in drawn pixels."""
     h, w = frames[0].shape[:2]
     strip = np.concatenate([f if f.shape[2] == 4 else np.dstack([f, np.ones((h, w), np.float32)])
                             for f in frames], axis=1)
     rel = f"sprites/{name[4:]}.png"
     save_png_small(to_image(strip), _out(rel), alpha_tolerance)
-    _register("sprite", name, {"file": rel, "frames": len(frames),
-                               "origin": [int(round(origin[0])), int(round(origin[1]))], "note": note})
+    record = {"file": rel, "frames": len(frames), "origin": [int(round(origin[0])), int(round(origin[1]))],
+              "note": note}
+    if stored != 1.0:
+        record["stored"] = stored
+    _register("sprite", name, record)
 
 
 def save_picture(name, arr, jpeg=False, note="", folder="pictures"):

@@ -1,5 +1,5 @@
-"""The worm's bite and the hit effects, the chained girl's chains and the lever (the worms and the girls
-themselves are rendered in Blender: figures.py)."""
+"""The worm's bite and the hit effects and the lever (the worms, the girls and the chains are rendered
+in Blender: figures.py)."""
 import math
 
 import numpy as np
@@ -106,50 +106,6 @@ def _reduce(cv, w, h):
     return np.dstack([pre[..., :3] / np.maximum(pre[..., 3:4], 1e-6), pre[..., 3]]).astype(np.float32)
 
 
-def chain_sprites():
-    w, h = 304, 180
-    anchor, wrist = (16, 16), (286, 160)
-
-    def links(cv, pts):
-        for i, (x, y) in enumerate(pts):
-            if i + 1 < len(pts):
-                ang = math.atan2(pts[i + 1][1] - y, pts[i + 1][0] - x)
-            if i % 2 == 0:
-                cv.blob(x, y, 30, 17, (0.34, 0.33, 0.34), 1, rim=0.9, angle=ang)
-                cv.blob(x, y, 18, 6, (0, 0, 0), 1, rim=0, angle=ang)
-            else:
-                cv.blob(x, y, 30, 8, (0.4, 0.39, 0.4), 1, rim=0.8, angle=ang)
-
-    def curve(n, broken):
-        pts = []
-        for i in range(n + 1):
-            t = i / n
-            if broken:
-                x = anchor[0] * 2 + 30 * math.sin(t * 1.2) * 2
-                y = anchor[1] * 2 + t * 300
-            else:
-                x = anchor[0] * 2 + (wrist[0] - anchor[0]) * 2 * t
-                y = anchor[1] * 2 + (wrist[1] - anchor[1]) * 2 * t + math.sin(t * math.pi) * 40
-            pts.append((x, y))
-        return pts
-
-    out = []
-    for broken in (False, True):
-        cv = Canvas(w * 2, h * 2)
-        cv.blob(anchor[0] * 2, anchor[1] * 2, 20, 20, (0.2, 0.18, 0.16), 1)
-        # transparent holes are cut by drawing the links with dark centres over a cleared canvas
-        links(cv, curve(16 if not broken else 9, broken))
-        a = _reduce(cv, w, h)
-        # make the dark link holes see-through
-        dark = (a[..., :3].max(2) < 0.04) & (a[..., 3] > 0.5)
-        a[..., 3] = np.where(dark, 0.0, a[..., 3])
-        out.append(C.grain(a, 0.03, 450 + broken))
-    note = "origin at the wrist end; the anchor ring sits 270 px left and 144 px up. Place at her left wrist " \
-           "(x scale 1) or mirrored (x scale −1) at her right wrist."
-    C.save_sprite("spr_Chain_left", [out[0]], wrist, "chain from the wall ring to her wrist; " + note)
-    C.save_sprite("spr_Chain_left_broken", [out[1]], wrist, "the chain shot through, hanging from its ring; same origin")
-
-
 def lever():
     frames = []
     for k, ang in enumerate((-55, 0, 55)):
@@ -176,8 +132,7 @@ def main():
     splatter("spr_blood", (0.5, 0.02, 0.02), 71, "blood burst where a shot hits the chained girl (6 frames)")
     splatter("spr_blood_worm", (0.45, 0.5, 0.12), 72, "the worm's yellow-green ichor where a shot hits it (6 frames)")
     spark()
-    # the phantom and the chained girl are modelled and rendered in Blender (figures.py)
-    chain_sprites()
+    # the phantom, the chained girl and her chains are modelled and rendered in Blender (figures.py)
     lever()
 
 

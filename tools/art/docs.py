@@ -24,6 +24,9 @@ asset is made, is `tools/art/ART_DIRECTION.md`.
 - Sprites are horizontal strips of equal frames. "origin" is the point that sits on the instance's
   position (and that it turns and mirrors about); "bbox" is the union of the visible pixels of all
   frames, relative to a frame's top-left: it is the sprite's collision box (hotspot area, shot target).
+- A strip that is only ever drawn small is stored at the size it is drawn at: its "stored" scale (the
+  phantom's 0.35, the washroom's scale) says how large its pixels are kept. "size", "origin" and "bbox"
+  stay in drawn pixels, so content places, scales and collides with it as if it were full size.
 - The manifest lists every table sorted by name. Sprite number 59 in that order is `spr_none`, the blank
   sprite that the dialog puts into an emptied stage slot ("char=sprite,<i>,59"); the asset check fails
   the build if a new sprite name would move it. New sprites that sort before `spr_none` (capitals,

@@ -1,10 +1,11 @@
-"""Sprites rendered in Blender: the speakers of the dialog stage and their close-ups, and the worms.
+"""Sprites rendered in Blender: the speakers of the dialog stage and their close-ups, the worms, the
+girl and her phantom, and the crypt's chains.
 
 Runs the scripts in blender/ headless (Cycles on the CPU, four threads, fixed seeds and sample
 counts), then assembles their frames into the game's strips with the same names, frame counts and
 origins as before, a touch of the film grain every picture carries, and the death's fade-out.
 
-Run: /usr/bin/python3 figures.py [people|worms|quira|Hollis|Ada|Quira|Edda ...]   (no argument: all;
+Run: /usr/bin/python3 figures.py [people|worms|quira|chains|Hollis|Ada|Quira|Edda ...]   (no argument: all;
 a person's name renders and assembles only that person's strips)
 """
 import os
@@ -63,7 +64,9 @@ ONLY_PEOPLE = PEOPLE  # main() narrows it when people are named on the command l
 
 
 def people_jobs():
-    return [("people.py", os.path.join(WORK, name), name, view) for name in ONLY_PEOPLE
+    # Quira is built with her own body and hair (blender/quira.py), on the others' stage
+    return [("quira.py", os.path.join(WORK, name), view) if name == "Quira" else
+            ("people.py", os.path.join(WORK, name), name, view) for name in ONLY_PEOPLE
             for view in ("front", "side", "close")]
 
 
@@ -120,6 +123,46 @@ def worms_jobs():
     return [("worms.py", os.path.join(WORK, "worms"), anim) for anim, _, _ in WORMS]
 
 
+def ripples(f, phase, fade):
+    """Where the worm breaks the surface it stands in, the black water round its root (or the wet
+    dark of the hole in the wall the game turns it into) and rings running out from it, caught by
+    the bulbs in thin highlights."""
+    h, w = f.shape[:2]
+    yy, xx = np.mgrid[0:h, 0:w].astype(np.float32)
+    cx, cy = 160.0, 449.0
+    # seen from a little above: ellipses a fifth as tall as they are wide
+    d = np.sqrt(((xx - cx) / 1.0) ** 2 + ((yy - cy) / 0.2) ** 2)
+    pool = np.clip(1 - d / 95, 0, 1) ** 0.7 * 0.85
+    rings = np.zeros_like(d)
+    for j in range(3):
+        r = 30 + ((phase + j / 3) % 1.0) * 90
+        life = 1 - ((phase + j / 3) % 1.0)
+        rings += np.exp(-((d - r) / 2.2) ** 2) * life * (0.6 + 0.4 * np.clip((cy - yy) / 6 + 0.6, 0, 1))
+    rings *= 1 - fade
+    pool *= 1 - fade
+    # the rings' far side lies behind the worm and its near side before it
+    body = f[..., 3]
+    near = yy >= cy
+    dark = np.asarray((0.006, 0.008, 0.01), np.float32)
+    out = f.copy()
+    # the body sinks into the water: under the pool's surface it is the water's dark
+    a_pool = pool * np.where(near, 1.0, 0.5)
+    col = out[..., :3] * out[..., 3:4]
+    col = col * (1 - a_pool[..., None]) + dark * a_pool[..., None]
+    a = out[..., 3] + a_pool * (1 - out[..., 3])
+    light = np.asarray((0.75, 0.62, 0.45), np.float32)
+    ring_a = np.clip(rings * np.where(near | (body < 0.5), 1.0, 0.0) * 0.7, 0, 1)
+    col = col * (1 - ring_a[..., None]) + light * ring_a[..., None]
+    a = a + ring_a * (1 - a)
+    # the frame's last rows fade, so the near rings never end on the frame's edge
+    edge = np.clip((h - 1 - yy) / 5, 0, 1)
+    a *= edge
+    col *= edge[..., None]
+    out[..., :3] = col / np.maximum(a[..., None], 1e-6)
+    out[..., 3] = a
+    return out
+
+
 def worms():
     d = os.path.join(WORK, "worms")
     for anim, n, note in WORMS:
@@ -130,8 +173,10 @@ def worms():
                 f[..., 3] *= 1 - max(0, k - 4) / 4
             if anim != "out":
                 # the root fades into the dark it comes out of, rather than ending on a hard cut
-                ramp = np.clip((450 - np.arange(460, dtype=np.float32)) / 70, 0, 1) ** 1.5
+                ramp = np.clip((452 - np.arange(460, dtype=np.float32)) / 30, 0, 1) ** 1.5
                 f[..., 3] *= ramp[:, None]
+                if anim != "death" or k < 5:
+                    f = ripples(f, k / n, 0.0 if anim != "death" else max(0.0, k - 3) / 4)
             frames.append(f)
         C.save_sprite(f"spr_worm_{anim}", frames, (160, 450), note, alpha_tolerance=72)
 
@@ -144,6 +189,9 @@ PHANTOM = [
     ("turnleft", 10, "she turns to run off to the left (10 frames)"),
     ("run", 10, "she runs to the left in profile (10-frame loop); mirror to run right"),
 ]
+
+
+PHANTOM_STORED = 0.35  # her strips are kept at this scale of her 260 x 560 frame (STORED in blender/quira.py)
 
 
 def quira_jobs():
@@ -163,11 +211,36 @@ def quira():
             f = load(os.path.join(d, f"{anim}_{k}.png"))
             # drawn additively: the colour carries the light, so it is premultiplied onto black
             f[..., :3] *= f[..., 3:4]
+            # rendered at twice the size she is stored at (the largest a room draws her), reduced
+            h, w = f.shape[0] // 2, f.shape[1] // 2
+            f = f[:h * 2, :w * 2].reshape(h, 2, w, 2, 4).mean(axis=(1, 3))
             frames.append(finish(f, 500 + k, grain=0.01))
-        C.save_sprite(f"spr_kidquira_{anim}", frames, (130, 550), note, alpha_tolerance=72)
+        C.save_sprite(f"spr_kidquira_{anim}", frames, (130, 550), note, alpha_tolerance=72, stored=PHANTOM_STORED)
 
 
-JOBS = {"people": (people_jobs, people), "worms": (worms_jobs, worms), "quira": (quira_jobs, quira)}
+def chains_jobs():
+    return [("chains.py", os.path.join(WORK, "chains"))]
+
+
+def chains():
+    """The crypt's chains, rendered at twice their size and reduced; the origin is the wrist end."""
+    d = os.path.join(WORK, "chains")
+    out = []
+    for k, part in enumerate(("whole", "broken")):
+        f = load(os.path.join(d, f"chain_{part}.png"))
+        h, w = f.shape[0] // 2, f.shape[1] // 2
+        pre = np.dstack([f[..., :3] * f[..., 3:4], f[..., 3:4]]).reshape(h, 2, w, 2, 4).mean(axis=(1, 3))
+        f = np.dstack([pre[..., :3] / np.maximum(pre[..., 3:4], 1e-6), pre[..., 3]]).astype(np.float32)
+        out.append(finish(f, 450 + k, grain=0.02))
+    note = "origin at the wrist end; the anchor ring sits 270 px left and 144 px up. Place at her left wrist " \
+           "(x scale 1) or mirrored (x scale −1) at her right wrist."
+    C.save_sprite("spr_Chain_left", [out[0]], (286, 160), "chain from the wall ring to her wrist; " + note)
+    C.save_sprite("spr_Chain_left_broken", [out[1]], (286, 160), "the chain shot through, hanging from its ring; "
+                  "same origin")
+
+
+JOBS = {"people": (people_jobs, people), "worms": (worms_jobs, worms), "quira": (quira_jobs, quira),
+        "chains": (chains_jobs, chains)}
 
 
 def main(names):

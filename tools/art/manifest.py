@@ -4,6 +4,7 @@ sprite strip (frame size, union bounding box of the visible pixels) and every pi
 Keys are written sorted, so the order of the sprite table is the same whatever reads it."""
 import glob
 import json
+import math
 import os
 
 import numpy as np
@@ -21,8 +22,19 @@ def sprite_record(rec):
     fw = w // n
     a = np.asarray(im.convert("RGBA"))[..., 3].reshape(h, n, fw).max(axis=1)
     ys, xs = np.nonzero(a > 0)
-    bbox = [0, 0, fw - 1, h - 1] if len(xs) == 0 else [int(xs.min()), int(ys.min()), int(xs.max()), int(ys.max())]
-    return {"file": rec["file"], "frames": n, "origin": rec["origin"], "size": [fw, h], "bbox": bbox}
+    # a strip stored smaller than it is drawn: size and box in drawn pixels (every drawn pixel that a
+    # stored one covers), as the game measures them
+    k = rec.get("stored", 1.0)
+    dw, dh = round(fw / k), round(h / k)
+    if len(xs) == 0:
+        bbox = [0, 0, dw - 1, dh - 1]
+    else:
+        bbox = [math.floor(xs.min() / k), math.floor(ys.min() / k), min(dw, math.ceil((xs.max() + 1) / k)) - 1,
+                min(dh, math.ceil((ys.max() + 1) / k)) - 1]
+    out = {"file": rec["file"], "frames": n, "origin": rec["origin"], "size": [dw, dh], "bbox": bbox}
+    if k != 1.0:
+        out["stored"] = k
+    return out
 
 
 def load(kind):

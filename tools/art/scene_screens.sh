@@ -2,7 +2,8 @@
 # Screenshots of every room with its characters as the game draws them (the real OpenGL renderer,
 # offscreen): the rooms, the boiler room's talk with Hollis, Ada and Quira on the stage, Edda in the
 # reliquary, the worms out of the cellar's water and walls, the phantom in the corridor and the
-# washroom, the chained girl, the inventory, the title and settings screens and the three endings.
+# washroom, the chained girl, the revolver in the cellar, the inventory, the title and settings
+# screens and the three endings.
 # Writes build/scenes/<name>.png at 1920 × 1080 and a labelled sheet build/scenes/scenes.jpg.
 # Needs `make build` first. Usage: tools/art/scene_screens.sh [OUT_DIR]; ONLY="cellar talk_hollis" takes
 # only those shots; ASSETS=DIR draws them with the assets in DIR instead of the built-in folder.
@@ -64,6 +65,19 @@ $TALK"
 shot talk_quira crypt "$LIGHT
 run dialog=show,100
 $TALK"
+shot crypt_light crypt "$LIGHT
+run dialog=close
+mouse 700 640
+step 60"
+shot revolver cellar "run timer=90,fase@61+1:room@gate
+run item=add,11
+run item=add,12
+wheel up
+step
+click right
+step 61
+mouse 960 560
+step 300"
 shot inventory ward "run dialog=close
 run item=add,36
 run item=add,37

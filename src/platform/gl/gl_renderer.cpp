@@ -221,13 +221,19 @@ void GlRenderer::load_sprite(int sprite) {
   if (rgba == nullptr) return;
   const int frames = a.frames > 0 ? a.frames : 1;
   SpriteImages& images = sprites_[sprite];
-  images.fw = a.width > 0 ? a.width : rgba->w / frames;
-  images.fh = a.height > 0 ? a.height : rgba->h;
+  // A strip stored at a fraction of its drawn size is cut at its stored frame size and drawn at
+  // the record's.
+  const double stored = a.stored > 0 ? a.stored : 1;
+  images.sfw = a.width > 0 ? static_cast<int>(std::lround(a.width * stored)) : rgba->w / frames;
+  images.sfh = a.height > 0 ? static_cast<int>(std::lround(a.height * stored)) : rgba->h;
+  images.fw = a.width > 0 ? a.width : static_cast<int>(std::lround(images.sfw / stored));
+  images.fh = a.height > 0 ? a.height : static_cast<int>(std::lround(images.sfh / stored));
   images.frames.assign(static_cast<size_t>(frames), Region{});
   images.clear.assign(static_cast<size_t>(frames), 0);
-  for (int i = 0; i < frames && images.fw > 0 && images.fh > 0; ++i) {
-    const int x0 = i * images.fw;
-    const int w = std::min(images.fw, rgba->w - x0), h = std::min(images.fh, rgba->h);
+  for (int i = 0; i < frames && images.sfw > 0 && images.sfh > 0 && images.fw > 0 && images.fh > 0;
+       ++i) {
+    const int x0 = i * images.sfw;
+    const int w = std::min(images.sfw, rgba->w - x0), h = std::min(images.sfh, rgba->h);
     if (w <= 0 || h <= 0) continue;
     const unsigned char* first = static_cast<unsigned char*>(rgba->pixels) + static_cast<size_t>(x0) * 4;
     images.clear[static_cast<size_t>(i)] = all_clear(first, w, h, rgba->pitch);
@@ -303,6 +309,8 @@ bool GlRenderer::sprite_frame(int sprite, double frame, Frame& out) {
   if (i < 0) i += frames;
   const Region& r = images.frames[static_cast<size_t>(i)];
   out.w = images.fw, out.h = images.fh;
+  out.texel_x = static_cast<double>(images.sfw) / images.fw;
+  out.texel_y = static_cast<double>(images.sfh) / images.fh;
   out.clear = images.clear[static_cast<size_t>(i)] != 0;
   if (out.clear) return true;
   if (!r.ok()) return false;
@@ -317,8 +325,8 @@ void GlRenderer::frame_quad(const Frame& f, const Point (&p)[4], double sx, doub
                             double sh, Rgba c) {
   if (f.clear) return;
   batch_.set_texture(f.texture, f.layer);
-  auto u = [&](double px) { return static_cast<float>((f.left + px) / f.tex_w); };
-  auto v = [&](double py) { return static_cast<float>((f.top + py) / f.tex_h); };
+  auto u = [&](double px) { return static_cast<float>((f.left + px * f.texel_x) / f.tex_w); };
+  auto v = [&](double py) { return static_cast<float>((f.top + py * f.texel_y) / f.tex_h); };
   batch_.quad(p, u(sx), v(sy), u(sx + sw), v(sy + sh), c);
 }
 

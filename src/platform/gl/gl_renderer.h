@@ -87,7 +87,8 @@ class GlRenderer : public Renderer {
     GLuint texture = 0;  // 0: the shared pages
     int layer = 0;
     double left = 0, top = 0;  // the frame's top-left texel
-    double w = 0, h = 0;       // frame size
+    double w = 0, h = 0;       // frame size, in drawn pixels
+    double texel_x = 1, texel_y = 1;  // stored texels per drawn pixel (a strip kept smaller)
     double tex_w = 1, tex_h = 1;
     bool clear = false;  // no visible pixel: drawing it changes nothing
   };
@@ -97,7 +98,8 @@ class GlRenderer : public Renderer {
   struct SpriteImages {
     std::vector<Region> frames;
     std::vector<char> clear;
-    int fw = 0, fh = 0;
+    int fw = 0, fh = 0;    // a frame as drawn
+    int sfw = 0, sfh = 0;  // a frame as stored in the strip
   };
   // A picture in the pages (or, tiled, in a texture of its own that repeats).
   struct PictureImage {
