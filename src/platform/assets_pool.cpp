@@ -102,10 +102,18 @@ int DecodePool::pending() const {
   return static_cast<int>(queue_.size() + running_.size() - dropped_.size() + done_images_.size());
 }
 
+void DecodePool::hold(bool on) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    held_ = on;
+  }
+  queued_.notify_all();
+}
+
 void DecodePool::work() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    queued_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+    queued_.wait(lock, [&] { return stopping_ || (!held_ && !queue_.empty()); });
     if (stopping_) return;
     Job job = std::move(queue_.front());
     queue_.pop_front();

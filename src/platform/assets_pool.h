@@ -34,6 +34,9 @@ class DecodePool {
   // Forgets a ticket whose image is no longer wanted (its decode, if running, still finishes).
   void drop(int ticket);
   int pending() const;  // submitted and not yet collected or dropped
+  // While held, the threads take no new file (a queued one is still decoded when collected): a
+  // test's way to see frames drawn before their pictures have come.
+  void hold(bool on);
   int threads() const { return threads_wanted_; }
 
  private:
@@ -52,6 +55,7 @@ class DecodePool {
   std::map<int, DecodedImage> done_images_;
   int next_ = 1;
   bool stopping_ = false;
+  bool held_ = false;
 };
 
 }  // namespace gloam::platform

@@ -77,6 +77,7 @@ void TexturePages::release() {
   texture_ = 0;
   capacity_ = allocated_ = 0;
   layers_.clear();
+  waiting_.clear();
   white_ = Region{};
 }
 
@@ -127,14 +128,20 @@ void TexturePages::shrink() {
 
 bool TexturePages::sync() {
   if (capacity_ == 0) return false;
-  if (texture_ != 0 && allocated_ == capacity_) return true;
-  const bool fresh = texture_ == 0;
-  if (!resize(capacity_)) return false;
-  if (fresh) {
-    const unsigned char white[4 * 4] = {255, 255, 255, 255, 255, 255, 255, 255,
-                                        255, 255, 255, 255, 255, 255, 255, 255};
-    upload(texture_, 0, white_.x, white_.y, white, 2, 2, 8, Edge::Extend);
+  if (texture_ == 0 || allocated_ != capacity_) {
+    const bool fresh = texture_ == 0;
+    if (!resize(capacity_)) return false;
+    if (fresh) {
+      const unsigned char white[4 * 4] = {255, 255, 255, 255, 255, 255, 255, 255,
+                                          255, 255, 255, 255, 255, 255, 255, 255};
+      upload(texture_, 0, white_.x, white_.y, white, 2, 2, 8, Edge::Extend);
+    }
   }
+  for (const Waiting& w : waiting_)
+    if (w.region.layer < allocated_)
+      upload(texture_, w.region.layer, w.region.x, w.region.y, w.texels.data(), w.region.w,
+             w.region.h, w.region.w * 4, w.edge);
+  waiting_.clear();
   return true;
 }
 
@@ -286,12 +293,26 @@ void TexturePages::fill(const Region& r, const unsigned char* rgba, int pitch, E
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     return;
   }
+  // A small image for a layer the array does not have yet (a glyph laid out while the frame is
+  // drawn) waits for the next sync, so that the array is made or grown once for the whole frame.
+  if ((texture_ == 0 || r.layer >= allocated_) && r.w <= SMALL && r.h <= SMALL) {
+    Waiting w{r, edge, std::vector<unsigned char>(static_cast<size_t>(r.w) * r.h * 4)};
+    for (int y = 0; y < r.h; ++y)
+      std::memcpy(&w.texels[static_cast<size_t>(y) * r.w * 4], rgba + static_cast<size_t>(y) * pitch,
+                  static_cast<size_t>(r.w) * 4);
+    waiting_.push_back(std::move(w));
+    return;
+  }
   if (!sync() || r.layer >= allocated_) return;
   upload(texture_, r.layer, r.x, r.y, rgba, r.w, r.h, pitch, edge);
 }
 
 void TexturePages::give_back(Region& r) {
   if (!r.ok()) return;
+  for (size_t i = waiting_.size(); i-- > 0;)
+    if (!r.own() && waiting_[i].region.layer == r.layer && waiting_[i].region.x == r.x &&
+        waiting_[i].region.y == r.y)
+      waiting_.erase(waiting_.begin() + static_cast<long>(i));
   if (r.own()) {
     glDeleteTextures(1, &r.texture);
     ++generation_;

@@ -53,8 +53,8 @@ class TexturePages {
   void release();
   // The shared array texture; its name changes when it is resized. Call sync() first.
   GLuint texture() const { return texture_; }
-  // Makes the array hold the layers the places need now (copying what it held); false when GL
-  // refuses (logged).
+  // Makes the array hold the layers the places need now (copying what it held) and writes the
+  // small images that waited for it; false when GL refuses (logged).
   bool sync();
 
   // Places `w` × `h` premultiplied RGBA texels (rows `pitch` bytes apart). A permanent image
@@ -102,6 +102,12 @@ class TexturePages {
   int capacity_ = 0;   // layers the places need
   int allocated_ = 0;  // layers the array has
   Region white_;
+  struct Waiting {  // a small image's texels kept until the array has its layer
+    Region region;
+    Edge edge;
+    std::vector<unsigned char> texels;
+  };
+  std::vector<Waiting> waiting_;
   std::vector<Layer> layers_;
   unsigned generation_ = 0;
 };

@@ -145,9 +145,9 @@ void GlRenderer::end_frame() {
   forget_scene_ = false;
   // What was decoded meanwhile is written now; what this frame asked for is drawn from the next
   // frame after its pixels come, except in the first frame shown, which waits for it.
+  pages_.sync();  // the places this frame reserved: the array is made or resized once
   finish_decoding(!shown_once_);
   shown_once_ = true;
-  pages_.sync();
   const int draws_before = batch_.draws();
   if (grain_.texture == 0) grain_.texture = pages_.texture();
   // The frame surface keeps the world between frames: only the part the world changes is drawn
