@@ -327,7 +327,6 @@ void TexturePages::give_back(Region& r) {
       l = Layer{};
       l.free = {{0, 0, layer_w_, layer_h_}};
       ++generation_;
-      shrink();
     }
   }
   r = Region{};

@@ -67,6 +67,10 @@ class TexturePages {
   Region reserve(int w, int h, bool permanent, bool repeat = false);
   void fill(const Region& r, const unsigned char* rgba, int pitch, Edge edge);
   void give_back(Region& r);
+  // Takes the last layers away while they hold nothing (the array follows at the next sync). Not
+  // done as each image is given back: the next room's picture takes the layer the last room's
+  // left, without the array being resized in between.
+  void trim() { shrink(); }
 
   // Counts a layer's reuse and every texture of its own that is freed: an image placed later
   // may then sit where an earlier one was, so a frame drawn from the same coordinates before and

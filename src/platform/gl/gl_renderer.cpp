@@ -129,7 +129,10 @@ void GlRenderer::begin_frame() {
   // Nothing queued draws from a texture between frames, so this is where they can go.
   for (Region& r : retired_) pages_.give_back(r);
   retired_.clear();
-  if (++frame_no_ % RELEASE_EVERY == 0) release_unused();
+  if (++frame_no_ % RELEASE_EVERY == 0) {
+    release_unused();
+    pages_.trim();
+  }
   passes_.clear();
   grain_ = {};
   batch_.reset();
