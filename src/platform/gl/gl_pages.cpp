@@ -151,9 +151,17 @@ bool TexturePages::resize(int capacity) {
   }
   const GLuint resized = make_array(layer_w_, layer_h_, capacity, false);
   if (glGetError() != GL_NO_ERROR) {
+    // No more layers than the array has: later images find the pages full.
     log_line("renderer: the texture pages cannot grow to " + std::to_string(capacity) +
              " layers");
     glDeleteTextures(1, &resized);
+    if (texture_ != 0) {
+      max_layers_ = allocated_;
+      while (capacity_ > allocated_) {
+        layers_.pop_back();
+        --capacity_;
+      }
+    }
     return false;
   }
   if (texture_ != 0) {
