@@ -141,8 +141,8 @@ bool jpeg_size(std::FILE* f, int& w, int& h) {
     if (marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) continue;
     unsigned char len[2];
     if (std::fread(len, 1, 2, f) != 2 || be16(len) < 2) return false;
-    const bool sof = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
-                     marker != 0xCC;
+    const bool sof =
+        marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
     if (sof) {
       unsigned char frame[5];
       if (std::fread(frame, 1, 5, f) != 5) return false;
@@ -164,7 +164,8 @@ bool image_file_size(const std::string& path, int& w, int& h) {
   const size_t n = std::fread(head, 1, sizeof head, f);
   bool ok = false;
   static const unsigned char PNG[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (n == sizeof head && std::equal(PNG, PNG + 8, head) && std::equal(head + 12, head + 16, "IHDR")) {
+  if (n == sizeof head && std::equal(PNG, PNG + 8, head) &&
+      std::equal(head + 12, head + 16, "IHDR")) {
     const unsigned long pw = be32(head + 16), ph = be32(head + 20);
     ok = pw > 0 && ph > 0 && pw <= 1u << 16 && ph <= 1u << 16;
     if (ok) w = static_cast<int>(pw), h = static_cast<int>(ph);

@@ -63,7 +63,8 @@ bool DecodePool::ready(int ticket) const {
   if (done_images_.count(ticket) != 0) return true;
   if (threads_.empty()) return true;  // collect decodes it at once
   return running_.count(ticket) == 0 &&
-         std::none_of(queue_.begin(), queue_.end(), [&](const Job& j) { return j.ticket == ticket; });
+         std::none_of(queue_.begin(), queue_.end(),
+                      [&](const Job& j) { return j.ticket == ticket; });
 }
 
 DecodedImage DecodePool::collect(int ticket) {

@@ -53,7 +53,8 @@ TEST_P(DecodePoolTest, EachTicketGivesItsOwnFile) {
   }
   const DecodedImage none = pool.collect(lost);
   EXPECT_FALSE(none.ok());
-  EXPECT_EQ(none.error().rfind("could not be loaded from " + missing + ": ", 0), 0u) << none.error();
+  EXPECT_EQ(none.error().rfind("could not be loaded from " + missing + ": ", 0), 0u)
+      << none.error();
   EXPECT_FALSE(pool.collect(lost).ok()) << "a ticket is collected once";
   EXPECT_EQ(pool.pending(), 0);
 }

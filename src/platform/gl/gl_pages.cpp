@@ -152,8 +152,7 @@ bool TexturePages::resize(int capacity) {
   const GLuint resized = make_array(layer_w_, layer_h_, capacity, false);
   if (glGetError() != GL_NO_ERROR) {
     // No more layers than the array has: later images find the pages full.
-    log_line("renderer: the texture pages cannot grow to " + std::to_string(capacity) +
-             " layers");
+    log_line("renderer: the texture pages cannot grow to " + std::to_string(capacity) + " layers");
     glDeleteTextures(1, &resized);
     if (texture_ != 0) {
       max_layers_ = allocated_;
@@ -209,7 +208,8 @@ void TexturePages::upload(GLuint texture, int layer, int x, int y, const unsigne
       const size_t col = right ? static_cast<size_t>(w - 1) * 4 : 0;
       for (int r = 0; r < h + 2 * BORDER; ++r) {
         const int sy = std::clamp(r - BORDER, 0, h - 1);
-        std::memcpy(&side[static_cast<size_t>(r) * 4], rgba + static_cast<size_t>(sy) * pitch + col, 4);
+        std::memcpy(&side[static_cast<size_t>(r) * 4], rgba + static_cast<size_t>(sy) * pitch + col,
+                    4);
       }
       put(right ? x + w : x - BORDER, y - BORDER, 1, h + 2 * BORDER, side.data(), 1);
     }
@@ -306,8 +306,8 @@ void TexturePages::fill(const Region& r, const unsigned char* rgba, int pitch, E
   if ((texture_ == 0 || r.layer >= allocated_) && r.w <= SMALL && r.h <= SMALL) {
     Waiting w{r, edge, std::vector<unsigned char>(static_cast<size_t>(r.w) * r.h * 4)};
     for (int y = 0; y < r.h; ++y)
-      std::memcpy(&w.texels[static_cast<size_t>(y) * r.w * 4], rgba + static_cast<size_t>(y) * pitch,
-                  static_cast<size_t>(r.w) * 4);
+      std::memcpy(&w.texels[static_cast<size_t>(y) * r.w * 4],
+                  rgba + static_cast<size_t>(y) * pitch, static_cast<size_t>(r.w) * 4);
     waiting_.push_back(std::move(w));
     return;
   }

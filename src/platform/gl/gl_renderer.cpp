@@ -222,8 +222,7 @@ void GlRenderer::load_sprite(int sprite) {
   images.clear.assign(static_cast<size_t>(frames), 0);
   for (int i = 0; i < frames && images.fw > 0 && images.fh > 0; ++i) {
     const int w = std::min(images.fw, sw - i * images.fw), h = std::min(images.fh, sh);
-    if (w > 0 && h > 0)
-      images.frames[static_cast<size_t>(i)] = pages_.reserve(w, h, false);
+    if (w > 0 && h > 0) images.frames[static_cast<size_t>(i)] = pages_.reserve(w, h, false);
   }
   images.filling = true;
   decoding_.push_back({Kind::Sprite, sprite, pool_->submit(path)});
