@@ -112,8 +112,11 @@ void shut_down(rt::World& world) {
 }
 
 int run(platform::SdlWindow& window, const platform::Assets& assets) {
+  // Declared first, so it outlives the renderer that hands it pictures.
+  platform::DecodePool decoders;
   platform::GlRenderer renderer(assets);
   if (!renderer.ok()) return fatal("OpenGL could not start: " + std::string(SDL_GetError()));
+  renderer.decode_in_background(&decoders);
   platform::MixerAudio audio(assets);
   platform::SdlInput input(window.sdl_window(), &window);
   platform::NullAdverts adverts;

@@ -123,6 +123,59 @@ bool load_jpeg(const std::string& path, std::unique_ptr<unsigned char[]>& buffer
 
 }  // namespace
 
+namespace {
+
+unsigned be16(const unsigned char* p) { return (p[0] << 8) | p[1]; }
+unsigned long be32(const unsigned char* p) {
+  return (static_cast<unsigned long>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+}
+
+// The frame header of a JPEG: markers are walked segment by segment up to the first SOFn.
+bool jpeg_size(std::FILE* f, int& w, int& h) {
+  unsigned char m[2];
+  for (int segments = 0; segments < 256; ++segments) {
+    if (std::fread(m, 1, 2, f) != 2 || m[0] != 0xFF) return false;
+    while (m[1] == 0xFF)  // fill bytes before a marker
+      if (std::fread(m + 1, 1, 1, f) != 1) return false;
+    const unsigned marker = m[1];
+    if (marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) continue;
+    unsigned char len[2];
+    if (std::fread(len, 1, 2, f) != 2 || be16(len) < 2) return false;
+    const bool sof =
+        marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    if (sof) {
+      unsigned char frame[5];
+      if (std::fread(frame, 1, 5, f) != 5) return false;
+      h = static_cast<int>(be16(frame + 1)), w = static_cast<int>(be16(frame + 3));
+      return w > 0 && h > 0;
+    }
+    if (marker == 0xD9 || marker == 0xDA) return false;  // the image data before any frame
+    if (std::fseek(f, static_cast<long>(be16(len)) - 2, SEEK_CUR) != 0) return false;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool image_file_size(const std::string& path, int& w, int& h) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return false;
+  unsigned char head[24] = {};
+  const size_t n = std::fread(head, 1, sizeof head, f);
+  bool ok = false;
+  static const unsigned char PNG[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (n == sizeof head && std::equal(PNG, PNG + 8, head) &&
+      std::equal(head + 12, head + 16, "IHDR")) {
+    const unsigned long pw = be32(head + 16), ph = be32(head + 20);
+    ok = pw > 0 && ph > 0 && pw <= 1u << 16 && ph <= 1u << 16;
+    if (ok) w = static_cast<int>(pw), h = static_cast<int>(ph);
+  } else if (n >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF) {
+    ok = std::fseek(f, 2, SEEK_SET) == 0 && jpeg_size(f, w, h);
+  }
+  std::fclose(f);
+  return ok;
+}
+
 DecodedImage DecodedImage::failed(std::string why) {
   DecodedImage out;
   out.error_ = std::move(why);

@@ -50,6 +50,10 @@ class DecodedImage {
   std::string error_;
 };
 
+// The size of a PNG or JPEG file's image from its header alone, without decoding it; false for
+// any other file, or one whose header is cut short or makes no sense.
+bool image_file_size(const std::string& path, int& w, int& h);
+
 // Multiplies colour by alpha in place, so additive and maximum blending see no colour where a
 // pixel is transparent.
 void premultiply(unsigned char* rgba, std::size_t pixels);

@@ -105,5 +105,34 @@ TEST_F(DecodeTest, UnreadableFilesFailWithTheirReason) {
   }
 }
 
+// The size from the header is the size the decode gives; anything else is no image to reserve.
+TEST_F(DecodeTest, HeaderSizeOfPngAndJpegWithoutDecoding) {
+  SDL_Surface* s = surface(37, 21, [](int x, int y) -> std::vector<unsigned char> {
+    return {static_cast<unsigned char>(x), static_cast<unsigned char>(y), 0, 255};
+  });
+  const std::string png = dir_ / "a.png", jpg = dir_ / "a.jpg";
+  ASSERT_EQ(IMG_SavePNG(s, png.c_str()), 0);
+  ASSERT_EQ(IMG_SaveJPG(s, jpg.c_str(), 80), 0);
+  SDL_FreeSurface(s);
+  for (const std::string& path : {png, jpg}) {
+    int w = 0, h = 0;
+    ASSERT_TRUE(image_file_size(path, w, h)) << path;
+    EXPECT_EQ(w, 37) << path;
+    EXPECT_EQ(h, 21) << path;
+  }
+  std::ifstream in(jpg, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string cut[] = {
+      dir_.write("cut.jpg", bytes.substr(0, 20)),  // ends before the frame header
+      dir_.write("cut.png", "\x89PNG\r\n\x1A\n"),
+      dir_.write("words.png", "just words, no picture at all"),
+      dir_ / "missing.jpg",
+  };
+  for (const std::string& path : cut) {
+    int w = -1, h = -1;
+    EXPECT_FALSE(image_file_size(path, w, h)) << path;
+  }
+}
+
 }  // namespace
 }  // namespace gloam::platform

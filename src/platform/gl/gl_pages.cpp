@@ -9,7 +9,6 @@
 namespace gloam::platform {
 namespace {
 
-constexpr int STEP = 4;  // layers made at the start, and added or taken away at a time
 constexpr int BORDER = 1;          // texels around each image, for filtering at its edges
 
 void set_sampling(bool repeat) {
@@ -53,20 +52,19 @@ TexturePages::~TexturePages() {
 }
 
 bool TexturePages::init() {
-  if (texture_ != 0) return true;
-  capacity_ = std::min(STEP, gl_int(GL_MAX_ARRAY_TEXTURE_LAYERS, 256));
+  if (capacity_ != 0) return true;
+  max_layers_ = gl_int(GL_MAX_ARRAY_TEXTURE_LAYERS, 256);
   const int max_size = gl_int(GL_MAX_TEXTURE_SIZE, 2048);
   layer_w_ = std::min(LAYER_W, max_size);
   layer_h_ = std::min(LAYER_H, max_size);
-  texture_ = make_array(layer_w_, layer_h_, capacity_, false);
-  layers_.assign(static_cast<size_t>(capacity_), Layer{});
-  for (Layer& l : layers_) l.free = {{0, 0, layer_w_, layer_h_}};
+  capacity_ = 1;
+  layers_.assign(1, Layer{});
+  layers_[0].free = {{0, 0, layer_w_, layer_h_}};
   // The white block untextured shapes sample at texture coordinate (0, 0) of layer 0: with its
-  // border it fills the layer's corner, so filtering there reads only white.
-  const unsigned char white[4 * 4] = {255, 255, 255, 255, 255, 255, 255, 255,
-                                      255, 255, 255, 255, 255, 255, 255, 255};
-  const Region r = place(white, 2, 2, 8, Edge::Extend, true);
-  if (!(r.ok() && r.layer == 0 && r.x == BORDER && r.y == BORDER)) {
+  // border it fills the layer's corner, so filtering there reads only white. It is written when
+  // the array is first made.
+  white_ = reserve(2, 2, true);
+  if (!(white_.ok() && white_.layer == 0 && white_.x == BORDER && white_.y == BORDER)) {
     log_line("renderer: the texture pages could not be made");
     release();
     return false;
@@ -77,8 +75,10 @@ bool TexturePages::init() {
 void TexturePages::release() {
   if (texture_ != 0) glDeleteTextures(1, &texture_);
   texture_ = 0;
-  capacity_ = 0;
+  capacity_ = allocated_ = 0;
   layers_.clear();
+  waiting_.clear();
+  white_ = Region{};
 }
 
 int TexturePages::layers_in_use() const {
@@ -112,48 +112,110 @@ int TexturePages::take_layer(bool permanent) {
 }
 
 bool TexturePages::grow() {
-  const int max_layers = gl_int(GL_MAX_ARRAY_TEXTURE_LAYERS, 256);
-  if (capacity_ >= max_layers) return false;
-  return resize(std::min(capacity_ + STEP, max_layers));
+  if (capacity_ >= max_layers_) return false;
+  ++capacity_;
+  layers_.resize(static_cast<size_t>(capacity_));
+  layers_.back().free = {{0, 0, layer_w_, layer_h_}};
+  return true;
 }
 
 void TexturePages::shrink() {
-  while (capacity_ > STEP) {
-    const int lower = capacity_ - STEP;
-    for (int i = lower; i < capacity_; ++i)
-      if (layers_[static_cast<size_t>(i)].used) return;
-    if (!resize(lower)) return;
+  while (capacity_ > 1 && !layers_[static_cast<size_t>(capacity_ - 1)].used) {
+    layers_.pop_back();
+    --capacity_;
   }
+}
+
+bool TexturePages::sync() {
+  if (capacity_ == 0) return false;
+  if (texture_ == 0 || allocated_ != capacity_) {
+    const bool fresh = texture_ == 0;
+    if (!resize(capacity_)) return false;
+    if (fresh) {
+      const unsigned char white[4 * 4] = {255, 255, 255, 255, 255, 255, 255, 255,
+                                          255, 255, 255, 255, 255, 255, 255, 255};
+      upload(texture_, 0, white_.x, white_.y, white, 2, 2, 8, Edge::Extend);
+    }
+  }
+  for (const Waiting& w : waiting_)
+    if (w.region.layer < allocated_)
+      upload(texture_, w.region.layer, w.region.x, w.region.y, w.texels.data(), w.region.w,
+             w.region.h, w.region.w * 4, w.edge);
+  waiting_.clear();
+  return true;
 }
 
 // A new array of `capacity` layers; what the old one holds in them is copied over on the GPU.
 bool TexturePages::resize(int capacity) {
-  const GLuint resized = make_array(layer_w_, layer_h_, capacity, false);
-  GLint read_fbo = 0;
-  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read_fbo);
-  GLuint fbo = 0;
-  glGenFramebuffers(1, &fbo);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
-  for (int i = 0; i < std::min(capacity, capacity_); ++i) {
-    const Layer& l = layers_[static_cast<size_t>(i)];
-    if (l.extent_w <= 0 || l.extent_h <= 0) continue;
-    glFramebufferTextureLayer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, texture_, 0, i);
-    glBindTexture(GL_TEXTURE_2D_ARRAY, resized);
-    glCopyTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, i, 0, 0, l.extent_w, l.extent_h);
+  while (glGetError() != GL_NO_ERROR) {
   }
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read_fbo));
-  glDeleteFramebuffers(1, &fbo);
-  glDeleteTextures(1, &texture_);
+  const GLuint resized = make_array(layer_w_, layer_h_, capacity, false);
+  if (glGetError() != GL_NO_ERROR) {
+    // No more layers than the array has: later images find the pages full.
+    log_line("renderer: the texture pages cannot grow to " + std::to_string(capacity) + " layers");
+    glDeleteTextures(1, &resized);
+    if (texture_ != 0) {
+      max_layers_ = allocated_;
+      while (capacity_ > allocated_) {
+        layers_.pop_back();
+        --capacity_;
+      }
+    }
+    return false;
+  }
+  if (texture_ != 0) {
+    GLint read_fbo = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read_fbo);
+    GLuint fbo = 0;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    for (int i = 0; i < std::min(capacity, allocated_); ++i) {
+      const Layer& l = layers_[static_cast<size_t>(i)];
+      if (l.extent_w <= 0 || l.extent_h <= 0) continue;
+      glFramebufferTextureLayer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, texture_, 0, i);
+      glBindTexture(GL_TEXTURE_2D_ARRAY, resized);
+      glCopyTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, i, 0, 0, l.extent_w, l.extent_h);
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read_fbo));
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteTextures(1, &texture_);
+  }
   texture_ = resized;
-  layers_.resize(static_cast<size_t>(capacity));
-  for (int i = capacity_; i < capacity; ++i) layers_[static_cast<size_t>(i)].free = {{0, 0, layer_w_, layer_h_}};
-  capacity_ = capacity;
+  allocated_ = capacity;
   return true;
 }
 
-// The image with its border: its edge texels repeated, or transparent texels.
+// The image with its border: its edge texels repeated, or transparent texels. An extended edge
+// is written straight from the image's rows and then along its four sides, so a large picture is
+// never copied on the CPU; a cleared one (a glyph, always small) is copied with its border.
 void TexturePages::upload(GLuint texture, int layer, int x, int y, const unsigned char* rgba,
                           int w, int h, int pitch, Edge edge) {
+  glBindTexture(GL_TEXTURE_2D_ARRAY, texture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  auto put = [&](int px, int py, int pw, int ph, const unsigned char* texels, int row_texels) {
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, row_texels == pw ? 0 : row_texels);
+    glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, px, py, layer, pw, ph, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                    texels);
+  };
+  if (edge == Edge::Extend && pitch % 4 == 0) {
+    const int row = pitch / 4;
+    const unsigned char* last = rgba + static_cast<size_t>(h - 1) * pitch;
+    put(x, y, w, h, rgba, row);
+    put(x, y - BORDER, w, 1, rgba, row);
+    put(x, y + h, w, 1, last, row);
+    std::vector<unsigned char> side(static_cast<size_t>(h + 2 * BORDER) * 4);
+    for (int right = 0; right < 2; ++right) {
+      const size_t col = right ? static_cast<size_t>(w - 1) * 4 : 0;
+      for (int r = 0; r < h + 2 * BORDER; ++r) {
+        const int sy = std::clamp(r - BORDER, 0, h - 1);
+        std::memcpy(&side[static_cast<size_t>(r) * 4], rgba + static_cast<size_t>(sy) * pitch + col,
+                    4);
+      }
+      put(right ? x + w : x - BORDER, y - BORDER, 1, h + 2 * BORDER, side.data(), 1);
+    }
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    return;
+  }
   const int bw = w + 2 * BORDER, bh = h + 2 * BORDER;
   std::vector<unsigned char> px(static_cast<size_t>(bw) * bh * 4, 0);
   for (int row = 0; row < bh; ++row) {
@@ -167,16 +229,19 @@ void TexturePages::upload(GLuint texture, int layer, int x, int y, const unsigne
       std::memcpy(dst + static_cast<size_t>(bw - 1) * 4, src + static_cast<size_t>(w - 1) * 4, 4);
     }
   }
-  glBindTexture(GL_TEXTURE_2D_ARRAY, texture);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, x - BORDER, y - BORDER, layer, bw, bh, 1, GL_RGBA,
-                  GL_UNSIGNED_BYTE, px.data());
+  put(x - BORDER, y - BORDER, bw, bh, px.data(), bw);
 }
 
 Region TexturePages::place(const unsigned char* rgba, int w, int h, int pitch, Edge edge,
                            bool permanent, bool repeat) {
+  const Region r = reserve(w, h, permanent, repeat);
+  if (r.ok()) fill(r, rgba, pitch, edge);
+  return r;
+}
+
+Region TexturePages::reserve(int w, int h, bool permanent, bool repeat) {
   Region r;
-  if (texture_ == 0 || w <= 0 || h <= 0) return r;
+  if (capacity_ == 0 || w <= 0 || h <= 0) return r;
   const int bw = w + 2 * BORDER, bh = h + 2 * BORDER;
   if (repeat || bw > layer_w_ || bh > layer_h_) {
     const int max_size = gl_int(GL_MAX_TEXTURE_SIZE, 2048);
@@ -186,20 +251,17 @@ Region TexturePages::place(const unsigned char* rgba, int w, int h, int pitch, E
       return r;
     }
     r.texture = make_array(w, h, 1, repeat);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    std::vector<unsigned char> px(static_cast<size_t>(w) * h * 4);
-    for (int y = 0; y < h; ++y)
-      std::memcpy(&px[static_cast<size_t>(y) * w * 4], rgba + static_cast<size_t>(y) * pitch,
-                  static_cast<size_t>(w) * 4);
-    glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, 0, w, h, 1, GL_RGBA, GL_UNSIGNED_BYTE,
-                    px.data());
     r.layer = 0, r.w = w, r.h = h, r.tex_w = w, r.tex_h = h;
     return r;
   }
+  // A small passing image may take what a permanent layer leaves free: the cursor and the grain
+  // then cost no layer of their own.
+  const bool small = !permanent && w <= SMALL && h <= SMALL;
   int layer = -1, slot = -1;
   for (size_t i = 0; i < layers_.size() && layer < 0; ++i) {
     const Layer& l = layers_[i];
-    if (l.used && l.permanent == permanent && fits(l, bw, bh, slot)) layer = static_cast<int>(i);
+    const bool kind = l.permanent == permanent || (small && l.permanent);
+    if (l.used && kind && fits(l, bw, bh, slot)) layer = static_cast<int>(i);
   }
   if (layer < 0) {
     layer = take_layer(permanent);
@@ -226,22 +288,53 @@ Region TexturePages::place(const unsigned char* rgba, int w, int h, int pitch, E
   r.layer = layer;
   r.x = f.x + BORDER, r.y = f.y + BORDER, r.w = w, r.h = h;
   r.tex_w = layer_w_, r.tex_h = layer_h_;
-  upload(texture_, layer, r.x, r.y, rgba, w, h, pitch, edge);
   return r;
+}
+
+void TexturePages::fill(const Region& r, const unsigned char* rgba, int pitch, Edge edge) {
+  if (!r.ok() || rgba == nullptr) return;
+  if (r.own()) {
+    glBindTexture(GL_TEXTURE_2D_ARRAY, r.texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, pitch % 4 == 0 && pitch / 4 != r.w ? pitch / 4 : 0);
+    glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, 0, r.w, r.h, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    return;
+  }
+  // A small image for a layer the array does not have yet (a glyph laid out while the frame is
+  // drawn) waits for the next sync, so that the array is made or grown once for the whole frame.
+  if ((texture_ == 0 || r.layer >= allocated_) && r.w <= SMALL && r.h <= SMALL) {
+    Waiting w{r, edge, std::vector<unsigned char>(static_cast<size_t>(r.w) * r.h * 4)};
+    for (int y = 0; y < r.h; ++y)
+      std::memcpy(&w.texels[static_cast<size_t>(y) * r.w * 4],
+                  rgba + static_cast<size_t>(y) * pitch, static_cast<size_t>(r.w) * 4);
+    waiting_.push_back(std::move(w));
+    return;
+  }
+  if (!sync() || r.layer >= allocated_) return;
+  upload(texture_, r.layer, r.x, r.y, rgba, r.w, r.h, pitch, edge);
 }
 
 void TexturePages::give_back(Region& r) {
   if (!r.ok()) return;
+  for (size_t i = waiting_.size(); i-- > 0;)
+    if (!r.own() && waiting_[i].region.layer == r.layer && waiting_[i].region.x == r.x &&
+        waiting_[i].region.y == r.y)
+      waiting_.erase(waiting_.begin() + static_cast<long>(i));
   if (r.own()) {
     glDeleteTextures(1, &r.texture);
     ++generation_;
   } else if (r.layer < static_cast<int>(layers_.size())) {
     Layer& l = layers_[static_cast<size_t>(r.layer)];
-    if (!l.permanent && --l.live <= 0) {
+    if (l.permanent) {
+      // A passing image in a permanent layer: its place is free for another small one.
+      l.free.push_back({r.x - BORDER, r.y - BORDER, r.w + 2 * BORDER, r.h + 2 * BORDER});
+      --l.live;
+      ++generation_;
+    } else if (--l.live <= 0) {
       l = Layer{};
       l.free = {{0, 0, layer_w_, layer_h_}};
       ++generation_;
-      shrink();
     }
   }
   r = Region{};

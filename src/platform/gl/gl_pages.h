@@ -4,10 +4,16 @@
 // layer, and pictures that tile, get an array texture of their own.
 //
 // Each layer is cut into free rectangles (a guillotine packer). Glyphs and the white block that
-// untextured shapes sample stay for good, in layers of their own; what a room brings (its picture,
-// its characters' frames) goes into the other layers, and a layer whose last image is given back
-// is free again as a whole. When every layer is taken the array grows, its images copied over;
-// when its last layers are empty again it shrinks.
+// untextured shapes sample stay for good, in layers of their own (small images that come and go,
+// such as the cursor or the grain, may use what those layers leave free); what a room brings (its
+// picture, its characters' frames) goes into the other layers, and a layer whose last image is
+// given back is free again as a whole.
+//
+// An image's place can be reserved before its pixels are there (`reserve`, then `fill`): a
+// picture still being decoded has its place from the moment it is asked for. The array itself is
+// made, grown and shrunk only when texels are written or drawn (`sync`), at the number of layers
+// the places need then, so a frame that asks for several new pictures resizes it once; a layer
+// costs its full size in memory whether it is written or not.
 #pragma once
 
 #include "platform/gl/gl_api.h"
@@ -42,25 +48,36 @@ class TexturePages {
   TexturePages(const TexturePages&) = delete;
   TexturePages& operator=(const TexturePages&) = delete;
 
-  // Makes the first layers and the white block; false when GL refuses (logged).
+  // Places the white block; false when GL refuses (logged).
   bool init();
   void release();
-  // The shared array texture; its name changes when it grows.
+  // The shared array texture; its name changes when it is resized. Call sync() first.
   GLuint texture() const { return texture_; }
+  // Makes the array hold the layers the places need now (copying what it held) and writes the
+  // small images that waited for it; false when GL refuses (logged).
+  bool sync();
 
   // Places `w` × `h` premultiplied RGBA texels (rows `pitch` bytes apart). A permanent image
   // (a glyph) is never given back; the others are given back with `give_back`. An image larger
   // than a layer, or one that must `repeat`, gets a texture of its own.
   Region place(const unsigned char* rgba, int w, int h, int pitch, Edge edge, bool permanent,
                bool repeat = false);
+  // Takes a place for an image of `w` × `h` whose texels come later; until `fill` writes them
+  // the place must not be drawn.
+  Region reserve(int w, int h, bool permanent, bool repeat = false);
+  void fill(const Region& r, const unsigned char* rgba, int pitch, Edge edge);
   void give_back(Region& r);
+  // Takes the last layers away while they hold nothing (the array follows at the next sync). Not
+  // done as each image is given back: the next room's picture takes the layer the last room's
+  // left, without the array being resized in between.
+  void trim() { shrink(); }
 
   // Counts a layer's reuse and every texture of its own that is freed: an image placed later
   // may then sit where an earlier one was, so a frame drawn from the same coordinates before and
   // after is not the same picture.
   unsigned generation() const { return generation_; }
   int layers_in_use() const;
-  int capacity() const { return capacity_; }  // layers the array has now
+  int capacity() const { return capacity_; }  // layers the places need now
 
  private:
   struct Rect {
@@ -71,8 +88,9 @@ class TexturePages {
     int live = 0;           // images placed and not given back
     bool permanent = false;
     bool used = false;      // holds or held an image since it was last emptied
-    int extent_w = 0, extent_h = 0;  // the part ever written, copied when the array grows
+    int extent_w = 0, extent_h = 0;  // the part ever placed, copied when the array is resized
   };
+  static constexpr int SMALL = 512;  // a passing image this small may use a permanent layer
   bool fits(const Layer& l, int w, int h, int& best) const;
   bool grow();
   // Takes the last layers away while they hold nothing: what a room left behind is given back.
@@ -84,7 +102,16 @@ class TexturePages {
 
   GLuint texture_ = 0;
   int layer_w_ = LAYER_W, layer_h_ = LAYER_H;
-  int capacity_ = 0;
+  int max_layers_ = 256;
+  int capacity_ = 0;   // layers the places need
+  int allocated_ = 0;  // layers the array has
+  Region white_;
+  struct Waiting {  // a small image's texels kept until the array has its layer
+    Region region;
+    Edge edge;
+    std::vector<unsigned char> texels;
+  };
+  std::vector<Waiting> waiting_;
   std::vector<Layer> layers_;
   unsigned generation_ = 0;
 };

@@ -177,7 +177,6 @@ std::string chain_source(const std::vector<const PassRequest*>& passes, bool exa
 
 bool FramePost::init(bool gles) {
   gles_ = gles;
-  copy_ = build_program(PASS_VERTEX, COPY_FRAGMENT, gles, "present");
   tile_program_ = build_program(PASS_VERTEX, TILE_FRAGMENT, gles, "grain tile");
   plain_ = build_program(PASS_VERTEX, PLAIN_FRAGMENT, gles, "plain present");
   if (tile_program_ != 0) {
@@ -195,7 +194,9 @@ bool FramePost::init(bool gles) {
   glEnableVertexAttribArray(ATTRIB_UV);
   glVertexAttribPointer(ATTRIB_UV, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float),
                         reinterpret_cast<void*>(2 * sizeof(float)));
-  return copy_ != 0 && chain_program({}, false) != 0 && ensure(frame_);
+  // The final pass without post-process passes, as a 1920 × 1080 target draws it (a read-back
+  // frame, a window of that size): the one most frames use, and proof the frame can be shown.
+  return chain_program({}, true) != 0 && ensure(frame_);
 }
 
 void FramePost::free_surface(Surface& s) {
@@ -487,6 +488,9 @@ int FramePost::plain_final_pass(const std::vector<PassRequest>& passes, const Gr
 
 void FramePost::show_kept(int out_w, int out_h) {
   if (!kept_ok_ || out_w <= 0 || out_h <= 0) return;
+  // The copy of a kept frame into the window is built the first time a frame is kept.
+  if (copy_ == 0) copy_ = build_program(PASS_VERTEX, COPY_FRAGMENT, gles_, "present");
+  if (copy_ == 0) return;
   bind_window_box(out_w, out_h);
   glDisable(GL_BLEND);
   glUseProgram(copy_);

@@ -98,13 +98,19 @@ void GlRenderer::release_older_than(long frames) {
   };
   for (size_t i = 0; i < sprites_.size(); ++i)
     if (stale(sprite_tried_, sprite_used_, i)) {
+      if (sprites_[i].filling) forget_decoding(Kind::Sprite, static_cast<int>(i));
       for (Region& r : sprites_[i].frames) pages_.give_back(r);
       sprites_[i] = {};
     }
+  auto give_back = [&](PictureImage& p, Kind kind, size_t i) {
+    if (p.filling) forget_decoding(kind, static_cast<int>(i));
+    pages_.give_back(p.region);
+    p = {};
+  };
   for (size_t i = 0; i < pictures_.size(); ++i)
-    if (stale(picture_tried_, picture_used_, i)) pages_.give_back(pictures_[i].region);
+    if (stale(picture_tried_, picture_used_, i)) give_back(pictures_[i], Kind::Picture, i);
   for (size_t i = 0; i < tiled_.size(); ++i)
-    if (stale(tiled_tried_, tiled_used_, i)) pages_.give_back(tiled_[i].region);
+    if (stale(tiled_tried_, tiled_used_, i)) give_back(tiled_[i], Kind::Tiled, i);
   for (size_t i = 0; i < samplers_.size(); ++i)
     if (stale(sampler_tried_, sampler_used_, i)) free_texture(samplers_[i]);
 }
@@ -121,7 +127,12 @@ int GlRenderer::textures_held() const {
 void GlRenderer::begin_frame() {
   if (!ok_) return;
   // Nothing queued draws from a texture between frames, so this is where they can go.
-  if (++frame_no_ % RELEASE_EVERY == 0) release_unused();
+  for (Region& r : retired_) pages_.give_back(r);
+  retired_.clear();
+  if (++frame_no_ % RELEASE_EVERY == 0) {
+    release_unused();
+    pages_.trim();
+  }
   passes_.clear();
   grain_ = {};
   batch_.reset();
@@ -135,6 +146,11 @@ void GlRenderer::end_frame() {
   if (!ok_) return;
   if (forget_scene_) release_older_than(0);  // a room change: what this frame did not draw
   forget_scene_ = false;
+  // What was decoded meanwhile is written now; what this frame asked for is drawn from the next
+  // frame after its pixels come, except in the first frame shown, which waits for it.
+  pages_.sync();  // the places this frame reserved: the array is made or resized once
+  finish_decoding(!shown_once_);
+  shown_once_ = true;
   const int draws_before = batch_.draws();
   if (grain_.texture == 0) grain_.texture = pages_.texture();
   // The frame surface keeps the world between frames: only the part the world changes is drawn
@@ -189,59 +205,148 @@ bool GlRenderer::read_frame(std::vector<unsigned char>& rgba) {
   return ok_ && post_.read(rgba);
 }
 
-namespace {
-
-// An image file as premultiplied RGBA32; nullptr (logged) when it cannot be read.
-SDL_Surface* load_rgba(const std::string& path, const std::string& what) {
-  SDL_Surface* loaded = IMG_Load(path.c_str());
-  if (loaded == nullptr) {
-    log_line("image " + what + " could not be loaded from " + path + ": " + IMG_GetError());
-    return nullptr;
-  }
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(loaded);
-  if (rgba == nullptr) {
-    log_line("image " + what + " could not be converted: " + SDL_GetError());
-    return nullptr;
-  }
-  auto* px = static_cast<unsigned char*>(rgba->pixels);
-  for (int y = 0; y < rgba->h; ++y)
-    premultiply(px + static_cast<size_t>(y) * rgba->pitch, static_cast<size_t>(rgba->w));
-  return rgba;
-}
-
-}  // namespace
-
 // Sprites load on first use; a missing file is logged once and then draws nothing. Each frame of
 // the strip goes into the texture pages on its own, so a character's frames, the interface's
-// icons, the text and the shapes all draw from one texture.
+// icons, the text and the shapes all draw from one texture. With a decoding pool the frames' places
+// are reserved from the strip's header and filled when its pixels have come.
 void GlRenderer::load_sprite(int sprite) {
   const SpriteAsset& a = assets_.sprite_at(sprite);
-  SDL_Surface* rgba = load_rgba(assets_.path(a.file), a.name);
-  if (rgba == nullptr) return;
+  const std::string path = assets_.path(a.file);
+  int sw = 0, sh = 0;
+  if (pool_ == nullptr || !image_file_size(path, sw, sh)) {
+    fill_sprite(sprite, DecodedImage::load(path));
+    return;
+  }
   const int frames = a.frames > 0 ? a.frames : 1;
   SpriteImages& images = sprites_[sprite];
   // A strip stored at a fraction of its drawn size is cut at its stored frame size and drawn at
   // the record's.
   const double stored = a.stored > 0 ? a.stored : 1;
-  images.sfw = a.width > 0 ? static_cast<int>(std::lround(a.width * stored)) : rgba->w / frames;
-  images.sfh = a.height > 0 ? static_cast<int>(std::lround(a.height * stored)) : rgba->h;
+  images.sfw = a.width > 0 ? static_cast<int>(std::lround(a.width * stored)) : sw / frames;
+  images.sfh = a.height > 0 ? static_cast<int>(std::lround(a.height * stored)) : sh;
   images.fw = a.width > 0 ? a.width : static_cast<int>(std::lround(images.sfw / stored));
   images.fh = a.height > 0 ? a.height : static_cast<int>(std::lround(images.sfh / stored));
   images.frames.assign(static_cast<size_t>(frames), Region{});
   images.clear.assign(static_cast<size_t>(frames), 0);
   for (int i = 0; i < frames && images.sfw > 0 && images.sfh > 0 && images.fw > 0 && images.fh > 0;
        ++i) {
-    const int x0 = i * images.sfw;
-    const int w = std::min(images.sfw, rgba->w - x0), h = std::min(images.sfh, rgba->h);
-    if (w <= 0 || h <= 0) continue;
-    const unsigned char* first = static_cast<unsigned char*>(rgba->pixels) + static_cast<size_t>(x0) * 4;
-    images.clear[static_cast<size_t>(i)] = all_clear(first, w, h, rgba->pitch);
-    if (images.clear[static_cast<size_t>(i)]) continue;  // never drawn, never stored
-    images.frames[static_cast<size_t>(i)] =
-        pages_.place(first, w, h, rgba->pitch, TexturePages::Edge::Extend, false);
+    const int w = std::min(images.sfw, sw - i * images.sfw), h = std::min(images.sfh, sh);
+    if (w > 0 && h > 0) images.frames[static_cast<size_t>(i)] = pages_.reserve(w, h, false);
   }
-  SDL_FreeSurface(rgba);
+  images.filling = true;
+  decoding_.push_back({Kind::Sprite, sprite, pool_->submit(path)});
+}
+
+// The strip's frames into their places: reserved ones are written, the others placed now. A
+// reserved place that gets no image (the file failed, or it told another size than its header)
+// is cleared and given back after the frame, as the first frame may already draw from it.
+void GlRenderer::fill_sprite(int sprite, const DecodedImage& image) {
+  const SpriteAsset& a = assets_.sprite_at(sprite);
+  SpriteImages& images = sprites_[sprite];
+  images.filling = false;
+  if (!image.ok()) {
+    log_line("image " + a.name + " " + image.error());
+    for (Region& r : images.frames) retire(r);
+    images = {};
+    return;
+  }
+  const int frames = a.frames > 0 ? a.frames : 1;
+  const double stored = a.stored > 0 ? a.stored : 1;
+  const int fw = a.width > 0 ? static_cast<int>(std::lround(a.width * stored)) : image.width() / frames;
+  const int fh = a.height > 0 ? static_cast<int>(std::lround(a.height * stored)) : image.height();
+  images.sfw = fw, images.sfh = fh;
+  images.fw = a.width > 0 ? a.width : static_cast<int>(std::lround(fw / stored));
+  images.fh = a.height > 0 ? a.height : static_cast<int>(std::lround(fh / stored));
+  images.frames.resize(static_cast<size_t>(frames));
+  images.clear.assign(static_cast<size_t>(frames), 0);
+  for (int i = 0; i < frames; ++i) {
+    const int x0 = i * fw;
+    const int w = std::min(fw, image.width() - x0), h = std::min(fh, image.height());
+    Region& r = images.frames[static_cast<size_t>(i)];
+    if (fw <= 0 || fh <= 0 || images.fw <= 0 || images.fh <= 0 || w <= 0 || h <= 0) {
+      retire(r);
+      continue;
+    }
+    const unsigned char* first = image.pixels() + static_cast<size_t>(x0) * 4;
+    images.clear[static_cast<size_t>(i)] = all_clear(first, w, h, image.pitch());
+    if (r.ok() && (r.w != w || r.h != h)) retire(r);
+    if (r.ok())  // a clear frame's place is written too: the first frame may draw from it
+      pages_.fill(r, first, image.pitch(), TexturePages::Edge::Extend);
+    else if (!images.clear[static_cast<size_t>(i)])  // never drawn, never stored
+      r = pages_.place(first, w, h, image.pitch(), TexturePages::Edge::Extend, false);
+  }
+}
+
+// A picture's place is reserved from its header when a pool decodes it; otherwise it is decoded
+// and placed now.
+void GlRenderer::load_picture(int picture, bool tiled) {
+  const PictureAsset& a = assets_.picture_at(picture);
+  const std::string path = assets_.path(a.file);
+  PictureImage& image = (tiled ? tiled_ : pictures_)[picture];
+  int w = 0, h = 0;
+  if (pool_ != nullptr && image_file_size(path, w, h)) {
+    image.region = pages_.reserve(w, h, false, tiled);
+    if (image.region.ok()) {
+      image.filling = true;
+      decoding_.push_back({tiled ? Kind::Tiled : Kind::Picture, picture, pool_->submit(path)});
+      return;
+    }
+  }
+  fill_picture(picture, tiled, DecodedImage::load(path));
+}
+
+void GlRenderer::fill_picture(int picture, bool tiled, const DecodedImage& decoded) {
+  PictureImage& image = (tiled ? tiled_ : pictures_)[picture];
+  image.filling = false;
+  Region& r = image.region;
+  if (!decoded.ok()) {
+    log_line("image " + assets_.picture_at(picture).name + " " + decoded.error());
+    retire(r);
+    return;
+  }
+  const unsigned char* px = decoded.pixels();
+  image.clear = all_clear(px, decoded.width(), decoded.height(), decoded.pitch());
+  if (r.ok() && (r.w != decoded.width() || r.h != decoded.height())) retire(r);
+  if (r.ok())
+    pages_.fill(r, px, decoded.pitch(), TexturePages::Edge::Extend);
+  else if (!image.clear)
+    r = pages_.place(px, decoded.width(), decoded.height(), decoded.pitch(),
+                     TexturePages::Edge::Extend, false, tiled);
+}
+
+void GlRenderer::retire(Region& r) {
+  if (!r.ok()) return;
+  const std::vector<unsigned char> none(static_cast<size_t>(r.w) * r.h * 4, 0);
+  pages_.fill(r, none.data(), r.w * 4, TexturePages::Edge::Clear);
+  retired_.push_back(r);
+  r = Region{};
+}
+
+void GlRenderer::finish_decoding(bool wait) {
+  if (pool_ == nullptr) return;
+  std::vector<Decoding> still;
+  for (const Decoding& d : decoding_) {
+    if (!wait && !pool_->ready(d.ticket)) {
+      still.push_back(d);
+      continue;
+    }
+    const DecodedImage image = pool_->collect(d.ticket);
+    if (d.kind == Kind::Sprite)
+      fill_sprite(d.index, image);
+    else
+      fill_picture(d.index, d.kind == Kind::Tiled, image);
+  }
+  decoding_ = std::move(still);
+}
+
+// An image given back before its pixels came: its decode is no longer wanted.
+void GlRenderer::forget_decoding(Kind kind, int index) {
+  for (size_t i = 0; i < decoding_.size(); ++i)
+    if (decoding_[i].kind == kind && decoding_[i].index == index) {
+      if (pool_ != nullptr) pool_->drop(decoding_[i].ticket);
+      decoding_.erase(decoding_.begin() + static_cast<long>(i));
+      return;
+    }
 }
 
 bool GlRenderer::sprite_images(int sprite) {
@@ -255,7 +360,10 @@ bool GlRenderer::sprite_images(int sprite) {
     sprite_tried_[sprite] = 1;
     load_sprite(sprite);
   }
-  return !sprites_[sprite].frames.empty();
+  // Until the first frame is shown, an image is drawn from its reserved place: that frame waits
+  // for its pixels. Later frames draw it once they have come.
+  const SpriteImages& images = sprites_[sprite];
+  return (!images.filling || !shown_once_) && !images.frames.empty();
 }
 
 // A picture without a visible pixel is treated as missing: drawing it would change nothing. A
@@ -273,16 +381,9 @@ const GlRenderer::PictureImage* GlRenderer::picture_image(int picture, bool tile
     return nullptr;  // not here yet: drawn once it has come
   if (!tried[picture]) {
     tried[picture] = 1;
-    const PictureAsset& a = assets_.picture_at(picture);
-    if (SDL_Surface* rgba = load_rgba(assets_.path(a.file), a.name)) {
-      image.clear = all_clear(static_cast<unsigned char*>(rgba->pixels), rgba->w, rgba->h,
-                              rgba->pitch);
-      if (!image.clear)
-        image.region = pages_.place(static_cast<unsigned char*>(rgba->pixels), rgba->w, rgba->h,
-                                    rgba->pitch, TexturePages::Edge::Extend, false, tiled);
-      SDL_FreeSurface(rgba);
-    }
+    load_picture(picture, tiled);
   }
+  if (image.filling) return shown_once_ ? nullptr : &image;  // see sprite_images
   return image.region.ok() && !image.clear ? &image : nullptr;
 }
 

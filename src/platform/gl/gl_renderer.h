@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/assets.h"
+#include "platform/assets_pool.h"
 #include "platform/gl/gl_batch.h"
 #include "platform/gl/gl_font.h"
 #include "platform/gl/gl_pages.h"
@@ -39,6 +40,14 @@ class GlRenderer : public Renderer {
   // to what the next one needs.
   void forget_previous_scene() { forget_scene_ = true; }
   int page_layers() const { return pages_.capacity(); }
+  // Pictures and sprite strips are decoded by `pool`'s threads (nullptr: at once, on this thread,
+  // as gloam-replay and the tests draw, so that every frame is the same on every run). Each takes
+  // its place in the pages when it is first drawn and is drawn from the frame its pixels have
+  // come; the first frame waits for what it draws, so the game never opens on a half-drawn
+  // screen. The pool must outlive the renderer.
+  void decode_in_background(DecodePool* pool) { pool_ = pool; }
+  // Images asked for whose pixels have not come yet.
+  int images_decoding() const { return static_cast<int>(decoding_.size()); }
 
   void begin_frame() override;
   void end_frame() override;
@@ -100,14 +109,32 @@ class GlRenderer : public Renderer {
     std::vector<char> clear;
     int fw = 0, fh = 0;    // a frame as drawn
     int sfw = 0, sfh = 0;  // a frame as stored in the strip
+    bool filling = false;  // places reserved, pixels still being decoded
   };
   // A picture in the pages (or, tiled, in a texture of its own that repeats).
   struct PictureImage {
     Region region;
     bool clear = false;
+    bool filling = false;
+  };
+  // An image being decoded for a reserved place: a sprite, a picture or a tiled picture.
+  enum class Kind { Sprite, Picture, Tiled };
+  struct Decoding {
+    Kind kind;
+    int index;
+    int ticket;
   };
   // Loads a sprite on first use: each frame of its strip into the texture pages.
   void load_sprite(int sprite);
+  void fill_sprite(int sprite, const DecodedImage& image);
+  void load_picture(int picture, bool tiled);
+  void fill_picture(int picture, bool tiled, const DecodedImage& image);
+  // Writes the decoded images that have come (all of them when `wait`) into their places.
+  void finish_decoding(bool wait);
+  void forget_decoding(Kind kind, int index);
+  // Clears a place no image will fill and gives it back when the next frame begins.
+  void retire(Region& r);
+  std::vector<Region> retired_;
   bool sprite_images(int sprite);
   const PictureImage* picture_image(int picture, bool tiled);
   // A post-process pass's sampler picture, as a plain texture.
@@ -146,6 +173,9 @@ class GlRenderer : public Renderer {
   // did not draw).
   void release_older_than(long frames);
   bool forget_scene_ = false;
+  DecodePool* pool_ = nullptr;
+  std::vector<Decoding> decoding_;
+  bool shown_once_ = false;
   std::vector<std::string> shaders_;
   std::vector<char> shader_tried_, shader_read_;
   std::vector<PassRequest> passes_;
