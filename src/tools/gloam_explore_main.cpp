@@ -15,6 +15,7 @@ namespace {
 constexpr const char* USAGE =
     "usage: gloam-explore [--data DIR | --source DIR] [--assets DIR] [--from SAVE] [--jobs N]\n"
     "                     [--budget SECONDS] [--out DIR] [--accepted FILE] [--snapshots N]\n"
+    "                     [--reroot N]\n"
     "  --data DIR      the scrambled data folder (default: the built game's)\n"
     "  --source DIR    the plain JSON content folder instead, scrambled on the way\n"
     "  --assets DIR    the asset folder (default: the built game's)\n"
@@ -23,7 +24,9 @@ constexpr const char* USAGE =
     "  --budget S      stop after S seconds (default 600) and report what was found\n"
     "  --out DIR       write report.json and the scripts there\n"
     "  --accepted FILE dead ends accepted, one a line: <room> | <sealing action> # reason\n"
-    "  --snapshots N   live snapshots at most (default 4096); more states wait as scripts\n";
+    "  --snapshots N   live snapshots at most (default 4096); more states wait as scripts\n"
+    "  --reroot N      a state N forks below the start is played again from it (default 8;\n"
+    "                  0: never)\n";
 
 bool number(const std::string& s, double& out) {
   char* end = nullptr;
@@ -65,6 +68,8 @@ int main(int argc, char** argv) {
       o.out = gloam::app::absolute_path(v);
     } else if (arg == "--snapshots" && number(v, n)) {
       o.max_holders = static_cast<int>(n);
+    } else if (arg == "--reroot" && (v == "0" || number(v, n))) {
+      o.reroot = v == "0" ? 0 : static_cast<int>(n);
     } else if (arg == "--accepted") {
       o.accepted = gloam::app::absolute_path(v);
     } else {

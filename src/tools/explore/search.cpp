@@ -446,7 +446,12 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
   std::map<int, std::vector<int>> todo;  // state being expanded -> actions not yet asked for
   std::map<int, int> open_jobs;          // state -> jobs asked and not yet answered
   std::deque<int> layer, next_layer;
-  int in_flight = 0, seed_fd = -1;  // the start snapshot, kept to replay parked states
+  int in_flight = 0;
+  // The start snapshots, one a job, kept to play parked states again side by side: the first
+  // also holds the start state.
+  std::vector<int> seeds;
+  size_t next_seed = 0;
+  auto is_seed = [&](int fd) { return std::find(seeds.begin(), seeds.end(), fd) != seeds.end(); };
   double fork_ms_total = 0;
   std::map<int, std::pair<int, double>> fork_by_depth;
   // By action label: how often it ran, and how often it left the state as it was.
@@ -466,21 +471,23 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
     return static_cast<int>(jobs.size()) - 1;
   };
 
-  // The start snapshot.
+  // The start snapshots, all in the first one's process group.
   pid_t root_pid = -1;
-  {
+  for (int n = 0; n < std::max(1, o.jobs); ++n) {
     const int job = new_job(-1, -1);
     std::fflush(stdout);
     std::fflush(stderr);
+    const pid_t group = root_pid;
     const pid_t pid = ::fork();
     if (pid == 0) {
-      ::setpgid(0, 0);
+      ::setpgid(0, group > 0 ? group : 0);
       ::close(lfd);
       root(o, sh, job);
     }
-    ::setpgid(pid, pid);
+    if (pid < 0) break;
+    ::setpgid(pid, root_pid > 0 ? root_pid : pid);
     jobs[job].pid = pid;
-    root_pid = pid;
+    if (root_pid < 0) root_pid = pid;
   }
 
   auto finish_state = [&](int s) {
@@ -488,7 +495,7 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
     st.expanded = true;
     if (holder_fd.count(s)) {
       const int fd = holder_fd[s];
-      if (fd != seed_fd) {
+      if (!is_seed(fd)) {
         send_msg(fd, json{{"op", "quit"}});
         ::close(fd);
         conns.erase(fd);
@@ -552,7 +559,13 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
     int cont = -1;  // the job this child goes on with, when its action changed nothing
     if (job.revive >= 0) {
       keep = problem.empty();
-      if (keep) {
+      if (keep && m.value("key", "") != res.states[job.revive].key) {
+        keep = false;
+        add_problem(j, "replay differs",
+                    "played again from the start, its way leads to another state", script);
+      } else if (keep) {
+        res.states[job.revive].chain = 1;
+        ++res.revived;
         holder_fd[job.revive] = c.fd;
         c.holder = job.revive;
         res.states[job.revive].parked = false;
@@ -567,7 +580,12 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
     } else {
       const std::string key = m.value("key", "");
       auto it = by_key.find(key);
-      if (it != by_key.end()) {
+      if (job.from < 0 && !res.states.empty() && it == by_key.end()) {
+        add_problem(j, "replay differs", "a start snapshot began in another state", script);
+      } else if (job.from < 0 && it != by_key.end()) {
+        keep = true;  // one more start snapshot
+        seeds.push_back(c.fd);
+      } else if (it != by_key.end()) {
         if (job.from >= 0) {
           res.states[job.from].edges.push_back(
               {it->second, res.states[job.from].actions[job.action]});
@@ -608,7 +626,9 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
         }
         res.states.push_back(st);
         const int live = static_cast<int>(holder_fd.size());
-        if (job.from < 0 || live < o.max_holders) {
+        res.states.back().chain = job.from >= 0 ? res.states[job.from].chain + 1 : 0;
+        const bool deep = o.reroot > 0 && res.states.back().chain >= o.reroot;
+        if (job.from < 0 || (live < o.max_holders && !deep)) {
           keep = true;
           holder_fd[st.id] = c.fd;
           c.holder = st.id;
@@ -619,7 +639,7 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
         next_layer.push_back(st.id);
         if (job.from < 0) {
           // The start snapshot stays alive to play parked states again.
-          seed_fd = c.fd;
+          seeds.insert(seeds.begin(), c.fd);
         }
       }
     }
@@ -693,7 +713,7 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
       if (layer.empty()) break;
       const int s = layer.front();
       if (res.states[s].parked) {
-        if (seed_fd < 0) {
+        if (seeds.empty()) {
           layer.pop_front();
           res.states[s].expanded = false;
           continue;
@@ -702,7 +722,7 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
         const int j = new_job(-1, -1);
         jobs[j].revive = s;
         json m{{"op", "revive"}, {"job", j}, {"script", script_from_start_state(res, s)}};
-        send_msg(seed_fd, m);
+        send_msg(seeds[next_seed++ % seeds.size()], m);
         continue;
       }
       layer.pop_front();
@@ -807,7 +827,8 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
   // The shortest way to each ending may hold actions that changed nothing, played by a child on
   // its way: the start snapshot plays it again without them, and where that leads to the same
   // state with the same ending on screen, the clean script is the one reported.
-  if (seed_fd >= 0) {
+  if (!seeds.empty()) {
+    const int seed_fd = seeds.front();
     std::map<std::string, int> shortest;  // ending -> state
     for (const State& st : res.states)
       for (const std::string& e : st.seen.endings) {
