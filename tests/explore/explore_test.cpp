@@ -153,8 +153,10 @@ TEST(SmallGame, ItsScriptsPlayInReplay) {
 
 // The shipped story from the save the walkthrough writes on its way down into the crypt: from
 // there every ending is three actions away, and the whole rest of the house can be walked again.
-// The sanitized build plays about a hundred times slower than a release build, so the run has a
-// budget; the whole story is explored by the benchmark (bench/explore_story.sh).
+// The sanitized build plays about a hundred times slower than a release build, so the run is
+// bounded in actions, not seconds: every way of five actions is played, the same work however
+// busy the machine (the seconds are only a safety net). The whole story is explored by the
+// benchmark (bench/explore_story.sh).
 TEST(ShippedStory, FromTheCryptEveryEndingIsReachableAndNoDeadEnd) {
   TempDir data;
   fs::copy(GLOAM_DATA_DIR, data.path(), fs::copy_options::recursive);
@@ -172,11 +174,16 @@ TEST(ShippedStory, FromTheCryptEveryEndingIsReachableAndNoDeadEnd) {
   ASSERT_TRUE(fs::exists(data / "save/game.ini"));
 
   ExploreRun run;
-  explore(run, {"--data", GLOAM_DATA_DIR, "--from", data / "save", "--jobs", "2", "--budget", "150",
-                "--accepted", std::string(GLOAM_SOURCE_DIR) + "/game/dead_ends_accepted.txt"});
+  explore(
+      run,
+      {"--data", GLOAM_DATA_DIR, "--from", data / "save", "--jobs", "2", "--depth", "5", "--budget",
+       "3000", "--accepted", std::string(GLOAM_SOURCE_DIR) + "/game/dead_ends_accepted.txt"},
+      3600);
   ASSERT_FALSE(run.timed_out) << run.err;
   ASSERT_FALSE(run.report.is_discarded()) << run.err << run.stdout_text;
   const json& rep = run.report;
+  EXPECT_NE(rep["stopped"].get<std::string>().find("every way of 5 actions"), std::string::npos)
+      << rep["stopped"];
   for (const char* id : {"gate:500", "gate:520", "gate:530"}) {
     const json* e = ending(rep, id);
     ASSERT_TRUE(e) << id;

@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -109,7 +110,9 @@ struct Shared {
 };
 
 // A folder of the process's own: the content linked from the data folder, the saves and the
-// settings copied from the folder the process was forked in.
+// settings of the folder the process was forked in as hard links. The game writes those files
+// only as a temporary renamed over the old name, which replaces this folder's link and leaves
+// the other snapshots' files as they were.
 bool enter_own_folder(const Shared& sh) {
   const fs::path own = fs::path(sh.base) / ("p" + std::to_string(::getpid()));
   std::error_code ec;
@@ -120,8 +123,10 @@ bool enter_own_folder(const Shared& sh) {
     if (name == "save" || name == "config.ini") continue;
     fs::create_symlink(e.path(), own / name, ec);
   }
-  if (fs::exists("save")) fs::copy("save", own / "save", fs::copy_options::recursive, ec);
-  if (fs::exists("config.ini")) fs::copy_file("config.ini", own / "config.ini", ec);
+  if (fs::exists("save"))
+    fs::copy("save", own / "save",
+             fs::copy_options::recursive | fs::copy_options::create_hard_links, ec);
+  if (fs::exists("config.ini")) fs::create_hard_link("config.ini", own / "config.ini", ec);
   fs::current_path(own, ec);
   return !ec;
 }
@@ -353,6 +358,17 @@ double group_memory_mb(pid_t group) {
   return kb / 1024;
 }
 
+// How many forks below its start snapshot a new state may be before it is played again from a
+// start snapshot instead. Each fork copies every written mapping with its chain of ancestors
+// (about 170 mappings: the game's libraries), so a snapshot n forks deep forks about n times
+// slower than a fresh one; playing a state again from the start costs about a millisecond per
+// action of its way. Over the n layers below a re-rooted state the forks lose about n² against
+// one replay of its depth: n = √(2·depth) balances the two.
+int reroot_at(const Options& o, int depth) {
+  if (o.reroot > 0) return o.reroot;
+  return std::max(2, static_cast<int>(std::ceil(std::sqrt(2.0 * depth))));
+}
+
 }  // namespace
 
 std::vector<std::string> path_script(const SearchResult& r, int state) {
@@ -547,14 +563,20 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
     const std::string problem = m.value("problem", "");
     Observation seen = Observation::from_json(m.value("seen", json::object()));
     res.seen.merge(seen);
-    ++res.actions_run;
-    res.steps_run += m.value("steps", 0LL);
-    if (job.from >= 0 && job.action >= 0) {
-      auto& cost = res.cost_by_action[res.states[job.from].actions[job.action]];
-      cost.first += 1;
-      cost.second += m.value("steps", 0LL);
+    if (job.revive >= 0 || job.from < 0) {
+      // A way played again from the start: no action of the search.
+      res.replay_steps += m.value("steps", 0LL);
+      res.replay_ms += m.value("ms", 0.0);
+    } else {
+      ++res.actions_run;
+      res.steps_run += m.value("steps", 0LL);
+      if (job.action >= 0) {
+        auto& cost = res.cost_by_action[res.states[job.from].actions[job.action]];
+        cost.first += 1;
+        cost.second += m.value("steps", 0LL);
+      }
+      res.play_ms += m.value("ms", 0.0);
     }
-    res.play_ms += m.value("ms", 0.0);
     bool keep = false;
     int cont = -1;  // the job this child goes on with, when its action changed nothing
     if (job.revive >= 0) {
@@ -627,7 +649,7 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
         res.states.push_back(st);
         const int live = static_cast<int>(holder_fd.size());
         res.states.back().chain = job.from >= 0 ? res.states[job.from].chain + 1 : 0;
-        const bool deep = o.reroot > 0 && res.states.back().chain >= o.reroot;
+        const bool deep = o.reroot != 0 && res.states.back().chain >= reroot_at(o, st.depth);
         if (job.from < 0 || (live < o.max_holders && !deep)) {
           keep = true;
           holder_fd[st.id] = c.fd;
@@ -684,6 +706,12 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
     if (layer.empty() && todo.empty() && in_flight == 0) {
       if (next_layer.empty()) {
         res.complete = true;
+        break;
+      }
+      // A bound in actions makes the work the same on any machine: the states of the last
+      // layer are reached but left open.
+      if (o.max_depth > 0 && res.states[next_layer.front()].depth >= o.max_depth) {
+        res.stopped = "every way of " + std::to_string(o.max_depth) + " actions was played";
         break;
       }
       layer.swap(next_layer);

@@ -50,6 +50,8 @@ struct SearchResult {
   std::string stopped;    // why it stopped early
   int peak_holders = 0;
   long long revived = 0;  // states played again from the start snapshot instead of kept
+  long long replay_steps = 0;  // steps those replays took (and the start's own)
+  double replay_ms = 0;
   double fork_ms = 0;
   // Mean time of a fork, from the snapshot's call to the child's first step, by the depth of
   // the state forked: the kernel copies every mapping's chain of ancestors, so deeper costs more.
