@@ -5,6 +5,7 @@
 // no dead end found but the ones accepted beside the content.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -149,6 +150,26 @@ TEST(SmallGame, ItsScriptsPlayInReplay) {
   EXPECT_EQ(dead.last()["controller"]["ROOM"], "corridor");
   for (const auto& row : dead.last()["globals"]["ITEMS"])
     EXPECT_EQ(row[0], -1) << "the key is gone";
+}
+
+// A bound in actions leaves the last layer open: what lies behind it is neither an ending nor a
+// dead end. The key burnt in the furnace is two actions in, the way out three.
+TEST(SmallGame, ABoundInActionsClaimsNothingBeyondIt) {
+  ExploreRun run;
+  explore(run, {"--source", kFixture, "--jobs", "2", "--depth", "2", "--budget", "600"});
+  ASSERT_FALSE(run.timed_out) << run.err;
+  ASSERT_FALSE(run.report.is_discarded()) << run.err << run.stdout_text;
+  const json& rep = run.report;
+  EXPECT_FALSE(rep["complete"].get<bool>());
+  EXPECT_EQ(rep["stopped"], "every way of 2 actions was played");
+  int deepest = 0;
+  for (const auto& st : rep["state_list"]) deepest = std::max(deepest, st["depth"].get<int>());
+  EXPECT_EQ(deepest, 2);
+  const json* out = ending(rep, "yard:500");
+  ASSERT_TRUE(out);
+  EXPECT_FALSE((*out)["reached"].get<bool>());
+  EXPECT_EQ(rep["dead_ends"], json::array()) << "the furnace's state was never expanded";
+  EXPECT_EQ(run.exit_code, 1) << "an ending is not reached";
 }
 
 // The shipped story from the save the walkthrough writes on its way down into the crypt: from
