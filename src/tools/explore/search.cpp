@@ -13,8 +13,12 @@
 // the actions that usually change nothing go first, and the jobs go to different states: one
 // snapshot forks its children one after another. A child that crashes, ends with an error or never
 // becomes idle is reported with its path, and the rest goes on; the budget ends everything.
-// When more snapshots would be alive than the cap allows, new states wait as scripts and are
-// played again from the start snapshot when their turn comes.
+// The kernel's copy of a mapping grows with its chain of forked ancestors: a snapshot forked 24
+// times below the start forks about ten times slower than the start itself, and every fork and
+// exit of the whole tree waits on the same chains. So a new state found too many forks below a
+// start snapshot is not kept: it waits as its script and is played again from one of the start
+// snapshots (one a job) when its turn comes, as are new states beyond the cap on live snapshots.
+// The played-again state must come out with its key, or the replay is reported as a fault.
 #include "tools/explore/search.h"
 
 #include <fcntl.h>
