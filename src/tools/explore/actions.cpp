@@ -212,9 +212,15 @@ void hotspot_actions(rt::World& w, const ContentFacts& f, std::vector<Action>& o
                          auto menus = all(w, "oMenu");
                          if (menus.empty()) return d.line("release left") && d.settle();
                          const rt::Instance* m = menus.front();
-                         return d.line("mouse-room " + number_to_text(m->x + e.dx) + " " +
-                                       number_to_text(m->y + e.dy)) &&
-                                d.step() && d.line("release left") && d.settle();
+                         // The menu takes its release while it is drawn: the search draws
+                         // nothing but this.
+                         const bool drawing = w.draw_enabled;
+                         w.draw_enabled = true;
+                         const bool ok = d.line("mouse-room " + number_to_text(m->x + e.dx) + " " +
+                                                number_to_text(m->y + e.dy)) &&
+                                         d.step() && d.line("release left") && d.step();
+                         w.draw_enabled = drawing;
+                         return ok && d.settle();
                        }});
       }
     }
