@@ -74,9 +74,21 @@ const char* text_font(const std::string& text) {
   return text.rfind('|', 0) == 0 ? "font_default_italic" : "font_default";
 }
 
-// A black box at half opacity with two outlines in color2, the second inset by one pixel.
-void box(const Frame& f, const oDialog& d, double x1, double y1, double x2, double y2) {
+// The card stock laid over a side box: the mood card or the info card, as much of it as the box
+// is tall at the column's size.
+enum class Card { Mood = 0, Info = 1 };
+constexpr double CARD_W = 320, CARD_H = 300;
+
+// A black box at half opacity with two outlines in color2, the second inset by one pixel; between
+// them, faintly, the index card it is typed on.
+void box(const Frame& f, const oDialog& d, double x1, double y1, double x2, double y2, Card card) {
   f.r.rect(x1, y1, x2, y2, BLACK, 0.5, false);
+  const int stock = f.a.sprite("spr_ui_card");
+  if (stock >= 0) {
+    const double s = (x2 - x1) / CARD_W;
+    const double h = std::min(CARD_H, (y2 - y1) / s);
+    f.r.sprite_part(stock, static_cast<int>(card), 0, 0, CARD_W, h, x1, y1, s, s, WHITE, 1);
+  }
   f.r.rect(x1, y1, x2, y2, d.color2, 0.5, true);
   f.r.rect(x1 + 1, y1 + 1, x2 - 1, y2 - 1, d.color2, 0.5, true);
 }
@@ -99,7 +111,7 @@ void info_box(const Frame& f, const oDialog& d) {
   if (d.CHOICE_info.empty()) return;
   const UiScale u = side_scale(f);
   const double bx = f.x + SIDE_LEFT, by = f.y + 360;
-  box(f, d, u.x(bx), u.y(by), u.x(bx + 320), u.y(by + 300));
+  box(f, d, u.x(bx), u.y(by), u.x(bx + 320), u.y(by + 300), Card::Info);
   platform::TextStyle st = style(f, "font_submenu", d.color);
   st.wrap_width = 304;
   st.line_sep = d.font_size;
@@ -118,7 +130,7 @@ int mood_color(double mood) {
 void mood_box(const Frame& f, const oDialog& d, const oDialogChar& c) {
   const UiScale u = side_scale(f);
   const double left = f.x + SIDE_LEFT, top = f.y + 180;
-  box(f, d, u.x(left), u.y(top), u.x(left + 320), u.y(top + 160));
+  box(f, d, u.x(left), u.y(top), u.x(left + 320), u.y(top + 160), Card::Mood);
   const int color = mood_color(c.mood);
   platform::TextStyle name = style(f, "font_default", WHITE);
   side_size(name, u);

@@ -183,5 +183,11 @@ void comfort_room_start() {
   if (in_settings_room()) make_buttons();
 }
 
+void comfort_keep_buttons() {
+  const ControllerState* c = controller();
+  if (!c || c->inventory != 0 || !in_settings_room()) return;
+  if (rt::world().instances("oMenuButton").empty()) make_buttons();
+}
+
 }  // namespace frontend
 }  // namespace gloam

@@ -28,6 +28,9 @@ void comfort_save(platform::Ini& ini);
 std::span<const StatementRow> comfort_rows();
 // The settings room's comfort buttons, made whenever the settings room starts.
 void comfort_room_start();
+// Closing the case takes every text button with it: in the settings room the comfort buttons come
+// back in the step after. A step hook of the inventory keys' phase.
+void comfort_keep_buttons();
 // Makes the settings room's buttons again, when it is the room shown (after a change).
 void comfort_refresh();
 

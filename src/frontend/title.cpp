@@ -177,6 +177,7 @@ void rebuild_and_apply() {
 void install_frontend() {
   add_room_start_hook(frontend_room_start);
   add_hook(Phase::DrawEndTitleSplash, draw_title_splash);
+  add_hook(Phase::KeyInventory, frontend::comfort_keep_buttons);
   set_config_load(config_load);
   frontend::install_statements();
   frontend::install_fullscreen_key();

@@ -19,9 +19,12 @@ constexpr double DESC_X = 790, DESC_Y = 210, DESC_W = 510, DESC_H = 330, DESC_PA
 constexpr double MIN_LOOK_SCALE = 0.55;
 constexpr const char* COMBINE_PROMPT = "Combine again to try them together.";
 // A larger interface enlarges the page about this point (relative to the view), which keeps it
-// clear of the button column on its left and inside the view; a page a quarter larger fills
-// the view, so it grows no further.
-constexpr double PAGE_AX = 230, PAGE_AY = 200, PAGE_MOST = 1.25, COLUMN_AX = 30;
+// clear of the button column on its left and inside the view. It grows no further than keeps the
+// large panel's right edge (and the tools page's, which ends there too) clear of the radar in the
+// view's top-right corner, which keeps its normal size while the case is open.
+constexpr double PAGE_AX = 230, PAGE_AY = 200, COLUMN_AX = 30;
+constexpr double PAGE_RIGHT = 390 + 1180, RADAR_GAP = 10;
+constexpr double PAGE_MOST = (inv::RADAR_LEFT - RADAR_GAP - PAGE_AX) / (PAGE_RIGHT - PAGE_AX);
 
 double vx() {
   return inv::W().view_x;

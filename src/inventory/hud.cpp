@@ -138,11 +138,13 @@ void draw_gun() {
   sprite_at("spr_mira", 0, inv::pointer_x(), inv::pointer_y(), 1);
 }
 
-// The radar keeps to the top-right corner.
+// The radar keeps to the top-right corner and grows about it; while the case is open it keeps its
+// normal size, clear of the open page's top-right corner (the page grows only as far as that).
 void draw_radar() {
-  const UiScale u = ui_about(vx() + vw(), vy());
-  sprite_at("spr_radar", std::floor(inv::ctl().radar_i), u.x(vx() + vw() - 120), u.y(vy() + 10),
-            u.s);
+  const UiScale u = inv::ctl().inventory == 1 ? UiScale{vx() + vw(), vy(), 1}
+                                              : ui_about(vx() + vw(), vy());
+  sprite_at("spr_radar", std::floor(inv::ctl().radar_i), u.x(vx() + inv::RADAR_LEFT),
+            u.y(vy() + 10), u.s);
 }
 
 }  // namespace

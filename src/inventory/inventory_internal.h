@@ -36,6 +36,9 @@ constexpr double ROUNDS_X = 380, ROUND_STEP = 35, ROUND_COUNT_X = 625, RELOAD_BA
 constexpr double EMPTY_CHAMBER_ALPHA = 0.25;
 constexpr double GUN_ICON_UP = 48;  // the gun's icon, its grip inside the view's bottom edge
 
+// The radar's left edge in the view, 120 pixels in from its right edge.
+constexpr double RADAR_LEFT = rt::World::view_w - 120;
+
 ControllerState& ctl();
 inline rt::World& W() {
   return rt::world();

@@ -12,11 +12,20 @@ bool inside(double px, double py, double x, double y, double w, double h) {
   return px >= x && px < x + w && py >= y && py < y + h;
 }
 
-constexpr int kPanel = 0x201814;  // a dark, slightly warm grey (red in the low byte)
-constexpr int kBorder = 0x8C8C8C;
-constexpr int kButton = 0x3C3430;
-constexpr int kButtonHot = 0x5A4E48;
-constexpr int kText = 0xFFFFFF;
+// The box is an enamelled tin notice in a brass frame, its two answers enamel plates on it: the
+// one under the pointer caught in the light, warmer, its rim stained mercurochrome. Colours are
+// 24-bit with red in the low byte.
+constexpr int rgb(int r, int g, int b) {
+  return r + 256 * g + 65536 * b;
+}
+constexpr int kPanel = rgb(14, 18, 16);          // near-black green enamel
+constexpr int kBrass = rgb(168, 133, 71);        // the frame's rim
+constexpr int kBrassDim = rgb(92, 71, 38);       // its inner edge, in shadow
+constexpr int kButton = rgb(24, 28, 25);
+constexpr int kButtonHot = rgb(46, 34, 24);      // the plate in the flashlight's warm light
+constexpr int kStain = rgb(232, 4, 116);         // mercurochrome
+constexpr int kText = rgb(222, 212, 184);        // cream, like the lettering of a sign
+constexpr int kTextHot = rgb(255, 246, 222);
 
 }  // namespace
 
@@ -78,12 +87,16 @@ bool QuestionBox::handle_input(const platform::InputState& in) {
 
 void QuestionBox::draw_button(platform::Renderer& r, const Rect& b, const char* label,
                               bool hot) const {
+  const double in = 5 * scale_;
   r.rect(b.x, b.y, b.x + b.w, b.y + b.h, hot ? kButtonHot : kButton, 1, false);
-  r.rect(b.x, b.y, b.x + b.w, b.y + b.h, kBorder, 1, true);
+  r.rect(b.x, b.y, b.x + b.w, b.y + b.h, kBrass, 1, true);
+  r.rect(b.x + 1, b.y + 1, b.x + b.w - 1, b.y + b.h - 1, kBrassDim, 1, true);
+  r.rect(b.x + in, b.y + in, b.x + b.w - in, b.y + b.h - in, hot ? kStain : kText, hot ? 0.8 : 0.25,
+         true);
   platform::TextStyle st;
   st.halign = platform::HAlign::Center;
   st.valign = platform::VAlign::Middle;
-  st.color = kText;
+  st.color = hot ? kTextHot : kText;
   st.xscale = st.yscale = scale_;
   r.text(b.x + b.w / 2, b.y + b.h / 2, label, st);
 }
@@ -94,8 +107,13 @@ void QuestionBox::draw(platform::Renderer& r) const {
   r.set_blend(platform::Blend::Normal);
   r.rect(0, 0, platform::VIEW_W, platform::VIEW_H, 0x000000, 0.5, false);
   const Rect box = panel(), yes = yes_button(), no = no_button();
-  r.rect(box.x, box.y, box.x + box.w, box.y + box.h, kPanel, 0.95, false);
-  r.rect(box.x, box.y, box.x + box.w, box.y + box.h, kBorder, 1, true);
+  const double rim = 4 * scale_, stripe = 12 * scale_;
+  r.rect(box.x, box.y, box.x + box.w, box.y + box.h, kPanel, 0.96, false);
+  for (double k = 0; k < rim; k += 1)
+    r.rect(box.x + k, box.y + k, box.x + box.w - k, box.y + box.h - k, k < rim / 2 ? kBrass : kBrassDim,
+           1, true);
+  r.rect(box.x + stripe, box.y + stripe, box.x + box.w - stripe, box.y + box.h - stripe, kText, 0.22,
+         true);
   platform::TextStyle st;
   st.halign = platform::HAlign::Center;
   st.valign = platform::VAlign::Middle;

@@ -1,6 +1,7 @@
 // oMenuButton: the text button of the inventory and the title room. Disabled buttons draw faded
 // and answer a press with the error sound.
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "scene/scene.h"
@@ -13,7 +14,30 @@ namespace {
 constexpr platform::HAlign ALIGNMENTS[] = {platform::HAlign::Left, platform::HAlign::Center,
                                            platform::HAlign::Right};
 constexpr double DISABLED_ALPHA = 0.4;
+// A plate's label keeps clear of its rim and the screws at its ends: this share of the plate's
+// width stays free at each end.
+constexpr double PLATE_INSET = 0.08;
+
+// The width a boxed button's label may take on its plate as drawn, or 0 when it has no plate.
+double label_room(const oMenuButton& b) {
+  const platform::Assets* a = scene::assets();
+  if (b.box != 1 || !a || b.sprite_index < 0 || b.sprite_index >= a->sprite_count()) return 0;
+  const platform::Box& box = a->sprite_at(b.sprite_index).bbox;
+  const double plate = (box.right - box.left + 1) * std::abs(b.image_xscale);
+  return plate * (1 - 2 * PLATE_INSET);
+}
 }  // namespace
+
+// A label too long for its plate is drawn smaller until it fits between the plate's ends.
+double oMenuButton::label_scale(platform::Renderer& r, const std::string& text,
+                                const platform::TextStyle& style) const {
+  const double room = label_room(*this);
+  if (room <= 0 || text_size <= 0) return text_size;
+  platform::TextStyle plain = style;
+  plain.xscale = plain.yscale = 1;
+  const double width = r.text_width(text, plain) * text_size;
+  return width > room ? text_size * room / width : text_size;
+}
 
 void oMenuButton::on_create() {
   image_index = 0;
@@ -55,7 +79,7 @@ void oMenuButton::on_draw() {
   style.valign = platform::VAlign::Middle;
   style.color = _color;
   style.alpha = enabled ? 1 : DISABLED_ALPHA;
-  style.xscale = style.yscale = text_size;
+  style.xscale = style.yscale = label_scale(*r, text, style);
   r->text(x, y, text, style);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "content/value.h"
+#include "platform/renderer.h"
 #include "runtime/instance.h"
 #include "script/hotspot_fields.h"
 
@@ -117,6 +118,10 @@ class oMenuButton : public rt::Instance {
   void on_left_press() override;
   void on_draw() override;
   void dump_fields(nlohmann::json& out) const override;
+  // The scale the label is drawn at: `text_size`, or less where a boxed label would run past the
+  // ends of its plate.
+  double label_scale(platform::Renderer& r, const std::string& text,
+                     const platform::TextStyle& style) const;
 };
 
 // Registers the scene kinds and the world-command statements.

@@ -16,7 +16,7 @@ namespace {
 
 constexpr int WAIT_ALARM = 1;
 constexpr int TIMER_ALARM = 6;
-constexpr double TIMER_X = 150;
+constexpr double TIMER_X = 150, TIMER_OPEN_Y = 6;
 // About nineteen days of steps: longer waits are as good as forever, and stay within an alarm.
 constexpr double MAX_ALARM_STEPS = 1e8;
 // Timers beyond this many seconds are clamped so that their display stays a number.
@@ -98,6 +98,13 @@ void draw_timer() {
   style.font = w.services().assets ? w.services().assets->font("font_lcd") : -1;
   style.color = 0xFFFFFF;
   style.alpha = 1;
+  // With the case open its button column fills that corner: the countdown stands centred on the
+  // case's top rim instead, at its normal size, above the page (whose top lies at least 60 down).
+  if (c->inventory == 1) {
+    style.halign = platform::HAlign::Center;
+    r->text(w.view_x + rt::World::view_w / 2, w.view_y + TIMER_OPEN_Y, timer_text(c->TIMER), style);
+    return;
+  }
   const UiScale u = ui_about(w.view_x, w.view_y);
   style.xscale = style.yscale = u.s;
   r->text(u.x(w.view_x + TIMER_X), u.y(w.view_y + 30), timer_text(c->TIMER), style);

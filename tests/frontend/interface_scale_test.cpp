@@ -2,6 +2,8 @@
 // at the larger size takes effect there and nowhere else, a press beside it does nothing; the
 // size is kept in "config.ini" (older files' "large_text" still counts); and the countdown waits
 // while the player is in the settings room.
+#include <algorithm>
+#include <fstream>
 #include <string>
 
 #include "frontend/fe_fixture.h"
@@ -79,12 +81,13 @@ TEST_F(InterfaceScale, HudButtonTakesPressesWhereItIsDrawn) {
   }
 }
 
-// At the large size the items page grows by a quarter about (230, 200): slot 0's square spans
-// 430..566.25 across and 750..886.25 down, slot 1's starts at 578.75.
+// At the large size the items page grows about (230, 200) by 1560 / 1340 (as far as keeps it clear
+// of the radar): slot 0's square spans 416.3..543.2 across and 712.2..839.1 down, slot 1's starts
+// at 554.8; at the normal size (504, 754) lies in the gaps between the squares.
 TEST_F(InterfaceScale, InventorySquareTakesPressesWhereItIsDrawn) {
-  const Press cases[] = {{0, 560, 880, false, "below the normal grid"},
-                         {1, 560, 880, true, "on the enlarged part of slot 0"},
-                         {1, 572, 880, false, "in the gap after the enlarged slot 0"},
+  const Press cases[] = {{0, 504, 754, false, "between the squares of the normal grid"},
+                         {1, 504, 754, true, "on the enlarged part of slot 0"},
+                         {1, 549, 754, false, "in the gap after the enlarged slot 0"},
                          {1, 440, 700, false, "on the normal slot 0, above the enlarged one"}};
   for (const Press& p : cases) {
     SCOPED_TRACE(std::string(SIZES[p.size]) + ": " + p.why);
@@ -251,6 +254,102 @@ TEST_F(InterfaceScale, MoodAndInfoBoxesGrowInsideTheViewAboveTheTextBox) {
     const std::vector<json> mood = draws_of(r.last(), "text", "Relaxed");
     ASSERT_EQ(mood.size(), 1u);
     EXPECT_EQ(mood[0]["xscale"], s);
+  }
+}
+
+// Every label of the settings room's plates stays between the screws at the plate's two ends (17
+// pixels of the plate's 280 at the normal size, more at the larger ones) at every interface size;
+// a label that fits is drawn at the plate's own scale, one too long for it smaller.
+TEST_F(InterfaceScale, SettingsLabelsStayInsideTheirPlates) {
+  constexpr double PLATE_W = 280, SCREWS = 17;
+  for (int sz = 0; sz < 3; ++sz) {
+    SCOPED_TRACE(SIZES[sz]);
+    size(sz);
+    test::ReplayResult r = play(
+        "step 5\nrun game=setting\nuntil controller.ROOM_LOADED==1 600\nstep 2\ndump draws\n");
+    ASSERT_FALSE(r.dumps.empty()) << r.describe();
+    int plates = 0, shrunk = 0;
+    for (const json& b : of_kind(r.last(), "oMenuButton")) {
+      if (b["sprite"] != "spr_button" || b["fields"]["box"] != 1) continue;
+      const std::string label = b["fields"]["label"];
+      SCOPED_TRACE(label);
+      const std::vector<json> texts = draws_of(r.last(), "text", label);
+      ASSERT_EQ(texts.size(), 1u);
+      const json& t = texts[0];
+      const double s = b["xscale"], x = b["x"];
+      const double half = t["w"].get<double>() * t["xscale"].get<double>() / 2;
+      EXPECT_GE(t["x"].get<double>() - half, x - s * (PLATE_W / 2 - SCREWS));
+      EXPECT_LE(t["x"].get<double>() + half, x + s * (PLATE_W / 2 - SCREWS));
+      EXPECT_LE(t["xscale"].get<double>(), s);
+      const bool fits = t["w"].get<double>() <= PLATE_W - 2 * SCREWS;
+      if (fits) {
+        EXPECT_EQ(t["xscale"].get<double>(), s) << "a label that fits keeps its size";
+      }
+      shrunk += t["xscale"].get<double>() < s ? 1 : 0;
+      ++plates;
+    }
+    EXPECT_EQ(plates, 4) << "the four comfort settings";
+    EXPECT_GE(shrunk, 1) << "\"Interface: ...\" is longer than the plate's field";
+  }
+}
+
+// Closing the case removes every text button; in the settings room its own plates come back, by
+// the case's key or by its "Back" button alike.
+TEST_F(InterfaceScale, SettingsPlatesComeBackWhenTheCaseCloses) {
+  const char* closes[] = {"key tap Escape\nstep 3\n", "run menu=close\nstep 3\n"};
+  for (const char* close : closes) {
+    SCOPED_TRACE(close);
+    size(0);
+    test::ReplayResult r = play(
+        "step 5\nrun game=setting\nuntil controller.ROOM_LOADED==1 600\nstep 2\n"
+        "key tap Escape\nstep 3\ndump\n" +
+        std::string(close) + "dump\n");
+    ASSERT_EQ(r.dumps.size(), 2u) << r.describe();
+    EXPECT_EQ(r.dumps[0]["controller"]["inventory"], 1);
+    EXPECT_FALSE(button(r.dumps[0], "Back").is_null()) << "the case's own buttons";
+    EXPECT_EQ(r.dumps[1]["controller"]["inventory"], 0);
+    EXPECT_TRUE(button(r.dumps[1], "Back").is_null());
+    EXPECT_FALSE(button(r.dumps[1], "Interface: normal").is_null());
+    EXPECT_FALSE(button(r.dumps[1], "Subtitles: off").is_null());
+    EXPECT_FALSE(button(r.dumps[1], "Volume 100%").is_null());
+  }
+}
+
+// With the case open the radar keeps its normal size in the top-right corner, and the page grows
+// only as far as keeps its large panel clear of it, at every size; the countdown stands centred
+// on the case's top rim, off the button column and above the page.
+TEST_F(InterfaceScale, RadarAndOpenCaseKeepApart) {
+  json manifest = json::parse(test::TempDir::read_file(assets.path() + "/manifest.json"));
+  manifest["sprites"]["spr_radar"] = {{"file", "sprites/spr_button.png"}, {"frames", 7},
+                                      {"origin", {0, 0}},                 {"size", {110, 110}},
+                                      {"bbox", {0, 0, 109, 109}}};
+  std::ofstream(assets.path() + "/manifest.json") << manifest.dump(1);
+  for (int sz = 0; sz < 3; ++sz) {
+    SCOPED_TRACE(SIZES[sz]);
+    size(sz);
+    test::ReplayResult r = in_ward("run timer=30\nkey tap Escape\nstep 3\ndump draws\n");
+    ASSERT_FALSE(r.dumps.empty()) << r.describe();
+    ASSERT_EQ(r.last()["controller"]["inventory"], 1);
+    const std::vector<json> radar = draws_of(r.last(), "sprite", "spr_radar");
+    ASSERT_EQ(radar.size(), 1u);
+    EXPECT_EQ(radar[0]["x"], 1800);
+    EXPECT_EQ(radar[0]["y"], 10);
+    EXPECT_EQ(radar[0]["xscale"], 1);
+    double right = 0, top = 1080;  // of the page's violet-ruled panels
+    for (const json& d : draws_of(r.last(), "rect")) {
+      if (d["color"] != 61 + 104 * 65536) continue;
+      right = std::max(right, d["x2"].get<double>());
+      top = std::min(top, d["y"].get<double>());
+    }
+    EXPECT_GT(right, 1500) << "the large panel is drawn";
+    EXPECT_LT(right, 1800) << "it ends left of the radar";
+    const std::vector<json> timer = draws_of(r.last(), "text", "0:30");
+    ASSERT_EQ(timer.size(), 1u);
+    EXPECT_EQ(timer[0]["x"], 960);
+    EXPECT_EQ(timer[0]["halign"], "center");
+    EXPECT_EQ(timer[0]["xscale"], 1);
+    EXPECT_LT(timer[0]["y"].get<double>() + timer[0]["h"].get<double>(), top + 8)
+        << "above the page's top panel";
   }
 }
 

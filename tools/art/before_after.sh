@@ -31,5 +31,6 @@ sheet creatures sprites/worm_out.png sprites/worm_move.png sprites/worm_attack.p
   sprites/Quira_chained.png sprites/kidquira_idle.png sprites/kidquira_headsup.png sprites/kidquira_armsup.png \
   sprites/kidquira_turnleft.png sprites/kidquira_run.png
 sheet interface sprites/Answer.png sprites/Answers.png sprites/button.png sprites/radar.png pictures/ui_dialog.png \
-  pictures/ui_menu.jpg pictures/settings.jpg sprites/item_musicbox.png
+  pictures/ui_menu.jpg pictures/settings.jpg sprites/item_musicbox.png sprites/keypad.png sprites/1.png sprites/0.png \
+  sprites/signalpanel.png sprites/ui_card.png sprites/IconSet.png
 echo "before/after sheets in $OUT/"

@@ -166,6 +166,16 @@ def font(name, size):
     return ImageFont.truetype(os.path.join(FONT_DIR, name), size)
 
 
+# Routed lettering, as engraved into the enamel and bakelite of switch panels and door plates;
+# only painted into pictures (the game does not carry the font).
+ROUTED = "/usr/share/fonts/truetype/routed-gothic/routed-gothic.ttf"
+ROUTED_WIDE = "/usr/share/fonts/truetype/routed-gothic/routed-gothic-wide.ttf"
+
+
+def font_file(path, size):
+    return ImageFont.truetype(path, size)
+
+
 def text_mask(h, w, x, y, text, fnt, anchor="la", spacing=4):
     m = Image.new("L", (w, h), 0)
     ImageDraw.Draw(m).multiline_text((x, y), text, font=fnt, fill=255, anchor=anchor,

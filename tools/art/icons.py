@@ -31,18 +31,38 @@ def shade_v(im, top=1.25, bottom=0.6):
 
 
 def menu(d):
-    # a satchel: the inventory
-    d.rounded_rectangle([40, 90, 216, 220], 22, fill=rgb((0.34, 0.2, 0.1)), outline=rgb((0.12, 0.07, 0.03)), width=6)
-    d.arc([80, 30, 176, 130], 180, 360, fill=rgb((0.25, 0.14, 0.07)), width=14)
-    d.rectangle([40, 90, 216, 140], fill=rgb((0.4, 0.25, 0.13)), outline=rgb((0.12, 0.07, 0.03)), width=6)
-    d.rectangle([114, 120, 142, 160], fill=rgb((0.75, 0.62, 0.3)), outline=rgb((0.2, 0.15, 0.05)), width=4)
+    """The nurse's instrument case, the inventory: oxblood leather, brass corners and clasp, a
+    leather handle, a white enamel badge with the red cross."""
+    leather, dark, brass = rgb((0.36, 0.09, 0.07)), rgb((0.1, 0.02, 0.02)), rgb((0.75, 0.6, 0.3))
+    d.arc([88, 40, 168, 112], 180, 360, fill=rgb((0.24, 0.06, 0.05)), width=14)
+    d.rounded_rectangle([32, 84, 224, 218], 16, fill=leather, outline=dark, width=6)
+    d.line([(38, 118), (218, 118)], fill=dark, width=4)
+    d.line([(40, 124), (216, 124)], fill=rgb((0.5, 0.16, 0.12)), width=2)
+    for x, y in ((32, 84), (224, 84), (32, 218), (224, 218)):
+        sx, sy = (1 if x < 128 else -1), (1 if y < 150 else -1)
+        d.polygon([(x, y), (x + sx * 26, y), (x, y + sy * 26)], fill=brass)
+    d.rounded_rectangle([112, 106, 144, 134], 4, fill=brass, outline=rgb((0.25, 0.18, 0.05)), width=3)
+    d.ellipse([104, 150, 152, 198], fill=rgb((0.88, 0.86, 0.8)), outline=rgb((0.4, 0.38, 0.34)), width=3)
+    d.rectangle([122, 158, 134, 190], fill=rgb((0.7, 0.06, 0.05)))
+    d.rectangle([112, 168, 144, 180], fill=rgb((0.7, 0.06, 0.05)))
 
 
 def flashlight(d):
-    d.polygon([(40, 150), (150, 80), (170, 112), (60, 182)], fill=rgb((0.22, 0.24, 0.25)), outline=rgb((0.05, 0.05, 0.05)))
-    d.polygon([(150, 80), (200, 44), (232, 96), (170, 112)], fill=rgb((0.5, 0.52, 0.5)), outline=rgb((0.1, 0.1, 0.1)))
-    d.ellipse([196, 40, 240, 100], fill=rgb((0.95, 0.92, 0.7)), outline=rgb((0.3, 0.3, 0.25)), width=4)
-    d.rectangle([92, 118, 112, 130], fill=rgb((0.6, 0.1, 0.05)))
+    """A 1950s flashlight: a black-enamelled steel barrel, a nickel head with its glass, a brass
+    slide switch and a ring at the tail."""
+    barrel, dark, nickel = rgb((0.12, 0.13, 0.13)), rgb((0.03, 0.03, 0.03)), rgb((0.66, 0.68, 0.66))
+    d.polygon([(36, 158), (146, 92), (166, 124), (56, 190)], fill=barrel, outline=dark)
+    d.line([(44, 160), (148, 98)], fill=rgb((0.4, 0.42, 0.42)), width=3)  # the light along the barrel
+    for k in range(5):  # knurled grip
+        x0, y0 = 60 + k * 12, 160 - k * 7
+        d.line([(x0, y0), (x0 + 10, y0 + 18)], fill=rgb((0.2, 0.21, 0.21)), width=3)
+    d.polygon([(146, 92), (196, 52), (230, 104), (166, 124)], fill=nickel, outline=rgb((0.2, 0.2, 0.2)))
+    d.line([(152, 96), (198, 60)], fill=rgb((0.92, 0.93, 0.9)), width=4)
+    d.ellipse([192, 46, 240, 108], fill=rgb((0.5, 0.52, 0.5)), outline=rgb((0.25, 0.25, 0.25)), width=4)
+    d.ellipse([200, 54, 232, 100], fill=rgb((0.95, 0.9, 0.7)))
+    d.ellipse([208, 62, 220, 76], fill=rgb((1.0, 1.0, 0.95)))
+    d.rounded_rectangle([108, 120, 128, 132], 3, fill=rgb((0.75, 0.6, 0.3)), outline=rgb((0.25, 0.18, 0.05)))
+    d.ellipse([26, 170, 46, 196], outline=nickel, width=4)
 
 
 def _key(d, col, dark):

@@ -119,6 +119,7 @@ ENAMEL = (0.045, 0.052, 0.05)       # near-black green enamel
 ENAMEL_WARM = (0.11, 0.075, 0.05)   # the same plate caught in the flashlight
 BRASS = (0.66, 0.52, 0.28)
 BRASS_DIM = (0.36, 0.28, 0.15)
+BRASS_REST = (0.50, 0.39, 0.21)     # a brass rim in the room's own light
 CREAM = (0.80, 0.76, 0.64)
 MERCUROCHROME = (0.91, 0.02, 0.45)
 
@@ -131,60 +132,179 @@ def chipped(a, seed, amount=0.5):
     return C.grain(a, 0.015, seed + 1)
 
 
-def answer_shape():
-    def f(d, s):
-        body = c8(ENAMEL, 0.9)
-        d.rectangle([0, 3 * s, 185 * s, 43 * s], fill=body)
-        d.line([(0, 3 * s), (185 * s, 3 * s)], fill=c8(BRASS), width=2 * s)
-        d.line([(0, 43 * s), (185 * s, 43 * s)], fill=c8(BRASS_DIM), width=2 * s)
-        d.line([(0, 7 * s), (185 * s, 7 * s)], fill=c8(CREAM, 0.18), width=s)
-        # the cap: the plate's rounded end that meets the answer button
-        d.polygon([(185 * s, 3 * s), (200 * s, 3 * s), (212 * s, 23 * s), (200 * s, 43 * s), (185 * s, 43 * s)], fill=body)
-        d.line([(185 * s, 3 * s), (200 * s, 3 * s), (212 * s, 23 * s)], fill=c8(BRASS), width=2 * s)
-        d.line([(212 * s, 23 * s), (200 * s, 43 * s), (185 * s, 43 * s)], fill=c8(BRASS_DIM), width=2 * s)
-    a = _draw(213, 46, f)
-    # the body piece is stretched sideways, so its wear may only vary from top to bottom
-    n = C.value_noise(46, 1, 3, 111, 2)
-    a[..., :3] *= (0.9 + 0.2 * n)[..., None]
-    C.save_sprite("spr_Answer", [a], (0, 0), "answer label plate: body piece x 0–184 (stretched by "
-                  "the label width), cap piece x 185–212")
+def _bevel_ring(h, w, cx, cy, r0, r1, lit, dark, light_dir=(-0.6, -0.8)):
+    """A metal ring between radii r0 < r1, lit from the upper left: returns RGB and coverage."""
+    y, x = np.mgrid[0:h, 0:w].astype(np.float32)
+    dx, dy = x + 0.5 - cx, y + 0.5 - cy
+    d = np.sqrt(dx * dx + dy * dy)
+    cov = np.clip(r1 - d + 0.5, 0, 1) * np.clip(d - r0 + 0.5, 0, 1)
+    # the ring's face turns toward the light on the side it comes from
+    facing = -(dx * light_dir[0] + dy * light_dir[1]) / np.maximum(d, 1e-3)
+    k = np.clip(0.5 - 0.5 * facing, 0, 1)[..., None]
+    rgb = np.asarray(lit, np.float32) * (1 - k) + np.asarray(dark, np.float32) * k
+    return rgb, cov
 
 
-def hex_pts(cx, cy, rx, ry):
-    return [(cx + rx * math.cos(a), cy + ry * math.sin(a)) for a in [k * math.pi / 3 for k in range(6)]]
+def _disc(h, w, cx, cy, r):
+    y, x = np.mgrid[0:h, 0:w].astype(np.float32)
+    d = np.sqrt((x + 0.5 - cx) ** 2 + (y + 0.5 - cy) ** 2)
+    return np.clip(r - d + 0.5, 0, 1), d
 
 
-def answers_hex():
+BEZEL_R, KNOB_R = 40.0, 32.5  # the answer button's brass bezel and its bakelite knob
+
+
+def answer_buttons():
+    """The four answer buttons: black bakelite push-knobs in pressed brass bezels, the kind a
+    lift or a nurses' call board has. Hover catches the knob in the flashlight: the bezel
+    brightens, the knob's dome takes a warm highlight and a mercurochrome stain shows in the rim."""
+    w, h, cx, cy = 96, 84, 48.0, 42.0
     frames = []
     for hover in (0, 1):
-        def f(d, s, hover=hover):
-            pts = [(x * s, y * s) for x, y in hex_pts(48, 42, 46, 40)]
-            d.polygon(pts, fill=c8(ENAMEL_WARM if hover else ENAMEL, 0.94))
-            d.line(pts + pts[:1], fill=c8(BRASS if hover else BRASS_DIM), width=4 * s, joint="curve")
-            inner = [(x * s, y * s) for x, y in hex_pts(48, 42, 36, 31)]
-            d.line(inner + inner[:1], fill=c8(MERCUROCHROME if hover else CREAM, 0.75 if hover else 0.22),
-                   width=2 * s, joint="curve")
-            # the rivet that holds the plate
-            r = 5 if hover else 4
-            d.ellipse([(48 - r) * s, (42 - r) * s, (48 + r) * s, (42 + r) * s], fill=c8(BRASS if hover else BRASS_DIM))
-        frames.append(chipped(_draw(96, 84, f), 120 + hover))
-    C.save_sprite("spr_Answers", frames, (48, 42), "hexagonal enamel answer plate with a brass rim (0 rest, 1 "
-                  "hover: caught in the light, the stain on its rim); the title room's size buttons use it at scale 2")
+        a = np.zeros((h, w, 4), np.float32)
+        # a soft shadow the button casts on whatever is behind it
+        sh, _ = _disc(h, w, cx + 1.5, cy + 2.5, BEZEL_R + 1.0)
+        a[..., 3] = C.blur(sh, 1.2) * 0.55
+        lit = (0.86, 0.70, 0.40) if hover else (0.62, 0.49, 0.27)
+        dark = (0.30, 0.22, 0.11) if hover else (0.20, 0.15, 0.08)
+        rgb, cov = _bevel_ring(h, w, cx, cy, KNOB_R - 0.5, BEZEL_R, lit, dark)
+        C.over(a, rgb, cov)
+        # the bezel's fine lathe rings and its dark outer lip
+        _, d = _disc(h, w, cx, cy, 1)
+        for rr in (34.5, 37.0):
+            C.over(a, (0.12, 0.09, 0.05), np.clip(0.8 - np.abs(d - rr) * 1.6, 0, 1) * 0.45)
+        C.over(a, (0.06, 0.045, 0.03), np.clip(1 - np.abs(d - BEZEL_R + 0.6) * 1.4, 0, 1) * 0.8)
+        if hover:
+            # mercurochrome dried into the rim where a thumb pressed it
+            stain = C.value_noise(h, w, 7, 141, 3)
+            ang = np.arctan2(np.mgrid[0:h, 0:w][0] - cy, np.mgrid[0:h, 0:w][1] - cx)
+            sector = np.clip(np.cos(ang - 2.2) * 1.6 - 0.3, 0, 1)
+            ring = ((d > KNOB_R) & (d < BEZEL_R - 0.5)).astype(np.float32)
+            C.over(a, MERCUROCHROME, ring * sector * np.clip(stain * 1.8 - 0.55, 0, 1) * 0.75)
+        # the knob: a dome of black bakelite, darkest at its rim
+        knob, _ = _disc(h, w, cx, cy, KNOB_R)
+        t = np.clip(d / KNOB_R, 0, 1)
+        base = np.asarray((0.075, 0.06, 0.05) if hover else (0.045, 0.042, 0.04), np.float32)
+        dome = base[None, None, :] * (1.25 - 0.65 * t * t)[..., None]
+        C.over(a, dome, knob)
+        # the dome's highlight: the room's light, or the flashlight's warm pool on hover
+        hi_col = (1.0, 0.80, 0.52) if hover else (0.78, 0.80, 0.78)
+        hi = C.ellipse_mask(h, w, cx - 10, cy - 13, 11, 6.5, soft=5) * (0.55 if hover else 0.28)
+        C.over(a, hi_col, hi * knob)
+        spec = C.ellipse_mask(h, w, cx - 12, cy - 15, 3.2, 2.0, soft=1.2) * (0.9 if hover else 0.5)
+        C.over(a, (1.0, 0.97, 0.9), spec * knob)
+        # a ring of cream enamel let into the knob's face, the one mark a gloved finger finds
+        C.over(a, CREAM, np.clip(1.2 - np.abs(d - 11.0) * 1.3, 0, 1) * (0.75 if hover else 0.4) * knob)
+        frames.append(C.grain(a, 0.012, 120 + hover))
+    C.save_sprite("spr_Answers", frames, (48, 42), "answer button: a black bakelite push-knob in a brass bezel "
+                  "(0 rest, 1 hover: caught in the light, a mercurochrome stain in the rim); the title room's "
+                  "size buttons use it at scale 2")
+
+
+def answer_shape():
+    """The answer's label plate: a strip of near-black enamel between brass rims. The body piece is
+    stretched by the label's width, so it varies only from top to bottom; the cap is cut in an arc
+    that clears the answer button's bezel (its centre lies 62 px past the cap's start and 44 px below
+    the strip's top edge, mirrored for the other buttons)."""
+    w, h = 213, 46
+    top, bottom = 3.0, 43.0
+    yy = np.arange(h, dtype=np.float32)[:, None] + 0.5
+    xx = np.arange(w, dtype=np.float32)[None, :] + 0.5
+    # coverage: the strip's rows, the cap's end and the arc round the bezel
+    rows = np.clip(yy - top, 0, 1) * np.clip(bottom - yy, 0, 1)
+    bx, by = 185 + 62, 44.0
+    dist = np.sqrt((xx - bx) ** 2 + (yy - by) ** 2)
+    clear = np.clip(dist - (BEZEL_R + 3.0), 0, 1)
+    end = np.clip(212.0 - xx, 0, 1)
+    cov = rows * clear * end * np.ones((1, w), np.float32)
+    # enamel, lit from above, a little paler toward its top rim
+    v = (yy - top) / (bottom - top)
+    shade = (1.15 - 0.35 * v) * np.ones((1, w), np.float32)
+    a = np.zeros((h, w, 4), np.float32)
+    a[..., :3] = np.asarray((0.07, 0.085, 0.075), np.float32) * shade[..., None]
+    a[..., 3] = cov * 0.94
+    # the brass rims: bright on top where the light falls, dimmer below
+    rim_top = np.clip(1.6 - np.abs(yy - (top + 1.5)) / 1.2, 0, 1) * np.ones((1, w), np.float32)
+    rim_bot = np.clip(1.6 - np.abs(yy - (bottom - 1.5)) / 1.2, 0, 1) * np.ones((1, w), np.float32)
+    C.over(a, BRASS, rim_top * cov)
+    C.over(a, BRASS_DIM, rim_bot * cov)
+    # a cream pinstripe inside the rims, as on a painted enamel sign
+    for y0 in (top + 4.5, bottom - 4.5):
+        stripe = np.clip(0.9 - np.abs(yy - y0) * 1.2, 0, 1) * np.ones((1, w), np.float32)
+        C.over(a, CREAM, stripe * cov * 0.32)
+    # brass along the cap's arc and its end, where the strip is cut
+    arc = np.clip(1 - np.abs(dist - (BEZEL_R + 4.2)) / 1.4, 0, 1) * (xx > 185) * rows
+    C.over(a, BRASS_DIM, arc * cov)
+    end_rim = np.clip(1 - np.abs(xx - 210.8) / 1.3, 0, 1) * rows * clear
+    C.over(a, BRASS_DIM, end_rim * cov)
+    # a rivet in the cap, and chips of the enamel round it (only the cap: the body is stretched)
+    rv = C.ellipse_mask(h, w, 205, 12, 2.6, 2.6, soft=0.8)
+    C.over(a, BRASS, rv * cov)
+    chips = C.value_noise(h, w, 3, 113, 2) * (xx > 188) * (xx < 209)
+    C.over(a, (0.16, 0.15, 0.14), np.clip(chips * 3 - 2.3, 0, 1) * cov * 0.8)
+    a[:, :185, :3] = a[:, :185, :3].mean(axis=1, keepdims=True)
+    a[:, :185, 3] = a[:, :185, 3].mean(axis=1, keepdims=True)
+    C.save_sprite("spr_Answer", [a], (0, 0), "answer label plate, enamel between brass rims: body piece x 0–184 "
+                  "(stretched by the label width), cap piece x 185–212 cut in an arc round the button's bezel")
 
 
 def button():
+    """The enamel push plate of the menus: a near-black enamel plate in a brass frame, a cream
+    pinstripe round its field and a brass screw at each end. The label's field lies between the
+    screws, 22 px in from each end. Hover catches it in the flashlight: warmer enamel, brighter brass
+    and the pinstripe stained mercurochrome."""
+    w, h = 280, 64
     frames = []
     for hover in (0, 1):
         def f(d, s, hover=hover):
-            d.rounded_rectangle([2 * s, 4 * s, 278 * s, 60 * s], 7 * s, fill=c8(ENAMEL_WARM if hover else ENAMEL, 0.92),
-                                outline=c8(BRASS if hover else BRASS_DIM), width=3 * s)
-            d.rounded_rectangle([8 * s, 10 * s, 272 * s, 54 * s], 4 * s, outline=c8(MERCUROCHROME if hover else CREAM,
-                                0.7 if hover else 0.16), width=s)
-            for x in (16, 264):
-                d.ellipse([(x - 3) * s, 29 * s, (x + 3) * s, 35 * s], fill=c8(BRASS if hover else BRASS_DIM))
-        frames.append(chipped(_draw(280, 64, f), 130 + hover))
-    C.save_sprite("spr_button", frames, (140, 32), "enamel plate button with a brass rim (0 rest, 1 hover), centred "
-                  "on its position")
+            d.rounded_rectangle([2 * s, 4 * s, 277 * s, 59 * s], 9 * s, fill=c8((0.0, 0.0, 0.0), 0.5))
+            d.rounded_rectangle([2 * s, 3 * s, 277 * s, 58 * s], 9 * s, fill=c8(ENAMEL_WARM if hover else ENAMEL, 0.94),
+                                outline=c8(BRASS if hover else BRASS_REST), width=3 * s)
+            d.line([(10 * s, 5 * s), (270 * s, 5 * s)], fill=c8((1.0, 0.9, 0.7), 0.35 if hover else 0.18), width=s)
+            d.rounded_rectangle([8 * s, 9 * s, 271 * s, 52 * s], 5 * s,
+                                outline=c8(MERCUROCHROME if hover else CREAM, 0.6 if hover else 0.2), width=s)
+            for x in (13, 266):
+                d.ellipse([(x - 4) * s, 27 * s, (x + 4) * s, 35 * s], fill=c8(BRASS if hover else BRASS_REST),
+                          outline=c8((0.1, 0.07, 0.03)), width=s)
+                d.line([(x - 3) * s, 30 * s, (x + 3) * s, 32 * s], fill=c8((0.12, 0.08, 0.03)), width=s)
+        a = _draw(w, h, f)
+        # chipped at the corners and edges that hands knock
+        yy, xx = np.mgrid[0:h, 0:w].astype(np.float32)
+        edge = np.minimum(np.minimum(xx - 4, 275 - xx), np.minimum(yy - 5, 56 - yy))
+        chips = C.value_noise(h, w, 3, 131 + hover, 2)
+        m = np.clip(chips * 3.2 - 2.4, 0, 1) * (edge > 1) * (edge < 7) * (a[..., 3] > 0.5)
+        a[..., :3] = a[..., :3] * (1 - m[..., None]) + np.asarray((0.17, 0.16, 0.15), np.float32) * m[..., None]
+        frames.append(chipped(a, 130 + hover))
+    C.save_sprite("spr_button", frames, (140, 32), "enamel plate button with a brass rim and a screw at each end "
+                  "(0 rest, 1 hover), centred on its position; the label's field lies 22 px in from each end")
+
+
+def index_cards():
+    """The mood and info boxes are typed index cards seen in the dark: the game draws each box's
+    dimmed panel and its two rules, and lays this card stock between them, faint, so the black
+    still carries the text. Frame 0 is the mood card (its top 160 rows are used: a header rule
+    under the name, lines under the mood word and the state), frame 1 the info card, ruled every
+    35 px under the lines of its text (the dialog's line spacing, from 8 px down)."""
+    w, h = 320, 300
+    frames = []
+    for k, rules in enumerate(([50, 88, 148], [8 + 35 * i + 31 for i in range(8)])):
+        a = np.zeros((h, w, 4), np.float32)
+        fibre = C.value_noise(h, w, 5, 151 + k, 3)
+        stock = np.asarray((0.42, 0.40, 0.34), np.float32)
+        a[..., :3] = stock * (0.8 + 0.35 * fibre)[..., None]
+        # foxed and handled: darker toward its corners and edges
+        yy, xx = np.mgrid[0:h, 0:w].astype(np.float32)
+        edge = np.minimum(np.minimum(xx, w - 1 - xx), np.minimum(yy, h - 1 - yy))
+        a[..., 3] = 0.16 * (0.75 + 0.25 * np.clip(edge / 18, 0, 1))
+        for i, y in enumerate(rules):
+            header = k == 0 and i == 0
+            line = np.clip(1 - np.abs(yy - y) / (1.0 if header else 0.7), 0, 1) * (xx > 6) * (xx < w - 6)
+            colour = MERCUROCHROME if header else (0.35, 0.45, 0.62)
+            C.over(a, colour, line * (0.32 if header else 0.22))
+        frames.append(C.grain(a, 0.02, 153 + k))
+    C.save_sprite("spr_ui_card", frames, (0, 0), "index card stock for the dialog's mood box (frame 0, top 160 "
+                  "rows) and info box (frame 1, 320 × 300), laid faintly over their dimmed panels; ruled under "
+                  "the lines of their text", alpha_tolerance=8)
 
 
 def felt(h, w, seed, base):
@@ -217,7 +337,7 @@ def dialog_box():
     yy = np.arange(h, dtype=np.float32)[:, None]
     xx = np.arange(w, dtype=np.float32)[None, :]
     body = (yy >= 40).astype(np.float32)
-    tab = ((yy >= 10) & (xx >= 318) & (xx <= 720)).astype(np.float32)
+    tab = ((yy >= 10) & (xx >= 304) & (xx <= 720)).astype(np.float32)
     # nearly opaque where the text is: a lit lamp behind must not bleed through it
     alpha = np.maximum(body, tab) * 0.95
     # a soft shadow over the room just above the strip
@@ -229,9 +349,9 @@ def dialog_box():
 
     def deco(d, s):
         brass, dim = c8(BRASS), c8(BRASS_DIM)
-        d.line([(30 * s, 40 * s), (318 * s, 40 * s)], fill=brass, width=2 * s)
+        d.line([(30 * s, 40 * s), (304 * s, 40 * s)], fill=brass, width=2 * s)
         d.line([(720 * s, 40 * s), (1430 * s, 40 * s)], fill=brass, width=2 * s)
-        d.line([(318 * s, 40 * s), (318 * s, 10 * s), (720 * s, 10 * s), (720 * s, 40 * s)], fill=brass, width=2 * s)
+        d.line([(304 * s, 40 * s), (304 * s, 10 * s), (720 * s, 10 * s), (720 * s, 40 * s)], fill=brass, width=2 * s)
         d.line([(322 * s, 14 * s), (716 * s, 14 * s)], fill=dim, width=s)
         stitches(d, s, [(40, 50), (1420, 50)], c8(CREAM, 0.28))
         stitches(d, s, [(40, 306), (1420, 306)], c8(CREAM, 0.28))
@@ -245,36 +365,60 @@ def dialog_box():
     C.over(out, deco_a[..., :3], deco_a[..., 3])
     C.save_picture("bg_ui_dialog", C.grain(out, 0.012, 72), note="dialog box, 1460 × 320, drawn unscaled at "
                    "(w/2 − 730, h − 320): dark stitched felt below a brass rule at y 40 (the room shows above it); "
-                   "the close-up's frame is x 28–330, the name sits on the raised tab (x 318–720), the text from x 370")
+                   "the close-up's frame is x 28–330, the name sits on the raised tab (x 304–720), the text from x 370")
 
 
 def ui_menu():
-    """The open case: green baize inside an oxblood leather rim with stitching and brass corners."""
+    """The open instrument case: green baize, its pile lit from above and worn pale where the
+    instruments lie, inside an oxblood leather rim with a stitched edge, a bevelled lip down to the
+    baize and brass corner caps with their rivets; a small brass plate on the lower rim. (The game
+    rules its compartments on it in violet ink.)"""
     h, w = 720, 1280
-    base = felt(h, w, 81, (0.05, 0.085, 0.07))
     yy = np.arange(h, dtype=np.float32)[:, None]
     xx = np.arange(w, dtype=np.float32)[None, :]
     rim = np.minimum(np.minimum(xx, w - 1 - xx), np.minimum(yy, h - 1 - yy))
-    leather = (rim < 34)
-    hide = C.value_noise(h, w, 8, 83, 4)
-    lcol = np.dstack([0.2 * (0.75 + 0.4 * hide), 0.05 * (0.75 + 0.4 * hide), 0.04 * (0.75 + 0.4 * hide)])
-    base = np.where(leather[..., None], lcol, base)
-    # the baize sinks under the rim's edge
-    base *= (0.55 + 0.45 * np.clip((rim - 34) / 24, 0, 1) * (rim >= 34) + 1.0 * (rim < 34) * 0.45)[..., None]
+    # baize: a fine pile, lit from above, rubbed pale in patches
+    base = felt(h, w, 81, (0.07, 0.115, 0.09))
+    worn = C.value_noise(h, w, 90, 84, 3)
+    base *= (0.85 + 0.25 * np.clip(worn * 1.6 - 0.5, 0, 1) + 0.12 * (1 - yy / h))[..., None]
+    # leather: pebbled grain and creases
+    grain_ = C.value_noise(h, w, 2, 85, 2)
+    hide = C.value_noise(h, w, 10, 83, 4)
+    crease = np.clip(1 - np.abs(C.value_noise(h, w, 60, 86, 3) - 0.5) * 18, 0, 1)
+    k = 0.7 + 0.35 * hide + 0.18 * grain_ - 0.25 * crease
+    leather = np.dstack([0.19 * k, 0.045 * k, 0.038 * k])
+    lip = 34
+    inside = rim >= lip
+    base = np.where(inside[..., None], base, leather)
+    # the lip: the leather's edge catches the light on the top and left, the baize sinks under it
+    bevel = np.clip(1 - np.abs(rim - lip + 2) / 3, 0, 1)
+    lit_side = ((yy < h / 2) & (rim == np.minimum(yy, h - 1 - yy))) | ((xx < w / 2) & (rim == np.minimum(xx, w - 1 - xx)))
+    base += (bevel * np.where(lit_side, 0.10, -0.03))[..., None] * np.asarray((1.0, 0.6, 0.5), np.float32)
+    base *= np.where(inside, 0.5 + 0.5 * np.clip((rim - lip) / 26, 0, 1), 1.0)[..., None]
 
     def deco(d, s):
-        stitches(d, s, [(16, 16), (w - 16, 16), (w - 16, h - 16), (16, h - 16), (16, 16)], c8(CREAM, 0.35), 10, 7)
-        for x, y in ((0, 0), (w - 60, 0), (0, h - 60), (w - 60, h - 60)):
-            d.polygon([(x * s, y * s), ((x + 60) * s, y * s), ((x + 60) * s, (y + 60) * s)] if (x, y) in
-                      ((w - 60, 0), (0, h - 60)) else [(x * s, y * s), ((x + 60) * s, y * s), (x * s, (y + 60) * s)],
-                      fill=c8(BRASS_DIM))
-    deco_a = _draw(w, h, deco, ss=1)
-    out = np.dstack([base, np.ones((h, w), np.float32)])
+        stitches(d, s, [(16, 16), (w - 16, 16), (w - 16, h - 16), (16, h - 16), (16, 16)], c8(CREAM, 0.4), 10, 7)
+        for cx, cy in ((0, 0), (w, 0), (0, h), (w, h)):
+            sx, sy = (1 if cx == 0 else -1), (1 if cy == 0 else -1)
+            pts = [(cx, cy), (cx + sx * 64, cy), (cx, cy + sy * 64)]
+            d.polygon([(x * s, y * s) for x, y in pts], fill=c8((0.5, 0.39, 0.21)))
+            d.line([((cx + sx * 64) * s, cy * s), (cx * s, (cy + sy * 64) * s)], fill=c8(BRASS), width=2 * s)
+            for t in (0.25, 0.55):
+                rx, ry = cx + sx * 64 * t * 0.7, cy + sy * 64 * t * 0.7
+                d.ellipse([(rx - 3) * s, (ry - 3) * s, (rx + 3) * s, (ry + 3) * s], fill=c8(BRASS),
+                          outline=c8((0.15, 0.1, 0.04)), width=s)
+        # the maker's plate on the lower rim
+        d.rounded_rectangle([(w / 2 - 110) * s, (h - 29) * s, (w / 2 + 110) * s, (h - 7) * s], 3 * s,
+                            fill=c8(BRASS_DIM), outline=c8((0.15, 0.1, 0.04)), width=s)
+        d.text((w / 2 * s, (h - 18) * s), "ST. YSOLDE'S  -  SISTER", font=C.font_file(C.ROUTED_WIDE, 12 * s),
+               fill=c8((0.12, 0.08, 0.03)), anchor="mm")
+    deco_a = _draw(w, h, deco, ss=2)
+    out = np.dstack([np.clip(base, 0, 1), np.ones((h, w), np.float32)])
     C.over(out, deco_a[..., :3], deco_a[..., 3])
-    out = out[..., :3] * C.vignette_mask(h, w, 0.6)[..., None]
+    out = out[..., :3] * C.vignette_mask(h, w, 0.5)[..., None]
     out = C.grain(out, 0.02, 82)
     C.save_picture("bg_ui_menu", out, jpeg=True, note="inventory backdrop, 1280 × 720 drawn at scale 1.5: the open "
-                   "case, green baize in an oxblood leather rim")
+                   "instrument case, green baize in an oxblood leather rim with brass corners")
 
 
 def plain_fills():
@@ -334,30 +478,53 @@ def film_noise():
 
 # ---------------------------------------------------------------- puzzles
 
+PANEL_GREEN = (0.16, 0.23, 0.20)   # institutional green enamel, in the dark
+PANEL_EDGE = (0.05, 0.07, 0.06)
+NICKEL = (0.62, 0.64, 0.62)
+
+
+def _screw(d, s, x, y, r=5, colour=NICKEL):
+    d.ellipse([(x - r) * s, (y - r) * s, (x + r) * s, (y + r) * s], fill=c8(colour), outline=c8((0.08, 0.08, 0.08)),
+              width=s)
+    d.line([((x - r + 1.5) * s, (y + 1) * s), ((x + r - 1.5) * s, (y - 1) * s)], fill=c8((0.15, 0.15, 0.15)), width=s)
+
+
 def digit_keys():
+    """The keypad's keys: black bakelite caps with the digit engraved and filled cream, seated in
+    the plate; pressed, the cap sinks and the lamp behind it shows red through its rim."""
+    fnt = C.font("DejaVuSans-Bold.ttf", 30 * 3)  # a plain figure: a routed 1 reads as an I
     for digit in range(1, 10):
         frames = []
         for pressed in (0, 1):
             def f(d, s, pressed=pressed, digit=digit):
                 off = 3 if pressed else 0
-                d.rounded_rectangle([2 * s, (4 + off) * s, 46 * s, 64 * s], 7 * s, fill=c8((0.05, 0.05, 0.05)))
-                d.rounded_rectangle([2 * s, (1 + off) * s, 46 * s, (60 + off) * s], 7 * s,
-                                    fill=c8((0.42, 0.1, 0.08) if pressed else (0.3, 0.31, 0.3)),
-                                    outline=c8((0.1, 0.1, 0.1)), width=2 * s)
-                d.text((24 * s, (31 + off) * s), str(digit), font=C.font("DejaVuSans-Bold.ttf", 30 * s),
-                       fill=c8((0.9, 0.88, 0.8)), anchor="mm")
+                # the socket in the plate
+                d.rounded_rectangle([2 * s, 4 * s, 46 * s, 64 * s], 8 * s, fill=c8((0.02, 0.02, 0.02)))
+                if pressed:
+                    d.rounded_rectangle([2 * s, 4 * s, 46 * s, 64 * s], 8 * s, outline=c8((0.85, 0.12, 0.06), 0.9),
+                                        width=2 * s)
+                d.rounded_rectangle([4 * s, (1 + off) * s, 44 * s, (59 + off) * s], 7 * s,
+                                    fill=c8((0.07, 0.065, 0.06)), outline=c8((0.0, 0.0, 0.0)), width=2 * s)
+                # the cap's dished face catches the light along its top
+                d.rounded_rectangle([8 * s, (5 + off) * s, 40 * s, (54 + off) * s], 5 * s, fill=c8((0.11, 0.10, 0.09)))
+                d.line([(10 * s, (6 + off) * s), (38 * s, (6 + off) * s)], fill=c8((0.8, 0.8, 0.75), 0.35), width=s)
+                d.text((24 * s, (31 + off) * s), str(digit), font=fnt, fill=c8(CREAM), anchor="mm")
             frames.append(_draw(48, 66, f))
         C.save_sprite(f"spr_{digit}", frames, (24, 33), f"keypad key {digit} (0 rest, 1 pressed)")
     frames = []
     for pressed in (0, 1):
         def f(d, s, pressed=pressed):
-            d.ellipse([4 * s, 8 * s, 106 * s, 108 * s], fill=c8((0.03, 0.03, 0.03)))
-            d.ellipse([8 * s, 6 * s, 102 * s, 100 * s], fill=c8((0.25, 0.25, 0.24)), outline=c8((0.06, 0.06, 0.06)), width=3 * s)
+            d.ellipse([4 * s, 8 * s, 106 * s, 108 * s], fill=c8((0.02, 0.02, 0.02)))
+            # a nickel bezel round a red bakelite push
+            d.ellipse([8 * s, 6 * s, 102 * s, 100 * s], fill=c8((0.42, 0.43, 0.42)), outline=c8((0.06, 0.06, 0.06)),
+                      width=3 * s)
+            d.ellipse([14 * s, 12 * s, 96 * s, 94 * s], fill=c8((0.2, 0.2, 0.2)))
             r0 = 30 if pressed else 34
             d.ellipse([(55 - r0) * s, (53 - r0) * s, (55 + r0) * s, (53 + r0) * s],
-                      fill=c8((0.5, 0.08, 0.05) if pressed else (0.75, 0.12, 0.08)), outline=c8((0.2, 0.02, 0.02)), width=2 * s)
+                      fill=c8((0.42, 0.06, 0.04) if pressed else (0.62, 0.09, 0.06)), outline=c8((0.18, 0.02, 0.02)),
+                      width=2 * s)
             if not pressed:
-                d.ellipse([40 * s, 32 * s, 58 * s, 44 * s], fill=c8((1, 0.6, 0.5), 0.5))
+                d.ellipse([38 * s, 30 * s, 58 * s, 42 * s], fill=c8((1, 0.7, 0.6), 0.45))
         frames.append(_draw(110, 110, f))
     C.save_sprite("spr_0", frames, (55, 55), "blank round push button (0 rest, 1 pressed): the signal panel's − and + keys")
 
@@ -374,43 +541,76 @@ def symbol_keys():
                   ", ".join(f"{k + 1} {n}" for k, n in enumerate(glyphs.NAMES)))
 
 
+def _enamel_panel(w, h, seed, fn):
+    """A plate of green enamel on steel, screwed to the wall, chipped at its edges; fn(d, s) adds
+    the fittings and the lettering."""
+    def f(d, s):
+        d.rounded_rectangle([4 * s, 6 * s, (w - 2) * s, (h - 2) * s], 12 * s, fill=c8((0.0, 0.0, 0.0), 0.55))
+        d.rounded_rectangle([4 * s, 4 * s, (w - 4) * s, (h - 4) * s], 12 * s, fill=c8(PANEL_GREEN),
+                            outline=c8(PANEL_EDGE), width=4 * s)
+        d.rounded_rectangle([12 * s, 12 * s, (w - 12) * s, (h - 12) * s], 8 * s, outline=c8(CREAM, 0.3), width=2 * s)
+        for x, y in ((20, 20), (w - 20, 20), (20, h - 20), (w - 20, h - 20)):
+            _screw(d, s, x, y)
+        fn(d, s)
+    a = _draw(w, h, f)
+    yy, xx = np.mgrid[0:h, 0:w].astype(np.float32)
+    edge = np.minimum(np.minimum(xx - 4, w - 5 - xx), np.minimum(yy - 4, h - 5 - yy))
+    n = C.value_noise(h, w, 4, seed, 2)
+    chips = np.clip(n * 3.0 - 2.1, 0, 1) * (edge > 2) * (edge < 12) * (a[..., 3] > 0.5)
+    a[..., :3] = a[..., :3] * (1 - chips[..., None]) + np.asarray((0.1, 0.1, 0.1), np.float32) * chips[..., None]
+    grime = C.value_noise(h, w, 30, seed + 1, 3)
+    a[..., :3] *= (0.8 + 0.3 * grime)[..., None]
+    return C.grain(a, 0.02, seed + 2)
+
+
 def keypad_housing():
     w, h = 450, 275
     ox, oy = 50, 60
 
-    def f(d, s):
-        d.rounded_rectangle([4 * s, 4 * s, (w - 4) * s, (h - 4) * s], 14 * s, fill=c8((0.12, 0.13, 0.13)),
-                            outline=c8((0.03, 0.03, 0.03)), width=4 * s)
-        d.rounded_rectangle([14 * s, 14 * s, 172 * s, (h - 14) * s], 8 * s, fill=c8((0.07, 0.075, 0.075)))
-        d.rounded_rectangle([(ox + 205) * s, (oy + 18) * s, (ox + 385) * s, (oy + 74) * s], 6 * s,
-                            fill=c8((0.55, 0.62, 0.45)), outline=c8((0.03, 0.03, 0.03)), width=3 * s)
-        d.text(((ox + 295) * s, (oy + 120) * s), "ENTER CODE", font=C.font("DejaVuSans-Bold.ttf", 18 * s),
-               fill=c8((0.6, 0.58, 0.5)), anchor="mm")
-        for x, y in ((16, 16), (w - 16, 16), (16, h - 16), (w - 16, h - 16)):
-            d.ellipse([(x - 5) * s, (y - 5) * s, (x + 5) * s, (y + 5) * s], fill=c8((0.35, 0.35, 0.33)))
-    a = C.grain(_draw(w, h, f), 0.02, 93)
-    C.save_sprite("spr_keypad", [a], (ox, oy), "digit keypad housing: its origin is key 1's centre, so place it at "
-                  "the keypad's position; the pale display window sits under the entered digits (x + 205…385, y + 18…74)")
+    def fit(d, s):
+        # the well the keys sit in, and the window of cream paper where the digits are typed
+        d.rounded_rectangle([16 * s, 18 * s, 192 * s, (h - 18) * s], 8 * s, fill=c8((0.04, 0.05, 0.045)))
+        d.rounded_rectangle([(ox + 199) * s, (oy + 12) * s, (ox + 391) * s, (oy + 80) * s], 8 * s,
+                            fill=c8((0.36, 0.28, 0.15)))
+        d.rounded_rectangle([(ox + 205) * s, (oy + 18) * s, (ox + 385) * s, (oy + 74) * s], 5 * s,
+                            fill=c8((0.80, 0.76, 0.64)), outline=c8((0.1, 0.08, 0.05)), width=2 * s)
+        d.text(((ox + 295) * s, (oy + 118) * s), "ENTER CODE", font=C.font_file(C.ROUTED_WIDE, 20 * s),
+               fill=c8(CREAM), anchor="mm")
+        d.text(((ox + 295) * s, (oy + 150) * s), "CELLAR  -  STAFF ONLY", font=C.font_file(C.ROUTED, 15 * s),
+               fill=c8(CREAM, 0.6), anchor="mm")
+    a = _enamel_panel(w, h, 93, fit)
+    C.save_sprite("spr_keypad", [a], (ox, oy), "digit keypad housing, green enamel with routed cream lettering: "
+                  "its origin is key 1's centre, so place it at the keypad's position; the cream paper window "
+                  "sits under the entered digits (x + 205…385, y + 18…74)")
 
 
 def signal_panel():
     w, h = 620, 330
     ox, oy = 310, 120
 
-    def f(d, s):
-        d.rounded_rectangle([4 * s, 4 * s, (w - 4) * s, (h - 4) * s], 10 * s, fill=c8((0.16, 0.17, 0.15)),
-                            outline=c8((0.03, 0.03, 0.03)), width=4 * s)
-        d.rounded_rectangle([(ox - 160) * s, (oy - 40) * s, (ox + 160) * s, (oy + 40) * s], 6 * s, fill=c8((0.02, 0.03, 0.02)),
-                            outline=c8((0.3, 0.3, 0.28)), width=2 * s)
-        fnt = C.font("DejaVuSans-Bold.ttf", 44 * s)
-        for bx, by, lab in ((ox - 210, oy + 117, "−"), (ox + 220, oy + 118, "+")):
-            d.ellipse([(bx - 66) * s, (by - 66) * s, (bx + 66) * s, (by + 66) * s], fill=c8((0.08, 0.08, 0.08)))
-            d.text(((bx + (95 if lab == "−" else -95)) * s, by * s), lab, font=fnt, fill=c8((0.85, 0.8, 0.6)), anchor="mm")
-        d.text((ox * s, 30 * s), "SIGNAL RESPONSE", font=C.font("DejaVuSans-Bold.ttf", 20 * s), fill=c8((0.7, 0.66, 0.5)),
+    def fit(d, s):
+        # the display: a dark glass in a brass frame, where the entry shows in the result's colour
+        d.rounded_rectangle([(ox - 166) * s, (oy - 46) * s, (ox + 166) * s, (oy + 46) * s], 8 * s,
+                            fill=c8((0.36, 0.28, 0.15)))
+        d.rounded_rectangle([(ox - 160) * s, (oy - 40) * s, (ox + 160) * s, (oy + 40) * s], 6 * s,
+                            fill=c8((0.015, 0.02, 0.018)), outline=c8((0.0, 0.0, 0.0)), width=2 * s)
+        d.line([((ox - 150) * s, (oy - 34) * s), ((ox + 60) * s, (oy - 34) * s)], fill=c8((0.8, 0.85, 0.8), 0.12),
+               width=2 * s)
+        for bx, by, minus in ((ox - 210, oy + 117, True), (ox + 220, oy + 118, False)):
+            d.ellipse([(bx - 66) * s, (by - 66) * s, (bx + 66) * s, (by + 66) * s], fill=c8((0.05, 0.06, 0.055)))
+            # the key's sign, routed into the enamel beside it
+            lx = bx + (95 if minus else -95)
+            d.line([((lx - 13) * s, by * s), ((lx + 13) * s, by * s)], fill=c8(CREAM), width=5 * s)
+            if not minus:
+                d.line([(lx * s, (by - 13) * s), (lx * s, (by + 13) * s)], fill=c8(CREAM), width=5 * s)
+        d.text((ox * s, 36 * s), "SIGNAL  RESPONSE", font=C.font_file(C.ROUTED_WIDE, 22 * s), fill=c8(CREAM),
                anchor="mm")
-    a = C.grain(_draw(w, h, f), 0.02, 94)
-    C.save_sprite("spr_signalpanel", [a], (ox, oy), "signal panel face: origin at the display's centre (where the "
-                  "panel's entry shows); the − key sits at (−210, +117), the + key at (+220, +118)")
+        d.text((ox * s, (oy + 70) * s), "LONG  +     SHORT  -", font=C.font_file(C.ROUTED, 16 * s),
+               fill=c8(CREAM, 0.6), anchor="mm")
+    a = _enamel_panel(w, h, 94, fit)
+    C.save_sprite("spr_signalpanel", [a], (ox, oy), "signal panel face, green enamel with routed cream lettering: "
+                  "origin at the display's centre (where the panel's entry shows); the − key sits at (−210, +117), "
+                  "the + key at (+220, +118)")
 
 
 def signal_glow():
@@ -470,7 +670,7 @@ def item_props():
 
 
 def main():
-    for fn in (cursor_frames, mira, bullet, radar, answer_shape, answers_hex, button, dialog_box, ui_menu, plain_fills,
+    for fn in (cursor_frames, mira, bullet, radar, answer_shape, answer_buttons, button, index_cards, dialog_box, ui_menu, plain_fills,
                flashlight_picture, vignette_map, film_noise, digit_keys, symbol_keys, keypad_housing, signal_panel,
                signal_glow, door_light, blanks, player_marker, icon_set, item_props):
         fn()
