@@ -110,7 +110,8 @@ TEST(SmallGame, ReportsThePlantedFaultsExactly) {
   EXPECT_EQ(d["actions"], 2);
   EXPECT_EQ(d["accepted"], "");
 
-  // What nothing reaches: one node nobody opens, and the unreachable ending's.
+  // What nothing reaches: one node nobody opens, and the unreachable ending's. The sign is read
+  // through its action menu.
   EXPECT_EQ(strings(rep["nodes_never_shown"]), (std::set<std::string>{"corridor:42", "yard:600"}));
   EXPECT_EQ(rep["rooms_never_entered"], json::array());
   EXPECT_EQ(rep["items_never_carried"], json::array());
