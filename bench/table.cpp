@@ -145,7 +145,9 @@ ProgramRun run_program(const std::vector<std::string>& argv, const fs::path& cwd
   if (seen.find("@@first-frame") != std::string::npos) {
     out.first_frame_ms = seconds_since(start) * 1000;
     fcntl(pipefd[0], F_SETFL, O_NONBLOCK);  // its later output is not read
-    usleep(1000000);                       // settle into its idle loop
+    // Settle into its idle loop: past the title's splash picture, which covers the whole frame
+    // for its first three seconds.
+    usleep(4000000);
     const double c0 = cpu_seconds(pid);
     const long f0 = frames_shown(count_file);
     const Clock::time_point t0 = Clock::now();

@@ -29,6 +29,14 @@ class InputSource {
   // levels (down) carried over. The pointer is mapped into view coordinates by the caller's
   // letter-box (window.h) for window backends.
   virtual void poll(InputState& state) = 0;
+
+  // A frame that took long runs several steps to catch up, and each step takes the input of its
+  // own moment, as it would at full speed: the loop calls frame_begins() as it reads its clock,
+  // then before each step take_until(ago) — the events that came later than `ago` seconds before
+  // the frame began wait for a later step; a negative `ago` takes everything that has come.
+  // Sources without times (a script) take everything at each poll.
+  virtual void frame_begins() {}
+  virtual void take_until(double /*seconds_before_frame*/) {}
 };
 
 }  // namespace gloam::platform

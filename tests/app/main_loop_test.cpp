@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <limits>
 #include <string>
 
 #include "inventory/inventory_fixture.h"
@@ -21,6 +23,7 @@ class SlowDisplayClock : public app::LoopClock {
   explicit SlowDisplayClock(double frame_seconds) : frame_(frame_seconds) {}
   double seconds() override { return now_ += frame_; }
   void rest() override {}
+  double now() const { return now_; }  // the time the last frame began
 
  private:
   double frame_;
@@ -145,6 +148,79 @@ TEST_F(MainLoopTest, PressesTestedWhileDrawingTakeEffectAtThirtyFramesASecond) {
   click(x + 10, y);
   EXPECT_EQ(G().FASE[3], 1) << "the release on the label chose it";
   EXPECT_TRUE(game.all("oMenu").empty());
+}
+
+// A mouse whose button edges carry the time they were made, on the display clock: each step
+// takes those up to the moment the loop gives it, as the SDL input does with SDL's stamps.
+class StampedMouse : public platform::InputSource {
+ public:
+  explicit StampedMouse(const SlowDisplayClock& clock) : clock_(clock) {}
+  void point(double x, double y) { x_ = x, y_ = y; }
+  void click_at(double t) {
+    edges_.push_back({t, true});
+    edges_.push_back({t + 0.001, false});
+  }
+  void frame_begins() override {
+    frame_ = clock_.now();
+    limit_ = ALL;
+  }
+  void take_until(double ago) override { limit_ = ago < 0 ? ALL : frame_ - ago; }
+  void poll(platform::InputState& s) override {
+    s.pressed = s.released = {};
+    s.pointer_x = x_, s.pointer_y = y_;
+    while (!edges_.empty() && edges_.front().t <= limit_) {
+      const bool down = edges_.front().down;
+      (down ? s.pressed : s.released)[0] = true;
+      s.down[0] = down;
+      edges_.pop_front();
+    }
+    limit_ = ALL;
+  }
+
+ private:
+  static constexpr double ALL = std::numeric_limits<double>::infinity();
+  struct Edge {
+    double t;
+    bool down;
+  };
+  const SlowDisplayClock& clock_;
+  std::deque<Edge> edges_;
+  double frame_ = 0, limit_ = ALL, x_ = 0, y_ = 0;
+};
+
+// At 12 frames a second each frame runs five steps. A wait of three steps, begun just before a
+// frame, ends in that frame's third step: a quick click made after that moment but before the
+// frame opens the hotspot's menu, one made while the wait still ran does nothing — as at 60
+// frames a second, where every step is a frame of its own.
+TEST_F(MainLoopTest, AClickInALongFrameMeetsTheStepOfItsMoment) {
+  struct Case {
+    double steps_before_frame;  // when the click was made, in steps before the frame began
+    bool opens;
+  };
+  const Case cases[] = {
+      {3.5, false},  // the second step's moment: the wait still runs
+      {1.5, true},   // the fourth step's moment: the wait is over
+      {0.2, true},   // the last step's
+  };
+  start(12);
+  StampedMouse mouse(*clock);
+  platform::InputSource* scripted = game.world().services().input;
+  game.world().services().input = &mouse;
+  mouse.point(450, 450);
+  ASSERT_EQ(frame(), 5);
+  const double step = 1.0 / rt::R;
+  for (const Case& c : cases) {
+    game.run("wait=0.05");
+    ASSERT_EQ(game.c().WAIT, 1);
+    mouse.click_at(clock->now() + 1.0 / 12 - c.steps_before_frame * step);
+    EXPECT_EQ(frame(), 5);
+    EXPECT_EQ(game.c().WAIT, 0);
+    EXPECT_EQ(game.all("oMenu").size(), c.opens ? 1u : 0u)
+        << "a click " << c.steps_before_frame << " steps before the frame";
+    for (rt::Instance* m : game.all("oMenu")) game.world().destroy(m);
+    frame();
+  }
+  game.world().services().input = scripted;
 }
 
 // The unshown steps draw nothing to the screen; the shown one draws the whole frame once.

@@ -2,6 +2,8 @@
 // over the post-process passes, and drawing skipped where it could not change a pixel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 
 #include "platform/fixtures/gl_fixture.h"
@@ -11,6 +13,11 @@ namespace {
 
 constexpr const char* INVERT = R"(
 vec3 pass_color(vec3 c, vec2 uv) { return 1.0 - c; }
+)";
+
+// Changes nothing: a frame with it goes through the one shader that lays the grain by the pixel.
+constexpr const char* SAME = R"(
+vec3 pass_color(vec3 c, vec2 uv) { return c; }
 )";
 
 constexpr Rgba8 GREY{128, 128, 128, 255};
@@ -66,6 +73,54 @@ TEST_F(GlFinalPassTest, GrainDoesNotRepeatEveryTile) {
     }
   EXPECT_LT(same, total / 10) << same << " of " << total << " pixels repeat one tile on";
   EXPECT_TRUE(near_rgb(px(500, 500), px(500, 500).r, px(500, 500).g, 200)) << "frame 1";
+}
+
+// A frame without post-process passes whose grain nothing covers lays the grain as tiles of
+// plain quads; it must look as the shader that lays it by the pixel does, at any origin,
+// fractional ones included, and for every shift and mirroring of the tiles.
+TEST_F(GlFinalPassTest, GrainLaidAsTilesLooksAsTheShaderLaysIt) {
+  GLOAM_REQUIRE_GL(*gl_);
+  const int same = add_shader("same", SAME);
+  const int half = add_sprite("spr_half", 1, 256, 256, 0, 0, [](int, int x, int y) {
+    return Rgba8{static_cast<std::uint8_t>(x / 2), static_cast<std::uint8_t>(y / 2), 40, 128};
+  });
+  const int backdrop = add_picture("bg_stripes", 64, 64, [](int x, int y) {
+    return Rgba8{static_cast<std::uint8_t>(x * 4), 90, static_cast<std::uint8_t>(y * 4), 255};
+  });
+  struct Case {
+    int sprite;
+    double frame, x, y, alpha;
+  };
+  const Case cases[] = {{coded_, 0, 0, 0, 1},
+                        {coded_, 1, 10, 20, 1},
+                        {half, 0, 137.25, 61.5, 0.35},
+                        {coded_, 0, 199.9, 3.3, 0.6},
+                        {half, 0, -40.5, -250.75, 1}};
+  for (const Case& c : cases) {
+    std::vector<unsigned char> shown[2];
+    for (int pass = 0; pass < 2; ++pass) {
+      r().begin_frame();
+      r().picture(backdrop, 0, 0, 30, 17, 0, 0xFFFFFF, 1);
+      r().grain(c.sprite, c.frame, c.x, c.y, c.alpha);
+      if (pass == 1) r().shader_pass(same, {}, "", -1);
+      r().end_frame();
+      grab();
+      shown[pass] = frame_;
+    }
+    int off = 0, worst = 0;
+    for (size_t i = 0; i < shown[0].size(); ++i) {
+      const int d = std::abs(shown[0][i] - shown[1][i]);
+      worst = std::max(worst, d);
+      off += d > 1;
+    }
+    // Where a pixel's centre falls exactly on the line at which a tile's texels wrap, the two
+    // may take the texel from either side of it (the shader decides by its own rounding): such
+    // lines of pixels are the only difference allowed. A tile placed, shifted or mirrored
+    // otherwise would differ nearly everywhere.
+    EXPECT_LE(off, static_cast<int>(shown[0].size() / 500))
+        << "grain at (" << c.x << ", " << c.y << "): " << off
+        << " channels differ by more than one step, the worst by " << worst;
+  }
 }
 
 TEST_F(GlFinalPassTest, TheInterfaceIsDrawnOverThePasses) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace gloam::platform {
 namespace {
 
@@ -24,6 +26,16 @@ class SdlInputTest : public ::testing::Test {
   }
 
   void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+  // A button edge stamped `ms_ago` milliseconds before SDL's clock now (SDL_PushEvent would
+  // stamp it with the present).
+  void stamped_button(bool down, Uint32 ms_ago) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = e.button.y = 500;
+    e.common.timestamp = SDL_GetTicks() - ms_ago;
+    ASSERT_EQ(SDL_PeepEvents(&e, 1, SDL_ADDEVENT, 0, 0), 1) << SDL_GetError();
+  }
   void motion(int x, int y, Uint32 which = 0) {
     SDL_Event e{};
     e.type = SDL_MOUSEMOTION;
@@ -268,6 +280,87 @@ TEST_F(SdlInputTest, LosingTheFocusLetsGoOfKeysAndButtons) {
   key(SDLK_SPACE, false);  // the late key-up of a key let go already changes nothing
   poll();
   EXPECT_FALSE(s.key_release(Key::Space));
+}
+
+// Within one frame a slow machine gets several clicks or taps at once: each edge after the
+// first of its button or key waits, with everything behind it, for the next step.
+TEST_F(SdlInputTest, ASecondClickOrTapWithinOneStepWaitsForTheNext) {
+  struct Case {
+    const char* name;
+    std::function<void()> give;
+    std::function<bool(const InputState&)> pressed;
+  };
+  const auto left = [](const InputState& s) { return s.pressed[0] && s.released[0]; };
+  const Case cases[] = {
+      {"a double click",
+       [this] {
+         for (int i = 0; i < 2; ++i) button(SDL_BUTTON_LEFT, true), button(SDL_BUTTON_LEFT, false);
+       },
+       left},
+      {"two taps of a finger",
+       [this] {
+         for (SDL_FingerID id : {7, 8}) {
+           finger(SDL_FINGERDOWN, id, 0.5f, 0.5f);
+           finger(SDL_FINGERUP, id, 0.5f, 0.5f);
+         }
+       },
+       left},
+      {"Space tapped twice",
+       [this] {
+         for (int i = 0; i < 2; ++i) key(SDLK_SPACE, true), key(SDLK_SPACE, false);
+       },
+       [](const InputState& s) { return s.key_press(Key::Space) && s.key_release(Key::Space); }},
+  };
+  for (const Case& c : cases) {
+    c.give();
+    EXPECT_TRUE(c.pressed(poll())) << c.name << ": the first";
+    EXPECT_TRUE(c.pressed(poll())) << c.name << ": the second, one step later";
+    EXPECT_FALSE(c.pressed(poll())) << c.name << ": nothing more";
+  }
+}
+
+// A flood of clicks (a clicking tool) is not held back without end: past a bound everything
+// that has come is taken at once, and the queue is empty again.
+TEST_F(SdlInputTest, AFloodOfClicksIsTakenAtOnce) {
+  for (size_t i = 0; i < SdlInput::MAX_WAITING; ++i) {
+    button(SDL_BUTTON_LEFT, true);
+    button(SDL_BUTTON_LEFT, false);
+  }
+  InputState& s = poll();
+  EXPECT_TRUE(s.pressed[0] && s.released[0] && !s.down[0]);
+  poll();
+  EXPECT_FALSE(s.pressed[0] || s.released[0]) << "nothing left waiting";
+}
+
+// A press is seen where it was made: a move after it in the same frame waits for the next step.
+TEST_F(SdlInputTest, AMoveAfterAPressWaitsForTheNextStep) {
+  motion(0, 300);
+  button(SDL_BUTTON_LEFT, true, 500, 500);
+  motion(1000, 781);
+  InputState& s = poll();
+  EXPECT_TRUE(s.pressed[0]);
+  EXPECT_NEAR(s.pointer_x, 960, 0.01);
+  poll();
+  EXPECT_NEAR(s.pointer_x, 1920, 0.01);
+  EXPECT_TRUE(s.down[0]);
+}
+
+// The steps a long frame runs to catch up each take the events of their own moment.
+TEST_F(SdlInputTest, AStepTakesOnlyTheEventsUpToItsMoment) {
+  stamped_button(true, 3000);
+  stamped_button(false, 3000);
+  stamped_button(true, 20);  // made just before the frame
+  stamped_button(false, 20);
+  input_->frame_begins();
+  input_->take_until(1.0);  // a step standing for a second before the frame began
+  InputState& s = poll();
+  EXPECT_TRUE(s.pressed[0] && s.released[0]) << "the click of three seconds ago";
+  input_->take_until(0.5);
+  poll();
+  EXPECT_FALSE(s.pressed[0]) << "the recent click is not yet due";
+  input_->take_until(-1);  // the frame's shown step takes everything
+  poll();
+  EXPECT_TRUE(s.pressed[0] && s.released[0]) << "the recent click";
 }
 
 }  // namespace

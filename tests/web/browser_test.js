@@ -63,9 +63,9 @@ async function toTitle(b) {
   await sleep(2000);  // the menu fades in
 }
 
-async function enter(b, room) {
+async function enter(b, room, ms = 60000) {
   return waitStatus(b, (s) => s.ROOM === room && s.ROOM_LOADED === 1 && s.FX === '' && s.WAIT === 0,
-                    `the room ${room}`);
+                    `the room ${room}`, ms);
 }
 
 // Advances every dialog line until none is open for a second.
@@ -256,23 +256,17 @@ async function blockedPackage(url) {
           `ROOM ${s1.ROOM}, ${s1.steps - s0} steps in 1.5 s`);
     const without = await shot(b, 'blocked_ward');
     await talk(b, false);
-    // Back to the corridor. This case is about the package, not the arrow: a press that finds the
-    // ward not yet taking input (its lines may open late without their pictures) is made again,
-    // and how many it took is shown.
-    let presses = 0;
-    for (;;) {
-      presses++;
-      await press(b, false, 960, 1050);
-      try {
-        await waitStatus(b, (s) => s.ROOM === 'corridor' && s.ROOM_LOADED === 1 && s.FX === '' && s.WAIT === 0,
-                         'the room corridor', 8000);
-        break;
-      } catch (e) {
-        if (presses >= 3) throw e;
-        await talk(b, false);
-      }
-    }
-    if (presses > 1) console.log(`note package blocked: the ward's back arrow took ${presses} presses`);
+    // Back to the corridor with one press, with the notice at the page's foot over the arrow (on a
+    // slow run it may have gone: the page shows it again): the notice only tells, the press goes
+    // through it to the game.
+    const [ax, ay] = await pagePoint(b, 960, 1050);
+    const covers = `(() => { const n = document.getElementById('notice'), r = n.getBoundingClientRect();
+      return !n.classList.contains('hidden') && ${ax} >= r.left && ${ax} <= r.right && ${ay} >= r.top && ${ay} <= r.bottom; })()`;
+    if (!(await b.eval(covers))) await b.eval(`Module.gloamNotice(gloamPage.notices[gloamPage.notices.length - 1], 'error'), true`);
+    const under = await b.eval(covers);
+    await press(b, false, 960, 1050);
+    await enter(b, 'corridor', 8000);
+    check('package blocked: the back arrow takes one press under the notice', under, `notice over the arrow: ${under}`);
     await b.page('Fetch.disable', {});
     await press(b, false, 620, 650);
     await enter(b, 'ward');

@@ -2,7 +2,7 @@
 # Screenshots of every room with its characters as the game draws them (the real OpenGL renderer,
 # offscreen): the rooms, the boiler room's talk with Hollis, Ada and Quira on the stage, Edda in the
 # reliquary, the worms out of the cellar's water and walls, the phantom in the corridor and the
-# washroom, the chained girl, the inventory and the title and settings screens.
+# washroom, the chained girl, the inventory, the title and settings screens and the three endings.
 # Writes build/scenes/<name>.png at 1920 × 1080 and a labelled sheet build/scenes/scenes.jpg.
 # Needs `make build` first. Usage: tools/art/scene_screens.sh [OUT_DIR]; ONLY="cellar talk_hollis" takes
 # only those shots; ASSETS=DIR draws them with the assets in DIR instead of the built-in folder.
@@ -72,5 +72,15 @@ step 30
 mouse 620 700
 step 10"
 shot title title "step 60"
+# the three endings' closing screens: she walks out with you, she died, too late
+shot end_dawn title "run game=end,60
+mouse 1900 1070
+step 240"
+shot end_alone title "run game=end,61
+mouse 1900 1070
+step 240"
+shot end_too_late title "run game=end,62
+mouse 1900 1070
+step 240"
 montage -label '%t' -pointsize 18 -font DejaVu-Sans "$OUT"/*.png -geometry 640x360+4+4 -tile 4x "$OUT/scenes.jpg"
 echo "screenshots in $OUT/"

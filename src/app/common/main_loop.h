@@ -9,6 +9,11 @@
 // step is seen exactly as in a shown one. Holding input back for the shown step instead would
 // move presses to later steps than the ones they arrived in; drawing every step keeps each step
 // the same as a step of gloam-replay, which draws them all.
+//
+// Each of those steps also takes only the input of its own moment: a press made late in a long
+// frame reaches the step of that moment, not the frame's first one, so that a press made just
+// after a wait or an effect ended is taken at any frame rate, and one made during it is ignored
+// at any frame rate (platform/input.h, take_until).
 #pragma once
 
 #include <algorithm>
@@ -17,6 +22,7 @@
 
 #include "app/common/scene_watch.h"
 #include "platform/discarding_renderer.h"
+#include "platform/input.h"
 #include "platform/renderer.h"
 #include "platform/window.h"
 #include "runtime/world.h"
@@ -49,6 +55,7 @@ class MainLoop {
     const double now = clock_.seconds();
     behind_ += now - last_;
     last_ = now;
+    if (platform::InputSource* in = world_.services().input) in->frame_begins();
     screen_.set_output_size(window_.width(), window_.height());
     return run_due_steps();
   }
@@ -80,6 +87,10 @@ class MainLoop {
     for (int i = 0; i < due && going; ++i) {
       const bool shown = i == due - 1;
       world_.services().renderer = shown ? &screen_ : static_cast<platform::Renderer*>(&discard_);
+      // This step stands for the moment behind_ - step_time before the frame began; the shown
+      // one takes everything that has come.
+      if (platform::InputSource* in = world_.services().input)
+        in->take_until(shown ? -1 : behind_ - step_time);
       world_.step();
       behind_ -= step_time;
       if (room_change_ && scenes_.moved_on(world_)) room_change_();

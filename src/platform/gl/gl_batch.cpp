@@ -193,6 +193,13 @@ void runs_by_triangle(const Runs& runs, std::vector<int>& out) {
 
 }  // namespace
 
+bool Batch::world_covers_grain() const {
+  if (!shown_valid_) return true;
+  for (const Run& run : shown_.runs)
+    if (run.covers_grain && run.blend == Blend::Normal) return true;
+  return false;
+}
+
 // Triangles are compared with their run's texture and blend: the common start and the common end
 // of the two lists draw the same; what lies between, in either list, is the changed part, and
 // every pixel outside its box is covered by the same triangles in the same order as before.

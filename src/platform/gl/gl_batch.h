@@ -74,6 +74,9 @@ class Batch {
   Area world_change(unsigned generation);
   // The frame surface no longer shows the last world drawn (it was not drawn, or not whole).
   void forget_world() { shown_valid_ = false; }
+  // Something the frame surface shows was drawn over the film grain, so the grain no longer
+  // shows in full everywhere (also true when what the surface shows is not known).
+  bool world_covers_grain() const;
   // Forgets what is queued and starts a frame in the world layer.
   void reset();
   int draws() const { return draws_; }  // draw calls since init, for the benchmark

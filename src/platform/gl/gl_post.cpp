@@ -1,6 +1,8 @@
 #include "platform/gl/gl_post.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "platform/gl/gl_program.h"
 #include "platform/log.h"
@@ -25,6 +27,66 @@ uniform sampler2D u_frame;
 out vec4 frag_color;
 void main() { frag_color = vec4(texture(u_frame, v_uv).rgb, 1.0); }
 )";
+
+// The frame as it is, for a frame whose alpha is 1 everywhere (nothing covered its grain).
+constexpr const char* PLAIN_FRAGMENT = R"(
+in vec2 v_uv;
+uniform sampler2D u_frame;
+out vec4 frag_color;
+void main() { frag_color = texture(u_frame, v_uv); }
+)";
+
+// One tile of film grain at its strength, laid over the frame with premultiplied blending. The
+// tile's texture coordinates come straight from the vertices and nothing but a product is
+// computed, so software GL can run it on its fixed-point path.
+constexpr const char* TILE_FRAGMENT = R"(
+in vec2 v_uv;
+uniform sampler2D u_tile;
+uniform vec4 u_strength;
+out vec4 frag_color;
+void main() { frag_color = texture(u_tile, v_uv) * u_strength; }
+)";
+
+// The texels around a grain tile's copy: the border the texture pages keep around each image.
+constexpr int TILE_BORDER = 1;
+
+// The grain hash of the final pass's shader, for the cell (cx, cy) counted from -1024.
+unsigned grain_hash(int cx, int cy) {
+  unsigned h = static_cast<unsigned>(cx) * 0x8da6b343u ^ static_cast<unsigned>(cy) * 0xd8163841u;
+  h ^= h >> 13;
+  h *= 0x85ebca6bu;
+  h ^= h >> 16;
+  return h;
+}
+
+// One side of a grain tile on screen, cut where its shifted texels wrap: up to two spans, each
+// with the tile texture coordinate (in texels) at its two ends.
+struct Span {
+  double from, to, t_from, t_to;
+};
+
+int tile_spans(double start, double size, double shift, bool mirrored, Span (&out)[2]) {
+  const double cut = start + (size - shift);
+  Span a{start, cut, shift, size}, b{cut, start + size, 0, shift};
+  int n = 0;
+  for (Span s : {a, b}) {
+    if (s.to <= s.from) continue;
+    if (mirrored) s.t_from = size - s.t_from, s.t_to = size - s.t_to;
+    out[n++] = s;
+  }
+  return n;
+}
+
+// A span clipped to [0, limit], its texture coordinate following.
+bool clip_span(Span& s, double limit) {
+  const double from = std::max(s.from, 0.0), to = std::min(s.to, limit);
+  if (to <= from) return false;
+  const double slope = (s.t_to - s.t_from) / (s.to - s.from);
+  s.t_from += (from - s.from) * slope;
+  s.t_to -= (s.to - to) * slope;
+  s.from = from, s.to = to;
+  return true;
+}
 
 // The head of every final pass: the frame, and the film grain laid over it. The grain strip's
 // frame is tiled from the tile origin, each tile shifted and mirrored by a hash of its place, so
@@ -116,6 +178,14 @@ std::string chain_source(const std::vector<const PassRequest*>& passes, bool exa
 bool FramePost::init(bool gles) {
   gles_ = gles;
   copy_ = build_program(PASS_VERTEX, COPY_FRAGMENT, gles, "present");
+  tile_program_ = build_program(PASS_VERTEX, TILE_FRAGMENT, gles, "grain tile");
+  plain_ = build_program(PASS_VERTEX, PLAIN_FRAGMENT, gles, "plain present");
+  if (tile_program_ != 0) {
+    glUseProgram(tile_program_);
+    glUniform1i(glGetUniformLocation(tile_program_, "u_tile"), 0);
+    tile_strength_ = glGetUniformLocation(tile_program_, "u_strength");
+  }
+  glGenFramebuffers(1, &read_fbo_);
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
   glBindVertexArray(vao_);
@@ -142,6 +212,13 @@ void FramePost::release() {
     if (program != 0) glDeleteProgram(program);
   programs_.clear();
   if (copy_ != 0) glDeleteProgram(copy_);
+  if (tile_program_ != 0) glDeleteProgram(tile_program_);
+  if (plain_ != 0) glDeleteProgram(plain_);
+  plain_ = 0;
+  for (GrainTile& t : grain_tiles_) free_texture(t.tex);
+  grain_tiles_.clear();
+  if (read_fbo_ != 0) glDeleteFramebuffers(1, &read_fbo_);
+  tile_program_ = read_fbo_ = 0;
   if (vbo_ != 0) glDeleteBuffers(1, &vbo_);
   if (vao_ != 0) glDeleteVertexArrays(1, &vao_);
   copy_ = vbo_ = vao_ = 0;
@@ -152,6 +229,13 @@ void FramePost::release() {
 bool FramePost::ensure(Surface& s) {
   if (s.fbo != 0) return true;
   s.tex = surface_texture(VIEW_W, VIEW_H);
+  if (!gles_ && &s == &frame_) {
+    // Stored in the order software GL keeps its own surfaces in, so that copying the frame into
+    // the window takes its fast path; nothing is uploaded. (The kept surface stays as it was:
+    // it is read back, and the fast path of one software GL drops the order of the colour
+    // channels when it copies a BGRA surface with its alpha replaced.)
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, VIEW_W, VIEW_H, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+  }
   glGenFramebuffers(1, &s.fbo);
   glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s.tex.id, 0);
@@ -264,19 +348,141 @@ bool FramePost::bind_window_box(int out_w, int out_h) {
   return w == VIEW_W && h == VIEW_H;
 }
 
-void FramePost::to_window(const std::vector<PassRequest>& passes, const GrainRequest& grain,
-                          int out_w, int out_h) {
-  if (out_w <= 0 || out_h <= 0) return;
+int FramePost::to_window(const std::vector<PassRequest>& passes, const GrainRequest& grain,
+                         int out_w, int out_h) {
+  if (out_w <= 0 || out_h <= 0) return 0;
+  const GLuint tile = grain_tile(grain);  // before the window is bound: it reads from the pages
   const bool exact = bind_window_box(out_w, out_h);
+  if (exact && (tile != 0 || grain.alpha <= 0)) {
+    if (const int draws = plain_final_pass(passes, grain, true)) return draws;
+  }
   final_pass(passes, grain, 1, 0, exact);
+  return 1;
 }
 
-void FramePost::to_kept(const std::vector<PassRequest>& passes, const GrainRequest& grain) {
+int FramePost::to_kept(const std::vector<PassRequest>& passes, const GrainRequest& grain) {
   kept_ok_ = ensure(kept_);
-  if (!kept_ok_) return;
+  if (!kept_ok_) return 0;
+  const GLuint tile = grain_tile(grain);
   glBindFramebuffer(GL_FRAMEBUFFER, kept_.fbo);
   glViewport(0, 0, VIEW_W, VIEW_H);
+  if (tile != 0 || grain.alpha <= 0) {
+    if (const int draws = plain_final_pass(passes, grain, false)) return draws;
+  }
   final_pass(passes, grain, 0, 1, true);
+  return 1;
+}
+
+GLuint FramePost::grain_tile(const GrainRequest& grain) {
+  if (gles_ || grain.texture == 0 || grain.alpha <= 0 || grain.w <= 0 || grain.h <= 0 ||
+      read_fbo_ == 0)
+    return 0;
+  const std::vector<unsigned> key = {grain.texture,
+                                     static_cast<unsigned>(grain.layer),
+                                     static_cast<unsigned>(grain.left),
+                                     static_cast<unsigned>(grain.top),
+                                     static_cast<unsigned>(grain.w),
+                                     static_cast<unsigned>(grain.h),
+                                     grain.generation};
+  for (const GrainTile& t : grain_tiles_)
+    if (t.key == key) return t.tex.id;
+  // A strip has a few frames; a tile copied from pages that have changed since is not needed.
+  constexpr size_t KEPT_TILES = 8;
+  if (grain_tiles_.size() >= KEPT_TILES) {
+    free_texture(grain_tiles_.front().tex);
+    grain_tiles_.erase(grain_tiles_.begin());
+  }
+  // With the texel of border the pages keep around every image (its edge texels repeated), so
+  // filtering at the tile's edges reads what it reads in the pages and never has to clamp.
+  const int bw = grain.w + 2 * TILE_BORDER, bh = grain.h + 2 * TILE_BORDER;
+  GrainTile t{key, surface_texture(bw, bh)};
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, bw, bh, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, read_fbo_);
+  glFramebufferTextureLayer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, grain.texture, 0,
+                            grain.layer);
+  const bool ok = glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (ok)
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, grain.left - TILE_BORDER, grain.top - TILE_BORDER,
+                        bw, bh);
+  glFramebufferTextureLayer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, 0, 0, 0);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  if (!ok) {
+    free_texture(t.tex);
+    return 0;
+  }
+  grain_tiles_.push_back(std::move(t));
+  return grain_tiles_.back().tex.id;
+}
+
+// The grain's tiles as the final pass's shader places them: the tile origin's cells, each one
+// shifted by its hash (its texels wrap inside the tile, which cuts a tile into up to four
+// rectangles) and mirrored by it. Each rectangle is clipped to the frame here rather than by
+// the GL, so that every one stays a plain screen-aligned rectangle.
+int FramePost::plain_final_pass(const std::vector<PassRequest>& passes, const GrainRequest& grain,
+                                bool up) {
+  if (gles_ || !passes.empty() || grain.covered || plain_ == 0) return 0;
+  const bool grained = grain.alpha > 0 && grain.w > 0 && grain.h > 0;
+  const GLuint tile = grained ? grain_tile(grain) : 0;
+  if (grained && (tile == 0 || tile_program_ == 0)) return 0;
+  glDisable(GL_BLEND);
+  glUseProgram(plain_);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, frame_.tex.id);
+  glUniform1i(glGetUniformLocation(plain_, "u_frame"), 0);
+  draw_quad(up ? 1 : 0, up ? 0 : 1);
+  if (!grained) return 1;
+
+  const double sw = grain.w, sh = grain.h;
+  const double tex_w = sw + 2 * TILE_BORDER, tex_h = sh + 2 * TILE_BORDER;
+  const int cx0 = static_cast<int>(std::floor((0.5 - grain.x) / sw));
+  const int cx1 = static_cast<int>(std::floor((VIEW_W - 0.5 - grain.x) / sw));
+  const int cy0 = static_cast<int>(std::floor((0.5 - grain.y) / sh));
+  const int cy1 = static_cast<int>(std::floor((VIEW_H - 0.5 - grain.y) / sh));
+  tile_quads_.clear();
+  auto clip_x = [](double x) { return static_cast<float>(x / (VIEW_W / 2.0) - 1); };
+  auto clip_y = [up](double y) {
+    return static_cast<float>(up ? 1 - y / (VIEW_H / 2.0) : y / (VIEW_H / 2.0) - 1);
+  };
+  for (int cy = cy0; cy <= cy1 && cy - cy0 < 64; ++cy)
+    for (int cx = cx0; cx <= cx1 && cx - cx0 < 64; ++cx) {
+      const unsigned h = grain_hash(cx + 1024, cy + 1024);
+      const double shift_x = static_cast<double>(h & 1023u) / 1024.0 * sw;
+      const double shift_y = static_cast<double>((h >> 10) & 1023u) / 1024.0 * sh;
+      Span xs[2], ys[2];
+      const int nx = tile_spans(grain.x + cx * sw, sw, shift_x, (h & 0x100000u) != 0, xs);
+      const int ny = tile_spans(grain.y + cy * sh, sh, shift_y, (h & 0x200000u) != 0, ys);
+      for (int j = 0; j < ny; ++j) {
+        Span y = ys[j];
+        if (!clip_span(y, VIEW_H)) continue;
+        for (int i = 0; i < nx; ++i) {
+          Span x = xs[i];
+          if (!clip_span(x, VIEW_W)) continue;
+          const float x0 = clip_x(x.from), x1 = clip_x(x.to);
+          const float y0 = clip_y(y.from), y1 = clip_y(y.to);
+          auto tex_u = [&](double t) { return static_cast<float>((t + TILE_BORDER) / tex_w); };
+          auto tex_v = [&](double t) { return static_cast<float>((t + TILE_BORDER) / tex_h); };
+          const float u0 = tex_u(x.t_from), u1 = tex_u(x.t_to);
+          const float v0 = tex_v(y.t_from), v1 = tex_v(y.t_to);
+          const float quad[] = {x0, y0, u0, v0, x1, y0, u1, v0, x1, y1, u1, v1,
+                                x0, y0, u0, v0, x1, y1, u1, v1, x0, y1, u0, v1};
+          tile_quads_.insert(tile_quads_.end(), std::begin(quad), std::end(quad));
+        }
+      }
+    }
+  if (tile_quads_.empty()) return 1;
+  glEnable(GL_BLEND);
+  glBlendEquation(GL_FUNC_ADD);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(tile_program_);
+  const auto k = static_cast<float>(std::min(grain.alpha, 1.0));
+  glUniform4f(tile_strength_, k, k, k, k);
+  glBindTexture(GL_TEXTURE_2D, tile);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(tile_quads_.size() * sizeof(float)),
+               tile_quads_.data(), GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(tile_quads_.size() / 4));
+  return 2;
 }
 
 void FramePost::show_kept(int out_w, int out_h) {

@@ -42,6 +42,8 @@ struct GrainRequest {
   int left = 0, top = 0, w = 0, h = 0;  // the frame's rectangle in its layer
   double x = 0, y = 0;
   double alpha = 0;
+  unsigned generation = 0;  // the pages' generation: the same rectangle may hold another image
+  bool covered = true;      // something the frame surface shows was drawn over the grain
 };
 
 class FramePost {
@@ -56,12 +58,13 @@ class FramePost {
   void end_world();
   // The final pass from the frame surface into the window's letter box (cleared around it when
   // it does not fill the window); the interface is then drawn into the same viewport.
-  void to_window(const std::vector<PassRequest>& passes, const GrainRequest& grain, int out_w,
-                 int out_h);
+  // Both return the GL draw calls the final pass took.
+  int to_window(const std::vector<PassRequest>& passes, const GrainRequest& grain, int out_w,
+                int out_h);
   // The final pass into the kept surface, a 1920 × 1080 copy of what the window shows, for
   // frames that are read back; the interface is then drawn into it, and show_kept copies it
   // into the window.
-  void to_kept(const std::vector<PassRequest>& passes, const GrainRequest& grain);
+  int to_kept(const std::vector<PassRequest>& passes, const GrainRequest& grain);
   void show_kept(int out_w, int out_h);
   bool read(std::vector<unsigned char>& rgba);
   bool has_frame() const { return kept_ok_; }
@@ -79,6 +82,15 @@ class FramePost {
   void final_pass(const std::vector<PassRequest>& passes, const GrainRequest& grain, float v_low,
                   float v_high, bool exact);
   void draw_quad(float v_low, float v_high);  // texture v at clip-space y = -1 and y = 1
+  // The final pass as plain draws for a frame with no post-process pass whose grain nothing
+  // covers, one frame texel to a target pixel: the frame copied as it is, then the grain's tiles
+  // laid over it as quads of one texture each. Software GL runs such draws on its fast
+  // fixed-point path, where the one shader that hashes every pixel costs several times as much.
+  // `up`: clip-space y = 1 is the frame's top (the window). False when it does not apply.
+  // Returns the draw calls it took, 0 when it does not apply.
+  int plain_final_pass(const std::vector<PassRequest>& passes, const GrainRequest& grain, bool up);
+  // The grain strip's frame as a texture of its own, copied out of the pages once.
+  GLuint grain_tile(const GrainRequest& grain);
   // True when the box is 1920 × 1080: one frame texel to a window pixel.
   bool bind_window_box(int out_w, int out_h);
 
@@ -86,6 +98,15 @@ class FramePost {
   Surface frame_, kept_;
   bool kept_ok_ = false;
   GLuint copy_ = 0, vao_ = 0, vbo_ = 0;
+  GLuint tile_program_ = 0, plain_ = 0;
+  GLint tile_strength_ = -1;
+  struct GrainTile {
+    std::vector<unsigned> key;  // texture, layer, rectangle and generation it was copied from
+    Texture tex;
+  };
+  std::vector<GrainTile> grain_tiles_;  // one per frame of the strip
+  GLuint read_fbo_ = 0;
+  std::vector<float> tile_quads_;
   std::map<std::vector<int>, GLuint> programs_;  // chained programs by their passes' shaders
   std::map<int, bool> usable_;
 };

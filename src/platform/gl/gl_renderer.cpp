@@ -149,15 +149,18 @@ void GlRenderer::end_frame() {
       batch_.forget_world();
     post_.end_world();
   }
+  grain_.generation = pages_.generation();
+  grain_.covered = batch_.world_covers_grain();
+  int final_draws = 0;
   if (keep_frames_) {
-    post_.to_kept(passes_, grain_);
+    final_draws = post_.to_kept(passes_, grain_);
     batch_.draw(Layer::Interface, Target::Surface);
     post_.show_kept(out_w_, out_h_);
   } else {
-    post_.to_window(passes_, grain_, out_w_, out_h_);
+    final_draws = post_.to_window(passes_, grain_, out_w_, out_h_);
     batch_.draw(Layer::Interface, Target::Window);
   }
-  frame_draws_ = batch_.draws() - draws_before + 1;
+  frame_draws_ = batch_.draws() - draws_before + final_draws;
   batch_.reset();
   passes_.clear();
   if (SDL_Window* w = SDL_GL_GetCurrentWindow()) SDL_GL_SwapWindow(w);

@@ -9,32 +9,85 @@ void ScriptedInput::poll(InputState& state) {
   next_.key_pressed.fill(false);
   next_.key_released.fill(false);
   next_.wheel = 0;
+  while (!later_.empty() && !belongs_to_later_step(later_.front())) {
+    apply(later_.front());
+    later_.pop_front();
+  }
 }
 
+void ScriptedInput::pointer(double x, double y) {
+  give({Op::Pointer, 0, x, y});
+}
 void ScriptedInput::press(int button) {
-  if (button < 0 || button > 2) return;
-  if (!next_.down[button]) next_.pressed[button] = true;
-  next_.down[button] = true;
+  if (button >= 0 && button <= 2) give({Op::Press, button});
 }
-
 void ScriptedInput::release(int button) {
-  if (button < 0 || button > 2) return;
-  if (next_.down[button] || next_.pressed[button]) next_.released[button] = true;
-  next_.down[button] = false;
+  if (button >= 0 && button <= 2) give({Op::Release, button});
 }
-
+void ScriptedInput::wheel(int notches) {
+  give({Op::Wheel, notches});
+}
 void ScriptedInput::key_press(Key k) {
   int i = static_cast<int>(k);
-  if (i < 0 || i >= KEY_COUNT) return;
-  if (!next_.key_down[i]) next_.key_pressed[i] = true;
-  next_.key_down[i] = true;
+  if (i >= 0 && i < KEY_COUNT) give({Op::KeyPress, i});
 }
-
 void ScriptedInput::key_release(Key k) {
   int i = static_cast<int>(k);
-  if (i < 0 || i >= KEY_COUNT) return;
-  if (next_.key_down[i] || next_.key_pressed[i]) next_.key_released[i] = true;
-  next_.key_down[i] = false;
+  if (i >= 0 && i < KEY_COUNT) give({Op::KeyRelease, i});
+}
+
+// Once something waits, what follows it waits too, so the order stays as given.
+void ScriptedInput::give(const Event& e) {
+  if (later_.empty() && !belongs_to_later_step(e))
+    apply(e);
+  else
+    later_.push_back(e);
+}
+
+// A press after a press or release of the same step, or a second release, is the next click's.
+bool ScriptedInput::belongs_to_later_step(const Event& e) const {
+  const InputState& s = next_;
+  switch (e.op) {
+    case Op::Press:
+      return !s.down[e.index] && (s.pressed[e.index] || s.released[e.index]);
+    case Op::Release:
+      return s.down[e.index] && s.released[e.index];
+    case Op::KeyPress:
+      return !s.key_down[e.index] && (s.key_pressed[e.index] || s.key_released[e.index]);
+    case Op::KeyRelease:
+      return s.key_down[e.index] && s.key_released[e.index];
+    default:
+      return false;
+  }
+}
+
+void ScriptedInput::apply(const Event& e) {
+  InputState& s = next_;
+  const int i = e.index;
+  switch (e.op) {
+    case Op::Pointer:
+      s.pointer_x = e.x, s.pointer_y = e.y;
+      break;
+    case Op::Press:
+      if (!s.down[i]) s.pressed[i] = true;
+      s.down[i] = true;
+      break;
+    case Op::Release:
+      if (s.down[i] || s.pressed[i]) s.released[i] = true;
+      s.down[i] = false;
+      break;
+    case Op::Wheel:
+      s.wheel += i;
+      break;
+    case Op::KeyPress:
+      if (!s.key_down[i]) s.key_pressed[i] = true;
+      s.key_down[i] = true;
+      break;
+    case Op::KeyRelease:
+      if (s.key_down[i] || s.key_pressed[i]) s.key_released[i] = true;
+      s.key_down[i] = false;
+      break;
+  }
 }
 
 }  // namespace gloam::platform

@@ -57,6 +57,16 @@ void set_button(int i, bool down, InputState& s) {
 
 }  // namespace
 
+void SdlInput::frame_begins() {
+  frame_ticks_ = SDL_GetTicks();
+  limited_ = false;
+}
+
+void SdlInput::take_until(double seconds_before_frame) {
+  limited_ = seconds_before_frame >= 0;
+  limit_ = frame_ticks_ - static_cast<Uint32>(seconds_before_frame * 1000 + 0.5);
+}
+
 void SdlInput::poll(InputState& state) {
   state.pressed = {};
   state.released = {};
@@ -64,7 +74,61 @@ void SdlInput::poll(InputState& state) {
   state.key_released = {};
   state.wheel = 0;
   SDL_Event e;
-  while (SDL_PollEvent(&e) != 0) handle(e, state);
+  while (SDL_PollEvent(&e) != 0) queue_.push_back(e);
+  // More clicks than steps (a stuck button, a clicking tool) would pile up without end: then
+  // everything that has come is taken at once, as one step.
+  const bool flood = queue_.size() > MAX_WAITING;
+  while (!queue_.empty()) {
+    const SDL_Event& next = queue_.front();
+    // A closed window at the front of the queue is taken whatever its time.
+    if (!flood && next.type != SDL_QUIT && belongs_to_later_step(next, state)) break;
+    handle(next, state);
+    queue_.pop_front();
+  }
+  limited_ = false;
+}
+
+bool SdlInput::pointer_finger_event(const SDL_TouchFingerEvent& e) const {
+  if (e.touchId == SDL_MOUSE_TOUCHID) return false;
+  if (e.type == SDL_FINGERDOWN) return !finger_pointer_;
+  return finger_pointer_ && e.fingerId == pointer_finger_;
+}
+
+bool SdlInput::belongs_to_later_step(const SDL_Event& e, const InputState& s) const {
+  // SDL stamps events with its millisecond clock, which wraps after 49 days.
+  if (limited_ && static_cast<Sint32>(e.common.timestamp - limit_) > 0) return true;
+  const bool button_edge = std::find(s.pressed.begin(), s.pressed.end(), true) != s.pressed.end() ||
+                           std::find(s.released.begin(), s.released.end(), true) != s.released.end();
+  switch (e.type) {
+    case SDL_MOUSEMOTION:
+      return e.motion.which != SDL_TOUCH_MOUSEID && button_edge;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      if (e.button.which == SDL_TOUCH_MOUSEID) return false;
+      const int i = button_index(e.button.button);
+      const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+      if (i < 0 || s.down[i] == down) return false;  // changes nothing
+      // A press and its release may share a step; a press after a release is the next click.
+      return down ? s.pressed[i] || s.released[i] : s.released[i];
+    }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+      if (!pointer_finger_event(e.tfinger)) return false;
+      return e.type == SDL_FINGERDOWN ? s.pressed[0] || s.released[0] : s.released[0];
+    case SDL_FINGERMOTION:
+      return pointer_finger_event(e.tfinger) && button_edge;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      const KeyRow* row = key_row(e.key.keysym.sym);
+      if (row == nullptr || e.key.repeat != 0) return false;
+      const int k = static_cast<int>(row->key);
+      const bool down = e.type == SDL_KEYDOWN;
+      if (s.key_down[k] == down) return false;
+      return down ? s.key_pressed[k] || s.key_released[k] : s.key_released[k];
+    }
+    default:
+      return false;
+  }
 }
 
 void SdlInput::handle(const SDL_Event& e, InputState& s) {

@@ -21,6 +21,15 @@ def smooth(a, b, x):
     return t * t * (3 - 2 * t)
 
 
+def seg_dist(x, z, x0, z0, x1, z1):
+    """The distance from (x, z) to the segment (x0, z0)-(x1, z1), and which side of it the point lies
+    (positive: to the segment's right, seen from its start)."""
+    dx, dz = x1 - x0, z1 - z0
+    t = max(0.0, min(1.0, ((x - x0) * dx + (z - z0) * dz) / (dx * dx + dz * dz)))
+    px, pz = x0 + t * dx - x, z0 + t * dz - z
+    return math.hypot(px, pz), (x - x0) * dz - (z - z0) * dx
+
+
 # ---------------------------------------------------------------- the head
 
 class Head:
@@ -35,42 +44,59 @@ class Head:
         p = self.p
         g = F.gauss
         d = 0.0
-        # eye sockets and the brow over them
+        ax = abs(X)
         for s in (-1, 1):
-            d -= p["socket"] * g((X - s * 0.33) ** 2 + ((Z - 0.13) * 1.3) ** 2, 0.13)
-            d += p["brow"] * g(((X - s * 0.34) / 1.6) ** 2 + (Z - 0.33) ** 2, 0.07)
-            d += p["cheek"] * g((X - s * 0.5) ** 2 + (Z + 0.05) ** 2, 0.12)
-            d -= p["hollow"] * g((X - s * 0.42) ** 2 + ((Z + 0.32) * 0.8) ** 2, 0.11)
-            # the folds from the nose's wings to the mouth's corners
-            t = min(1, max(0, (-Z - 0.26) / 0.26))
-            fx = s * (0.17 + 0.1 * t)
-            d -= p["folds"] * g(((X - fx) * 3) ** 2, 0.12) * g((Z + 0.39) ** 2, 0.1)
-        # the nose: a ridge from the brow down to a rounded tip, with wings
-        ridge = smooth(0.22, 0.0, Z) * smooth(-0.34, -0.18, Z)
-        d += p["nose"] * ridge * (0.55 + 0.45 * smooth(0.15, -0.2, Z)) * g(X ** 2, 0.075 + 0.04 * smooth(0, -0.25, Z))
-        d += p["nose"] * 0.35 * g(X ** 2 + (Z + 0.2) ** 2, 0.06)
+            # the orbit: a deep socket under the brow that the eyeball and its lids sit in
+            d -= p["socket"] * g(((X - s * 0.33) * 1.05) ** 2 + ((Z - 0.11) * 1.3) ** 2, 0.13)
+            # the brow ridge arching over it, heaviest above the outer half of the eye
+            d += p["brow"] * g(((X - s * 0.33) / 1.7) ** 2 + (Z - 0.3 + 0.06 * (ax - 0.33) ** 2 * 4) ** 2, 0.055)
+            # a high cheekbone sweeping out and back toward the ear, the hollow under it
+            d += p["cheek"] * g(((X - s * 0.52) * 0.9) ** 2 + ((Z + 0.05 + 0.12 * (ax - 0.5)) * 1.7) ** 2, 0.11)
+            d -= p["hollow"] * g((X - s * 0.47) ** 2 + ((Z + 0.34) * 0.9) ** 2, 0.1)
+            d -= p["temple"] * g(((X - s * 0.74) * 1.2) ** 2 + (Z - 0.24) ** 2, 0.1)
+            # the bag under the eye, and the jowl of a face that has let go
+            d += p["bags"] * g(((X - s * 0.33) * 1.2) ** 2 + ((Z + 0.035) * 2.6) ** 2, 0.06)
+            d += p["jowl"] * g(((X - s * 0.4) * 1.1) ** 2 + ((Z + 0.62) * 1.2) ** 2, 0.08)
+            # the fold from the nose's wing past the mouth's corner: a groove with the cheek over it
+            dist, side = min(seg_dist(X * s, Z, 0.15, -0.19, 0.27, -0.38), seg_dist(X * s, Z, 0.27, -0.38, 0.31, -0.6))
+            d -= p["folds"] * g(dist ** 2, 0.022)
+            d += p["folds"] * 0.8 * g((dist - 0.055) ** 2, 0.03) * (1 if side < 0 else 0.2)
+        # the glabella between the brows, and the nose: a narrow bridge down to a rounded tip with wings
+        d += p["brow"] * 0.6 * g(X ** 2 / 0.6 + (Z - 0.27) ** 2, 0.05)
+        d -= p["brow"] * 0.35 * g(X ** 2 + (Z - 0.15) ** 2, 0.05)
+        ridge = smooth(0.24, 0.06, Z) * smooth(-0.3, -0.16, Z)
+        width = p["nose_w"] * (1 + 0.8 * smooth(-0.05, -0.24, Z))
+        d += p["nose"] * ridge * (0.45 + 0.55 * smooth(0.16, -0.22, Z)) * g(X ** 2, width)
+        d += p["nose"] * p["hump"] * g(X ** 2 / 0.5 + (Z - 0.02) ** 2, 0.04)
+        d += p["nose"] * 0.5 * g(X ** 2 * 1.2 + ((Z + 0.19) * 1.3) ** 2, 0.038)
         for s in (-1, 1):
-            d += p["nose"] * 0.25 * g((X - s * 0.11) ** 2 + (Z + 0.24) ** 2, 0.045)
-        # lips, and the chin below them
-        mz = -0.46
-        d += p["lips"] * g((X / 4.5) ** 2 + (Z - mz - 0.035) ** 2, 0.03)
-        d += p["lips"] * 1.1 * g((X / 4.0) ** 2 + (Z - mz + 0.045) ** 2, 0.035)
-        d -= p["lips"] * 1.4 * g((X / 5.5) ** 2 + (Z - mz) ** 2, 0.01)
+            d += p["nose"] * 0.2 * g(((X - s * 0.11) * 1.1) ** 2 + (Z + 0.23) ** 2, 0.04)
+        # the philtrum, the lips (a bowed upper lip, a fuller lower one), the corners pressed in, and
+        # the chin below the groove under the lower lip
+        mz = -0.46 + p["corners"] * 0.0
+        d -= p["lips"] * 0.5 * g(X ** 2 * 5 + (Z + 0.34) ** 2, 0.04)
+        d += p["lips"] * 0.6 * g((ax / 2.8) ** 2 + (Z - mz - 0.035 + 0.04 * g(ax, 0.05)) ** 2, 0.026)
+        d += p["lips"] * 1.1 * g((X / 2.6) ** 2 + (Z - mz + 0.045) ** 2, 0.03)
+        d -= p["lips"] * 1.5 * g((X / 5.5) ** 2 + (Z - mz) ** 2, 0.009)
         for s in (-1, 1):
-            d -= p["lips"] * 0.8 * g((X - s * 0.27) ** 2 + (Z - mz) ** 2, 0.03)
-        d += p["chin"] * g((X / 1.2) ** 2 + (Z + 0.74) ** 2, 0.1)
-        # the forehead's lines
+            d -= p["lips"] * 0.55 * g((X - s * 0.28) ** 2 + (Z - mz - p["corners"]) ** 2, 0.03)
+        d -= p["chin"] * 0.5 * g((X / 2.0) ** 2 + (Z + 0.6) ** 2, 0.035)
+        d += p["chin"] * g((X / 1.2) ** 2 + (Z + 0.75) ** 2, 0.1)
+        # the forehead's lines, bunched over the middle where a worried face lifts its brows
         if p.get("wrinkles"):
-            m = smooth(0.38, 0.46, Z) * smooth(0.72, 0.62, Z) * g(X ** 2, 0.3)
-            d -= p["wrinkles"] * m * (0.5 + 0.5 * math.cos(Z * 2 * math.pi * 9))
+            m = smooth(0.4, 0.47, Z) * smooth(0.74, 0.62, Z) * g(X ** 2, 0.3)
+            d -= p["wrinkles"] * m * (0.5 + 0.5 * math.cos((Z - 0.03 * X * X) * 2 * math.pi * 9))
+            for s in (-1, 1):  # and the crow's feet at the eyes' outer corners
+                c = g((X - s * 0.6) ** 2 + (Z - 0.1) ** 2, 0.06)
+                d -= p["wrinkles"] * 0.6 * c * (0.5 + 0.5 * math.cos(math.atan2(Z - 0.1, (X - s * 0.6) * s) * 14))
         return d
 
     def mouth_open(self, X, Z):
         """How far (0..1) the point lies inside the open mouth."""
         if self.mouth <= 0:
             return 0.0
-        h = 0.07 * self.mouth
-        w = 0.2 + 0.02 * self.mouth
+        h = 0.05 * self.mouth
+        w = 0.2 + 0.035 * self.mouth
         u = X / w
         v = (Z + 0.46 + h * 0.3) / h
         return max(0.0, 1 - (u * u + v * v))
@@ -86,6 +112,10 @@ class Head:
         x = X * rx * w * back
         y = Y * ry * back * (1 - 0.12 * front * smooth(-0.6, 0.2, Z))
         z = Z * rz
+        if p["style"] == "cap":
+            # under a cap the crown is never seen: it is kept low so that the cap can lie flat on it
+            zt = rz * 0.6
+            z = z if z < zt else zt + (z - zt) * 0.4
         d = self.features(X, Z) * front
         open_ = self.mouth_open(X, Z) * front
         y -= d
@@ -105,11 +135,15 @@ def build_head(p, mouth, centre, skin, mouth_mat, lip_mat):
     def fn(th, ph):
         x, y, z = head.point(th, ph)
         return (centre[0] + x, centre[1] + y, centre[2] + z)
-    ob = F.sphere_mesh("head", fn, rings, segs, skin_with_mouth(skin, lip_mat), subsurf=1)
+    ob = F.sphere_mesh("head", fn, rings, segs, skin_with_mouth(skin, lip_mat, p), subsurf=1)
     me = ob.data
     m_attr = me.attributes.new("mouth", "FLOAT", "POINT")
     l_attr = me.attributes.new("lip", "FLOAT", "POINT")
+    s_attr = me.attributes.new("socket", "FLOAT", "POINT")
+    b_attr = me.attributes.new("beard", "FLOAT", "POINT")
+    r_attr = me.attributes.new("ruddy", "FLOAT", "POINT")
     mv, lv = [0.0] * len(me.vertices), [0.0] * len(me.vertices)
+    sv, bv, rv = [0.0] * len(me.vertices), [0.0] * len(me.vertices), [0.0] * len(me.vertices)
     for i in range(rings):
         th = math.pi * (i + 0.5) / rings
         for j in range(segs):
@@ -118,16 +152,29 @@ def build_head(p, mouth, centre, skin, mouth_mat, lip_mat):
             if Y >= 0:
                 continue
             k = i * segs + j
-            mv[k] = head.mouth_open(X, Z)
-            lv[k] = max(0.0, 1 - (X / 0.25) ** 2 - ((Z + 0.46) / 0.075) ** 2)
-    m_attr.data.foreach_set("value", mv)
-    l_attr.data.foreach_set("value", lv)
+            # the line between closed lips is dark too
+            mv[k] = max(head.mouth_open(X, Z), 0.14 * max(0.0, 1 - (X / 0.24) ** 2) * F.gauss((Z + 0.46) ** 2, 0.009))
+            lv[k] = max(0.0, 1 - (X / 0.23) ** 2 - ((Z + 0.46) / 0.06) ** 2) ** 0.7
+            # the darker, thinner skin round the eyes, deepest in the inner corners
+            sv[k] = F.gauss(((abs(X) - 0.31) * 1.1) ** 2 + ((Z - 0.1) * 1.5) ** 2, 0.1)
+            # where a man's beard grows: the jaw, the chin and over the lip, not the lips themselves
+            b = smooth(-0.12, -0.3, Z) * smooth(0.95, 0.7, abs(X)) * (1 - 0.9 * F.gauss((X / 3.2) ** 2 + (Z + 0.46) ** 2, 0.05))
+            b *= 1 - F.gauss((abs(X) - 0.1) ** 2 + (Z + 0.24) ** 2, 0.08)  # not on the nose's wings
+            bv[k] = b
+            rv[k] = max(F.gauss(X ** 2 + (Z + 0.17) ** 2, 0.06),
+                        F.gauss((abs(X) - 0.45) ** 2 + (Z + 0.12) ** 2, 0.09))
+    me.attributes["mouth"].data.foreach_set("value", mv)
+    me.attributes["lip"].data.foreach_set("value", lv)
+    me.attributes["socket"].data.foreach_set("value", sv)
+    me.attributes["beard"].data.foreach_set("value", bv)
+    me.attributes["ruddy"].data.foreach_set("value", rv)
     return head, ob
 
 
-def skin_with_mouth(skin, lip_mat):
-    """The skin material tinted toward the lip colour by the "lip" attribute and turned into the
-    mouth's dark by the "mouth" attribute."""
+def skin_with_mouth(skin, lip_mat, p):
+    """The skin material tinted toward the lip colour by the "lip" attribute, turned into the
+    mouth's dark by the "mouth" attribute, shaded round the eyes by "socket" and, for a man who has
+    not shaved, greyed with stubble by "beard"."""
     nt = skin.node_tree
     if "Principled BSDF" not in nt.nodes or "Principled BSDF" not in lip_mat.node_tree.nodes:
         return skin  # the phantom glows and has no lips to colour
@@ -135,19 +182,44 @@ def skin_with_mouth(skin, lip_mat):
     out = nt.nodes["Material Output"]
     lip_col = lip_mat.node_tree.nodes["Principled BSDF"].inputs["Base Color"].default_value
     base_link = [l for l in nt.links if l.to_socket == pr.inputs["Base Color"]]
+    base = base_link[0].from_socket if base_link else tuple(pr.inputs["Base Color"].default_value)
+    sk = p["skin"]
+    s_attr = nt.nodes.new("ShaderNodeAttribute")
+    s_attr.attribute_name = "socket"
+    base = F._mix(nt, F._scaled(nt, s_attr.outputs["Fac"], p["shadow"]), base,
+                  (sk[0] * 0.55, sk[1] * 0.42, sk[2] * 0.45))
+    if p.get("ruddy"):
+        r_attr = nt.nodes.new("ShaderNodeAttribute")
+        r_attr.attribute_name = "ruddy"
+        base = F._mix(nt, F._scaled(nt, r_attr.outputs["Fac"], p["ruddy"]), base,
+                      (min(1.0, sk[0] * 1.25), sk[1] * 0.7, sk[2] * 0.7))
+    if p.get("stubble"):
+        b_attr = nt.nodes.new("ShaderNodeAttribute")
+        b_attr.attribute_name = "beard"
+        tc = nt.nodes.new("ShaderNodeTexCoord")
+        dots = F._node(nt, "ShaderNodeTexNoise", Scale=900.0, Detail=1.0, Roughness=0.5)
+        nt.links.new(tc.outputs["Object"], dots.inputs["Vector"])
+        grow = nt.nodes.new("ShaderNodeMath")
+        grow.operation = "MULTIPLY"
+        grow.use_clamp = True
+        nt.links.new(b_attr.outputs["Fac"], grow.inputs[0])
+        spots = F._node(nt, "ShaderNodeMapRange", **{"From Min": 0.35, "From Max": 0.62, "To Min": 0.45, "To Max": 1.0})
+        nt.links.new(dots.outputs["Fac"], spots.inputs["Value"])
+        nt.links.new(spots.outputs["Result"], grow.inputs[1])
+        base = F._mix(nt, F._scaled(nt, grow.outputs[0], p["stubble"]), base, (0.13, 0.12, 0.12))
     tint = nt.nodes.new("ShaderNodeMixRGB")
     lip_attr = nt.nodes.new("ShaderNodeAttribute")
     lip_attr.attribute_name = "lip"
     lk = nt.nodes.new("ShaderNodeMath")
     lk.operation = "MULTIPLY"
-    lk.inputs[1].default_value = 0.7
+    lk.inputs[1].default_value = 0.9
     lk.use_clamp = True
     nt.links.new(lip_attr.outputs["Fac"], lk.inputs[0])
     nt.links.new(lk.outputs[0], tint.inputs["Fac"])
-    if base_link:
-        nt.links.new(base_link[0].from_socket, tint.inputs["Color1"])
+    if isinstance(base, tuple):
+        tint.inputs["Color1"].default_value = base
     else:
-        tint.inputs["Color1"].default_value = pr.inputs["Base Color"].default_value
+        nt.links.new(base, tint.inputs["Color1"])
     tint.inputs["Color2"].default_value = lip_col
     nt.links.new(tint.outputs["Color"], pr.inputs["Base Color"])
     dark = nt.nodes.new("ShaderNodeBsdfPrincipled")
@@ -178,6 +250,95 @@ def surface_at(head, centre, X, Z, inset):
     return Vector((centre[0] + x, centre[1] + y + inset, centre[2] + z))
 
 
+# ---------------------------------------------------------------- eyes, brows, ears
+
+def eyelids(name, c, r, s, p, skin, lash_mat):
+    """The two lids round an eyeball of radius r at c (looking down -y; s = -1 the figure's right eye,
+    +1 its left): shells a little larger than the ball, from under the brow and the cheek to the
+    lids' rims, which roll in onto the ball. The opening is an almond: `open_up` and `open_down`
+    (radians of the ball above and below its centre) at the middle, meeting at the corners, the
+    outer corner `tilt` radians higher (negative: a tired, drooping eye). A dark lash line runs
+    along the upper rim."""
+    R = r * 1.1
+    half = 1.08  # the opening's half width, radians round the ball
+
+    def margin(u, upper):
+        k = max(0.0, 1 - u * u) ** 0.55
+        # u runs from the nose (-1) to the temple (+1)
+        corner = p["tilt"] * u + 0.04
+        if upper:
+            # the upper lid's arch peaks toward the nose in a worried face, toward the temple otherwise
+            return corner + p["open_up"] * k * (1 + 0.18 * u * p["arch"])
+        return corner - p["open_down"] * k * (1 - 0.12 * u)
+
+    def point(u, alpha, rad):
+        ph = u * half * s  # toward the temple is +x for the left eye, -x for the right
+        return (c.x + rad * math.cos(alpha) * math.sin(ph), c.y - rad * math.cos(alpha) * math.cos(ph),
+                c.z + rad * math.sin(alpha))
+
+    cols = 33
+    us = [-1.45 + 2.9 * j / (cols - 1) for j in range(cols)]
+    parts = []
+    for upper in (True, False):
+        far = 1.15 if upper else -0.95
+        rows = []
+        for i in range(9):
+            v = i / 8
+            rows.append([(margin(u, upper) * v + far * (1 - v), R) for u in us])
+        # the rim: a rounded edge that rolls in onto the ball
+        sign = -1 if upper else 1
+        rows.append([(margin(u, upper) + sign * 0.05, R * 0.995) for u in us])
+        rows.append([(margin(u, upper) + sign * 0.075, r * 1.015) for u in us])
+        pts = [[point(u, a, rad) for u, (a, rad) in zip(us, row)] for row in rows]
+        parts.append(F.grid_mesh(f"{name}_{'up' if upper else 'low'}", len(pts), cols,
+                                 lambda i, j, pts=pts: pts[i][j], False, skin, True, 1))
+    if p["lash"] > 0:
+        lash = p["lash"]
+        path = [point(u, margin(u, True) - 0.035, R * 1.0) for u in [-0.95 + 1.9 * k / 12 for k in range(13)]]
+        radius = [lash * (0.5 + 0.5 * math.sin(math.pi * (k + 1) / 14)) for k in range(13)]
+        parts.append(tube(f"{name}_lash", path, radius, lash_mat, segs=6, subsurf=0))
+    return parts
+
+
+def eyebrow(name, head, centre, s, p, mat):
+    """A brow of hair laid along the brow ridge, thick at the nose and thinning to the temple; its
+    inner end rises with `worry` (a frightened or grieving face) and falls when it is negative."""
+    path, radius = [], []
+    for k in range(9):
+        t = k / 8
+        X = s * (0.13 + 0.38 * t)
+        Z = 0.235 + 0.07 * math.sin(math.pi * min(1.0, t * 1.25)) * p["brow_arch"] + p["worry"] * 0.12 * (1 - t) ** 1.6 \
+            - 0.04 * t * t
+        path.append(tuple(surface_at(head, centre, X, Z, -0.0012)))
+        radius.append(p["brow_r"] * (1.0 - 0.55 * t))
+    return tube(name, path, radius, mat, segs=8, subsurf=1)
+
+
+def ear(name, head, centre, s, p, skin):
+    """An ear on the side of the head: a flat dish standing off the skull, its rim rolled over into a
+    helix, a hollow in the middle and a soft lobe below."""
+    a, b = 0.017, 0.031  # half width (front to back) and half height
+    ox, oy, oz = s * p["rx"] * 0.93, 0.012, centre[2] + 0.002
+    stand = math.radians(22)
+
+    def shape(i, j):
+        rr = i / 11
+        th = 2 * math.pi * j / 32
+        # the outline: narrower at the lobe (bottom, th near pi) than at the top
+        w = a * (1 - 0.25 * max(0.0, -math.cos(th)))
+        u, v = math.sin(th) * w * rr, math.cos(th) * b * rr
+        rim = F.gauss((rr - 0.86) ** 2, 0.07) * 0.0042 * (0.3 if math.cos(th) < -0.6 else 1.0)
+        dish = -0.0045 * F.gauss(rr ** 2 + ((v / b) + 0.1) ** 2 * 0.5, 0.35)
+        edge = -0.003 * smooth(0.92, 1.0, rr)
+        h = rim + dish + edge + 0.004
+        # lay it on the head: u toward the back, h out from the skull, the back edge standing off
+        back = u + a
+        x = ox + s * (h + back * math.sin(stand) * 0.6)
+        y = oy + u * math.cos(stand)
+        return (x, y, oz + v - 0.004 * (u / a))
+    return F.grid_mesh(name, 12, 32, shape, True, skin, True, 1)
+
+
 # ---------------------------------------------------------------- the body
 
 def tube(name, path, radius, mat, segs=20, subsurf=1):
@@ -205,23 +366,21 @@ def torso(name, p, cloth, inner, base_z, top_z):
     rows, cols = 120, 160
 
     def section(z):
-        t = (z - base_z) / (top_z - base_z)
-        sh = p["shoulder"]
-        w = p["waist"] + (p["chest"] - p["waist"]) * smooth(0.0, 0.7, t)
-        w = w + (sh - w) * smooth(0.6, 0.86, t)
-        w = w * (1 - smooth(0.9, 1.0, t) * 0.7)
-        dpt = p["depth"] * (1 - 0.5 * smooth(0.9, 1.0, t))
-        return w, dpt
+        return torso_section(p, base_z, top_z, z)
 
     def point(i, j):
         z = base_z + (top_z - base_z) * i / (rows - 1)
         w, dpt = section(z)
         a = 2 * math.pi * j / cols
-        x = math.sin(a) * w
-        y = -math.cos(a) * dpt
-        # shoulders slope down toward the arms
         t = (z - base_z) / (top_z - base_z)
-        z2 = z - abs(math.sin(a)) ** 2 * 0.07 * smooth(0.8, 1.0, t)
+        # the cloth hangs from the chest in long soft folds that deepen toward the hem, away from the
+        # buttoned front, and the hem stands a little out
+        hang = smooth(0.62, 0.05, t) * smooth(0.05, 0.35, abs(math.sin(a / 2)))
+        fold = 1 + hang * (0.02 * math.sin(a * 9 + 1.3) + 0.012 * math.sin(a * 5 - 0.4)) + 0.04 * smooth(0.12, 0.0, t)
+        x = math.sin(a) * w * fold
+        y = -math.cos(a) * dpt * fold
+        # shoulders slope down toward the arms
+        z2 = z - abs(math.sin(a)) ** 2 * 0.095 * smooth(0.78, 1.0, t)
         return (x, y, z2)
 
     return F.grid_mesh(name, rows, cols, point, True, v_front(cloth, inner, p["v_bottom"], top_z), True, 1)
@@ -306,29 +465,42 @@ def v_front(cloth, inner, bottom, top):
 
 BASE = dict(jaw=0.22, socket=0.011, brow=0.006, cheek=0.005, hollow=0.008, folds=0.005, nose=0.034, lips=0.006,
             chin=0.007, wrinkles=0.0, shoulder=0.225, chest=0.19, waist=0.18, depth=0.125, v_bottom=1.16,
-            worry=0.3, lid=0.0088)
+            worry=0.3, temple=0.004, bags=0.0, jowl=0.0, nose_w=0.05, hump=0.0, corners=0.0,
+            # the eyes: the lids' opening (radians of the ball above and below its centre), the outer
+            # corner's lift, where the upper lid peaks, how deep the ball sits, where it looks
+            tilt=0.0, open_up=0.45, open_down=0.38, arch=0.0, eye_in=0.0075, look_down=0.0, lash=0.0006,
+            brow_arch=0.5, brow_r=0.003, shadow=0.35, stubble=0.0, neck=0.05)
 
 PEOPLE = {
     # the night caretaker: sixty, tired and kind, flat cap, a brown work coat over a pullover
-    "Hollis": dict(BASE, rx=0.09, ry=0.112, rz=0.132, wrinkles=0.002, skin=(0.42, 0.25, 0.19), iris=(0.22, 0.24, 0.22),
+    "Hollis": dict(BASE, rx=0.081, ry=0.104, rz=0.124, jaw=0.1, wrinkles=0.0022, skin=(0.34, 0.2, 0.15), iris=(0.22, 0.24, 0.22),
+                   socket=0.017, brow=0.009, cheek=0.007, hollow=0.011, temple=0.007, bags=0.0045, jowl=0.008,
+                   folds=0.0025, nose=0.035, hump=0.25, lips=0.0062, chin=0.008, corners=-0.025, tilt=-0.1,
+                   open_up=0.47, open_down=0.4, arch=-1.0, eye_in=0.0075, worry=0.6, brow_r=0.0046,
+                   shadow=0.55, stubble=0.65, neck=0.058, ruddy=0.45,
                    height=1.74, coat=(0.11, 0.075, 0.045), inner=(0.07, 0.08, 0.075), hair=(0.33, 0.32, 0.3),
-                   brows=(0.26, 0.25, 0.23), style="cap", room="boiler"),
+                   brows=(0.16, 0.15, 0.14), style="cap", room="boiler"),
     # the player: a young woman in a dark duffel coat, its hood up, brown hair escaping it
-    "Ada": dict(BASE, rx=0.082, ry=0.104, rz=0.122, jaw=0.3, socket=0.008, brow=0.003, cheek=0.006, hollow=0.003,
-                folds=0.0015, nose=0.026, lips=0.007, chin=0.005, worry=0.12, skin=(0.56, 0.38, 0.3),
+    "Ada": dict(BASE, rx=0.076, ry=0.098, rz=0.116, jaw=0.3, socket=0.012, brow=0.004, cheek=0.005, hollow=0.003,
+                eye_in=0.0072, open_up=0.5, open_down=0.4, tilt=0.04, arch=0.4, lash=0.0008, brow_r=0.0026,
+                shadow=0.3, neck=0.043, nose_w=0.04, temple=0.002,
+                folds=0.0015, nose=0.025, lips=0.0068, chin=0.005, worry=0.25, skin=(0.56, 0.38, 0.3),
                 iris=(0.2, 0.26, 0.22), height=1.66, shoulder=0.2, chest=0.18, waist=0.16, depth=0.115,
                 coat=(0.06, 0.075, 0.08), inner=(0.35, 0.33, 0.3), hair=(0.14, 0.08, 0.05), brows=(0.12, 0.07, 0.05),
                 v_bottom=1.3, style="hood", room="boiler"),
     # the girl: ten, pale, long black hair, a sanatorium nightgown
     "Quira": dict(BASE, rx=0.078, ry=0.096, rz=0.112, jaw=0.32, socket=0.012, brow=0.002, cheek=0.004, hollow=0.006,
-                  folds=0.0, nose=0.018, lips=0.005, chin=0.004, worry=0.05, lid=0.0075, skin=(0.6, 0.52, 0.5),
+                  folds=0.0, nose=0.018, lips=0.005, chin=0.004, worry=0.1, eye_in=0.007, open_up=0.48, lash=0.0005,
+                  neck=0.036, brow_r=0.002, shadow=0.45, nose_w=0.035, temple=0.001, skin=(0.6, 0.52, 0.5),
                   iris=(0.04, 0.04, 0.04), height=1.4, shoulder=0.15, chest=0.13, waist=0.13, depth=0.085,
                   coat=(0.55, 0.54, 0.5), inner=(0.55, 0.54, 0.5), hair=(0.02, 0.02, 0.025), brows=(0.03, 0.03, 0.03),
                   v_bottom=1.5, style="long", room="crypt"),
     # the matron: starched veil, white collar, navy dress, a face that does not move
-    "Edda": dict(BASE, rx=0.084, ry=0.106, rz=0.13, jaw=0.26, socket=0.013, brow=0.004, cheek=0.008, hollow=0.01,
-                 folds=0.004, nose=0.03, lips=0.003, chin=0.006, wrinkles=0.001, worry=-0.15, lid=0.0075,
-                 skin=(0.5, 0.44, 0.4), iris=(0.3, 0.33, 0.36), height=1.7, shoulder=0.19, chest=0.17, waist=0.15,
+    "Edda": dict(BASE, rx=0.078, ry=0.1, rz=0.122, jaw=0.26, socket=0.019, brow=0.006, cheek=0.008, hollow=0.01,
+                 eye_in=0.0092, shadow=0.85, open_up=0.34, open_down=0.3, tilt=0.03, lash=0.0006, brow_r=0.0024,
+                 neck=0.045, look_down=0.06, nose_w=0.042,
+                 folds=0.003, nose=0.03, lips=0.0035, chin=0.006, wrinkles=0.001, worry=-0.2,
+                 skin=(0.5, 0.44, 0.4), iris=(0.46, 0.49, 0.5), height=1.7, shoulder=0.19, chest=0.17, waist=0.15,
                  depth=0.11, coat=(0.05, 0.06, 0.1), inner=(0.05, 0.06, 0.1), hair=(0.8, 0.79, 0.75),
                  brows=(0.35, 0.33, 0.3), v_bottom=1.6, style="veil", room="reliquary"),
 }
@@ -355,7 +527,7 @@ LOOKS = {
 }
 
 
-def shell(name, centre, radii, mat, front, back, width=1.2):
+def shell(name, centre, radii, mat, front, back, width=1.2, clear=0.0):
     """A cap of an ellipsoid from its crown down to a smooth edge: the edge lies `front` (a fraction of
     pi down from the crown) over the face and falls to `back` behind, easing between them over
     `width` radians either side of the face. Hair, a hood, a veil's band."""
@@ -363,7 +535,7 @@ def shell(name, centre, radii, mat, front, back, width=1.2):
 
     def edge(ph):
         a = abs((ph + math.pi) % (2 * math.pi) - math.pi)
-        return math.pi * (front + (back - front) * smooth(0.0, width, a))
+        return math.pi * (front + (back - front) * smooth(clear, width, a))
 
     def point(i, j):
         ph = 2 * math.pi * j / segs
@@ -373,12 +545,131 @@ def shell(name, centre, radii, mat, front, back, width=1.2):
     return F.grid_mesh(name, rows, segs, point, True, mat, True, 1)
 
 
+def flat_cap(p, hz, mat):
+    """A flat cap: a soft crown lying low over the head, fuller at the back and pulled forward and
+    down over a short, stiff peak that shades the eyes."""
+    rx, ry, rz = p["rx"], p["ry"], p["rz"]
+    base = hz + rz * 0.42  # the band, level with the top of the forehead
+
+    def crown(th, ph):
+        X, Y, Z = math.sin(th) * math.sin(ph), -math.sin(th) * math.cos(ph), math.cos(th)
+        fwd = max(0.0, -Y)
+        # from the band up a low, full crown, widest near the top and pulled forward over the peak
+        zs = max(Z, (base - hz) / (rz * 0.86))
+        k = math.sqrt(max(0.0, 1 - zs * zs)) / max(1e-3, math.sqrt(max(0.0, 1 - Z * Z))) if Z < zs else 1.0
+        top = smooth(0.55, 0.92, zs)
+        k = min(1.0, k * (1 + 0.6 * top))
+        x = X * k * rx * 1.1
+        y = Y * k * ry * 1.08 - 0.026 * fwd * top
+        z = hz + zs * rz * 0.86 - 0.01 * fwd * top
+        return (x, y, z)
+    cap = F.sphere_mesh("cap", crown, 40, 64, mat, subsurf=1)
+
+    def peak(i, j):
+        v = i / 7
+        a = math.radians(-78 + 156 * j / 24)
+        reach = 0.052 * v * math.cos(a) ** 0.8
+        s = math.sqrt(max(0.0, 1 - ((base - hz) / (rz * 0.86)) ** 2))
+        return (math.sin(a) * (rx * 1.1 * s + reach * 0.35), -math.cos(a) * (ry * 1.08 * s + reach) + 0.004 * (1 - v),
+                base + 0.002 - 0.012 * v * v - 0.004 * v)
+    brim = F.grid_mesh("peak", 8, 25, peak, False, mat, True, 1)
+    rim = tube("peak rim", [peak(7, j) for j in range(2, 23)], [0.0028] * 21, mat, segs=8)
+    return [cap, brim, rim]
+
+
+def cape(p, neck_top, nr, wool, lining):
+    """A nurse's cape of navy wool over the shoulders, falling to the elbows in heavy folds, open at
+    the front where its red lining shows along the edges."""
+    sh, dpt = p["shoulder"], p["depth"]
+    rows, cols = 16, 72
+
+    def layer(gap, inset):
+        def point(i, j):
+            v = i / (rows - 1)
+            a = gap + (2 * math.pi - 2 * gap) * j / (cols - 1)
+            fold = 1 + 0.035 * v * math.sin(a * 11 + 0.7) + 0.02 * v * math.sin(a * 5)
+            rx_ = (nr + 0.055) + (sh + 0.045 - nr - 0.055) * smooth(0.0, 0.45, v) + 0.02 * v
+            ry_ = (nr + 0.05) + (dpt + 0.035 - nr - 0.05) * smooth(0.0, 0.45, v) + 0.015 * v
+            z = neck_top - 0.085 - 0.32 * v - 0.05 * smooth(0.0, 0.3, v) * abs(math.sin(a))
+            return (math.sin(a) * rx_ * fold * inset, 0.01 - math.cos(a) * ry_ * fold * inset, z)
+        return point
+    outer = F.grid_mesh("cape", rows, cols, layer(0.32, 1.0), False, wool, True, 1)
+    inner = F.grid_mesh("cape lining", rows, cols, layer(0.26, 0.985), False, lining, True, 1)
+    return [outer, inner]
+
+
+def torso_section(p, base_z, top_z, z):
+    """The coat's half width and depth at height z."""
+    t = (z - base_z) / (top_z - base_z)
+    sh = p["shoulder"]
+    w = p["waist"] + (p["chest"] - p["waist"]) * smooth(0.0, 0.7, t)
+    w = w + (sh - w) * smooth(0.6, 0.86, t)
+    w = w * (1 - smooth(0.9, 1.0, t) * 0.7)
+    dpt = p["depth"] * (1 - 0.5 * smooth(0.9, 1.0, t))
+    return w, dpt
+
+
+def on_front(p, base_z, top_z, x, z, lift):
+    """The point of the coat's front at (x, z), `lift` metres out from it."""
+    w, dpt = torso_section(p, base_z, top_z, z)
+    u = max(-0.99, min(0.99, x / w))
+    t = (z - base_z) / (top_z - base_z)
+    return (x, -dpt * math.sqrt(1 - u * u) - lift, z - u * u * 0.095 * smooth(0.78, 1.0, t))
+
+
+def turned_collar(name, p, neck_top, nr, mat, gap, drop, spread):
+    """A collar turned down round the neck: a band that stands up from the shoulders and folds over
+    onto them, open at the front by `gap` radians either side, its points falling `drop` lower."""
+    rows, cols = 7, 48
+
+    def point(i, j):
+        v = i / (rows - 1)
+        a = gap + (2 * math.pi - 2 * gap) * j / (cols - 1)
+        front = max(0.0, math.cos(a))  # 1 at the opening, 0 at the back
+        r = nr + 0.006 + spread * v ** 1.4
+        z = neck_top - 0.045 - drop * v - drop * 0.7 * v * front ** 4 + 0.012 * (1 - front)
+        return (math.sin(a) * r * 1.05, 0.012 - math.cos(a) * r, z)
+    return F.grid_mesh(name, rows, cols, point, False, mat, True, 1)
+
+
+def lapels(p, base_z, top_z, neck_top, mat):
+    """The open coat's lapels: two flat revers lying on the chest along the edges of its V, wide at
+    the collar and narrowing to the top button, their outer edge notched under the collar."""
+    out = []
+    v_top = top_z - 0.05
+    for s in (-1, 1):
+        def point(i, j, s=s):
+            t = i / 11  # 0 at the collar, 1 at the V's bottom
+            z = v_top + (p["v_bottom"] - v_top) * t
+            v = (z - p["v_bottom"]) / (top_z - p["v_bottom"])
+            edge = 0.1 * v + 0.008
+            width = 0.055 * (1 - t) ** 0.8 + 0.004
+            x = s * (edge + width * j / 4)
+            return on_front(p, base_z, top_z, x, z, 0.006 + 0.004 * (1 - j / 4))
+        out.append(F.grid_mesh(f"lapel{s}", 12, 5, point, False, mat, True, 1))
+    return out
+
+
+def button(name, p, base_z, top_z, z, mat):
+    x, y, z = on_front(p, base_z, top_z, 0.0, z, 0.002)
+    return F.ellipsoid(name, (x, y, z), (0.011, 0.004, 0.011), mat)
+
+
+def duffel_toggle(name, p, base_z, top_z, z, wood, rope):
+    """A duffel coat's fastening: a wooden peg on a rope loop across the front."""
+    x, y, z = on_front(p, base_z, top_z, 0.0, z, 0.006)
+    peg = F.ellipsoid(name, (x, y, z), (0.026, 0.007, 0.007), wood)
+    loop = tube(name + "_loop", [on_front(p, base_z, top_z, xx, z + 0.002, 0.003) for xx in (-0.05, -0.02, 0.0, 0.02, 0.05)],
+                [0.003] * 5, rope, segs=6)
+    return [peg, loop]
+
+
 def person(name, mouth, view):
     p = PEOPLE[name]
     look = LOOKS[name]
     skin = F.skin_material("skin", p["skin"], age=look["age"], pale=look["pale"])
     mouth_mat = F.material("mouth", (0.05, 0.01, 0.01), rough=0.4)
-    lip = F.material("lip", (p["skin"][0] * 1.05, p["skin"][1] * 0.82, p["skin"][2] * 0.82), rough=0.32, coat=0.25,
+    lip = F.material("lip", (p["skin"][0] * 0.95, p["skin"][1] * 0.62, p["skin"][2] * 0.64), rough=0.32, coat=0.25,
                      noise=(80, 0.3, (0.3, 0.12, 0.1)), bump=(500, 0.1), sss=0.3)
     coat = F.cloth_material("coat", p["coat"], **look["coat"])
     inner = F.cloth_material("inner", p["inner"], **look["inner"])
@@ -391,33 +682,32 @@ def person(name, mouth, view):
     centre = (0.0, 0.0, hz)
     head, head_ob = build_head(p, mouth, centre, skin, mouth_mat, lip)
     parts = [head_ob]
+    lash = F.material("lash", (0.03, 0.025, 0.022), rough=0.6, spec=0.2)
     for s in (-1, 1):
-        c = surface_at(head, centre, s * 0.33, 0.12, 0.006)
-        parts.append(F.ellipsoid(f"eye{s}", tuple(c), (0.0125, 0.0125, 0.0125), eye, subsurf=1))
-        parts.append(F.ellipsoid(f"lid{s}", (c.x, c.y - 0.0008, c.z + p["lid"]), (0.0142, 0.0128, 0.0092), skin))
-        parts.append(F.ellipsoid(f"bag{s}", (c.x, c.y + 0.001, c.z - 0.0128), (0.0135, 0.011, 0.0048), skin))
-        parts.append(F.ellipsoid(f"brow{s}", (c.x + s * 0.002, c.y - 0.005, c.z + 0.0165), (0.019, 0.006, 0.004), brows,
-                                 rot=(0, s * p["worry"], 0)))
+        # the ball sits deep in its socket, only its front showing between the lids
+        c = surface_at(head, centre, s * 0.33, 0.11, p["eye_in"])
+        gaze = math.radians(28) if view == "side" else 0.0  # a turned head still looks at you
+        parts.append(F.ellipsoid(f"eye{s}", tuple(c), (0.012, 0.012, 0.012), eye, rot=(p["look_down"], 0, gaze)))
+        parts += eyelids(f"lid{s}", c, 0.012, s, p, skin, lash)
+        parts.append(eyebrow(f"brow{s}", head, centre, s, p, brows))
         if p["style"] == "cap":  # hair, a hood or a veil covers the others' ears
-            parts.append(F.ellipsoid(f"ear{s}", (s * p["rx"] * 0.98, 0.008, hz - 0.005), (0.012, 0.024, 0.034), skin))
+            parts.append(ear(f"ear{s}", head, centre, s, p, skin))
     rx, ry, rz = p["rx"], p["ry"], p["rz"]
     style = p["style"]
     if style == "cap":
-        for s in (-1, 1):
-            parts.append(F.ellipsoid(f"temple{s}", (s * rx * 0.9, 0.03, hz + 0.03), (0.018, 0.06, 0.05), hair))
-        parts.append(F.ellipsoid("nape", (0, 0.05, hz + 0.02), (0.07, 0.06, 0.07), hair))
-        tweed = F.cloth_material("tweed", (0.16, 0.15, 0.12), weave=2.0, twill=True, sheen=0.6, rough=0.92,
-                                 creases=0.15, fleck=0.8)
-        parts.append(F.ellipsoid("cap", (0, 0.012, hz + 0.068), (0.094, 0.112, 0.052), tweed, rot=(-0.12, 0, 0)))
-        parts.append(F.ellipsoid("peak", (0, -0.088, hz + 0.066), (0.082, 0.045, 0.009), tweed, rot=(0.18, 0, 0)))
+        # grey hair cropped short round the sides and the back, under a tweed flat cap
+        parts.append(shell("hair", (0, 0.006, hz + 0.004), (rx * 1.035, ry * 1.03, rz * 0.8), hair, 0.3, 0.62, 2.2, 1.15))
+        tweed = F.cloth_material("tweed", (0.15, 0.14, 0.11), weave=2.0, twill=True, sheen=0.6, rough=0.92,
+                                 creases=0.25, fleck=0.8)
+        parts += flat_cap(p, hz, tweed)
     elif style == "hood":
         # hair parted over the brow, the hood's rim framing the face
         parts.append(shell("hair", (0, 0.004, hz + 0.006), (rx * 1.08, ry * 1.06, rz * 1.05), hair, 0.2, 0.68, 1.3))
         for s in (-1, 1):
             parts.append(tube(f"lock{s}", [(s * rx * 0.85, -0.05, hz + 0.06), (s * rx * 0.98, -0.04, hz - 0.03),
                                           (s * rx * 0.9, -0.03, hz - 0.1)], [0.016, 0.018, 0.012], hair))
-        parts.append(shell("hood", (0, 0.012, hz + 0.004), (rx * 1.5, ry * 1.38, rz * 1.42), coat, 0.14, 0.8, 0.9))
-        parts.append(shell("lining", (0, 0.014, hz + 0.004), (rx * 1.44, ry * 1.32, rz * 1.36), coat, 0.15, 0.8, 0.9))
+        parts.append(shell("hood", (0, 0.014, hz + 0.002), (rx * 1.42, ry * 1.32, rz * 1.3), coat, 0.14, 0.8, 0.9))
+        parts.append(shell("lining", (0, 0.016, hz + 0.002), (rx * 1.36, ry * 1.26, rz * 1.24), coat, 0.15, 0.8, 0.9))
     elif style == "long":
         parts.append(shell("hair", (0, 0.006, hz + 0.008), (rx * 1.06, ry * 1.05, rz * 1.04), hair, 0.2, 0.72, 1.0))
         # a curtain of hair from the crown down the back and over the shoulders, parted in front
@@ -429,44 +719,79 @@ def person(name, mouth, view):
             return (math.sin(a) * rx * r, -math.cos(a) * ry * r * 0.95 + 0.012, z)
         parts.append(F.grid_mesh("curtain", 24, 40, curtain, False, hair, True, 1))
         for s in (-1, 1):
-            parts.append(tube(f"strand{s}", [(s * rx * 0.55, -ry * 0.82, hz + rz * 0.6), (s * rx * 0.86, -ry * 0.8, hz),
-                                            (s * rx * 0.92, -ry * 0.72, hz - 0.12), (s * rx * 1.0, -ry * 0.8, hz - 0.3)],
-                              [0.02, 0.022, 0.02, 0.012], hair))
+            # a lock fallen forward over each shoulder: a flat ribbon of hair lying close to the face
+            def lock(i, j, s=s):
+                t = i / 15
+                u = (j / 5 - 0.5) * (1 - 0.6 * t)
+                x = s * rx * (0.62 + 0.42 * smooth(0.0, 0.35, t) + 0.05 * t) + u * 0.035
+                y = -ry * (0.74 + 0.06 * smooth(0.0, 0.3, t)) + 0.012 * t + 0.004 * abs(u) * 10
+                return (x, y, hz + rz * 0.72 - t * 0.4)
+            parts.append(F.grid_mesh(f"lock{s}", 16, 6, lock, False, hair, True, 1))
     elif style == "veil":
-        white = F.cloth_material("starch", (0.78, 0.77, 0.72), weave=0.8, sheen=0.3, rough=0.7, creases=0.12,
-                                 fleck=0.2)
-        parts.append(shell("band", (0, 0.0, hz + 0.012), (rx * 1.1, ry * 1.08, rz * 1.06), white, 0.22, 0.7, 1.2))
+        white = F.cloth_material("starch", (0.84, 0.85, 0.83), weave=0.8, sheen=0.4, rough=0.6, creases=0.12,
+                                 fleck=0.15)
+        # grey hair drawn back tight under the band, a strip of it over the forehead
+        parts.append(shell("hair", (0, 0.002, hz + 0.004), (rx * 1.03, ry * 1.03, rz * 1.02), hair, 0.25, 0.6, 1.3))
+        band_r = (rx * 1.06, ry * 1.05, rz * 1.04)
+        parts.append(shell("band", (0, 0.0, hz + 0.008), band_r, white, 0.2, 0.7, 1.2))
+        # the band's starched front edge, folded back on itself over the hair
+        rim = []
+        for k in range(25):
+            ph = -1.25 + 2.5 * k / 24
+            th = math.pi * (0.2 + 0.5 * smooth(0.0, 1.2, abs(ph)))
+            rim.append((band_r[0] * math.sin(th) * math.sin(ph), -band_r[1] * math.sin(th) * math.cos(ph),
+                        hz + 0.008 + band_r[2] * math.cos(th)))
+        parts.append(tube("band rim", rim, [0.0045] * 25, white, segs=8))
 
         def veil(i, j):
             t = i / 23
-            a = math.pi * (0.42 + 1.16 * j / 39)
-            r = 1.1 + 0.45 * t
-            z = hz + rz * 0.85 - t * 0.4
+            u = j / 39
+            a = math.pi * (0.56 - 0.12 * t + (0.88 + 0.24 * t) * u)
+            # starched, it stands off the head and falls in a few stiff, wide folds; its front edges
+            # turn in toward the face
+            edge = max(smooth(0.12, 0.0, u), smooth(0.88, 1.0, u))
+            r = (1.1 + 0.45 * t) * (1 + 0.06 * t * math.sin(a * 7 + 0.5)) * (1 - 0.08 * edge)
+            z = hz + rz * (0.85 - 0.25 * edge) - t * 0.4 + 0.012 * t * math.sin(a * 7 + 0.5)
             return (math.sin(a) * rx * r, -math.cos(a) * ry * r * 0.9 + 0.01, z)
         parts.append(F.grid_mesh("veil", 24, 40, veil, False, white, True, 1))
     # neck and body
     neck_top = hz - 0.09 * rz / 0.132
-    parts.append(tube("neck", [(0, 0.012, neck_top - 0.12), (0, 0.01, neck_top), (0, 0.015, neck_top + 0.06)],
-                      [0.05 * rx / 0.09 + 0.005, 0.046 * rx / 0.09 + 0.004, 0.045 * rx / 0.09], skin))
-    parts.append(torso("coat", p, coat, inner, p["height"] * 0.32, neck_top - 0.015))
-    ring = [(math.sin(a) * 0.066 * rx / 0.09, 0.012 - math.cos(a) * 0.062 * rx / 0.09, neck_top - 0.06 + 0.018 * math.cos(a))
-            for a in [2 * math.pi * k / 24 for k in range(25)]]
-    collar = F.cloth_material("collar", (0.78, 0.77, 0.72), weave=0.8, sheen=0.3, rough=0.7, creases=0.05,
-                              fleck=0.2) if style == "veil" else coat
-    parts.append(tube("collar", ring, [0.016] * 25, collar, segs=10))
+    nr = p["neck"]
+    parts.append(tube("neck", [(0, 0.014, neck_top - 0.12), (0, 0.01, neck_top - 0.02), (0, 0.016, neck_top + 0.05)],
+                      [nr * 1.12, nr, nr * 0.92], skin))
+    base_z, top_z = p["height"] * 0.32, neck_top - 0.045  # the neck stands clear of the collar
+    parts.append(torso("coat", p, coat, inner, base_z, top_z))
+    if style == "veil":
+        starch = F.cloth_material("collar", (0.8, 0.79, 0.74), weave=0.8, sheen=0.3, rough=0.62, creases=0.04, fleck=0.15)
+        parts.append(turned_collar("collar", p, neck_top, nr, starch, gap=0.0, drop=0.05, spread=0.05))
+        lining = F.cloth_material("lining", (0.3, 0.025, 0.025), weave=1.0, sheen=0.6, rough=0.8, creases=0.1, fleck=0.2)
+        parts += cape(p, neck_top, nr, coat, lining)
+    elif style == "long":
+        parts.append(turned_collar("collar", p, neck_top, nr, coat, gap=0.15, drop=0.025, spread=0.035))
+    else:
+        parts.append(turned_collar("collar", p, neck_top, nr, coat, gap=0.5, drop=0.06, spread=0.045))
+        parts += lapels(p, base_z, top_z, neck_top, coat)
+    if style == "cap":
+        shirt = F.cloth_material("shirt", (0.32, 0.33, 0.36), weave=1.2, sheen=0.5, rough=0.85, creases=0.2, fleck=0.3)
+        parts.append(turned_collar("shirt collar", p, neck_top + 0.012, nr * 0.98, shirt, gap=0.18, drop=0.03,
+                                   spread=0.016))
     sh = p["shoulder"]
-    top = neck_top - 0.1
+    top = neck_top - 0.075
+    k = sh / 0.225
     for s in (-1, 1):
-        sx = s * (sh - 0.03)
-        parts.append(tube(f"arm{s}", [(sx * 0.55, 0.0, top - 0.02), (sx * 0.85, 0.0, top + 0.01), (sx * 1.02, 0.0, top - 0.03),
-                                     (s * (sh + 0.02), 0.01, top - 0.2), (s * (sh + 0.03), -0.02, top - 0.38),
-                                     (s * (sh + 0.01), -0.05, top - 0.58)],
-                          [0.03, 0.06 * sh / 0.225, 0.066 * sh / 0.225, 0.064 * sh / 0.225, 0.058 * sh / 0.225,
-                           0.056 * sh / 0.225], coat))
-    if style in ("cap", "hood"):
-        for k in range(3):
-            parts.append(F.ellipsoid(f"button{k}", (0.0, -p["depth"] - 0.004, p["v_bottom"] - 0.04 - k * 0.17),
-                                     (0.011, 0.005, 0.011), brass))
+        # a sleeve hanging from the shoulder's point, the elbow a little back, the cuff turned forward
+        parts.append(tube(f"arm{s}", [(s * (sh - 0.09), 0.004, top - 0.08), (s * (sh - 0.045), 0.006, top - 0.06),
+                                     (s * (sh - 0.012), 0.008, top - 0.16), (s * (sh + 0.0), 0.014, top - 0.32),
+                                     (s * (sh - 0.005), -0.01, top - 0.5), (s * (sh - 0.015), -0.035, top - 0.6)],
+                          [0.03 * k, 0.05 * k, 0.057 * k, 0.052 * k, 0.047 * k, 0.049 * k], coat))
+    if style == "cap":
+        for j in range(3):
+            parts.append(button(f"button{j}", p, base_z, top_z, p["v_bottom"] - 0.035 - j * 0.16, brass))
+    elif style == "hood":
+        toggle = F.material("toggle", (0.2, 0.14, 0.08), rough=0.45, spec=0.35, noise=(60, 0.5, (0.1, 0.06, 0.03)))
+        rope = F.cloth_material("rope", (0.42, 0.38, 0.3), weave=1.5, sheen=0.4, rough=0.9, creases=0.0, fleck=0.3)
+        for j in range(3):
+            parts += duffel_toggle(f"toggle{j}", p, base_z, top_z, p["v_bottom"] - 0.05 - j * 0.15, toggle, rope)
     root = bpy.data.objects.new(name, None)
     bpy.context.scene.collection.objects.link(root)
     for o in parts:
@@ -510,7 +835,7 @@ MOUTH_BOX = {"front": (230, 220, 470, 420), "side": (150, 220, 450, 420), "close
 def main():
     out, name, view = F.args()[:3]
     preview = "preview" in F.args()
-    w, h = (300, 290) if view == "close" else (700, 1300)
+    w, h = {"close": (300, 290), "study": (700, 700)}.get(view, (700, 1300))
     for mouth in (0, 1, 2):
         F.reset(samples=8 if preview else (32 if view == "close" else 20), seed=11)
         person(name, mouth / 2, view)
@@ -518,9 +843,13 @@ def main():
         bpy.context.scene.render.resolution_percentage = 50 if preview else 100
         p = PEOPLE[name]
         head_y = 540 - (p["height"] - p["rz"] - 0.02 - 1.6) * 950 / DIST  # the head's centre in the room picture
-        if view == "close":
-            # the close-up: a long lens from the camera's place, from the brow to the chin
-            F.room_camera((0.0, 1.6, 0.0), 1100, w, h, centre_px=(960, 600 + (head_y - 557) * 1100 / 950))
+        if view == "study":  # while modelling: the face alone, large
+            F.room_camera((0.0, 1.6, 0.0), 2200, w, h, centre_px=(960, 590 + (head_y - 557) * 2200 / 950))
+        elif view == "close":
+            # the close-up: a long lens from the camera's place, tight on the eyes, the mouth low in the
+            # frame and the chin cut (the stage never shows the face this near)
+            hz = p["height"] - p["rz"] - 0.02
+            F.room_camera((0.0, 1.6, 0.0), 1400, w, h, centre_px=(960, 540 - (hz - 0.024 - 1.6) * 1400 / DIST))
         else:
             # the whole figure, its head at the frame's top; the answer buttons cover the chest
             F.room_camera((0.0, 1.6, 0.0), 950, w, h, centre_px=(960, 1000 + (head_y - 557)))
