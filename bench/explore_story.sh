@@ -29,7 +29,8 @@ run() {  # name jobs [--from SAVE]
   "$BUILD/gloam-explore" --data "$BUILD/data" \
     --jobs "$jobs" --budget "$BUDGET" --out "$WORK/$name" "$@" >"$WORK/$name.txt" 2>/dev/null || true
   echo "== $name (jobs $jobs)"
-  sed -n '1,4p' "$WORK/$name.txt"
+  sed -n '1,5p' "$WORK/$name.txt"
+  echo "  load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
   sed -n "/^endings:/,/^dead ends/p" "$WORK/$name.txt"
 }
 run new_game_1 1

@@ -1,5 +1,6 @@
 // gloam-explore [--data DIR | --source DIR] [--assets DIR] [--from SAVE] [--jobs N]
 //               [--budget SECONDS] [--out DIR] [--accepted FILE] [--snapshots N]
+//               [--depth N] [--reroot N]
 // plays the game by itself, breadth-first over the player's actions, and reports its endings,
 // dead ends and the content nothing reaches. Exit status 0 when every ending is reached and every
 // dead end is accepted, 1 when not (or a path crashed), 2 for a wrong command line.
@@ -15,15 +16,19 @@ namespace {
 constexpr const char* USAGE =
     "usage: gloam-explore [--data DIR | --source DIR] [--assets DIR] [--from SAVE] [--jobs N]\n"
     "                     [--budget SECONDS] [--out DIR] [--accepted FILE] [--snapshots N]\n"
+    "                     [--depth N] [--reroot N]\n"
     "  --data DIR      the scrambled data folder (default: the built game's)\n"
     "  --source DIR    the plain JSON content folder instead, scrambled on the way\n"
     "  --assets DIR    the asset folder (default: the built game's)\n"
     "  --from SAVE     start from a saved game folder (game.ini, <room>.ini) instead of New Game\n"
     "  --jobs N        actions played at once (default 1)\n"
     "  --budget S      stop after S seconds (default 600) and report what was found\n"
+    "  --depth N       play the ways of at most N actions, the same work on any machine\n"
     "  --out DIR       write report.json and the scripts there\n"
     "  --accepted FILE dead ends accepted, one a line: <room> | <sealing action> # reason\n"
-    "  --snapshots N   live snapshots at most (default 4096); more states wait as scripts\n";
+    "  --snapshots N   live snapshots at most (default 4096); more states wait as scripts\n"
+    "  --reroot N      a state N forks below the start is played again from it (default: by\n"
+    "                  its depth; 0: never)\n";
 
 bool number(const std::string& s, double& out) {
   char* end = nullptr;
@@ -65,6 +70,10 @@ int main(int argc, char** argv) {
       o.out = gloam::app::absolute_path(v);
     } else if (arg == "--snapshots" && number(v, n)) {
       o.max_holders = static_cast<int>(n);
+    } else if (arg == "--depth" && number(v, n)) {
+      o.max_depth = static_cast<int>(n);
+    } else if (arg == "--reroot" && (v == "0" || number(v, n))) {
+      o.reroot = v == "0" ? 0 : static_cast<int>(n);
     } else if (arg == "--accepted") {
       o.accepted = gloam::app::absolute_path(v);
     } else {

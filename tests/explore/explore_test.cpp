@@ -5,6 +5,7 @@
 // no dead end found but the ones accepted beside the content.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -109,7 +110,8 @@ TEST(SmallGame, ReportsThePlantedFaultsExactly) {
   EXPECT_EQ(d["actions"], 2);
   EXPECT_EQ(d["accepted"], "");
 
-  // What nothing reaches: one node nobody opens, and the unreachable ending's.
+  // What nothing reaches: one node nobody opens, and the unreachable ending's. The sign is read
+  // through its action menu.
   EXPECT_EQ(strings(rep["nodes_never_shown"]), (std::set<std::string>{"corridor:42", "yard:600"}));
   EXPECT_EQ(rep["rooms_never_entered"], json::array());
   EXPECT_EQ(rep["items_never_carried"], json::array());
@@ -151,10 +153,32 @@ TEST(SmallGame, ItsScriptsPlayInReplay) {
     EXPECT_EQ(row[0], -1) << "the key is gone";
 }
 
+// A bound in actions leaves the last layer open: what lies behind it is neither an ending nor a
+// dead end. The key burnt in the furnace is two actions in, the way out three.
+TEST(SmallGame, ABoundInActionsClaimsNothingBeyondIt) {
+  ExploreRun run;
+  explore(run, {"--source", kFixture, "--jobs", "2", "--depth", "2", "--budget", "600"});
+  ASSERT_FALSE(run.timed_out) << run.err;
+  ASSERT_FALSE(run.report.is_discarded()) << run.err << run.stdout_text;
+  const json& rep = run.report;
+  EXPECT_FALSE(rep["complete"].get<bool>());
+  EXPECT_EQ(rep["stopped"], "every way of 2 actions was played");
+  int deepest = 0;
+  for (const auto& st : rep["state_list"]) deepest = std::max(deepest, st["depth"].get<int>());
+  EXPECT_EQ(deepest, 2);
+  const json* out = ending(rep, "yard:500");
+  ASSERT_TRUE(out);
+  EXPECT_FALSE((*out)["reached"].get<bool>());
+  EXPECT_EQ(rep["dead_ends"], json::array()) << "the furnace's state was never expanded";
+  EXPECT_EQ(run.exit_code, 1) << "an ending is not reached";
+}
+
 // The shipped story from the save the walkthrough writes on its way down into the crypt: from
 // there every ending is three actions away, and the whole rest of the house can be walked again.
-// The sanitized build plays about a hundred times slower than a release build, so the run has a
-// budget; the whole story is explored by the benchmark (bench/explore_story.sh).
+// The sanitized build plays about a hundred times slower than a release build, so the run is
+// bounded in actions, not seconds: every way of five actions is played, the same work however
+// busy the machine (the seconds are only a safety net). The whole story is explored by the
+// benchmark (bench/explore_story.sh).
 TEST(ShippedStory, FromTheCryptEveryEndingIsReachableAndNoDeadEnd) {
   TempDir data;
   fs::copy(GLOAM_DATA_DIR, data.path(), fs::copy_options::recursive);
@@ -172,11 +196,16 @@ TEST(ShippedStory, FromTheCryptEveryEndingIsReachableAndNoDeadEnd) {
   ASSERT_TRUE(fs::exists(data / "save/game.ini"));
 
   ExploreRun run;
-  explore(run, {"--data", GLOAM_DATA_DIR, "--from", data / "save", "--jobs", "2", "--budget", "150",
-                "--accepted", std::string(GLOAM_SOURCE_DIR) + "/game/dead_ends_accepted.txt"});
+  explore(
+      run,
+      {"--data", GLOAM_DATA_DIR, "--from", data / "save", "--jobs", "2", "--depth", "5", "--budget",
+       "3000", "--accepted", std::string(GLOAM_SOURCE_DIR) + "/game/dead_ends_accepted.txt"},
+      3600);
   ASSERT_FALSE(run.timed_out) << run.err;
   ASSERT_FALSE(run.report.is_discarded()) << run.err << run.stdout_text;
   const json& rep = run.report;
+  EXPECT_NE(rep["stopped"].get<std::string>().find("every way of 5 actions"), std::string::npos)
+      << rep["stopped"];
   for (const char* id : {"gate:500", "gate:520", "gate:530"}) {
     const json* e = ending(rep, id);
     ASSERT_TRUE(e) << id;

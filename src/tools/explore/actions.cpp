@@ -134,6 +134,30 @@ bool key_sequence(Driver& d, rt::InstanceId owner, const std::vector<int>& keys_
   return d.settle();
 }
 
+// Hints of the room not yet taken: rows with a command after the counter, five at most.
+int hints_left() {
+  ControllerState* c = controller();
+  if (!c) return 0;
+  int rows = 0;
+  for (int r = 1; r <= 5; ++r) {
+    const Value cmd = c->HINTS.get(r, 2);
+    if (is_null(cmd) || cmd.text().empty()) break;
+    rows = r;
+  }
+  return std::max(0, rows - static_cast<int>(c->HINTS.get(0, 0).number()));
+}
+
+// Asks for the next hint from the inventory, says yes to the advert and reads the hint.
+bool take_hint(Driver& d) {
+  if (!d.line("key tap Escape") || !click_button(d, "Hints")) return false;
+  if (!d.step_while([&d] { return !d.session().world().questions().open(); }, 120)) return false;
+  if (d.session().world().questions().open() && !d.line("answer yes")) return false;
+  if (!d.step(5)) return false;
+  ControllerState* c = controller();
+  if (c && c->inventory == 1 && !d.line("key tap Escape")) return false;
+  return d.settle();
+}
+
 void dialog_actions(rt::World& w, std::vector<Action>& out) {
   if (dialog_buttons_exist()) {
     for (rt::Instance* i : all(w, "oDialogButton")) {
@@ -188,9 +212,15 @@ void hotspot_actions(rt::World& w, const ContentFacts& f, std::vector<Action>& o
                          auto menus = all(w, "oMenu");
                          if (menus.empty()) return d.line("release left") && d.settle();
                          const rt::Instance* m = menus.front();
-                         return d.line("mouse-room " + number_to_text(m->x + e.dx) + " " +
-                                       number_to_text(m->y + e.dy)) &&
-                                d.step() && d.line("release left") && d.settle();
+                         // The menu takes its release while it is drawn: the search draws
+                         // nothing but this.
+                         const bool drawing = w.draw_enabled;
+                         w.draw_enabled = true;
+                         const bool ok = d.line("mouse-room " + number_to_text(m->x + e.dx) + " " +
+                                                number_to_text(m->y + e.dy)) &&
+                                         d.step() && d.line("release left") && d.step();
+                         w.draw_enabled = drawing;
+                         return ok && d.settle();
                        }});
       }
     }
@@ -346,19 +376,15 @@ std::vector<Action> actions_of(replay::Session& s, const ContentFacts& f) {
     gun_actions(s, out);
     if (c->LIGHT == 0 && find_item(1001) >= 0)
       out.push_back({"flashlight", [](Driver& d) { return d.line("key tap F") && d.settle(); }});
-    if (!is_null(c->HINTS.get(1, 2)) && !c->HINTS.get(1, 2).text().empty() &&
-        c->HINTS.get(0, 0).number() < 5)
-      out.push_back(
-          {"take a hint", [](Driver& d) {
-             if (!d.line("key tap Escape") || !click_button(d, "Hints")) return false;
-             if (!d.step_while([&d] { return !d.session().world().questions().open(); }, 120))
-               return false;
-             if (d.session().world().questions().open() && !d.line("answer yes")) return false;
-             if (!d.step(5)) return false;
-             ControllerState* c = controller();
-             if (c && c->inventory == 1 && !d.line("key tap Escape")) return false;
-             return d.settle();
-           }});
+    // Hints only show text and the counter starts again at every room load, so the counter is
+    // no part of the state key; one action takes every hint of the room left, so that each is
+    // read once without the room's states counted again for each hint bought.
+    if (hints_left() > 0)
+      out.push_back({"take the room's hints", [](Driver& d) {
+                       for (int n = hints_left(); n > 0; --n)
+                         if (!take_hint(d)) return false;
+                       return true;
+                     }});
   }
   if (time_matters(s)) {
     out.push_back({"wait", [&f](Driver& d) {

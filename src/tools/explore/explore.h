@@ -27,6 +27,10 @@ struct Options {
   std::string accepted;      // a list of accepted dead ends ("" for none)
   int settle_steps = 20000;  // steps an action may take before the game counts as never idle
   int max_holders = 4096;    // live snapshot processes at most; more states wait as scripts
+  // A new state this many forks below the start snapshot that played its way is played again
+  // from a start snapshot instead of kept (0: never; -1: by its depth, see search.cpp).
+  int reroot = -1;
+  int max_depth = 0;  // ways of at most this many actions (0: no bound)
 };
 
 // What one action run saw: the rooms, dialog nodes, commands and items of the way.

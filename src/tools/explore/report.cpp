@@ -206,6 +206,9 @@ void write_report(const SearchResult& r, const ContentFacts& /*facts*/, const Fi
     j["steps_by_action"][label] = {cost.first, cost.second};
   j["play_ms_per_action"] = r.actions_run ? r.play_ms / r.actions_run : 0;
   j["actions_without_fork"] = r.continued;
+  j["states_played_again"] = r.revived;
+  j["replay_steps"] = r.replay_steps;
+  j["replay_ms"] = r.replay_ms;
   if (!r.start_error.empty()) j["error"] = r.start_error;
   std::fprintf(text, "gloam-explore: %zu states in %.1f s (%.1f states/s), %lld actions, %s\n",
                r.states.size(), r.seconds, rate, r.actions_run,
@@ -217,6 +220,10 @@ void write_report(const SearchResult& r, const ContentFacts& /*facts*/, const Fi
                r.actions_run ? r.play_ms / r.actions_run : 0.0);
   std::fprintf(text, "  %lld actions played on in a child whose last action changed nothing\n",
                r.continued);
+  std::fprintf(text,
+               "  %lld states played again from the start instead of forked deeper (%lld steps, "
+               "%.1f s of play)\n",
+               r.revived, r.replay_steps, r.replay_ms / 1000);
   if (!r.start_error.empty()) std::fprintf(text, "  could not start: %s\n", r.start_error.c_str());
   std::error_code ec;
   if (!o.out.empty()) {

@@ -13,8 +13,12 @@
 // the actions that usually change nothing go first, and the jobs go to different states: one
 // snapshot forks its children one after another. A child that crashes, ends with an error or never
 // becomes idle is reported with its path, and the rest goes on; the budget ends everything.
-// When more snapshots would be alive than the cap allows, new states wait as scripts and are
-// played again from the start snapshot when their turn comes.
+// The kernel's copy of a mapping grows with its chain of forked ancestors: a snapshot forked 24
+// times below the start forks about ten times slower than the start itself, and every fork and
+// exit of the whole tree waits on the same chains. So a new state found too many forks below a
+// start snapshot is not kept: it waits as its script and is played again from one of the start
+// snapshots (one a job) when its turn comes, as are new states beyond the cap on live snapshots.
+// The played-again state must come out with its key, or the replay is reported as a fault.
 #include "tools/explore/search.h"
 
 #include <fcntl.h>
@@ -29,6 +33,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -109,7 +114,9 @@ struct Shared {
 };
 
 // A folder of the process's own: the content linked from the data folder, the saves and the
-// settings copied from the folder the process was forked in.
+// settings of the folder the process was forked in as hard links. The game writes those files
+// only as a temporary renamed over the old name, which replaces this folder's link and leaves
+// the other snapshots' files as they were.
 bool enter_own_folder(const Shared& sh) {
   const fs::path own = fs::path(sh.base) / ("p" + std::to_string(::getpid()));
   std::error_code ec;
@@ -120,8 +127,10 @@ bool enter_own_folder(const Shared& sh) {
     if (name == "save" || name == "config.ini") continue;
     fs::create_symlink(e.path(), own / name, ec);
   }
-  if (fs::exists("save")) fs::copy("save", own / "save", fs::copy_options::recursive, ec);
-  if (fs::exists("config.ini")) fs::copy_file("config.ini", own / "config.ini", ec);
+  if (fs::exists("save"))
+    fs::copy("save", own / "save",
+             fs::copy_options::recursive | fs::copy_options::create_hard_links, ec);
+  if (fs::exists("config.ini")) fs::create_hard_link("config.ini", own / "config.ini", ec);
   fs::current_path(own, ec);
   return !ec;
 }
@@ -353,6 +362,17 @@ double group_memory_mb(pid_t group) {
   return kb / 1024;
 }
 
+// How many forks below its start snapshot a new state may be before it is played again from a
+// start snapshot instead. Each fork copies every written mapping with its chain of ancestors
+// (about 170 mappings: the game's libraries), so a snapshot n forks deep forks about n times
+// slower than a fresh one; playing a state again from the start costs about a millisecond per
+// action of its way. Over the n layers below a re-rooted state the forks lose about n² against
+// one replay of its depth: n = √(2·depth) balances the two.
+int reroot_at(const Options& o, int depth) {
+  if (o.reroot > 0) return o.reroot;
+  return std::max(2, static_cast<int>(std::ceil(std::sqrt(2.0 * depth))));
+}
+
 }  // namespace
 
 std::vector<std::string> path_script(const SearchResult& r, int state) {
@@ -446,7 +466,12 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
   std::map<int, std::vector<int>> todo;  // state being expanded -> actions not yet asked for
   std::map<int, int> open_jobs;          // state -> jobs asked and not yet answered
   std::deque<int> layer, next_layer;
-  int in_flight = 0, seed_fd = -1;  // the start snapshot, kept to replay parked states
+  int in_flight = 0;
+  // The start snapshots, one a job, kept to play parked states again side by side: the first
+  // also holds the start state.
+  std::vector<int> seeds;
+  size_t next_seed = 0;
+  auto is_seed = [&](int fd) { return std::find(seeds.begin(), seeds.end(), fd) != seeds.end(); };
   double fork_ms_total = 0;
   std::map<int, std::pair<int, double>> fork_by_depth;
   // By action label: how often it ran, and how often it left the state as it was.
@@ -466,21 +491,23 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
     return static_cast<int>(jobs.size()) - 1;
   };
 
-  // The start snapshot.
+  // The start snapshots, all in the first one's process group.
   pid_t root_pid = -1;
-  {
+  for (int n = 0; n < std::max(1, o.jobs); ++n) {
     const int job = new_job(-1, -1);
     std::fflush(stdout);
     std::fflush(stderr);
+    const pid_t group = root_pid;
     const pid_t pid = ::fork();
     if (pid == 0) {
-      ::setpgid(0, 0);
+      ::setpgid(0, group > 0 ? group : 0);
       ::close(lfd);
       root(o, sh, job);
     }
-    ::setpgid(pid, pid);
+    if (pid < 0) break;
+    ::setpgid(pid, root_pid > 0 ? root_pid : pid);
     jobs[job].pid = pid;
-    root_pid = pid;
+    if (root_pid < 0) root_pid = pid;
   }
 
   auto finish_state = [&](int s) {
@@ -488,7 +515,7 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
     st.expanded = true;
     if (holder_fd.count(s)) {
       const int fd = holder_fd[s];
-      if (fd != seed_fd) {
+      if (!is_seed(fd)) {
         send_msg(fd, json{{"op", "quit"}});
         ::close(fd);
         conns.erase(fd);
@@ -540,19 +567,31 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
     const std::string problem = m.value("problem", "");
     Observation seen = Observation::from_json(m.value("seen", json::object()));
     res.seen.merge(seen);
-    ++res.actions_run;
-    res.steps_run += m.value("steps", 0LL);
-    if (job.from >= 0 && job.action >= 0) {
-      auto& cost = res.cost_by_action[res.states[job.from].actions[job.action]];
-      cost.first += 1;
-      cost.second += m.value("steps", 0LL);
+    if (job.revive >= 0 || job.from < 0) {
+      // A way played again from the start: no action of the search.
+      res.replay_steps += m.value("steps", 0LL);
+      res.replay_ms += m.value("ms", 0.0);
+    } else {
+      ++res.actions_run;
+      res.steps_run += m.value("steps", 0LL);
+      if (job.action >= 0) {
+        auto& cost = res.cost_by_action[res.states[job.from].actions[job.action]];
+        cost.first += 1;
+        cost.second += m.value("steps", 0LL);
+      }
+      res.play_ms += m.value("ms", 0.0);
     }
-    res.play_ms += m.value("ms", 0.0);
     bool keep = false;
     int cont = -1;  // the job this child goes on with, when its action changed nothing
     if (job.revive >= 0) {
       keep = problem.empty();
-      if (keep) {
+      if (keep && m.value("key", "") != res.states[job.revive].key) {
+        keep = false;
+        add_problem(j, "replay differs",
+                    "played again from the start, its way leads to another state", script);
+      } else if (keep) {
+        res.states[job.revive].chain = 1;
+        ++res.revived;
         holder_fd[job.revive] = c.fd;
         c.holder = job.revive;
         res.states[job.revive].parked = false;
@@ -567,7 +606,12 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
     } else {
       const std::string key = m.value("key", "");
       auto it = by_key.find(key);
-      if (it != by_key.end()) {
+      if (job.from < 0 && !res.states.empty() && it == by_key.end()) {
+        add_problem(j, "replay differs", "a start snapshot began in another state", script);
+      } else if (job.from < 0 && it != by_key.end()) {
+        keep = true;  // one more start snapshot
+        seeds.push_back(c.fd);
+      } else if (it != by_key.end()) {
         if (job.from >= 0) {
           res.states[job.from].edges.push_back(
               {it->second, res.states[job.from].actions[job.action]});
@@ -608,7 +652,9 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
         }
         res.states.push_back(st);
         const int live = static_cast<int>(holder_fd.size());
-        if (job.from < 0 || live < o.max_holders) {
+        res.states.back().chain = job.from >= 0 ? res.states[job.from].chain + 1 : 0;
+        const bool deep = o.reroot != 0 && res.states.back().chain >= reroot_at(o, st.depth);
+        if (job.from < 0 || (live < o.max_holders && !deep)) {
           keep = true;
           holder_fd[st.id] = c.fd;
           c.holder = st.id;
@@ -619,7 +665,7 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
         next_layer.push_back(st.id);
         if (job.from < 0) {
           // The start snapshot stays alive to play parked states again.
-          seed_fd = c.fd;
+          seeds.insert(seeds.begin(), c.fd);
         }
       }
     }
@@ -666,6 +712,12 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
         res.complete = true;
         break;
       }
+      // A bound in actions makes the work the same on any machine: the states of the last
+      // layer are reached but left open.
+      if (o.max_depth > 0 && res.states[next_layer.front()].depth >= o.max_depth) {
+        res.stopped = "every way of " + std::to_string(o.max_depth) + " actions was played";
+        break;
+      }
       layer.swap(next_layer);
     }
     // Ask for work up to the number of jobs. A snapshot forks its children one after another,
@@ -693,7 +745,7 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
       if (layer.empty()) break;
       const int s = layer.front();
       if (res.states[s].parked) {
-        if (seed_fd < 0) {
+        if (seeds.empty()) {
           layer.pop_front();
           res.states[s].expanded = false;
           continue;
@@ -702,7 +754,7 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
         const int j = new_job(-1, -1);
         jobs[j].revive = s;
         json m{{"op", "revive"}, {"job", j}, {"script", script_from_start_state(res, s)}};
-        send_msg(seed_fd, m);
+        send_msg(seeds[next_seed++ % seeds.size()], m);
         continue;
       }
       layer.pop_front();
@@ -807,7 +859,8 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
   // The shortest way to each ending may hold actions that changed nothing, played by a child on
   // its way: the start snapshot plays it again without them, and where that leads to the same
   // state with the same ending on screen, the clean script is the one reported.
-  if (seed_fd >= 0) {
+  if (!seeds.empty()) {
+    const int seed_fd = seeds.front();
     std::map<std::string, int> shortest;  // ending -> state
     for (const State& st : res.states)
       for (const std::string& e : st.seen.endings) {

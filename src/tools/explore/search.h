@@ -16,6 +16,9 @@ struct Edge {
 
 struct State {
   int id = 0, parent = -1, depth = 0;
+  // Forks between this state's snapshot and the start snapshot that played its way again: a
+  // fork copies every written mapping's chain of ancestors, so deep chains fork slowly.
+  int chain = 0;
   std::string action;               // the action that first led here
   std::vector<std::string> script;  // its script lines, from the parent
   std::string key;
@@ -46,6 +49,9 @@ struct SearchResult {
   bool complete = false;  // every reachable state was expanded within the budget
   std::string stopped;    // why it stopped early
   int peak_holders = 0;
+  long long revived = 0;  // states played again from the start snapshot instead of kept
+  long long replay_steps = 0;  // steps those replays took (and the start's own)
+  double replay_ms = 0;
   double fork_ms = 0;
   // Mean time of a fork, from the snapshot's call to the child's first step, by the depth of
   // the state forked: the kernel copies every mapping's chain of ancestors, so deeper costs more.
