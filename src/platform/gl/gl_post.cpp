@@ -173,6 +173,14 @@ std::string chain_source(const std::vector<const PassRequest*>& passes, bool exa
   return s;
 }
 
+// Pixels in BGRA order: a desktop GL format. The browser's GL has no such name, and never takes
+// the paths that use it (they are for desktop GL only).
+#ifdef GL_BGRA
+constexpr GLenum PIXELS_BGRA = GL_BGRA;
+#else
+constexpr GLenum PIXELS_BGRA = 0x80E1;
+#endif
+
 }  // namespace
 
 bool FramePost::init(bool gles) {
@@ -235,7 +243,8 @@ bool FramePost::ensure(Surface& s) {
     // the window takes its fast path; nothing is uploaded. (The kept surface stays as it was:
     // it is read back, and the fast path of one software GL drops the order of the colour
     // channels when it copies a BGRA surface with its alpha replaced.)
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, VIEW_W, VIEW_H, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, VIEW_W, VIEW_H, 0, PIXELS_BGRA, GL_UNSIGNED_BYTE,
+                 nullptr);
   }
   glGenFramebuffers(1, &s.fbo);
   glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
@@ -397,7 +406,7 @@ GLuint FramePost::grain_tile(const GrainRequest& grain) {
   // filtering at the tile's edges reads what it reads in the pages and never has to clamp.
   const int bw = grain.w + 2 * TILE_BORDER, bh = grain.h + 2 * TILE_BORDER;
   GrainTile t{key, surface_texture(bw, bh)};
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, bw, bh, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, bw, bh, 0, PIXELS_BGRA, GL_UNSIGNED_BYTE, nullptr);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, read_fbo_);
   glFramebufferTextureLayer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, grain.texture, 0,
                             grain.layer);
