@@ -21,7 +21,8 @@ import people as P  # noqa: E402
 # her face: a child's soft features, but with the brow, sockets, cheekbones, nose, lips and chin
 # modelled deep enough to hold light on the stage and in the close-up
 Q = dict(P.PEOPLE["Quira"])
-Q.update(socket=0.0145, brow=0.0035, cheek=0.0065, hollow=0.005, nose=0.02, lips=0.0055, chin=0.0055)
+Q.update(socket=0.0145, brow=0.0035, cheek=0.0065, hollow=0.005, nose=0.02, lips=0.0055, chin=0.0055,
+         lid=0.0075)  # how far her own upper lids drop over the eyes she is given below
 HZ = Q["height"] - Q["rz"] - 0.02  # the head's centre above her feet
 NECK = HZ - 0.1
 SHOULDER_Z = 1.1
