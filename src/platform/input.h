@@ -22,6 +22,15 @@ struct InputState {
   bool key_release(Key k) const { return key_released[static_cast<int>(k)]; }
 };
 
+// A button or key has at most one press and one release in a step, in that order, as at full
+// speed: a press after this step's press or release, or a second release, is the next step's.
+// `down` is its level now, `to_down` what the event makes it, `pressed`/`released` this step's
+// edges so far. An event that changes nothing never waits.
+inline bool edge_waits_for_next_step(bool down, bool to_down, bool pressed, bool released) {
+  if (down == to_down) return false;
+  return to_down ? pressed || released : released;
+}
+
 class InputSource {
  public:
   virtual ~InputSource() = default;

@@ -205,6 +205,18 @@ bool GlRenderer::read_frame(std::vector<unsigned char>& rgba) {
   return ok_ && post_.read(rgba);
 }
 
+// A frame's size as stored in a strip of sw × sh pixels and as drawn. A strip stored at a fraction
+// of its drawn size ("stored" in the manifest) is cut at its stored frame size and drawn at the
+// record's.
+void GlRenderer::frame_sizes(const SpriteAsset& a, int sw, int sh, SpriteImages& images) {
+  const int frames = a.frames > 0 ? a.frames : 1;
+  const double stored = a.stored > 0 ? a.stored : 1;
+  images.sfw = a.width > 0 ? static_cast<int>(std::lround(a.width * stored)) : sw / frames;
+  images.sfh = a.height > 0 ? static_cast<int>(std::lround(a.height * stored)) : sh;
+  images.fw = a.width > 0 ? a.width : static_cast<int>(std::lround(images.sfw / stored));
+  images.fh = a.height > 0 ? a.height : static_cast<int>(std::lround(images.sfh / stored));
+}
+
 // Sprites load on first use; a missing file is logged once and then draws nothing. Each frame of
 // the strip goes into the texture pages on its own, so a character's frames, the interface's
 // icons, the text and the shapes all draw from one texture. With a decoding pool the frames' places
@@ -219,13 +231,7 @@ void GlRenderer::load_sprite(int sprite) {
   }
   const int frames = a.frames > 0 ? a.frames : 1;
   SpriteImages& images = sprites_[sprite];
-  // A strip stored at a fraction of its drawn size is cut at its stored frame size and drawn at
-  // the record's.
-  const double stored = a.stored > 0 ? a.stored : 1;
-  images.sfw = a.width > 0 ? static_cast<int>(std::lround(a.width * stored)) : sw / frames;
-  images.sfh = a.height > 0 ? static_cast<int>(std::lround(a.height * stored)) : sh;
-  images.fw = a.width > 0 ? a.width : static_cast<int>(std::lround(images.sfw / stored));
-  images.fh = a.height > 0 ? a.height : static_cast<int>(std::lround(images.sfh / stored));
+  frame_sizes(a, sw, sh, images);
   images.frames.assign(static_cast<size_t>(frames), Region{});
   images.clear.assign(static_cast<size_t>(frames), 0);
   for (int i = 0; i < frames && images.sfw > 0 && images.sfh > 0 && images.fw > 0 && images.fh > 0;
@@ -251,12 +257,8 @@ void GlRenderer::fill_sprite(int sprite, const DecodedImage& image) {
     return;
   }
   const int frames = a.frames > 0 ? a.frames : 1;
-  const double stored = a.stored > 0 ? a.stored : 1;
-  const int fw = a.width > 0 ? static_cast<int>(std::lround(a.width * stored)) : image.width() / frames;
-  const int fh = a.height > 0 ? static_cast<int>(std::lround(a.height * stored)) : image.height();
-  images.sfw = fw, images.sfh = fh;
-  images.fw = a.width > 0 ? a.width : static_cast<int>(std::lround(fw / stored));
-  images.fh = a.height > 0 ? a.height : static_cast<int>(std::lround(fh / stored));
+  frame_sizes(a, image.width(), image.height(), images);
+  const int fw = images.sfw, fh = images.sfh;
   images.frames.resize(static_cast<size_t>(frames));
   images.clear.assign(static_cast<size_t>(frames), 0);
   for (int i = 0; i < frames; ++i) {

@@ -127,6 +127,7 @@ class GlRenderer : public Renderer {
   // Loads a sprite on first use: each frame of its strip into the texture pages.
   void load_sprite(int sprite);
   void fill_sprite(int sprite, const DecodedImage& image);
+  static void frame_sizes(const SpriteAsset& a, int sw, int sh, SpriteImages& images);
   void load_picture(int picture, bool tiled);
   void fill_picture(int picture, bool tiled, const DecodedImage& image);
   // Writes the decoded images that have come (all of them when `wait`) into their places.

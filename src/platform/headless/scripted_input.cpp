@@ -49,13 +49,13 @@ bool ScriptedInput::belongs_to_later_step(const Event& e) const {
   const InputState& s = next_;
   switch (e.op) {
     case Op::Press:
-      return !s.down[e.index] && (s.pressed[e.index] || s.released[e.index]);
     case Op::Release:
-      return s.down[e.index] && s.released[e.index];
+      return edge_waits_for_next_step(s.down[e.index], e.op == Op::Press, s.pressed[e.index],
+                                      s.released[e.index]);
     case Op::KeyPress:
-      return !s.key_down[e.index] && (s.key_pressed[e.index] || s.key_released[e.index]);
     case Op::KeyRelease:
-      return s.key_down[e.index] && s.key_released[e.index];
+      return edge_waits_for_next_step(s.key_down[e.index], e.op == Op::KeyPress,
+                                      s.key_pressed[e.index], s.key_released[e.index]);
     default:
       return false;
   }

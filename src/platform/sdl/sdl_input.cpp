@@ -107,14 +107,13 @@ bool SdlInput::belongs_to_later_step(const SDL_Event& e, const InputState& s) co
       if (e.button.which == SDL_TOUCH_MOUSEID) return false;
       const int i = button_index(e.button.button);
       const bool down = e.type == SDL_MOUSEBUTTONDOWN;
-      if (i < 0 || s.down[i] == down) return false;  // changes nothing
-      // A press and its release may share a step; a press after a release is the next click.
-      return down ? s.pressed[i] || s.released[i] : s.released[i];
+      return i >= 0 && edge_waits_for_next_step(s.down[i], down, s.pressed[i], s.released[i]);
     }
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:
-      if (!pointer_finger_event(e.tfinger)) return false;
-      return e.type == SDL_FINGERDOWN ? s.pressed[0] || s.released[0] : s.released[0];
+      return pointer_finger_event(e.tfinger) &&
+             edge_waits_for_next_step(s.down[0], e.type == SDL_FINGERDOWN, s.pressed[0],
+                                      s.released[0]);
     case SDL_FINGERMOTION:
       return pointer_finger_event(e.tfinger) && button_edge;
     case SDL_KEYDOWN:
@@ -122,9 +121,8 @@ bool SdlInput::belongs_to_later_step(const SDL_Event& e, const InputState& s) co
       const KeyRow* row = key_row(e.key.keysym.sym);
       if (row == nullptr || e.key.repeat != 0) return false;
       const int k = static_cast<int>(row->key);
-      const bool down = e.type == SDL_KEYDOWN;
-      if (s.key_down[k] == down) return false;
-      return down ? s.key_pressed[k] || s.key_released[k] : s.key_released[k];
+      return edge_waits_for_next_step(s.key_down[k], e.type == SDL_KEYDOWN, s.key_pressed[k],
+                                      s.key_released[k]);
     }
     default:
       return false;
