@@ -4,6 +4,8 @@
 // plays the game by itself, breadth-first over the player's actions, and reports its endings,
 // dead ends and the content nothing reaches. Exit status 0 when every ending is reached and every
 // dead end is accepted, 1 when not (or a path crashed), 2 for a wrong command line.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -39,6 +41,12 @@ bool number(const std::string& s, double& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Every symbol bound before the search forks: its snapshots leave the libraries the headless
+  // game never calls behind, and a lazy binding would look through those.
+  if (!std::getenv("LD_BIND_NOW")) {
+    setenv("LD_BIND_NOW", "1", 1);
+    execv("/proc/self/exe", argv);  // on failure: go on, and the snapshots keep every library
+  }
   gloam::explore::Options o;
   o.data = gloam::app::built_data_dir();
   o.assets = gloam::app::built_assets_dir();

@@ -198,6 +198,7 @@ void write_report(const SearchResult& r, const ContentFacts& /*facts*/, const Fi
   j["peak_snapshots"] = r.peak_holders;
   j["peak_memory_mb"] = r.peak_memory_mb;
   j["fork_ms"] = r.fork_ms;
+  j["mappings_left_out"] = r.mappings_left_out;
   j["fork_ms_by_depth"] = json::object();
   for (const auto& [d, ms] : r.fork_ms_by_depth) j["fork_ms_by_depth"][std::to_string(d)] = ms;
   j["steps_run"] = r.steps_run;
@@ -213,8 +214,9 @@ void write_report(const SearchResult& r, const ContentFacts& /*facts*/, const Fi
   std::fprintf(text, "gloam-explore: %zu states in %.1f s (%.1f states/s), %lld actions, %s\n",
                r.states.size(), r.seconds, rate, r.actions_run,
                r.complete ? "every reachable state explored" : ("stopped: " + r.stopped).c_str());
-  std::fprintf(text, "  snapshots alive at most: %d, peak memory %.0f MB, fork to hello %.1f ms\n",
-               r.peak_holders, r.peak_memory_mb, r.fork_ms);
+  std::fprintf(text, "  snapshots alive at most: %d, peak memory %.0f MB, fork to hello %.1f ms, %d library "
+               "mappings left out of forks\n",
+               r.peak_holders, r.peak_memory_mb, r.fork_ms, r.mappings_left_out);
   std::fprintf(text, "  %lld game steps, %.1f steps and %.1f ms of play per action\n", r.steps_run,
                r.actions_run ? double(r.steps_run) / r.actions_run : 0.0,
                r.actions_run ? r.play_ms / r.actions_run : 0.0);

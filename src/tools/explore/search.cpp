@@ -49,6 +49,7 @@
 #include "runtime/world.h"
 #include "scene/scene.h"
 #include "tools/explore/driver.h"
+#include "tools/explore/lean_fork.h"
 
 namespace gloam::explore {
 namespace {
@@ -313,7 +314,9 @@ bool play_start(Driver& d, const Options& o) {
   bool ok = false;
   if (started) session.guarded([&] { ok = play_start(driver, o); });
   json reply;
-  const json result = result_of(driver, sh, ok);
+  json result = result_of(driver, sh, ok);
+  // From here on this process only forks snapshots: the libraries it never calls stay behind.
+  result["left_out"] = leave_out_of_forks(libraries_headless_never_calls());
   if (!send_msg(fd, result) || !recv_msg(fd, reply) || reply.value("op", "") != "keep") ::_exit(0);
   held_key = result.value("key", "");
   driver.take_script();
@@ -567,6 +570,7 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
     const std::string problem = m.value("problem", "");
     Observation seen = Observation::from_json(m.value("seen", json::object()));
     res.seen.merge(seen);
+    if (job.from < 0 && job.revive < 0) res.mappings_left_out = m.value("left_out", 0);
     if (job.revive >= 0 || job.from < 0) {
       // A way played again from the start: no action of the search.
       res.replay_steps += m.value("steps", 0LL);
