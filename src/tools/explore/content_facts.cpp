@@ -3,6 +3,7 @@
 // the hotspot ids whose VAR or frame a condition reads, and the endings. An ending room is a
 // room that no statement of it leads out of; each narration its room command opens is one ending
 // (a room without one is an ending by itself).
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -105,6 +106,74 @@ struct Scanner {
   }
 };
 
+// Every text of a content tree, for counting what any string of it says.
+void all_texts(const json& j, std::vector<std::string>& out) {
+  if (j.is_string()) out.push_back(j.get<std::string>());
+  if (j.is_object() || j.is_array())
+    for (const json& v : j) all_texts(v, out);
+}
+
+size_t count_of(const std::vector<std::string>& texts, const std::string& what) {
+  size_t n = 0;
+  for (const std::string& t : texts)
+    for (size_t p = t.find(what); p != std::string::npos; p = t.find(what, p + 1)) ++n;
+  return n;
+}
+
+// Whether a FASE slot is only ever set to a non-zero number: every "fase=N," or "fase@N+" in
+// the content is followed by one.
+bool only_ever_set(const std::vector<std::string>& texts, int slot) {
+  const std::regex any("fase[=@]" + std::to_string(slot) + "(?![0-9])([,+]([^;:\",]*))?");
+  for (const std::string& t : texts)
+    for (auto it = std::sregex_iterator(t.begin(), t.end(), any); it != std::sregex_iterator();
+         ++it) {
+      if (!(*it)[1].matched) continue;  // a bare test of the slot
+      const std::string v = (*it)[2].str();
+      char* end = nullptr;
+      const double n = std::strtod(v.c_str(), &end);
+      if (v.empty() || *end != '\0' || n == 0) return false;
+    }
+  return true;
+}
+
+// The rules of ContentFacts::entry_shown found in one room's entry command: a statement
+// "obj=<id>,visible,<v>" whose only guard is one "if=fase@N" before it (no wait, no other guard,
+// no statement that would end the run).
+void find_entry_shown(ContentFacts& f, const std::string& room, const std::string& command,
+                      const json& objs, const std::vector<std::string>& texts) {
+  int guard = -1, guards = 0;
+  for (const std::string& st : split(command, ';')) {
+    if (st.empty()) continue;
+    const auto eq = st.find('=');
+    if (eq == std::string::npos) return;
+    const std::string key = st.substr(0, eq);
+    const auto fields = split(st.substr(eq + 1), ',');
+    if (key == "wait") return;
+    if (key == "if") {
+      ++guards;
+      const std::string c = st.substr(eq + 1);
+      guard = c.rfind("fase@", 0) == 0 && c.find_first_of(";:,+") == std::string::npos
+                  ? static_cast<int>(text_to_number(c.substr(5)))
+                  : -1;
+      continue;
+    }
+    if (key != "obj" || fields.size() != 3 || fields[1] != "visible" || guards != 1 ||
+        guard < 0 || fields[0].empty() || fields[0] == "self")
+      continue;
+    const std::string ref = fields[0];
+    if (count_of(texts, "obj=" + ref + ",visible") != 1 || !only_ever_set(texts, guard)) continue;
+    std::string place;
+    int matches = 0;
+    for (const json& o : objs) {
+      if (text_of(o, "id") != ref && text_of(o, "name") != ref) continue;
+      ++matches;
+      const std::string kind = text_of(o, "type").empty() ? "OBJECT" : text_of(o, "type");
+      place = kind + "," + text_of(o, "x") + "," + text_of(o, "y") + ",";
+    }
+    if (matches == 1) f.entry_shown[room][place] = {guard, text_to_number(fields[2]) != 0};
+  }
+}
+
 }  // namespace
 
 bool ContentFacts::load(const std::string& dir, bool scrambled, std::string& error) {
@@ -130,6 +199,14 @@ bool ContentFacts::load(const std::string& dir, bool scrambled, std::string& err
   for (const auto& e : fs::directory_iterator(fs::path(dir) / "rooms", ec))
     if (e.path().extension() == ext) room_files.push_back(e.path());
   std::sort(room_files.begin(), room_files.end());
+  // Every string of the content, for the rules that must know nothing else says a thing.
+  std::vector<std::string> texts;
+  all_texts(db, texts);
+  for (const std::string sub : {"rooms", "dialogs"})
+    for (const auto& e : fs::directory_iterator(fs::path(dir) / sub, ec)) {
+      json t;
+      if (e.path().extension() == ext && read_tree(e.path(), scrambled, t)) all_texts(t, texts);
+    }
   for (const fs::path& p : room_files) {
     const std::string room = p.stem().string();
     json r;
@@ -140,6 +217,8 @@ bool ContentFacts::load(const std::string& dir, bool scrambled, std::string& err
     sc.command(room_command);
     const std::vector<std::string> opened = sc.dialogs_opened;
     sc.command(text_of(r, "command.preload"));
+    if (r.contains("objs") && r["objs"].is_array())
+      find_entry_shown(*this, room, room_command, r["objs"], texts);
     if (r.contains("hints") && r["hints"].is_array())
       for (const json& h : r["hints"]) sc.command(text_of(h, "command"));
     if (r.contains("objs") && r["objs"].is_array()) {

@@ -79,6 +79,14 @@ struct ContentFacts {
   };
   std::map<std::string, std::map<std::string, Start>> starts;
   std::set<std::string> visited_tested;  // rooms whose content asks whether they were visited
+  // A hotspot that its room's own entry command shows or hides while a FASE slot is set, that
+  // nothing else shows or hides, with a slot that is only ever set (never cleared): once the
+  // slot is set, the next entry into the room makes it so before anything can look at it.
+  struct EntryShown {
+    int fase = 0;
+    bool visible = true;
+  };
+  std::map<std::string, std::map<std::string, EntryShown>> entry_shown;  // room -> place -> rule
   std::map<std::string, std::vector<std::string>> ending_nodes_of_room;
   bool load(const std::string& dir, bool scrambled, std::string& error);
 };

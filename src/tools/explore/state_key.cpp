@@ -129,7 +129,13 @@ std::string saved_room(const std::string& room, const std::string& path, const C
       }
       const std::string& sec = it->second;
       std::string d;
-      const bool v = ini.read_number(sec, "v", 1) != 0;
+      bool v = ini.read_number(sec, "v", 1) != 0;
+      // Shown or hidden again by the next entry: what was saved cannot be seen.
+      if (const auto rules = f.entry_shown.find(room); rules != f.entry_shown.end())
+        if (const auto r = rules->second.find(place);
+            r != rules->second.end() && r->second.fase >= 0 && r->second.fase < FLAG_COUNT &&
+            G().FASE[r->second.fase] != 0)
+          v = r->second.visible;
       if (v != st.visible) d += v ? "v1" : "v0";
       const double var = ini.read_number(sec, "VAR", 0);
       if (var_matters(st.kind, st.id, f) && var != st.var) d += ",VAR" + num(var);
