@@ -6,6 +6,7 @@
 // dead end is accepted, 1 when not (or a path crashed), 2 for a wrong command line.
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -45,7 +46,10 @@ int main(int argc, char** argv) {
   // game never calls behind, and a lazy binding would look through those.
   if (!std::getenv("LD_BIND_NOW")) {
     setenv("LD_BIND_NOW", "1", 1);
-    execv("/proc/self/exe", argv);  // on failure: go on, and the snapshots keep every library
+    // By the program's real path, so that it keeps its own name among the processes.
+    char self[PATH_MAX];
+    if (::realpath("/proc/self/exe", self)) execv(self, argv);
+    // On failure: go on, and the snapshots keep every library.
   }
   gloam::explore::Options o;
   o.data = gloam::app::built_data_dir();

@@ -36,33 +36,42 @@ std::string base_name(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The DT_NEEDED names of an ELF file on disk ("" on any doubt: then nothing is left out).
+// A piece of a file ("" when it cannot be read whole).
+std::string read_at(std::ifstream& in, uint64_t offset, uint64_t size) {
+  if (size > (64u << 20)) return "";
+  std::string out(size, '\0');
+  in.seekg(static_cast<std::streamoff>(offset));
+  if (!in.read(out.data(), static_cast<std::streamsize>(size))) return "";
+  return out;
+}
+
+// The DT_NEEDED names of an ELF file on disk (none on any doubt: then nothing is left out). Only
+// the headers and the dynamic section with its strings are read, not the whole file.
 std::vector<std::string> needed_of(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::vector<std::string> out;
-  if (bytes.size() < sizeof(Elf64_Ehdr) || std::memcmp(bytes.data(), ELFMAG, SELFMAG) != 0 ||
-      bytes[EI_CLASS] != ELFCLASS64)
+  std::ifstream in(path, std::ios::binary);
+  const std::string head = read_at(in, 0, sizeof(Elf64_Ehdr));
+  if (head.size() != sizeof(Elf64_Ehdr) || std::memcmp(head.data(), ELFMAG, SELFMAG) != 0 ||
+      head[EI_CLASS] != ELFCLASS64)
     return out;
   Elf64_Ehdr eh;
-  std::memcpy(&eh, bytes.data(), sizeof eh);
-  if (eh.e_shoff == 0 || eh.e_shentsize != sizeof(Elf64_Shdr) ||
-      eh.e_shoff + static_cast<uint64_t>(eh.e_shnum) * sizeof(Elf64_Shdr) > bytes.size())
-    return out;
+  std::memcpy(&eh, head.data(), sizeof eh);
+  if (eh.e_shoff == 0 || eh.e_shentsize != sizeof(Elf64_Shdr)) return out;
+  const std::string table = read_at(in, eh.e_shoff, uint64_t{eh.e_shnum} * sizeof(Elf64_Shdr));
+  if (table.empty()) return out;
   std::vector<Elf64_Shdr> sh(eh.e_shnum);
-  std::memcpy(sh.data(), bytes.data() + eh.e_shoff, eh.e_shnum * sizeof(Elf64_Shdr));
+  std::memcpy(sh.data(), table.data(), table.size());
   for (const Elf64_Shdr& s : sh) {
     if (s.sh_type != SHT_DYNAMIC || s.sh_link >= sh.size()) continue;
-    const Elf64_Shdr& str = sh[s.sh_link];
-    if (s.sh_offset + s.sh_size > bytes.size() || str.sh_offset + str.sh_size > bytes.size())
-      return out;
-    for (uint64_t off = 0; off + sizeof(Elf64_Dyn) <= s.sh_size; off += sizeof(Elf64_Dyn)) {
+    const std::string dyn = read_at(in, s.sh_offset, s.sh_size);
+    const std::string str = read_at(in, sh[s.sh_link].sh_offset, sh[s.sh_link].sh_size);
+    for (uint64_t off = 0; off + sizeof(Elf64_Dyn) <= dyn.size(); off += sizeof(Elf64_Dyn)) {
       Elf64_Dyn d;
-      std::memcpy(&d, bytes.data() + s.sh_offset + off, sizeof d);
+      std::memcpy(&d, dyn.data() + off, sizeof d);
       if (d.d_tag == DT_NULL) break;
-      if (d.d_tag != DT_NEEDED || d.d_un.d_val >= str.sh_size) continue;
-      const char* name = bytes.data() + str.sh_offset + d.d_un.d_val;
-      out.emplace_back(name, strnlen(name, str.sh_size - d.d_un.d_val));
+      if (d.d_tag != DT_NEEDED || d.d_un.d_val >= str.size()) continue;
+      const char* name = str.data() + d.d_un.d_val;
+      out.emplace_back(name, strnlen(name, str.size() - d.d_un.d_val));
     }
   }
   return out;
