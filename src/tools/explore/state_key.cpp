@@ -150,28 +150,81 @@ std::string saved_room(const std::string& room, const std::string& path, const C
   return out + "}";
 }
 
+// The flags the saved rooms' parts of the key depend on (see ContentFacts::entry_shown).
+std::string entry_flags(const ContentFacts& f) {
+  std::string out;
+  for (const auto& [room, rules] : f.entry_shown)
+    for (const auto& [place, rule] : rules)
+      out += rule.fase >= 0 && rule.fase < FLAG_COUNT && G().FASE[rule.fase] != 0 ? '1' : '0';
+  return out;
+}
+
+long long ns_of(const timespec& t) {
+  return t.tv_sec * 1000000000LL + t.tv_nsec;
+}
+
+// A file or folder as it is now: another file, or one written since, compares unequal.
+struct FileStamp {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  off_t size = 0;
+  long long mtime_ns = 0, ctime_ns = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+bool stamp_of(const std::string& path, FileStamp& out) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  out = {st.st_dev, st.st_ino, st.st_size, ns_of(st.st_mtim), ns_of(st.st_ctim)};
+  return true;
+}
+
 // The saved rooms change only when the game saves, but the key is asked for after every step of
 // a wait: a file read once is read again only when it is another file (a save writes a new one
-// and renames it into place) or was written since.
+// and renames it into place) or was written since, or a flag its part depends on changed.
 std::string saved_room_cached(const std::string& room, const std::string& path,
-                              const ContentFacts& f) {
+                              const ContentFacts& f, const std::string& flags) {
   struct Seen {
-    dev_t dev = 0;
-    ino_t ino = 0;
-    off_t size = 0;
-    long long mtime_ns = 0;
-    std::string part;
+    FileStamp stamp;
+    std::string flags, part;
   };
   static std::unordered_map<std::string, Seen> cache;
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return saved_room(room, path, f);
-  const long long mtime_ns = st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
+  FileStamp stamp;
+  if (!stamp_of(path, stamp)) return saved_room(room, path, f);
   auto it = cache.find(path);
-  if (it != cache.end() && it->second.dev == st.st_dev && it->second.ino == st.st_ino &&
-      it->second.size == st.st_size && it->second.mtime_ns == mtime_ns)
+  if (it != cache.end() && it->second.stamp == stamp && it->second.flags == flags)
     return it->second.part;
-  Seen seen{st.st_dev, st.st_ino, st.st_size, mtime_ns, saved_room(room, path, f)};
+  Seen seen{stamp, flags, saved_room(room, path, f)};
   return (cache[path] = std::move(seen)).part;
+}
+
+// The key's part for every room left behind. A save renames its files into the folder, which
+// changes the folder's own times: while they, the room and the flags stay, so does the part.
+std::string saved_rooms_part(const std::string& room, const ContentFacts& f) {
+  struct Seen {
+    FileStamp folder;
+    std::string room, flags, part;
+    bool valid = false;
+  };
+  static Seen seen;
+  const std::string flags = entry_flags(f);
+  FileStamp folder;
+  const bool stamped = stamp_of("save", folder);
+  if (stamped && seen.valid && seen.folder == folder && seen.room == room && seen.flags == flags)
+    return seen.part;
+  std::error_code ec;
+  std::vector<std::string> saved;
+  for (const auto& e : std::filesystem::directory_iterator("save", ec)) {
+    const std::string name = e.path().stem().string();
+    if (e.path().extension() != ".ini" || name == "game" || name == room) continue;
+    const std::string part = saved_room_cached(name, e.path().string(), f, flags);
+    if (!part.empty()) saved.push_back(part);
+  }
+  std::sort(saved.begin(), saved.end());
+  std::string out;
+  for (const auto& r : saved) out += "|S:" + r;
+  seen = {folder, room, flags, out, stamped};
+  return out;
 }
 
 std::string sorted_ids(bool tools) {
@@ -275,16 +328,7 @@ std::string state_key(replay::Session& s, const ContentFacts& f) {
     k << "|P" << s.assets().sprite_name(p->sprite_index);
   k << "|D:" << dialog_part();
   k << "|R:" << live_room(w, f);
-  std::error_code ec;
-  std::vector<std::string> saved;
-  for (const auto& e : std::filesystem::directory_iterator("save", ec)) {
-    const std::string name = e.path().stem().string();
-    if (e.path().extension() != ".ini" || name == "game" || name == room) continue;
-    const std::string part = saved_room_cached(name, e.path().string(), f);
-    if (!part.empty()) saved.push_back(part);
-  }
-  std::sort(saved.begin(), saved.end());
-  for (const auto& r : saved) k << "|S:" << r;
+  k << saved_rooms_part(room, f);
   return k.str();
 }
 
