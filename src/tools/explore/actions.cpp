@@ -317,6 +317,18 @@ void puzzle_actions(rt::World& w, std::vector<Action>& out) {
   }
 }
 
+// After a shot, the gun goes back while nothing runs by itself: drawn or put away, the story is
+// the same then (every shot draws it again first, and a press with the gun in hand is a shot),
+// so the search keeps one state instead of two. While worms crawl or a countdown runs, the
+// moments spent drawing count, and the gun stays in hand.
+bool holster_when_calm(Driver& d) {
+  replay::Session& s = d.session();
+  if (!gun_in_hand() || s.ended() || the_dialog() || s.world().questions().open() ||
+      time_matters(s) || !game_idle(s))
+    return true;
+  return d.line("click right") && d.settle();
+}
+
 void gun_actions(replay::Session& s, std::vector<Action>& out) {
   rt::World& w = s.world();
   if (slot_of(11) < 0) return;
@@ -343,7 +355,8 @@ void gun_actions(replay::Session& s, std::vector<Action>& out) {
                      std::vector<rt::Instance*> others = all(w, "oEnemy");
                      for (rt::Instance* i : all(w, "OBJECT"))
                        if (!i->is_a("oBackground")) others.push_back(i);
-                     return d.point_at(*t, others) && d.line("click") && d.settle();
+                     return d.point_at(*t, others) && d.line("click") && d.settle() &&
+                            holster_when_calm(d);
                    }});
   }
   if (gun_in_hand())
