@@ -70,3 +70,65 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace gloam::test
+
+namespace gloam::test {
+namespace {
+
+struct KeepsakeCase {
+  const char* name;
+  std::string pickup;     // the drawing's hotspot command
+  std::string elsewhere;  // a command of another hotspot
+  std::string item;       // more fields of the drawing's database record
+  bool keepsake, pickup_left_out;
+};
+
+class Keepsakes : public ::testing::TestWithParam<KeepsakeCase> {};
+
+TEST_P(Keepsakes, OnlyItemsNothingAsksFor) {
+  const KeepsakeCase& c = GetParam();
+  TempDir dir;
+  dir.write("db.json", R"({"items": [{"id": 40, "name": "Drawing")" + c.item +
+                           R"(}, {"id": 50, "name": "Key"}]})");
+  dir.write("rooms/ward.json", R"({"command": "light=1", "objs": [
+    {"x": 843, "y": 439, "sprite": "hotspot", "id": "drawing", "command": ")" +
+                                    c.pickup + R"("},
+    {"x": 10, "y": 20, "sprite": "hotspot", "id": "door", "command": ")" + c.elsewhere +
+                                    R"("}]})");
+  explore::ContentFacts f;
+  std::string error;
+  ASSERT_TRUE(f.load(dir.path(), false, error)) << error;
+  EXPECT_EQ(f.keepsakes.count(40) == 1, c.keepsake) << c.name;
+  EXPECT_EQ(f.keepsakes.count(50), 0u) << "nothing picks the key up: it is no keepsake";
+  const auto room = f.keepsake_pickups.find("ward");
+  const bool left_out = room != f.keepsake_pickups.end() && room->second.count("OBJECT,843,439,");
+  EXPECT_EQ(left_out, c.pickup_left_out) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, Keepsakes,
+    ::testing::Values(
+        KeepsakeCase{"only picked up", "item=add,40;sound=play,pickup;obj=self,delete",
+                     "room=cellar", "", true, true},
+        KeepsakeCase{"with an info text", "dialog=info,12;item=add,40;obj=self,delete",
+                     "room=cellar", "", true, true},
+        KeepsakeCase{"asked for by a door", "item=add,40;obj=self,delete",
+                     "if=item.hold@40;room=cellar", "", false, false},
+        KeepsakeCase{"taken away", "item=add,40;obj=self,delete", "item=remove,40", "", false,
+                     false},
+        KeepsakeCase{"combined", "item=add,40;obj=self,delete", "room=cellar",
+                     R"(, "combine": 50)", false, false},
+        KeepsakeCase{"with a use of its own", "item=add,40;obj=self,delete", "room=cellar",
+                     R"(, "command": "fase=3,1")", false, false},
+        KeepsakeCase{"a pick-up that sets a flag too", "item=add,40;fase=3,1;obj=self,delete",
+                     "room=cellar", "", true, false},
+        KeepsakeCase{"a pick-up that stays", "item=add,40;sound=play,pickup", "room=cellar", "",
+                     true, false}),
+    [](const ::testing::TestParamInfo<KeepsakeCase>& i) {
+      std::string n = i.param.name;
+      for (char& ch : n)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return n;
+    });
+
+}  // namespace
+}  // namespace gloam::test

@@ -174,6 +174,57 @@ void find_entry_shown(ContentFacts& f, const std::string& room, const std::strin
   }
 }
 
+// Items the game itself knows by id (the gun, its rounds, the flashlight) are never keepsakes.
+bool known_to_the_game(int id) {
+  return id == 11 || id == 12 || id == 1001;
+}
+
+// Whether every statement of the content that names the item as an item (a statement of an
+// "item..." or "fusion..." keyword with the id among its fields) is its pick-up "item=add,<id>".
+bool only_picked_up(const std::vector<std::string>& texts, int id) {
+  const std::regex number("(^|[^0-9.])" + std::to_string(id) + "($|[^0-9])");
+  for (const std::string& t : texts)
+    for (const std::string& part : split(t, ';'))
+      for (const std::string& st : split(part, ':')) {
+        if (st.find("item") == std::string::npos && st.find("fusion") == std::string::npos)
+          continue;
+        if (std::regex_search(st, number) && st != "item=add," + std::to_string(id)) return false;
+      }
+  return true;
+}
+
+// A hotspot that only hands over keepsakes: no condition, no other command, no menu, no
+// variable or frame that something tests; its command made of keepsake pick-ups, sounds, info
+// texts and its own removal, with at least one pick-up and the removal.
+bool is_keepsake_pickup(const json& o, const ContentFacts& f) {
+  if (!text_of(o, "trigger").empty() || !text_of(o, "else").empty() ||
+      !text_of(o, "command.2").empty() || !text_of(o, "title").empty())
+    return false;
+  const std::string kind = text_of(o, "type");
+  if (!kind.empty() && kind != "OBJECT") return false;
+  const std::string id = text_of(o, "id");
+  if (!id.empty() && (f.var_tested_ids.count(id) || f.frame_tested_ids.count(id))) return false;
+  const std::string name = text_of(o, "name");
+  if (!name.empty() && (f.var_tested_ids.count(name) || f.frame_tested_ids.count(name)))
+    return false;
+  bool picks = false, goes = false;
+  for (const std::string& st : split(text_of(o, "command"), ';')) {
+    if (st.empty()) continue;
+    if (st.rfind("item=add,", 0) == 0) {
+      const std::string n = st.substr(9);
+      char* end = nullptr;
+      const double v = std::strtod(n.c_str(), &end);
+      if (n.empty() || *end != '\0' || !f.keepsakes.count(static_cast<int>(v))) return false;
+      picks = true;
+    } else if (st == "obj=self,delete") {
+      goes = true;
+    } else if (st.rfind("sound=play,", 0) != 0 && st.rfind("dialog=info,", 0) != 0) {
+      return false;
+    }
+  }
+  return picks && goes;
+}
+
 }  // namespace
 
 bool ContentFacts::load(const std::string& dir, bool scrambled, std::string& error) {
@@ -201,6 +252,7 @@ bool ContentFacts::load(const std::string& dir, bool scrambled, std::string& err
   std::sort(room_files.begin(), room_files.end());
   // Every string of the content, for the rules that must know nothing else says a thing.
   std::vector<std::string> texts;
+  std::map<std::string, json> room_objs;
   all_texts(db, texts);
   for (const std::string sub : {"rooms", "dialogs"})
     for (const auto& e : fs::directory_iterator(fs::path(dir) / sub, ec)) {
@@ -267,11 +319,26 @@ bool ContentFacts::load(const std::string& dir, bool scrambled, std::string& err
       }
     }
     if (sc.visited_test) visited_tested.insert(room);
+    if (r.contains("objs") && r["objs"].is_array()) room_objs[room] = r["objs"];
     if (!sc.leads_out && room_command.find("dialog=") != std::string::npos) {
       ending_nodes_of_room[room] = opened;
       for (const std::string& n : opened) endings.push_back({room + ":" + n, room, n});
     }
   }
+  // Keepsakes and their pick-ups, once every condition of the content has been read.
+  std::set<int> combined;
+  for (const auto& [a, b] : combines) combined.insert({a, b});
+  if (db.contains("items") && db["items"].is_array())
+    for (const json& it : db["items"]) {
+      const int id = static_cast<int>(text_to_number(text_of(it, "id")));
+      if (id > 0 && !known_to_the_game(id) && text_of(it, "command").empty() &&
+          !combined.count(id) && only_picked_up(texts, id))
+        keepsakes.insert(id);
+    }
+  for (const auto& [room, objs] : room_objs)
+    for (const json& o : objs)
+      if (is_keepsake_pickup(o, *this))
+        keepsake_pickups[room].insert("OBJECT," + text_of(o, "x") + "," + text_of(o, "y") + ",");
   return true;
 }
 

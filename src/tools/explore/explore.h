@@ -87,6 +87,12 @@ struct ContentFacts {
     bool visible = true;
   };
   std::map<std::string, std::map<std::string, EntryShown>> entry_shown;  // room -> place -> rule
+  // Keepsakes: items that no condition asks for, no command takes, uses or combines, and that
+  // nothing but their pick-up adds. Carried or not, the story goes the same way.
+  std::set<int> keepsakes;
+  // Hotspots that only hand over a keepsake (with a sound or an info text) and go: there or
+  // gone, the story goes the same way. Room -> "<kind>,<x>,<y>," of each.
+  std::map<std::string, std::set<std::string>> keepsake_pickups;
   std::map<std::string, std::vector<std::string>> ending_nodes_of_room;
   bool load(const std::string& dir, bool scrambled, std::string& error);
 };

@@ -5,7 +5,9 @@
 // hotspot of the room as it would be saved (kept, shown, and the VAR and frame that something
 // tests), the characters and worms, the open dialog node, and the saved state of every room left.
 // It leaves out what only time or looks change (positions of animations, the countdown's seconds,
-// the horse's count of rocks that nothing reads, hints bought), so the search stays finite.
+// the horse's count of rocks that nothing reads, hints bought), so the search stays finite; and
+// what the story cannot tell apart: keepsakes carried or not (with their pick-ups there or gone),
+// the saved look of a hotspot that the next entry sets again.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -87,13 +89,20 @@ std::string hotspot_entry(const std::string& identity, const std::string& kind,
   return e;
 }
 
-std::string live_room(rt::World& w, const ContentFacts& f) {
+// Whether a place of the room holds a keepsake's pick-up (see ContentFacts::keepsakes).
+bool keepsake_pickup(const std::string& room, const std::string& place, const ContentFacts& f) {
+  const auto it = f.keepsake_pickups.find(room);
+  return it != f.keepsake_pickups.end() && it->second.count(place);
+}
+
+std::string live_room(rt::World& w, const ContentFacts& f, const std::string& room) {
   std::vector<std::string> entries;
   for (OBJECT* o : all_of<OBJECT>(w, "OBJECT")) {
     const std::string kind(o->kind_name());
     if (kind == "oFX") continue;  // a one-shot effect is gone by the time the game is idle
-    std::string e =
-        hotspot_entry(object_identity(*o), kind, o->ID, o->visible, o->VAR, o->image_index, f);
+    const std::string identity = object_identity(*o);
+    if (keepsake_pickup(room, place_of(identity), f)) continue;
+    std::string e = hotspot_entry(identity, kind, o->ID, o->visible, o->VAR, o->image_index, f);
     if (auto* q = dynamic_cast<oQuiraChained*>(o)) e += ",hp" + num(q->hp) + ",f" + num(q->focus);
     if (auto* p = dynamic_cast<oQuiraPhantom*>(o)) e += ",f" + num(p->focus);
     entries.push_back(e);
@@ -122,6 +131,7 @@ std::string saved_room(const std::string& room, const std::string& path, const C
   const auto starts = f.starts.find(room);
   if (starts != f.starts.end()) {
     for (const auto& [place, st] : starts->second) {
+      if (keepsake_pickup(room, place, f)) continue;
       auto it = section_of.find(place);
       if (it == section_of.end()) {
         diffs.push_back(place + "gone");
@@ -227,14 +237,17 @@ std::string saved_rooms_part(const std::string& room, const ContentFacts& f) {
   return out;
 }
 
-std::string sorted_ids(bool tools) {
+std::string sorted_ids(bool tools, const ContentFacts& f) {
   std::vector<double> ids;
   if (tools) {
     for (int i = 0; i < ITEM_SLOTS; ++i)
       if (!is_null(G().KEY[i][0])) ids.push_back(G().KEY[i][0].number());
   } else {
-    for (int i = 0; i < ITEM_SLOTS; ++i)
-      if (!is_null(G().ITEMS[i][0])) ids.push_back(G().ITEMS[i][0].number());
+    for (int i = 0; i < ITEM_SLOTS; ++i) {
+      const Value& id = G().ITEMS[i][0];
+      if (!is_null(id) && !(id.is_number() && f.keepsakes.count(static_cast<int>(id.number()))))
+        ids.push_back(id.number());
+    }
   }
   std::sort(ids.begin(), ids.end());
   std::string out;
@@ -316,7 +329,7 @@ std::string state_key(replay::Session& s, const ContentFacts& f) {
   for (int i = 0; i < FLAG_COUNT; ++i)
     if (G().VARIABLE[i] != 0) k << i << "=" << num(G().VARIABLE[i]) << ",";
   // KILLS is left out: no condition can read it, so worms shot or not play the same story.
-  k << "|I:" << sorted_ids(false) << "|T:" << sorted_ids(true);
+  k << "|I:" << sorted_ids(false, f) << "|T:" << sorted_ids(true, f);
   const int h = G().item_hold;
   k << "|H" << (h >= 0 && h < ITEM_SLOTS ? G().ITEMS[h][0].text() : "-");
   // The gun's rounds matter only as "empty" or "some left": 200 and 199 play the same story.
@@ -327,7 +340,7 @@ std::string state_key(replay::Session& s, const ContentFacts& f) {
   for (rt::Instance* p : w.instances(rt::find_kind("oPlayer")))
     k << "|P" << s.assets().sprite_name(p->sprite_index);
   k << "|D:" << dialog_part();
-  k << "|R:" << live_room(w, f);
+  k << "|R:" << live_room(w, f, room);
   k << saved_rooms_part(room, f);
   return k.str();
 }
