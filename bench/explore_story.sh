@@ -26,12 +26,14 @@ cp -r "$WORK/data/save" "$WORK/stairwell"
 
 run() {  # name jobs [--from SAVE]
   name=$1; jobs=$2; shift 2
+  load=$(cut -d' ' -f1-3 /proc/loadavg)
   "$BUILD/gloam-explore" --data "$BUILD/data" \
-    --jobs "$jobs" --budget "$BUDGET" --out "$WORK/$name" "$@" >"$WORK/$name.txt" 2>/dev/null || true
+    --jobs "$jobs" --budget "$BUDGET" --accepted "$SRC/game/dead_ends_accepted.txt" \
+    --out "$WORK/$name" "$@" >"$WORK/$name.txt" 2>/dev/null || true
   echo "== $name (jobs $jobs)"
   sed -n '1,5p' "$WORK/$name.txt"
-  echo "  load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
-  sed -n "/^endings:/,/^dead ends/p" "$WORK/$name.txt"
+  echo "  load average at the start: $load, at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
+  sed -n "/^endings:/,/^problems/p" "$WORK/$name.txt"
 }
 run new_game_1 1
 run new_game_4 4
