@@ -5,7 +5,8 @@ TESTBUILD := build/test
 BENCHBUILD := build/bench
 CLANGBUILD := build/clang
 
-.PHONY: play test build deps bench fuzz clean screenshots web web-serve web-test web-deps web-bench
+.PHONY: play test build deps bench fuzz clean screenshots web web-serve web-test web-deps web-bench \
+        story-test
 
 deps:
 	@scripts/install-deps.sh
@@ -26,7 +27,16 @@ test: deps
 	CXX=clang++ cmake -S . -B $(CLANGBUILD) -DCMAKE_BUILD_TYPE=Debug -DGLOAM_SANITIZE=ON -DGLOAM_TESTS=ON >/dev/null
 	cmake --build $(CLANGBUILD) -j $(JOBS) --target test_script test_content
 	cd $(CLANGBUILD) && ctest --output-on-failure -j $(JOBS) -R '^(FloatToInt|ToInt|TextToNumber)\.'
+	$(MAKE) --no-print-directory story-test
 	$(MAKE) --no-print-directory web-test
+
+# The whole shipped story from New Game, played by gloam-explore in a release build until every
+# state is played (every ending reached, no dead end but the accepted ones, each ending's
+# shortest script played in gloam-replay): a few minutes on four cores.
+story-test: deps
+	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLOAM_TESTS=OFF >/dev/null
+	cmake --build $(RELEASE) -j $(JOBS) --target gloam-explore gloam-replay game_data
+	scripts/check_story.sh $(RELEASE)
 
 # The browser build: build/web/ holds the page, gloam.js, gloam.wasm, gloam.data (what the title
 # needs) and packs/ (each room's pictures and sounds, fetched as the rooms are entered). The SDL2
