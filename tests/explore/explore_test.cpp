@@ -90,6 +90,8 @@ TEST(SmallGame, ReportsThePlantedFaultsExactly) {
   EXPECT_EQ(run.exit_code, 1) << "an ending is unreachable and a dead end is not accepted";
   EXPECT_NE(run.stdout_text.find("NOT REACHED"), std::string::npos) << run.stdout_text;
   EXPECT_NE(run.err.find("states"), std::string::npos) << "a progress line on stderr";
+  // The snapshots fork without the sound and window libraries, and still play every path.
+  EXPECT_GT(rep.value("mappings_left_out", 0), 0);
 
   // The endings: the narration the yard always shows, and the one behind a flag nothing sets.
   ASSERT_EQ(rep["endings"].size(), 2u) << rep["endings"];
