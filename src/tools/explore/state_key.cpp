@@ -103,7 +103,10 @@ std::string live_room(rt::World& w, const ContentFacts& f, const std::string& ro
     const std::string identity = object_identity(*o);
     if (keepsake_pickup(room, place_of(identity), f)) continue;
     std::string e = hotspot_entry(identity, kind, o->ID, o->visible, o->VAR, o->image_index, f);
-    if (auto* q = dynamic_cast<oQuiraChained*>(o)) e += ",hp" + num(q->hp) + ",f" + num(q->focus);
+    // Her hits left speak at 2 and at 0 as a shot brings them there; below 1 a shot says nothing
+    // any more, so 0 and every count below it are one.
+    if (auto* q = dynamic_cast<oQuiraChained*>(o))
+      e += ",hp" + num(std::max(q->hp, 0.0)) + ",f" + num(q->focus);
     if (auto* p = dynamic_cast<oQuiraPhantom*>(o)) e += ",f" + num(p->focus);
     entries.push_back(e);
   }
