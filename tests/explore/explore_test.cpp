@@ -179,8 +179,9 @@ TEST(SmallGame, ABoundInActionsClaimsNothingBeyondIt) {
 // there every ending is three actions away, and the whole rest of the house can be walked again.
 // The sanitized build plays about a hundred times slower than a release build, so the run is
 // bounded in actions, not seconds: every way of five actions is played, the same work however
-// busy the machine (the seconds are only a safety net). The whole story is explored by the
-// benchmark (bench/explore_story.sh).
+// busy the machine (the seconds are only a safety net). The whole story from New Game is played
+// by a release-built explorer in make test (scripts/check_story.sh), and measured by the benchmark
+// (bench/explore_story.sh).
 TEST(ShippedStory, FromTheCryptEveryEndingIsReachableAndNoDeadEnd) {
   TempDir data;
   fs::copy(GLOAM_DATA_DIR, data.path(), fs::copy_options::recursive);
