@@ -30,8 +30,8 @@ TEST_P(EntryShown, OnlyWhereTheSavedValueCannotBeSeen) {
     {"type": "oBackground", "x": 0, "y": 0, "z": 900, "background": "chapel", "id": "glass",
      "visible": "0"}]})");
   dir.write("rooms/boiler.json", R"({"command": "light=1", "objs": [
-    {"x": 10, "y": 20, "sprite": "hotspot", "id": "lever", "command": ")" + c.elsewhere +
-                                      R"("}]})");
+    {"x": 10, "y": 20, "sprite": "hotspot", "id": "lever", "command": ")" +
+                                     c.elsewhere + R"("}]})");
   explore::ContentFacts f;
   std::string error;
   ASSERT_TRUE(f.load(dir.path(), false, error)) << error;
@@ -57,10 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"shown elsewhere too", "if=fase@30;obj=glass,visible,1",
                   "fase=30,1;obj=glass,visible,0", false},
         EntryCase{"two guards", "if=fase@30;if=fase@31;obj=glass,visible,1", "fase=30,1", false},
-        EntryCase{"a wait before it", "wait=1;if=fase@30;obj=glass,visible,1", "fase=30,1",
-                  false},
-        EntryCase{"a guard on another key", "if=var@30;obj=glass,visible,1", "fase=30,1",
-                  false}),
+        EntryCase{"a wait before it", "wait=1;if=fase@30;obj=glass,visible,1", "fase=30,1", false},
+        EntryCase{"a guard on another key", "if=var@30;obj=glass,visible,1", "fase=30,1", false}),
     [](const ::testing::TestParamInfo<EntryCase>& i) {
       std::string n = i.param.name;
       for (char& ch : n)
@@ -91,9 +89,9 @@ TEST_P(Keepsakes, OnlyItemsNothingAsksFor) {
                            R"(}, {"id": 50, "name": "Key"}]})");
   dir.write("rooms/ward.json", R"({"command": "light=1", "objs": [
     {"x": 843, "y": 439, "sprite": "hotspot", "id": "drawing", "command": ")" +
-                                    c.pickup + R"("},
-    {"x": 10, "y": 20, "sprite": "hotspot", "id": "door", "command": ")" + c.elsewhere +
-                                    R"("}]})");
+                                   c.pickup + R"("},
+    {"x": 10, "y": 20, "sprite": "hotspot", "id": "door", "command": ")" +
+                                   c.elsewhere + R"("}]})");
   explore::ContentFacts f;
   std::string error;
   ASSERT_TRUE(f.load(dir.path(), false, error)) << error;
@@ -115,8 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "if=item.hold@40;room=cellar", "", false, false},
         KeepsakeCase{"taken away", "item=add,40;obj=self,delete", "item=remove,40", "", false,
                      false},
-        KeepsakeCase{"combined", "item=add,40;obj=self,delete", "room=cellar",
-                     R"(, "combine": 50)", false, false},
+        KeepsakeCase{"combined", "item=add,40;obj=self,delete", "room=cellar", R"(, "combine": 50)",
+                     false, false},
         KeepsakeCase{"with a use of its own", "item=add,40;obj=self,delete", "room=cellar",
                      R"(, "command": "fase=3,1")", false, false},
         KeepsakeCase{"a pick-up that sets a flag too", "item=add,40;fase=3,1;obj=self,delete",

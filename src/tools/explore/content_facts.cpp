@@ -157,8 +157,8 @@ void find_entry_shown(ContentFacts& f, const std::string& room, const std::strin
                   : -1;
       continue;
     }
-    if (key != "obj" || fields.size() != 3 || fields[1] != "visible" || guards != 1 ||
-        guard < 0 || fields[0].empty() || fields[0] == "self")
+    if (key != "obj" || fields.size() != 3 || fields[1] != "visible" || guards != 1 || guard < 0 ||
+        fields[0].empty() || fields[0] == "self")
       continue;
     const std::string ref = fields[0];
     if (count_of(texts, "obj=" + ref + ",visible") != 1 || !only_ever_set(texts, guard)) continue;

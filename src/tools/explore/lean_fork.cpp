@@ -84,7 +84,8 @@ struct Loaded {
 
 int collect(dl_phdr_info* info, size_t, void* data) {
   auto* l = static_cast<Loaded*>(data);
-  if (info->dlpi_name && info->dlpi_name[0]) l->path_of[base_name(info->dlpi_name)] = info->dlpi_name;
+  if (info->dlpi_name && info->dlpi_name[0])
+    l->path_of[base_name(info->dlpi_name)] = info->dlpi_name;
   return 0;
 }
 

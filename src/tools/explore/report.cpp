@@ -214,9 +214,11 @@ void write_report(const SearchResult& r, const ContentFacts& /*facts*/, const Fi
   std::fprintf(text, "gloam-explore: %zu states in %.1f s (%.1f states/s), %lld actions, %s\n",
                r.states.size(), r.seconds, rate, r.actions_run,
                r.complete ? "every reachable state explored" : ("stopped: " + r.stopped).c_str());
-  std::fprintf(text, "  snapshots alive at most: %d, peak memory %.0f MB, fork to hello %.1f ms, %d library "
-               "mappings left out of forks\n",
-               r.peak_holders, r.peak_memory_mb, r.fork_ms, r.mappings_left_out);
+  std::fprintf(
+      text,
+      "  snapshots alive at most: %d, peak memory %.0f MB, fork to hello %.1f ms, %d library "
+      "mappings left out of forks\n",
+      r.peak_holders, r.peak_memory_mb, r.fork_ms, r.mappings_left_out);
   std::fprintf(text, "  %lld game steps, %.1f steps and %.1f ms of play per action\n", r.steps_run,
                r.actions_run ? double(r.steps_run) / r.actions_run : 0.0,
                r.actions_run ? r.play_ms / r.actions_run : 0.0);

@@ -49,8 +49,8 @@ struct SearchResult {
   bool complete = false;  // every reachable state was expanded within the budget
   std::string stopped;    // why it stopped early
   int peak_holders = 0;
-  int mappings_left_out = 0;  // mappings of libraries never called, left out of every fork
-  long long revived = 0;  // states played again from the start snapshot instead of kept
+  int mappings_left_out = 0;   // mappings of libraries never called, left out of every fork
+  long long revived = 0;       // states played again from the start snapshot instead of kept
   long long replay_steps = 0;  // steps those replays took (and the start's own)
   double replay_ms = 0;
   double fork_ms = 0;
