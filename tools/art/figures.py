@@ -14,7 +14,7 @@ import sys
 from concurrent.futures import ThreadPoolExecutor
 
 import numpy as np
-from PIL import Image
+from PIL import Image, ImageFilter
 
 import common as C
 
@@ -50,6 +50,9 @@ def load(path):
     return np.asarray(Image.open(path).convert("RGBA"), np.float32) / 255.0
 
 
+load_png = load
+
+
 def finish(frame, seed, grain=0.018):
     """The grain of the rooms over the colour; clear pixels stay clear."""
     out = C.grain(frame, grain, seed)
@@ -74,10 +77,33 @@ def people_jobs():
 MOUTH_BOX = {"front": (230, 220, 470, 420), "side": (150, 220, 450, 420), "close": (40, 120, 260, 290)}
 
 
+def soften(frame, radius):
+    """Smooths a render's sampling noise by a fraction of a pixel (colour premultiplied, so that the
+    clear pixels round a figure do not bleed dark into its edge); the outline stays as rendered."""
+    if radius <= 0:
+        return frame
+    pre = frame.copy()
+    pre[..., :3] *= pre[..., 3:4]
+    img = Image.fromarray((np.clip(pre, 0, 1) * 255 + 0.5).astype(np.uint8), "RGBA")
+    out = np.asarray(img.filter(ImageFilter.GaussianBlur(radius)), np.float32) / 255.0
+    out[..., :3] /= np.maximum(out[..., 3:4], 1e-6)
+    out[..., 3] = frame[..., 3]
+    return np.clip(out, 0, 1)
+
+
+# The girl's strands of hair at the stage's size leave more sampling noise than a face and cloth do,
+# which the strips store as bytes: it is smoothed a little (less in the close-up, drawn at full size)
+SOFTEN = {("Quira", "front"): 0.7, ("Quira", "side"): 0.7, ("Quira", "close"): 0.5}
+
+
 def mouth_frames(d, name, view, seed):
     """The three mouth frames: frame 0 whole, frames 1 and 2 are frame 0 with their rendered mouth box
     laid in through a feathered edge. Outside the box the three are the same pixels, grain included,
     so the strip compresses to little more than one frame."""
+    r = SOFTEN.get((name, view), 0.0)
+
+    def load(path):
+        return soften(load_png(path), r)
     base = load(os.path.join(d, f"{name}_{view}_0.png"))
     h, w = base.shape[:2]
     x0, y0, x1, y1 = MOUTH_BOX[view]
