@@ -113,8 +113,8 @@ def spine(t, p):
         z -= lunge * 0.22 * t ** 2
     else:
         y -= lunge * 0.25 * t ** 2
-        z -= lunge * 0.06 * t ** 3
-        x += lunge * 0.08 * math.sin(t * math.pi)
+        z -= lunge * 0.15 * t ** 3
+        x += lunge * 0.18 * math.sin(t * math.pi)
     # dying: the body folds over to the right, then sinks
     if droop > 0:
         ang = droop * 2.1 * t ** 1.6
@@ -137,7 +137,7 @@ def frame_at(t, p):
 
 def lobes(ang, mouth):
     """The lip's rim in five uneven fleshy lobes that spread as the maw opens."""
-    return (1 + (0.06 + 0.1 * mouth) * math.cos(5 * ang + 0.5) + 0.06 * math.cos(3 * ang + 1.7)
+    return (1 + (0.05 + 0.06 * mouth) * math.cos(5 * ang + 0.5) + 0.06 * math.cos(3 * ang + 1.7)
             + 0.04 * math.sin(11 * ang))
 
 
@@ -379,10 +379,10 @@ def flesh_material():
                **{"Detail Scale": 2.0})
     for n in (bruise, yellow, mottle, gloss, veins):
         nt.links.new(v, n.inputs["Vector"])
-    pale = (0.62, 0.5, 0.48)
-    col = _mix(nt, _ramp(nt, mottle.outputs["Fac"], 0.35, 0.75), pale, (0.5, 0.36, 0.37))
+    pale = (0.68, 0.5, 0.48)
+    col = _mix(nt, _ramp(nt, mottle.outputs["Fac"], 0.35, 0.75), pale, (0.56, 0.34, 0.37))
     col = _mix(nt, _ramp(nt, yellow.outputs["Fac"], 0.5, 0.64), col, (0.6, 0.52, 0.26))
-    col = _mix(nt, _ramp(nt, bruise.outputs["Fac"], 0.52, 0.66), col, (0.26, 0.1, 0.22))
+    col = _mix(nt, _ramp(nt, bruise.outputs["Fac"], 0.5, 0.64), col, (0.3, 0.09, 0.26))
     # thin dark veins under the skin
     vein = _ramp(nt, veins.outputs["Fac"], 0.9, 1.0)
     vein_k = _n(nt, "ShaderNodeMath", operation="MULTIPLY")
@@ -423,7 +423,7 @@ def flesh_material():
     coat.inputs["To Max"].default_value = 0.15
     nt.links.new(gloss.outputs["Fac"], coat.inputs["Value"])
     nt.links.new(coat.outputs["Result"], p.inputs["Clearcoat"])
-    p.inputs["Clearcoat Roughness"].default_value = 0.06
+    p.inputs["Clearcoat Roughness"].default_value = 0.035
     p.inputs["Specular"].default_value = 0.55
     # wrinkles running round the body and the pitted film over it
     wr = _n(nt, "ShaderNodeTexWave", wave_type="BANDS", bands_direction="X", Scale=7.0, Distortion=4.0, Detail=2.0)
@@ -462,7 +462,7 @@ def cellar_lights():
     F.point_light("rim", (0.55, 1.6, DIST + 0.7), (1.0, 0.78, 0.55), 180, radius=0.02)
     F.point_light("rim low", (-0.6, 0.3, DIST + 0.6), (0.5, 0.62, 0.62), 40, radius=0.02)
     # the bulb's light off the water ahead of it, a small cold glint on whatever faces the camera
-    F.point_light("glint", (0.35, 0.9, 0.6), (0.8, 0.85, 0.85), 5, radius=0.12)
+    F.point_light("glint", (0.35, 0.9, 0.6), (0.8, 0.85, 0.85), 8, radius=0.12)
 
 
 def _pose(**kw):
