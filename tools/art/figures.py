@@ -134,17 +134,18 @@ def ripples(f, phase, calm, splash=0.0):
     cx, cy = 160.0, 444.0
     # seen from a little above: ellipses under a quarter as tall as they are wide
     d = np.sqrt((xx - cx) ** 2 + ((yy - cy) / 0.22) ** 2)
-    pool = np.clip(1 - d / 100, 0, 1) ** 0.6 * 0.9 * (1 - calm)
+    pool = np.clip(1 - d / 90, 0, 1) ** 0.6 * 0.9 * (1 - calm)
     rings = np.zeros_like(d)
     for j in range(3):
         u = (phase + j / 3) % 1.0
-        r = 50 + u * (80 + 40 * splash)
+        r = 40 + u * (64 + 22 * splash)
         rings += np.exp(-((d - r) / (3.0 + 1.5 * splash)) ** 2) * (1 - u) ** 0.7 * (1 + 1.0 * splash)
     # the near side of each ring faces the bulbs' reflection and catches more light
     rings *= (0.4 + 0.6 * np.clip((yy - cy) / 8 + 0.5, 0, 1)) * (1 - calm)
     dark = np.asarray((0.006, 0.008, 0.01), np.float32)
     light = np.asarray((0.82, 0.68, 0.5), np.float32)
     ring_a = np.clip(rings * 0.8, 0, 1)
+    ring_a[ring_a < 0.02] = 0  # no faint tails past the last ring
     # the meniscus: where the body enters, the water climbs it in a thin bright lip with a dark
     # crease under it, along the body's lower edge at the waterline
     body = f[..., 3] > 0.5

@@ -23,7 +23,7 @@ from mathutils import Vector  # noqa: E402
 
 import figlib as F  # noqa: E402
 
-LENGTH = 0.8  # metres from the surface to the lip, fully out
+LENGTH = 0.74  # metres from the surface to the lip, fully out
 RADIUS = 0.105
 ROOT = 0.12  # how far the body runs on under the surface
 DIST = 2.1  # metres from the camera to the worm
@@ -103,17 +103,17 @@ def spine(t, p):
     z -= (1 - p["emerge"]) * ln
     sway, lunge, droop = p["sway"], p["lunge"], p["droop"]
     # a travelling S of the body, larger toward the head, and the head weaving on its own
-    x = math.sin(t * math.pi * 1.3 + sway) * 0.15 * t
-    x += math.sin(sway * 2 + 1.0) * 0.05 * max(0, t - 0.6) ** 1.5 / 0.4 ** 1.5
+    x = math.sin(t * math.pi * 1.3 + sway) * 0.13 * t
+    x += math.sin(sway * 2 + 1.0) * 0.035 * max(0, t - 0.6) ** 1.5 / 0.4 ** 1.5
     # the head bends toward the camera, so the maw shows
     y = -0.3 * max(0, t - 0.5) ** 2 / 0.25
     # lunge > 0 throws the head at the camera; < 0 rears back and up, coiled to strike
     if lunge >= 0:
-        y -= lunge * 0.36 * t ** 2
-        z -= lunge * 0.22 * t ** 2
+        y -= lunge * 0.26 * t ** 2
+        z -= lunge * 0.2 * t ** 2
     else:
         y -= lunge * 0.25 * t ** 2
-        z -= lunge * 0.15 * t ** 3
+        z -= lunge * 0.07 * t ** 3
         x += lunge * 0.18 * math.sin(t * math.pi)
     # dying: the body folds over to the right, then sinks
     if droop > 0:
@@ -146,7 +146,7 @@ def build(p, mats):
     rows, cols = 190, 56
     lip_rows = 16
     mouth = p["mouth"]
-    lip_r = RADIUS * (0.85 + 0.55 * mouth) * (1 + 0.08 * max(0, p["lunge"]))
+    lip_r = RADIUS * (0.85 + 0.55 * mouth) * (1 + 0.04 * max(0, p["lunge"]))
     attrs = []
 
     def point(i, j):
@@ -155,7 +155,7 @@ def build(p, mats):
             t = i / (rows - 1)
             c = spine(t, p)
             tan, side, up = frame_at(t, p)
-            r = RADIUS * profile(t, ang, p["wave"]) * (1 + 0.25 * max(0, p["lunge"]) * t * t)
+            r = RADIUS * profile(t, ang, p["wave"]) * (1 + 0.12 * max(0, p["lunge"]) * t * t)
             # the hood opens into the lip over the body's last tenth
             s = max(0, (t - 0.9) / 0.1) ** 2
             r = r + (lip_r * lobes(ang, mouth) - r) * s
@@ -484,7 +484,7 @@ ANIMS = {
     "move": [_pose(sway=k / 6 * 2 * math.pi, mouth=0.28 + 0.14 * math.sin(k / 6 * 2 * math.pi), wave=k / 6)
              for k in range(6)],
     # rearing back and up, the maw opening, then thrown at the player with the lobes spread
-    "attack": [_pose(sway=0.3, mouth=m, lunge=ln, wave=k / 3)
+    "attack": [_pose(sway=0.1, mouth=m, lunge=ln, wave=k / 3)
                for k, (m, ln) in enumerate(((0.3, -0.4), (0.55, -0.75), (0.8, -0.3), (1.0, 0.35), (1.0, 0.75),
                                             (1.0, 1.0)))],
     # shot: it jerks, gapes, folds over and sinks back into the water
