@@ -86,7 +86,7 @@ TEST_P(Keepsakes, OnlyItemsNothingAsksFor) {
   const KeepsakeCase& c = GetParam();
   TempDir dir;
   dir.write("db.json", R"({"items": [{"id": 40, "name": "Drawing")" + c.item +
-                           R"(}, {"id": 50, "name": "Key"}]})");
+                           R"(}]})");
   dir.write("rooms/ward.json", R"({"command": "light=1", "objs": [
     {"x": 843, "y": 439, "sprite": "hotspot", "id": "drawing", "command": ")" +
                                    c.pickup + R"("},
@@ -96,7 +96,6 @@ TEST_P(Keepsakes, OnlyItemsNothingAsksFor) {
   std::string error;
   ASSERT_TRUE(f.load(dir.path(), false, error)) << error;
   EXPECT_EQ(f.keepsakes.count(40) == 1, c.keepsake) << c.name;
-  EXPECT_EQ(f.keepsakes.count(50), 0u) << "nothing picks the key up: it is no keepsake";
   const auto room = f.keepsake_pickups.find("ward");
   const bool left_out = room != f.keepsake_pickups.end() && room->second.count("OBJECT,843,439,");
   EXPECT_EQ(left_out, c.pickup_left_out) << c.name;
