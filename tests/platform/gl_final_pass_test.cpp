@@ -159,12 +159,17 @@ TEST_F(GlFinalPassTest, PassesThatOnlyDarkenLookAsTheShaderDrawsThem) {
   const int half = add_sprite("spr_half", 1, 256, 256, 0, 0, [](int, int x, int y) {
     return Rgba8{static_cast<std::uint8_t>(x / 2), static_cast<std::uint8_t>(y / 2), 60, 128};
   });
-  // Twice: the second frame's draws are the final pass's alone (the world is kept).
-  auto frame = [&](int pass, float k, bool grained, int& draws) {
+  // Twice: the second frame's draws are the final pass's alone (the world is kept). Covered: a
+  // box and a turned, half transparent card over the grain, where it shows in part or not at all.
+  auto frame = [&](int pass, float k, bool grained, int& draws, bool covered = false) {
     for (int i = 0; i < 2; ++i) {
       r().begin_frame();
       r().rect(0, 0, 1920, 1080, 0xC0E0FF, 1, false);
       if (grained) r().grain(half, 0, 37.5, -80.25, 0.7);
+      if (covered) {
+        r().rect(230, 760, 1660, 1080, 0x202020, 1, false);
+        r().sprite(half, 0, 400, 300, 1.3, 0.8, 20, 0xFFFFFF, 0.6);
+      }
       if (pass >= 0) r().shader_pass(pass, {{"u_k", k}}, "s_map", map);
       r().end_frame();
     }
@@ -174,15 +179,16 @@ TEST_F(GlFinalPassTest, PassesThatOnlyDarkenLookAsTheShaderDrawsThem) {
   };
   struct Case {
     float k;
-    bool grained;
+    bool grained, covered;
   };
-  for (const Case c : {Case{1.0f, true}, Case{0.25f, true}, Case{0.6f, false}}) {
+  for (const Case c : {Case{1.0f, true, false}, Case{0.25f, true, false}, Case{0.6f, false, false},
+                       Case{0.8f, true, true}}) {
     int plain_draws = 0, factor_draws = 0, shader_draws = 0;
-    frame(-1, c.k, c.grained, plain_draws);
-    const std::vector<unsigned char> got = frame(factor, c.k, c.grained, factor_draws);
-    const std::vector<unsigned char> want = frame(shader, c.k, c.grained, shader_draws);
+    frame(-1, c.k, c.grained, plain_draws, c.covered);
+    const std::vector<unsigned char> got = frame(factor, c.k, c.grained, factor_draws, c.covered);
+    const std::vector<unsigned char> want = frame(shader, c.k, c.grained, shader_draws, c.covered);
     EXPECT_LE(channels_off(got, want), static_cast<int>(got.size() / 500))
-        << "k " << c.k << (c.grained ? ", grained" : "");
+        << "k " << c.k << (c.grained ? ", grained" : "") << (c.covered ? ", covered" : "");
     EXPECT_EQ(factor_draws, plain_draws + 1) << "the plain draws and one multiplying draw";
   }
   // The factor follows its uniform from one frame to the next.

@@ -130,6 +130,31 @@ vec3 film_grain(vec3 c, float weight, vec2 uv) {
 }
 )";
 
+using Rect = std::array<double, 4>;  // left, top, right, bottom
+
+// What is left of a rectangle with a box taken out: up to four rectangles.
+void cut_out(const Rect& r, const Rect& box, std::vector<Rect>& out) {
+  if (box[0] >= r[2] || box[2] <= r[0] || box[1] >= r[3] || box[3] <= r[1]) {
+    out.push_back(r);
+    return;
+  }
+  if (box[1] > r[1]) out.push_back({r[0], r[1], r[2], box[1]});
+  if (box[3] < r[3]) out.push_back({r[0], box[3], r[2], r[3]});
+  const double top = std::max(r[1], box[1]), bottom = std::min(r[3], box[3]);
+  if (box[0] > r[0]) out.push_back({r[0], top, box[0], bottom});
+  if (box[2] < r[2]) out.push_back({box[2], top, r[2], bottom});
+}
+
+std::vector<Rect> without(const Rect& r, const std::vector<Rect>& holes) {
+  std::vector<Rect> parts = {r}, next;
+  for (const Rect& h : holes) {
+    next.clear();
+    for (const Rect& p : parts) cut_out(p, h, next);
+    parts.swap(next);
+  }
+  return parts;
+}
+
 bool is_identifier(const std::string& s) {
   if (s.empty() || !(std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '_')) return false;
   for (char ch : s)
@@ -328,8 +353,30 @@ void FramePost::draw_quad(float v_low, float v_high) {
   glDrawArrays(GL_TRIANGLES, 0, 6);
 }
 
+void FramePost::draw_rects(const std::vector<Rect>& rects, bool up) {
+  tile_quads_.clear();
+  for (const Rect& r : rects) {
+    const auto x0 = static_cast<float>(r[0] / (VIEW_W / 2.0) - 1);
+    const auto x1 = static_cast<float>(r[2] / (VIEW_W / 2.0) - 1);
+    auto clip_y = [up](double y) {
+      return static_cast<float>(up ? 1 - y / (VIEW_H / 2.0) : y / (VIEW_H / 2.0) - 1);
+    };
+    const float y0 = clip_y(r[1]), y1 = clip_y(r[3]);
+    const auto u0 = static_cast<float>(r[0] / VIEW_W), u1 = static_cast<float>(r[2] / VIEW_W);
+    const auto v0 = static_cast<float>(r[1] / VIEW_H), v1 = static_cast<float>(r[3] / VIEW_H);
+    const float quad[] = {x0, y0, u0, v0, x1, y0, u1, v0, x1, y1, u1, v1,
+                          x0, y0, u0, v0, x1, y1, u1, v1, x0, y1, u0, v1};
+    tile_quads_.insert(tile_quads_.end(), std::begin(quad), std::end(quad));
+  }
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(tile_quads_.size() * sizeof(float)),
+               tile_quads_.data(), GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(tile_quads_.size() / 4));
+}
+
 void FramePost::final_pass(const std::vector<PassRequest>& passes, const GrainRequest& grain,
-                           float v_low, float v_high, bool exact) {
+                           float v_low, float v_high, bool exact, const std::vector<Rect>* boxes) {
   std::vector<const PassRequest*> chain;
   for (const PassRequest& p : passes) chain.push_back(&p);
   GLuint program = chain_program(chain, exact);
@@ -363,7 +410,10 @@ void FramePost::final_pass(const std::vector<PassRequest>& passes, const GrainRe
   }
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, frame_.tex.id);
-  draw_quad(v_low, v_high);
+  if (boxes != nullptr)
+    draw_rects(*boxes, v_low > v_high);
+  else
+    draw_quad(v_low, v_high);
 }
 
 // The window's rows run bottom-up, the frame's top-down. Around a letter box the window is
@@ -503,17 +553,27 @@ GLuint FramePost::grain_tile(const GrainRequest& grain) {
 // the GL, so that every one stays a plain screen-aligned rectangle.
 int FramePost::plain_final_pass(const std::vector<PassRequest>& passes, const GrainRequest& grain,
                                 bool up, GLuint factor) {
-  if (gles_ || (!passes.empty() && factor == 0) || grain.covered || plain_ == 0) return 0;
+  if (gles_ || (!passes.empty() && factor == 0) || plain_ == 0) return 0;
+  if (grain.covered && (grain.covers.empty() || grain.covers.size() > 16)) return 0;
   const bool grained = grain.alpha > 0 && grain.w > 0 && grain.h > 0;
   const GLuint tile = grained ? grain_tile(grain) : 0;
   if (grained && (tile == 0 || tile_program_ == 0)) return 0;
+  // Where something was drawn over the grain, the shader that weighs the grain by the pixel
+  // draws the frame, inside the boxes that hold it; the plain draws leave those boxes out.
+  std::vector<Rect> holes;
+  if (grain.covered)
+    for (const auto& b : grain.covers)
+      holes.push_back({static_cast<double>(std::clamp(b[0], 0, VIEW_W)),
+                       static_cast<double>(std::clamp(b[1], 0, VIEW_H)),
+                       static_cast<double>(std::clamp(b[2], 0, VIEW_W)),
+                       static_cast<double>(std::clamp(b[3], 0, VIEW_H))});
   glDisable(GL_BLEND);
   glUseProgram(plain_);
   glUniform1i(glGetUniformLocation(plain_, "u_frame"), 0);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, frame_.tex.id);
   draw_quad(up ? 1 : 0, up ? 0 : 1);
-  const int draws = 1 + (grained && lay_grain_tiles(grain, tile, up)) + (factor != 0);
+  int draws = 1 + (grained && lay_grain_tiles(grain, tile, up, holes)) + (factor != 0);
   // The passes last, as the shader runs them after the grain: what the window shows so far times
   // their factor. A plain copy with a multiplying blend, which software GL also runs on its fast
   // path.
@@ -523,13 +583,21 @@ int FramePost::plain_final_pass(const std::vector<PassRequest>& passes, const Gr
     glBlendFuncSeparate(GL_ZERO, GL_SRC_COLOR, GL_ZERO, GL_ONE);
     glUseProgram(plain_);
     glBindTexture(GL_TEXTURE_2D, factor);
-    draw_quad(up ? 1 : 0, up ? 0 : 1);
+    if (holes.empty())
+      draw_quad(up ? 1 : 0, up ? 0 : 1);
+    else
+      draw_rects(without({0, 0, VIEW_W, VIEW_H}, holes), up);
   }
   glDisable(GL_BLEND);
+  if (!holes.empty()) {
+    final_pass(passes, grain, up ? 1 : 0, up ? 0 : 1, true, &holes);
+    ++draws;
+  }
   return draws;
 }
 
-bool FramePost::lay_grain_tiles(const GrainRequest& grain, GLuint tile, bool up) {
+bool FramePost::lay_grain_tiles(const GrainRequest& grain, GLuint tile, bool up,
+                                const std::vector<Rect>& holes) {
   const double sw = grain.w, sh = grain.h;
   const double tex_w = sw + 2 * TILE_BORDER, tex_h = sh + 2 * TILE_BORDER;
   const int cx0 = static_cast<int>(std::floor((0.5 - grain.x) / sw));
@@ -555,15 +623,20 @@ bool FramePost::lay_grain_tiles(const GrainRequest& grain, GLuint tile, bool up)
         for (int i = 0; i < nx; ++i) {
           Span x = xs[i];
           if (!clip_span(x, VIEW_W)) continue;
-          const float x0 = clip_x(x.from), x1 = clip_x(x.to);
-          const float y0 = clip_y(y.from), y1 = clip_y(y.to);
           auto tex_u = [&](double t) { return static_cast<float>((t + TILE_BORDER) / tex_w); };
           auto tex_v = [&](double t) { return static_cast<float>((t + TILE_BORDER) / tex_h); };
-          const float u0 = tex_u(x.t_from), u1 = tex_u(x.t_to);
-          const float v0 = tex_v(y.t_from), v1 = tex_v(y.t_to);
-          const float quad[] = {x0, y0, u0, v0, x1, y0, u1, v0, x1, y1, u1, v1,
-                                x0, y0, u0, v0, x1, y1, u1, v1, x0, y1, u0, v1};
-          tile_quads_.insert(tile_quads_.end(), std::begin(quad), std::end(quad));
+          auto texel = [](const Span& s, double at) {
+            return s.t_from + (at - s.from) * (s.t_to - s.t_from) / (s.to - s.from);
+          };
+          for (const Rect& part : without({x.from, y.from, x.to, y.to}, holes)) {
+            const float x0 = clip_x(part[0]), x1 = clip_x(part[2]);
+            const float y0 = clip_y(part[1]), y1 = clip_y(part[3]);
+            const float u0 = tex_u(texel(x, part[0])), u1 = tex_u(texel(x, part[2]));
+            const float v0 = tex_v(texel(y, part[1])), v1 = tex_v(texel(y, part[3]));
+            const float quad[] = {x0, y0, u0, v0, x1, y0, u1, v0, x1, y1, u1, v1,
+                                  x0, y0, u0, v0, x1, y1, u1, v1, x0, y1, u0, v1};
+            tile_quads_.insert(tile_quads_.end(), std::begin(quad), std::end(quad));
+          }
         }
       }
     }

@@ -22,6 +22,7 @@
 
 #include "platform/gl/gl_api.h"
 
+#include <array>
 #include <map>
 #include <string>
 #include <string_view>
@@ -51,6 +52,9 @@ struct GrainRequest {
   double alpha = 0;
   unsigned generation = 0;  // the pages' generation: the same rectangle may hold another image
   bool covered = true;      // something the frame surface shows was drawn over the grain
+  // When covered: boxes of frame pixels (left, top, right, bottom) that hold everything drawn
+  // over the grain; outside them the grain shows in full. Empty when not known.
+  std::vector<std::array<int, 4>> covers = {};
 };
 
 class FramePost {
@@ -90,8 +94,13 @@ class FramePost {
   // uniforms or their samplers differ from the last frame's; 0 when a pass has no factor or the
   // program that works it out does not build. Called before the target is bound.
   GLuint factor_texture(const std::vector<PassRequest>& passes);
+  // `boxes`: only there (frame pixels), not the whole target.
   void final_pass(const std::vector<PassRequest>& passes, const GrainRequest& grain, float v_low,
-                  float v_high, bool exact);
+                  float v_high, bool exact,
+                  const std::vector<std::array<double, 4>>* boxes = nullptr);
+  // Screen-aligned rectangles of frame pixels (left, top, right, bottom) as quads whose texture
+  // coordinates are their place in the frame.
+  void draw_rects(const std::vector<std::array<double, 4>>& rects, bool up);
   void draw_quad(float v_low, float v_high);  // texture v at clip-space y = -1 and y = 1
   // The final pass as plain draws for a frame whose post-process passes are all factors (or
   // none) and whose grain nothing covers, one frame texel to a target pixel: the frame copied as
@@ -103,7 +112,9 @@ class FramePost {
   int plain_final_pass(const std::vector<PassRequest>& passes, const GrainRequest& grain, bool up,
                        GLuint factor);
   // The grain's tiles over what is drawn; false when none falls in the frame.
-  bool lay_grain_tiles(const GrainRequest& grain, GLuint tile, bool up);
+  // Nothing is laid inside `holes`.
+  bool lay_grain_tiles(const GrainRequest& grain, GLuint tile, bool up,
+                       const std::vector<std::array<double, 4>>& holes);
   // The grain strip's frame as a texture of its own, copied out of the pages once.
   GLuint grain_tile(const GrainRequest& grain);
   // True when the box is 1920 × 1080: one frame texel to a window pixel.

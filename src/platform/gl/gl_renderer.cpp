@@ -167,6 +167,8 @@ void GlRenderer::end_frame() {
   }
   grain_.generation = pages_.generation();
   grain_.covered = batch_.world_covers_grain();
+  // A few boxes at most: each one the shader draws instead of the plain draws.
+  if (grain_.covered && !batch_.grain_covers(grain_.covers, 6)) grain_.covers.clear();
   int final_draws = 0;
   if (keep_frames_) {
     final_draws = post_.to_kept(passes_, grain_);
