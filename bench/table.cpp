@@ -426,16 +426,21 @@ int main(int argc, char** argv) {
     line("in the boiler room, Hollis talking", b);
     return 0;
   }
-  // `bench_table startup [GAME]`: only exec -> first title frame and the peak RSS on the title,
-  // beside the bare window's, of this build's game or of the one given.
+  // `bench_table startup [GAME...]`: only exec -> first title frame and the peak RSS on the
+  // title, beside the bare window's, of this build's game or of each one given (two builds side
+  // by side in one run, against the same floor).
   if (argc > 1 && std::string(argv[1]) == "startup") {
-    const std::string which = argc > 2 ? argv[2] : game;
+    std::vector<std::string> games(argv + 2, argv + argc);
+    if (games.empty()) games.push_back(game);
     const Medians f = program_medians({floor, "window", "60"}, false);
-    const Medians g = program_medians({which}, true);
-    std::printf("exec -> first frame: %.0f ms, bare window %.0f ms, %.2fx\n", g.first_frame_ms,
-                f.first_frame_ms, g.first_frame_ms / f.first_frame_ms);
-    std::printf("peak RSS on the title: %.0f MiB, bare window %.0f MiB, %.2fx\n", g.peak_rss_mib,
-                f.peak_rss_mib, g.peak_rss_mib / f.peak_rss_mib);
+    for (const std::string& which : games) {
+      const Medians g = program_medians({which}, true);
+      if (games.size() > 1) std::printf("%s\n", which.c_str());
+      std::printf("exec -> first frame: %.0f ms, bare window %.0f ms, %.2fx\n", g.first_frame_ms,
+                  f.first_frame_ms, g.first_frame_ms / f.first_frame_ms);
+      std::printf("peak RSS on the title: %.0f MiB, bare window %.0f MiB, %.2fx\n",
+                  g.peak_rss_mib, f.peak_rss_mib, g.peak_rss_mib / f.peak_rss_mib);
+    }
     return 0;
   }
   // `bench_table steps` and `bench_table reader`: one row each, for work on that figure.
