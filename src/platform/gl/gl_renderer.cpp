@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -70,6 +71,8 @@ GlRenderer::GlRenderer(const Assets& assets) : assets_(assets), fonts_(assets, p
     return;
   }
   gles_ = context_is_gles();
+  const char* driver = SDL_GetCurrentVideoDriver();
+  finish_unshown_ = driver != nullptr && std::strcmp(driver, "offscreen") == 0;
   IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
   ok_ = pages_.init() && batch_.init(gles_) && post_.init(gles_);
   if (ok_) batch_.set_pages(&pages_);
@@ -167,6 +170,8 @@ void GlRenderer::end_frame() {
   }
   grain_.generation = pages_.generation();
   grain_.covered = batch_.world_covers_grain();
+  // A few boxes at most: each one the shader draws instead of the plain draws.
+  if (grain_.covered && !batch_.grain_covers(grain_.covers, 6)) grain_.covers.clear();
   int final_draws = 0;
   if (keep_frames_) {
     final_draws = post_.to_kept(passes_, grain_);
@@ -179,6 +184,11 @@ void GlRenderer::end_frame() {
   frame_draws_ = batch_.draws() - draws_before + final_draws;
   batch_.reset();
   passes_.clear();
+  // A window that shows nothing (SDL's offscreen driver: its swap does nothing) never hands the
+  // frame to the GL to be drawn. Software GL then keeps every frame's commands queued, memory
+  // growing by megabytes a second until its queue is full, and the frames cost nothing the
+  // player's window would not. Finishing the frame here draws it as a real window's swap would.
+  if (finish_unshown_ && !keep_frames_) glFinish();
   if (SDL_Window* w = SDL_GL_GetCurrentWindow()) SDL_GL_SwapWindow(w);
   in_frame_ = false;
 }
