@@ -865,7 +865,10 @@ def person(name, mouth, view):
 DIST = 0.72  # metres from the camera to the speaker on the stage
 
 
-def room_lights(room):
+def room_lights(room, bounce=False):
+    """The lights of the room a speaker stands in. `bounce` adds what the room's walls throw back onto
+    a face (the speakers whose skin scatters light show their form by it; the girl's stage is lit
+    without it)."""
     if room == "boiler":
         # the firebox low at the left behind the speaker, the bulb over the cot at the back right, the
         # firelight off the floor and a cold spill from the door
@@ -876,7 +879,8 @@ def room_lights(room):
         F.area_light("door", (1.2, 1.9, -0.6), (0.0, 1.5, DIST), (0.45, 0.6, 0.8), 10, size=1.5)
         # the fire's light thrown back off the brick on the right: the shadow side of a face stays
         # warm and shows its form instead of going black
-        F.area_light("brick bounce", (1.3, 1.2, 0.2), (0.0, 1.5, DIST), (0.9, 0.48, 0.28), 2.5, size=1.6)
+        if bounce:
+            F.area_light("brick bounce", (1.3, 1.2, 0.2), (0.0, 1.5, DIST), (0.9, 0.48, 0.28), 2.5, size=1.6)
     elif room == "crypt":
         # the flashlight from the camera, the ring of candles on the floor, the lamp behind
         F.area_light("flashlight", (0.15, 1.45, -0.3), (0.0, 1.3, DIST), (1.0, 0.9, 0.75), 24, size=0.25)
@@ -904,7 +908,7 @@ def main():
         samples = (96 if view == "close" else 64) if flesh else (32 if view == "close" else 20)
         F.reset(samples=8 if preview else samples, seed=11)
         person(name, mouth / 2, view)
-        room_lights(PEOPLE[name]["room"])
+        room_lights(PEOPLE[name]["room"], bounce=bool(PEOPLE[name].get("flesh")))
         bpy.context.scene.render.resolution_percentage = 50 if preview else 100
         p = PEOPLE[name]
         head_y = 540 - (p["height"] - p["rz"] - 0.02 - 1.6) * 950 / DIST  # the head's centre in the room picture
