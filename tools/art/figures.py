@@ -123,14 +123,50 @@ def mouth_frames(d, name, view, seed):
     return noise_free
 
 
+# The film noise lies over the whole room at its start strength, the stage included (the stage's
+# figures are drawn among the room's objects; the dialog box and its close-up come after the noise).
+NOISE_ALPHA = 0.35
+# The speakers whose stage strips are made to come out of that veil in their own colours (the girl's
+# are the phantom's script's to tune).
+UNVEILED = ("Hollis", "Ada", "Edda")
+
+
+def film_veil():
+    """What the film noise does to the stage on average: a pixel c comes out as c (1 - k) + v. The
+    noise tile is light and dark grain on clear, but its light grains outweigh nothing where it is
+    clear, so it lifts the darks a little and dims the lights: a ruddy face turns paler and
+    greyer. Read from the built noise strip (ui.py runs first)."""
+    noise = load(os.path.join(C.ROOT, "assets", "sprites", "noise.png"))
+    pre = (noise[..., :3] * noise[..., 3:4]).reshape(-1, 3).mean(axis=0)
+    k = NOISE_ALPHA * float(noise[..., 3].mean())
+    return k, NOISE_ALPHA * pre
+
+
+def unveiled(frames, veil):
+    """The frames with their colour set so that under the noise's veil they show the rendered colour:
+    c' = (c - v) / (1 - k). Blacks lifted by less than the veil stay black."""
+    k, v = veil
+    out = []
+    for f in frames:
+        g = f.copy()
+        g[..., :3] = np.clip((f[..., :3] - v) / (1 - k), 0, 1)
+        out.append(g)
+    return out
+
+
 def people():
+    veil = film_veil() if any(n in UNVEILED for n in ONLY_PEOPLE) else None
     for name in ONLY_PEOPLE:
         d = os.path.join(WORK, name)
         for view in ("front", "side"):
             frames = mouth_frames(d, name, view, 900)
-            C.save_sprite(f"spr_{name}_{view}", frames, (350, 1300), f"{name} on the dialog stage, {view}: 0 mouth "
-                          "closed, 1 half open, 2 open; origin bottom-centre (the front slot shows the top 1020 px, "
-                          "the face above the answer buttons)", alpha_tolerance=72)
+            if name in UNVEILED:
+                frames = unveiled(frames, veil)
+            turned = " (turned to the stage's right, toward the front from the left slot, lit from the room's " \
+                "left; the stage never mirrors it)" if view == "side" and name in UNVEILED else ""
+            C.save_sprite(f"spr_{name}_{view}", frames, (350, 1300), f"{name} on the dialog stage, {view}{turned}: 0 "
+                          "mouth closed, 1 half open, 2 open; origin bottom-centre (the front slot shows the top 1020 "
+                          "px, the face above the answer buttons)", alpha_tolerance=72)
         frames = mouth_frames(d, name, "close", 950)
         C.save_sprite(f"spr_{name}_portrait", frames, (150, 290), f"{name} in the dialog box, a close-up of the face "
                       "the stage does not show: 0 mouth closed, 1 half open, 2 open; origin bottom-centre",

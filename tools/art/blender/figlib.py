@@ -171,8 +171,11 @@ def material(name, color, rough=0.6, spec=0.3, coat=0.0, noise=None, bump=None, 
     return m
 
 
-def eye_material(name, iris=(0.25, 0.2, 0.14), sclera=(0.62, 0.56, 0.5), iris_cos=0.86, pupil_cos=0.955):
-    """An eyeball looking down -y of its object: sclera, iris and pupil by the angle from the axis, wet."""
+def eye_material(name, iris=(0.25, 0.2, 0.14), sclera=(0.62, 0.56, 0.5), iris_cos=0.86, pupil_cos=0.955,
+                 limbus=0.5):
+    """An eyeball looking down -y of its object: sclera, iris and pupil by the angle from the axis, wet.
+    `limbus` is how bright the ring round the iris is against the iris (lower: a darker ring, which
+    makes an eye read as alive at a distance)."""
     m = bpy.data.materials.new(name)
     m.use_nodes = True
     nt = m.node_tree
@@ -199,7 +202,7 @@ def eye_material(name, iris=(0.25, 0.2, 0.14), sclera=(0.62, 0.56, 0.5), iris_co
     cr.elements[1].position = iris_cos - 0.01
     cr.elements[1].color = (*[c * 0.8 for c in sclera], 1)
     e = cr.elements.new(iris_cos)
-    e.color = (*[c * 0.5 for c in iris], 1)
+    e.color = (*[c * limbus for c in iris], 1)
     e = cr.elements.new((iris_cos + pupil_cos) / 2)
     e.color = (*iris, 1)
     e = cr.elements.new(pupil_cos)
@@ -476,4 +479,54 @@ def hair_material(name, color, shine=0.5, strand=900.0, along="Z"):
     p.inputs["Specular"].default_value = shine
     p.inputs["Specular Tint"].default_value = 0.4
     _bumps(nt, p, [(strands.outputs["Fac"], 0.5, 0.0007)])
+    return m
+
+
+def flesh_material(name, color, age=0.0, pale=0.0, radius=(0.002, 0.0008, 0.0004)):
+    """Skin that reads as flesh in the room's light: light scattered under the surface (`radius`,
+    metres, red going deepest, so a shadow's edge turns warm and thin parts glow), blotches of a
+    faint flush and of brown, pores that break the sheen up at the scale the stage draws a face, and
+    a roughness that the head's own zones can drive (the oily middle of the face against dry
+    cheeks). The principled node's roughness and colour are left for the head to feed; the colour
+    it feeds goes to both the surface and the light scattered under it."""
+    m = bpy.data.materials.new(name)
+    m.use_nodes = True
+    nt = m.node_tree
+    p = nt.nodes["Principled BSDF"]
+    # a random walk through the volume: at the sample counts the people are rendered with it settles
+    # to an even grain, where the disk-sampled kind left dark specks at every fold
+    p.subsurface_method = "RANDOM_WALK"
+    tc = nt.nodes.new("ShaderNodeTexCoord")
+    blotch = _node(nt, "ShaderNodeTexNoise", Scale=24.0, Detail=4.0, Roughness=0.55)
+    freckle = _node(nt, "ShaderNodeTexNoise", Scale=160.0, Detail=2.0, Roughness=0.6)
+    pores = _node(nt, "ShaderNodeTexVoronoi", Scale=1900.0, feature="F1")
+    fine = _node(nt, "ShaderNodeTexNoise", Scale=700.0, Detail=2.0, Roughness=0.6)
+    for n in (blotch, freckle, pores, fine):
+        nt.links.new(tc.outputs["Object"], n.inputs["Vector"])
+    flush = (min(1.0, color[0] * 1.12), color[1] * (0.82 + 0.08 * pale), color[2] * (0.84 + 0.08 * pale))
+    brown = (color[0] * 0.8, color[1] * 0.72, color[2] * 0.6)
+    # the blotches: a flush where the noise is high, a brown mark where it is low
+    hi = _node(nt, "ShaderNodeMapRange", **{"From Min": 0.5, "From Max": 0.72, "To Min": 0.0, "To Max": 1.0})
+    nt.links.new(blotch.outputs["Fac"], hi.inputs["Value"])
+    col = _mix(nt, _scaled(nt, hi.outputs["Result"], 0.6 - 0.3 * pale), color, flush)
+    lo = _node(nt, "ShaderNodeMapRange", **{"From Min": 0.56, "From Max": 0.7, "To Min": 0.0, "To Max": 1.0})
+    nt.links.new(freckle.outputs["Fac"], lo.inputs["Value"])
+    col = _mix(nt, _scaled(nt, lo.outputs["Result"], 0.25 + 0.35 * age), col, brown)
+    # pores are a touch darker than the skin between them
+    pit = _node(nt, "ShaderNodeMapRange", **{"From Min": 0.0, "From Max": 0.35, "To Min": 1.0, "To Max": 0.0})
+    nt.links.new(pores.outputs["Distance"], pit.inputs["Value"])
+    col = _mix(nt, _scaled(nt, pit.outputs["Result"], 0.12 + 0.1 * age), col, tuple(c * 0.78 for c in color))
+    nt.links.new(col, p.inputs["Base Color"])
+    nt.links.new(col, p.inputs["Subsurface Color"])
+    p.inputs["Subsurface"].default_value = 1.0
+    p.inputs["Subsurface Radius"].default_value = radius
+    p.inputs["Subsurface IOR"].default_value = 1.4
+    p.inputs["Roughness"].default_value = 0.5 + 0.08 * age
+    p.inputs["Specular"].default_value = 0.42
+    p.inputs["Clearcoat"].default_value = 0.0
+    # pores pit the surface; the fine grain and the slack of older skin ripple it
+    inv = _node(nt, "ShaderNodeMath", operation="POWER")
+    nt.links.new(pores.outputs["Distance"], inv.inputs[0])
+    inv.inputs[1].default_value = 0.5
+    _bumps(nt, p, [(inv.outputs[0], 0.22 + 0.12 * age, 0.00025), (fine.outputs["Fac"], 0.12 + 0.12 * age, 0.0005)])
     return m

@@ -144,6 +144,7 @@ def build_head(p, mouth, centre, skin, mouth_mat, lip_mat):
     r_attr = me.attributes.new("ruddy", "FLOAT", "POINT")
     mv, lv = [0.0] * len(me.vertices), [0.0] * len(me.vertices)
     sv, bv, rv = [0.0] * len(me.vertices), [0.0] * len(me.vertices), [0.0] * len(me.vertices)
+    fv, tv = [0.0] * len(me.vertices), [0.0] * len(me.vertices)
     for i in range(rings):
         th = math.pi * (i + 0.5) / rings
         for j in range(segs):
@@ -163,11 +164,20 @@ def build_head(p, mouth, centre, skin, mouth_mat, lip_mat):
             bv[k] = b
             rv[k] = max(F.gauss(X ** 2 + (Z + 0.17) ** 2, 0.06),
                         F.gauss((abs(X) - 0.45) ** 2 + (Z + 0.12) ** 2, 0.09))
+            # the forehead between the brows and the hairline; the oily band down the middle of the
+            # face: forehead, nose and chin
+            fv[k] = smooth(0.3, 0.45, Z) * smooth(0.75, 0.4, abs(X))
+            tv[k] = max(smooth(0.3, 0.42, Z) * smooth(0.42, 0.18, abs(X)),
+                        smooth(0.14, 0.04, abs(X)) * smooth(0.3, 0.2, Z) * smooth(-0.3, -0.2, Z),
+                        F.gauss((X / 1.5) ** 2 + (Z + 0.74) ** 2, 0.06))
     me.attributes["mouth"].data.foreach_set("value", mv)
     me.attributes["lip"].data.foreach_set("value", lv)
     me.attributes["socket"].data.foreach_set("value", sv)
     me.attributes["beard"].data.foreach_set("value", bv)
     me.attributes["ruddy"].data.foreach_set("value", rv)
+    if p.get("flesh"):
+        for attr, values in (("forehead", fv), ("tzone", tv)):
+            me.attributes.new(attr, "FLOAT", "POINT").data.foreach_set("value", values)
     return head, ob
 
 
@@ -186,13 +196,53 @@ def skin_with_mouth(skin, lip_mat, p):
     sk = p["skin"]
     s_attr = nt.nodes.new("ShaderNodeAttribute")
     s_attr.attribute_name = "socket"
-    base = F._mix(nt, F._scaled(nt, s_attr.outputs["Fac"], p["shadow"]), base,
-                  (sk[0] * 0.55, sk[1] * 0.42, sk[2] * 0.45))
+    flesh = p.get("flesh", False)
+    # round the eyes thin skin over veins: bluish-violet on living skin, a plain brown shade otherwise
+    under_eye = (sk[0] * 0.6, sk[1] * 0.5, sk[2] * 0.68) if flesh else (sk[0] * 0.55, sk[1] * 0.42, sk[2] * 0.45)
+    base = F._mix(nt, F._scaled(nt, s_attr.outputs["Fac"], p["shadow"]), base, under_eye)
+    if flesh:
+        # the forehead over bone is yellower, a shaved jaw blue-grey where the beard lies under it
+        f_attr = nt.nodes.new("ShaderNodeAttribute")
+        f_attr.attribute_name = "forehead"
+        base = F._mix(nt, F._scaled(nt, f_attr.outputs["Fac"], 0.45), base, (sk[0] * 1.02, sk[1] * 0.98, sk[2] * 0.7))
+        if p.get("stubble"):
+            g_attr = nt.nodes.new("ShaderNodeAttribute")
+            g_attr.attribute_name = "beard"
+            base = F._mix(nt, F._scaled(nt, g_attr.outputs["Fac"], 0.7), base, (sk[0] * 0.62, sk[1] * 0.66, sk[2] * 0.9))
     if p.get("ruddy"):
         r_attr = nt.nodes.new("ShaderNodeAttribute")
         r_attr.attribute_name = "ruddy"
-        base = F._mix(nt, F._scaled(nt, r_attr.outputs["Fac"], p["ruddy"]), base,
-                      (min(1.0, sk[0] * 1.25), sk[1] * 0.7, sk[2] * 0.7))
+        ruddy = (min(1.0, sk[0] * 1.35), sk[1] * 0.6, sk[2] * 0.62) if flesh else (min(1.0, sk[0] * 1.25), sk[1] * 0.7, sk[2] * 0.7)
+        base = F._mix(nt, F._scaled(nt, r_attr.outputs["Fac"], p["ruddy"]), base, ruddy)
+    if flesh:
+        # where the face folds (the lids' creases, beside the nose, the corners of the mouth) less
+        # light reaches and what does comes out redder
+        ao = nt.nodes.new("ShaderNodeAmbientOcclusion")
+        ao.samples = 6
+        ao.inputs["Distance"].default_value = 0.012
+        fold = nt.nodes.new("ShaderNodeMath")
+        fold.operation = "SUBTRACT"
+        fold.use_clamp = True
+        fold.inputs[0].default_value = 1.0
+        nt.links.new(ao.outputs["AO"], fold.inputs[1])
+        deep = 0.35 + 160 * p["wrinkles"]  # the more lined a face, the deeper its folds
+        base = F._mix(nt, F._scaled(nt, fold.outputs[0], deep), base, (sk[0] * 0.5, sk[1] * 0.26, sk[2] * 0.24))
+        # the middle of the face is oily and catches the light; the cheeks are dry and matt
+        t_attr = nt.nodes.new("ShaderNodeAttribute")
+        t_attr.attribute_name = "tzone"
+        tc0 = nt.nodes.new("ShaderNodeTexCoord")
+        blot = F._node(nt, "ShaderNodeTexNoise", Scale=90.0, Detail=3.0, Roughness=0.6)
+        nt.links.new(tc0.outputs["Object"], blot.inputs["Vector"])
+        rough = F._node(nt, "ShaderNodeMapRange", **{"To Min": pr.inputs["Roughness"].default_value + 0.06,
+                                                      "To Max": 0.3})
+        nt.links.new(t_attr.outputs["Fac"], rough.inputs["Value"])
+        wob = nt.nodes.new("ShaderNodeMath")
+        wob.operation = "MULTIPLY_ADD"
+        wob.use_clamp = True
+        nt.links.new(blot.outputs["Fac"], wob.inputs[0])
+        wob.inputs[1].default_value = 0.16
+        nt.links.new(rough.outputs["Result"], wob.inputs[2])
+        nt.links.new(wob.outputs[0], pr.inputs["Roughness"])
     if p.get("stubble"):
         b_attr = nt.nodes.new("ShaderNodeAttribute")
         b_attr.attribute_name = "beard"
@@ -222,6 +272,8 @@ def skin_with_mouth(skin, lip_mat, p):
         nt.links.new(base, tint.inputs["Color1"])
     tint.inputs["Color2"].default_value = lip_col
     nt.links.new(tint.outputs["Color"], pr.inputs["Base Color"])
+    if flesh:
+        nt.links.new(tint.outputs["Color"], pr.inputs["Subsurface Color"])
     dark = nt.nodes.new("ShaderNodeBsdfPrincipled")
     dark.inputs["Base Color"].default_value = (0.04, 0.006, 0.006, 1)
     dark.inputs["Roughness"].default_value = 0.45
@@ -473,18 +525,18 @@ BASE = dict(jaw=0.22, socket=0.011, brow=0.006, cheek=0.005, hollow=0.008, folds
 
 PEOPLE = {
     # the night caretaker: sixty, tired and kind, flat cap, a brown work coat over a pullover
-    "Hollis": dict(BASE, rx=0.081, ry=0.104, rz=0.124, jaw=0.1, wrinkles=0.0022, skin=(0.34, 0.2, 0.15), iris=(0.22, 0.24, 0.22),
+    "Hollis": dict(BASE, flesh=True, rx=0.081, ry=0.104, rz=0.124, jaw=0.1, wrinkles=0.0022, skin=(0.31, 0.165, 0.115), iris=(0.22, 0.24, 0.22),
                    socket=0.017, brow=0.009, cheek=0.007, hollow=0.011, temple=0.007, bags=0.0045, jowl=0.008,
                    folds=0.0025, nose=0.035, hump=0.25, lips=0.0062, chin=0.008, corners=-0.025, tilt=-0.1,
                    open_up=0.47, open_down=0.4, arch=-1.0, eye_in=0.0075, worry=0.6, brow_r=0.0046,
-                   shadow=0.55, stubble=0.65, neck=0.058, ruddy=0.45,
+                   shadow=0.55, stubble=0.9, neck=0.058, ruddy=0.75,
                    height=1.74, coat=(0.11, 0.075, 0.045), inner=(0.07, 0.08, 0.075), hair=(0.33, 0.32, 0.3),
                    brows=(0.16, 0.15, 0.14), style="cap", room="boiler"),
     # the player: a young woman in a dark duffel coat, its hood up, brown hair escaping it
-    "Ada": dict(BASE, rx=0.076, ry=0.098, rz=0.116, jaw=0.3, socket=0.012, brow=0.004, cheek=0.005, hollow=0.003,
+    "Ada": dict(BASE, flesh=True, rx=0.076, ry=0.098, rz=0.116, jaw=0.3, socket=0.012, brow=0.004, cheek=0.005, hollow=0.003,
                 eye_in=0.0072, open_up=0.5, open_down=0.4, tilt=0.04, arch=0.4, lash=0.0008, brow_r=0.0026,
                 shadow=0.3, neck=0.043, nose_w=0.04, temple=0.002,
-                folds=0.0015, nose=0.025, lips=0.0068, chin=0.005, worry=0.25, skin=(0.56, 0.38, 0.3),
+                folds=0.0015, nose=0.025, lips=0.0068, chin=0.005, worry=0.25, skin=(0.55, 0.35, 0.26),
                 iris=(0.2, 0.26, 0.22), height=1.66, shoulder=0.2, chest=0.18, waist=0.16, depth=0.115,
                 coat=(0.06, 0.075, 0.08), inner=(0.35, 0.33, 0.3), hair=(0.14, 0.08, 0.05), brows=(0.12, 0.07, 0.05),
                 v_bottom=1.3, style="hood", room="boiler"),
@@ -496,7 +548,7 @@ PEOPLE = {
                   coat=(0.55, 0.54, 0.5), inner=(0.55, 0.54, 0.5), hair=(0.02, 0.02, 0.025), brows=(0.03, 0.03, 0.03),
                   v_bottom=1.5, style="long", room="crypt"),
     # the matron: starched veil, white collar, navy dress, a face that does not move
-    "Edda": dict(BASE, rx=0.078, ry=0.1, rz=0.122, jaw=0.26, socket=0.019, brow=0.006, cheek=0.008, hollow=0.01,
+    "Edda": dict(BASE, flesh=True, rx=0.078, ry=0.1, rz=0.122, jaw=0.26, socket=0.019, brow=0.006, cheek=0.008, hollow=0.01,
                  eye_in=0.0092, shadow=0.85, open_up=0.34, open_down=0.3, tilt=0.03, lash=0.0006, brow_r=0.0024,
                  neck=0.045, look_down=0.06, nose_w=0.042,
                  folds=0.003, nose=0.03, lips=0.0035, chin=0.006, wrinkles=0.001, worry=-0.2,
@@ -667,7 +719,10 @@ def duffel_toggle(name, p, base_z, top_z, z, wood, rope):
 def person(name, mouth, view):
     p = PEOPLE[name]
     look = LOOKS[name]
-    skin = F.skin_material("skin", p["skin"], age=look["age"], pale=look["pale"])
+    if p.get("flesh"):
+        skin = F.flesh_material("skin", p["skin"], age=look["age"], pale=look["pale"])
+    else:
+        skin = F.skin_material("skin", p["skin"], age=look["age"], pale=look["pale"])
     mouth_mat = F.material("mouth", (0.05, 0.01, 0.01), rough=0.4)
     lip = F.material("lip", (p["skin"][0] * 0.95, p["skin"][1] * 0.62, p["skin"][2] * 0.64), rough=0.32, coat=0.25,
                      noise=(80, 0.3, (0.3, 0.12, 0.1)), bump=(500, 0.1), sss=0.3)
@@ -676,7 +731,8 @@ def person(name, mouth, view):
     hair = F.hair_material("hair", p["hair"], shine=look["shine"], strand=look["strand"])
     brows = F.hair_material("brows", p["brows"], shine=0.3, strand=2600.0, along="X")
     brass = F.material("button", (0.25, 0.2, 0.12), rough=0.35, spec=0.5)
-    eye = F.eye_material("eye", iris=p["iris"], sclera=(0.55, 0.47, 0.4) if name == "Hollis" else (0.6, 0.56, 0.52))
+    eye = F.eye_material("eye", iris=p["iris"], sclera=(0.55, 0.47, 0.4) if name == "Hollis" else (0.6, 0.56, 0.52),
+                         limbus=0.2 if p.get("flesh") else 0.5)
 
     hz = p["height"] - p["rz"] - 0.02
     centre = (0.0, 0.0, hz)
@@ -692,6 +748,9 @@ def person(name, mouth, view):
         parts.append(eyebrow(f"brow{s}", head, centre, s, p, brows))
         if p["style"] == "cap":  # hair, a hood or a veil covers the others' ears
             parts.append(ear(f"ear{s}", head, centre, s, p, skin))
+            if p.get("flesh"):  # the light comes through an ear red
+                ruddy = parts[-1].data.attributes.new("ruddy", "FLOAT", "POINT")
+                ruddy.data.foreach_set("value", [0.8] * len(parts[-1].data.vertices))
     rx, ry, rz = p["rx"], p["ry"], p["rz"]
     style = p["style"]
     if style == "cap":
@@ -806,7 +865,10 @@ def person(name, mouth, view):
 DIST = 0.72  # metres from the camera to the speaker on the stage
 
 
-def room_lights(room):
+def room_lights(room, bounce=False):
+    """The lights of the room a speaker stands in. `bounce` adds what the room's walls throw back onto
+    a face (the speakers whose skin scatters light show their form by it; the girl's stage is lit
+    without it)."""
     if room == "boiler":
         # the firebox low at the left behind the speaker, the bulb over the cot at the back right, the
         # firelight off the floor and a cold spill from the door
@@ -815,6 +877,10 @@ def room_lights(room):
         F.area_light("wall glow", (-1.3, 1.7, 0.2), (0.0, 1.6, DIST), (1.0, 0.62, 0.36), 8, size=0.6)
         F.point_light("bulb", (1.0, 2.9, 3.0), (1.0, 0.8, 0.55), 160, radius=0.05)
         F.area_light("door", (1.2, 1.9, -0.6), (0.0, 1.5, DIST), (0.45, 0.6, 0.8), 10, size=1.5)
+        # the fire's light thrown back off the brick on the right: the shadow side of a face stays
+        # warm and shows its form instead of going black
+        if bounce:
+            F.area_light("brick bounce", (1.3, 1.2, 0.2), (0.0, 1.5, DIST), (0.9, 0.48, 0.28), 2.5, size=1.6)
     elif room == "crypt":
         # the flashlight from the camera, the ring of candles on the floor, the lamp behind
         F.area_light("flashlight", (0.15, 1.45, -0.3), (0.0, 1.3, DIST), (1.0, 0.9, 0.75), 24, size=0.25)
@@ -837,9 +903,12 @@ def main():
     preview = "preview" in F.args()
     w, h = {"close": (300, 290), "study": (700, 700)}.get(view, (700, 1300))
     for mouth in (0, 1, 2):
-        F.reset(samples=8 if preview else (32 if view == "close" else 20), seed=11)
+        # light scattered under living skin needs more paths to settle than the clay of the others
+        flesh = PEOPLE[name].get("flesh")
+        samples = (96 if view == "close" else 64) if flesh else (32 if view == "close" else 20)
+        F.reset(samples=8 if preview else samples, seed=11)
         person(name, mouth / 2, view)
-        room_lights(PEOPLE[name]["room"])
+        room_lights(PEOPLE[name]["room"], bounce=bool(PEOPLE[name].get("flesh")))
         bpy.context.scene.render.resolution_percentage = 50 if preview else 100
         p = PEOPLE[name]
         head_y = 540 - (p["height"] - p["rz"] - 0.02 - 1.6) * 950 / DIST  # the head's centre in the room picture
