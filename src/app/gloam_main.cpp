@@ -20,6 +20,7 @@
 #include "platform/sdl/mixer_audio.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_window.h"
+#include "platform/startup_trace.h"
 
 using namespace gloam;
 
@@ -87,7 +88,9 @@ class SdlClock : public app::LoopClock {
 // Steps the game at R steps per second until it ends or the window is closed.
 void play(rt::World& world, platform::GlRenderer& renderer, platform::SdlWindow& window) {
   app::start_game(world, GameOptions{"desktop"});
+  platform::startup_mark("game started");
   step_to_title(world, renderer);
+  platform::startup_mark("stepped to the title");
   SdlClock clock;
   app::MainLoop loop(world, renderer, window, clock);
   loop.on_room_change([&] { renderer.forget_previous_scene(); });
@@ -116,8 +119,10 @@ int run(platform::SdlWindow& window, const platform::Assets& assets) {
   platform::DecodePool decoders;
   platform::GlRenderer renderer(assets);
   if (!renderer.ok()) return fatal("OpenGL could not start: " + std::string(SDL_GetError()));
+  platform::startup_mark("renderer ready");
   renderer.decode_in_background(&decoders);
   platform::MixerAudio audio(assets);
+  platform::startup_mark("audio open");
   platform::SdlInput input(window.sdl_window(), &window);
   platform::NullAdverts adverts;
   rt::World world({&renderer, &audio, &input, &window, &adverts, &assets});
@@ -144,20 +149,25 @@ platform::WindowOptions window_from_settings(bool& fullscreen) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::startup_mark("main");
   app::return_large_blocks_at_once();
   app::keep_gl_driver_loaded();
+  platform::startup_mark("GL driver loaded");
   if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
     return fatal(std::string("SDL could not start: ") + SDL_GetError());
   platform::Assets assets;
   assets.load(app::built_assets_dir());
+  platform::startup_mark("assets listed");
   std::string error;
   if (!choose_folders(error)) return fatal(error);
   choose_log(argc, argv);
+  platform::startup_mark("folders and log");
   int code = 0;
   {
     bool fullscreen = false;
     platform::SdlWindow window(window_from_settings(fullscreen));
     if (!window.ok()) return fatal("no window: " + std::string(SDL_GetError()));
+    platform::startup_mark("window and context");
     if (fullscreen) window.set_fullscreen(true);
     try {
       code = run(window, assets);

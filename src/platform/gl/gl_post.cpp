@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <utility>
 
 #include "platform/gl/gl_program.h"
 #include "platform/log.h"
@@ -202,9 +203,14 @@ bool FramePost::init(bool gles) {
   glEnableVertexAttribArray(ATTRIB_UV);
   glVertexAttribPointer(ATTRIB_UV, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float),
                         reinterpret_cast<void*>(2 * sizeof(float)));
-  // The final pass without post-process passes, as a 1920 × 1080 target draws it (a read-back
-  // frame, a window of that size): the one most frames use, and proof the frame can be shown.
-  return chain_program({}, true) != 0 && ensure(frame_);
+  // The frame can be shown: with the plain copy and the grain's tiles where the GL has them
+  // (the first frame of a still title draws with nothing else), else with the final pass itself.
+  const bool shown = gles ? chain_program({}, true) != 0 : plain_ != 0 && tile_program_ != 0;
+  return shown && ensure(frame_);
+}
+
+void FramePost::prepare() {
+  chain_program({}, true);
 }
 
 void FramePost::free_surface(Surface& s) {
@@ -383,6 +389,17 @@ int FramePost::to_kept(const std::vector<PassRequest>& passes, const GrainReques
   return 1;
 }
 
+void FramePost::to_window_covered(int out_w, int out_h) {
+  if (out_w > 0 && out_h > 0) bind_window_box(out_w, out_h);
+}
+
+void FramePost::to_kept_covered() {
+  kept_ok_ = ensure(kept_);
+  if (!kept_ok_) return;
+  glBindFramebuffer(GL_FRAMEBUFFER, kept_.fbo);
+  glViewport(0, 0, VIEW_W, VIEW_H);
+}
+
 GLuint FramePost::grain_tile(const GrainRequest& grain) {
   if (gles_ || grain.texture == 0 || grain.alpha <= 0 || grain.w <= 0 || grain.h <= 0 ||
       read_fbo_ == 0)
@@ -405,21 +422,27 @@ GLuint FramePost::grain_tile(const GrainRequest& grain) {
   // With the texel of border the pages keep around every image (its edge texels repeated), so
   // filtering at the tile's edges reads what it reads in the pages and never has to clamp.
   const int bw = grain.w + 2 * TILE_BORDER, bh = grain.h + 2 * TILE_BORDER;
-  GrainTile t{key, surface_texture(bw, bh)};
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, bw, bh, 0, PIXELS_BGRA, GL_UNSIGNED_BYTE, nullptr);
+  // The texels are read back in the pages' order and put in the tile's here: a copy from one
+  // order into the other inside software GL takes its converting path, which costs the first
+  // frame more than the rest of its drawing (a quarter of a megabyte is nothing on the CPU).
   glBindFramebuffer(GL_READ_FRAMEBUFFER, read_fbo_);
   glFramebufferTextureLayer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, grain.texture, 0,
                             grain.layer);
   const bool ok = glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  if (ok)
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, grain.left - TILE_BORDER, grain.top - TILE_BORDER,
-                        bw, bh);
+  if (ok) {
+    tile_texels_.resize(static_cast<size_t>(bw) * bh * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(grain.left - TILE_BORDER, grain.top - TILE_BORDER, bw, bh, GL_RGBA,
+                 GL_UNSIGNED_BYTE, tile_texels_.data());
+    for (size_t i = 0; i < tile_texels_.size(); i += 4)
+      std::swap(tile_texels_[i], tile_texels_[i + 2]);
+  }
   glFramebufferTextureLayer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, 0, 0, 0);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-  if (!ok) {
-    free_texture(t.tex);
-    return 0;
-  }
+  if (!ok) return 0;
+  GrainTile t{key, surface_texture(bw, bh)};
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, bw, bh, 0, PIXELS_BGRA, GL_UNSIGNED_BYTE,
+               tile_texels_.data());
   grain_tiles_.push_back(std::move(t));
   return grain_tiles_.back().tex.id;
 }

@@ -11,6 +11,7 @@
 #include "platform/arriving.h"
 #include "platform/gl/gl_program.h"
 #include "platform/log.h"
+#include "platform/startup_trace.h"
 #include "platform/window.h"
 
 namespace gloam::platform {
@@ -71,7 +72,12 @@ GlRenderer::GlRenderer(const Assets& assets) : assets_(assets), fonts_(assets, p
   }
   gles_ = context_is_gles();
   IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-  ok_ = pages_.init() && batch_.init(gles_) && post_.init(gles_);
+  ok_ = pages_.init();
+  startup_mark("texture pages made");
+  ok_ = ok_ && batch_.init(gles_);
+  startup_mark("batch programs built");
+  ok_ = ok_ && post_.init(gles_);
+  startup_mark("final pass set up");
   if (ok_) batch_.set_pages(&pages_);
   if (!ok_) {
     log_line("renderer: OpenGL set-up failed, drawing nothing");
@@ -136,6 +142,7 @@ void GlRenderer::begin_frame() {
   passes_.clear();
   grain_ = {};
   batch_.reset();
+  cover_picture_ = cover_from_ = -1;
   in_frame_ = true;
 }
 
@@ -148,10 +155,47 @@ void GlRenderer::end_frame() {
   forget_scene_ = false;
   // What was decoded meanwhile is written now; what this frame asked for is drawn from the next
   // frame after its pixels come, except in the first frame shown, which waits for it.
+  const bool first = !shown_once_;
+  // Traced, each step of the first frame waits for the GL to finish the work it queued.
+  auto mark = [first](const char* what) {
+    if (!first || !startup_tracing()) return;
+    glFinish();
+    startup_mark(what);
+  };
+  mark("first frame drawn into the batch");
   pages_.sync();  // the places this frame reserved: the array is made or resized once
+  mark("pages sized for the first frame");
   finish_decoding(!shown_once_);
+  mark("first frame's pictures written");
   shown_once_ = true;
   const int draws_before = batch_.draws();
+  // A frame whose interface lays an opaque picture over the whole view (the title's splash)
+  // shows that and what is drawn after it: the world, the grain and the passes under it would
+  // change no pixel, so they are not drawn at all.
+  const int cover = cover_vertex();
+  if (cover >= 0) {
+    batch_.drop_world();
+    frame_repainted_ = 0;
+    if (keep_frames_) {
+      post_.to_kept_covered();
+      batch_.draw(Layer::Interface, Target::Surface, cover);
+      post_.show_kept(out_w_, out_h_);
+    } else {
+      post_.to_window_covered(out_w_, out_h_);
+      batch_.draw(Layer::Interface, Target::Window, cover);
+    }
+    mark("interface drawn over its cover");
+    frame_draws_ = batch_.draws() - draws_before;
+    batch_.reset();
+    passes_.clear();
+    if (SDL_Window* w = SDL_GL_GetCurrentWindow()) SDL_GL_SwapWindow(w);
+    if (first) {
+      startup_shown();
+      post_.prepare();
+    }
+    in_frame_ = false;
+    return;
+  }
   if (grain_.texture == 0) grain_.texture = pages_.texture();
   // The frame surface keeps the world between frames: only the part the world changes is drawn
   // again, and a still world (a title, a room no one moves in) is not drawn at all.
@@ -165,6 +209,7 @@ void GlRenderer::end_frame() {
       batch_.forget_world();
     post_.end_world();
   }
+  mark("world drawn into the frame surface");
   grain_.generation = pages_.generation();
   grain_.covered = batch_.world_covers_grain();
   int final_draws = 0;
@@ -174,12 +219,18 @@ void GlRenderer::end_frame() {
     post_.show_kept(out_w_, out_h_);
   } else {
     final_draws = post_.to_window(passes_, grain_, out_w_, out_h_);
+    mark("final pass drawn");
     batch_.draw(Layer::Interface, Target::Window);
   }
   frame_draws_ = batch_.draws() - draws_before + final_draws;
   batch_.reset();
   passes_.clear();
+  mark("interface drawn");
   if (SDL_Window* w = SDL_GL_GetCurrentWindow()) SDL_GL_SwapWindow(w);
+  if (first) {
+    startup_shown();
+    post_.prepare();
+  }
   in_frame_ = false;
 }
 
@@ -224,6 +275,7 @@ void GlRenderer::frame_sizes(const SpriteAsset& a, int sw, int sh, SpriteImages&
 void GlRenderer::load_sprite(int sprite) {
   const SpriteAsset& a = assets_.sprite_at(sprite);
   const std::string path = assets_.path(a.file);
+  if (!shown_once_) startup_mark(("sprite asked: " + a.name).c_str());
   int sw = 0, sh = 0;
   if (pool_ == nullptr || !image_file_size(path, sw, sh)) {
     fill_sprite(sprite, DecodedImage::load(path));
@@ -284,7 +336,9 @@ void GlRenderer::fill_sprite(int sprite, const DecodedImage& image) {
 void GlRenderer::load_picture(int picture, bool tiled) {
   const PictureAsset& a = assets_.picture_at(picture);
   const std::string path = assets_.path(a.file);
+  if (!shown_once_) startup_mark(("picture asked: " + a.name).c_str());
   PictureImage& image = (tiled ? tiled_ : pictures_)[picture];
+  image.opaque = image_file_opaque(path);
   int w = 0, h = 0;
   if (pool_ != nullptr && image_file_size(path, w, h)) {
     image.region = pages_.reserve(w, h, false, tiled);
@@ -314,6 +368,24 @@ void GlRenderer::fill_picture(int picture, bool tiled, const DecodedImage& decod
   else if (!image.clear)
     r = pages_.place(px, decoded.width(), decoded.height(), decoded.pitch(),
                      TexturePages::Edge::Extend, false, tiled);
+}
+
+void GlRenderer::note_cover(int picture, const Point (&p)[4], Rgba c) {
+  if (batch_.layer() != Layer::Interface || batch_.blend() != Blend::Normal || c.a != 255) return;
+  const PictureImage& image = pictures_[static_cast<size_t>(picture)];
+  if (!image.opaque) return;
+  // An upright rectangle (corners top-left, top-right, bottom-right, bottom-left) over the view.
+  const bool upright = p[0].y == p[1].y && p[1].x == p[2].x && p[2].y == p[3].y && p[3].x == p[0].x;
+  if (!upright || p[0].x > 0 || p[0].y > 0 || p[2].x < VIEW_W || p[2].y < VIEW_H) return;
+  cover_picture_ = picture;
+  cover_from_ = batch_.vertices(Layer::Interface);
+}
+
+// A cover whose picture failed to decode (its place was cleared) hides nothing.
+int GlRenderer::cover_vertex() const {
+  if (cover_picture_ < 0) return -1;
+  const PictureImage& image = pictures_[static_cast<size_t>(cover_picture_)];
+  return image.region.ok() && !image.filling && !image.clear ? cover_from_ : -1;
 }
 
 void GlRenderer::retire(Region& r) {
@@ -503,6 +575,7 @@ void GlRenderer::picture(int picture, double x, double y, double xscale, double 
   const Region& r = t->region;
   Point p[4];
   turned_quad(at(x, y), 0, 0, r.w * xscale, r.h * yscale, angle, p);
+  note_cover(picture, p, Rgba::of(color, alpha));
   picture_quad(r, p, Rgba::of(color, alpha));
 }
 
@@ -513,6 +586,7 @@ void GlRenderer::picture_stretched(int picture, double x, double y, double w, do
   if (!in_view(p)) return;
   const PictureImage* t = picture_image(picture, false);
   if (t == nullptr) return;
+  note_cover(picture, p, Rgba::of(color, alpha));
   picture_quad(t->region, p, Rgba::of(color, alpha));
 }
 

@@ -116,6 +116,7 @@ class GlRenderer : public Renderer {
     Region region;
     bool clear = false;
     bool filling = false;
+    bool opaque = false;  // its file keeps no transparency (a JPEG)
   };
   // An image being decoded for a reserved place: a sprite, a picture or a tiled picture.
   enum class Kind { Sprite, Picture, Tiled };
@@ -146,6 +147,13 @@ class GlRenderer : public Renderer {
                   Rgba c);
   // Queues a whole picture onto the corners p.
   void picture_quad(const Region& r, const Point (&p)[4], Rgba c);
+  // Notes a picture about to be queued that hides the whole frame: opaque, at full strength, in
+  // the interface, over every pixel of the view.
+  void note_cover(int picture, const Point (&p)[4], Rgba c);
+  // The frame's last such picture, once its pixels are in place: where its quad begins in the
+  // interface's vertices, or -1.
+  int cover_vertex() const;
+  int cover_picture_ = -1, cover_from_ = -1;
   // The GLSL of a pass asset, read once; nullptr (logged once) when a file cannot be read.
   const std::string* shader_source(int shader);
   Lines layout(std::string_view text, const TextStyle& style);
