@@ -165,7 +165,10 @@ void GlRenderer::end_frame() {
   mark("first frame drawn into the batch");
   pages_.sync();  // the places this frame reserved: the array is made or resized once
   mark("pages sized for the first frame");
-  finish_decoding(!shown_once_);
+  // The first frame waits for what it draws; under a cover that is only the cover itself, and
+  // what lies under it comes in a later frame.
+  if (first && cover_picture_ >= 0) finish_decoding(Kind::Picture, cover_picture_);
+  finish_decoding(first && cover_vertex() < 0);
   mark("first frame's pictures written");
   shown_once_ = true;
   const int draws_before = batch_.draws();
@@ -411,6 +414,17 @@ void GlRenderer::finish_decoding(bool wait) {
       fill_picture(d.index, d.kind == Kind::Tiled, image);
   }
   decoding_ = std::move(still);
+}
+
+void GlRenderer::finish_decoding(Kind kind, int index) {
+  if (pool_ == nullptr) return;
+  for (size_t i = 0; i < decoding_.size(); ++i)
+    if (decoding_[i].kind == kind && decoding_[i].index == index) {
+      const Decoding d = decoding_[i];
+      decoding_.erase(decoding_.begin() + static_cast<long>(i));
+      fill_picture(d.index, d.kind == Kind::Tiled, pool_->collect(d.ticket));
+      return;
+    }
 }
 
 // An image given back before its pixels came: its decode is no longer wanted.

@@ -133,6 +133,8 @@ class GlRenderer : public Renderer {
   void fill_picture(int picture, bool tiled, const DecodedImage& image);
   // Writes the decoded images that have come (all of them when `wait`) into their places.
   void finish_decoding(bool wait);
+  // Writes one picture's decoded image, waiting for it.
+  void finish_decoding(Kind kind, int index);
   void forget_decoding(Kind kind, int index);
   // Clears a place no image will fill and gives it back when the next frame begins.
   void retire(Region& r);
