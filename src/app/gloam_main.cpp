@@ -85,8 +85,10 @@ class SdlClock : public app::LoopClock {
   double freq_ = static_cast<double>(SDL_GetPerformanceFrequency());
 };
 
-// Steps the game at R steps per second until it ends or the window is closed.
-void play(rt::World& world, platform::GlRenderer& renderer, platform::SdlWindow& window) {
+// Steps the game at R steps per second until it ends or the window is closed. The sound device
+// is opened once the first frame is on the screen (or by a sound played before that).
+void play(rt::World& world, platform::GlRenderer& renderer, platform::SdlWindow& window,
+          platform::MixerAudio& audio) {
   app::start_game(world, GameOptions{"desktop"});
   platform::startup_mark("game started");
   step_to_title(world, renderer);
@@ -95,7 +97,9 @@ void play(rt::World& world, platform::GlRenderer& renderer, platform::SdlWindow&
   app::MainLoop loop(world, renderer, window, clock);
   loop.on_room_change([&] { renderer.forget_previous_scene(); });
   loop.step_now();
-  loop.run();
+  const bool going = loop.frame();
+  audio.open_device();
+  if (going) loop.run();
 }
 
 // The exit status of a game that has stopped, showing its fatal message when it failed.
@@ -121,15 +125,16 @@ int run(platform::SdlWindow& window, const platform::Assets& assets) {
   if (!renderer.ok()) return fatal("OpenGL could not start: " + std::string(SDL_GetError()));
   platform::startup_mark("renderer ready");
   renderer.decode_in_background(&decoders);
-  platform::MixerAudio audio(assets);
-  platform::startup_mark("audio open");
+  platform::MixerAudio audio(assets, platform::MixerAudio::CHANNELS,
+                             platform::MixerAudio::BUDGET_BYTES, true);
+  platform::startup_mark("sound set up");
   platform::SdlInput input(window.sdl_window(), &window);
   platform::NullAdverts adverts;
   rt::World world({&renderer, &audio, &input, &window, &adverts, &assets});
   world.seed(std::random_device{}());
   int code = 0;
   try {
-    play(world, renderer, window);
+    play(world, renderer, window, audio);
     code = outcome(world);
   } catch (const std::exception& e) {
     code = fatal(std::string("internal error: ") + e.what());
