@@ -186,13 +186,6 @@ constexpr GLenum PIXELS_BGRA = 0x80E1;
 
 bool FramePost::init(bool gles) {
   gles_ = gles;
-  tile_program_ = build_program(PASS_VERTEX, TILE_FRAGMENT, gles, "grain tile");
-  plain_ = build_program(PASS_VERTEX, PLAIN_FRAGMENT, gles, "plain present");
-  if (tile_program_ != 0) {
-    glUseProgram(tile_program_);
-    glUniform1i(glGetUniformLocation(tile_program_, "u_tile"), 0);
-    tile_strength_ = glGetUniformLocation(tile_program_, "u_strength");
-  }
   glGenFramebuffers(1, &read_fbo_);
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
@@ -203,14 +196,29 @@ bool FramePost::init(bool gles) {
   glEnableVertexAttribArray(ATTRIB_UV);
   glVertexAttribPointer(ATTRIB_UV, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float),
                         reinterpret_cast<void*>(2 * sizeof(float)));
-  // The frame can be shown: with the plain copy and the grain's tiles where the GL has them
-  // (the first frame of a still title draws with nothing else), else with the final pass itself.
-  const bool shown = gles ? chain_program({}, true) != 0 : plain_ != 0 && tile_program_ != 0;
-  return shown && ensure(frame_);
+  // On GLES every frame goes through the final pass: it is built now, the proof that a frame can
+  // be shown. Elsewhere the final pass's programs and the frame surface are made when a frame
+  // first needs them, or once the first frame is shown (prepare): a first frame whose interface
+  // covers it all (the title's splash) needs none of them.
+  return !gles || (chain_program({}, true) != 0 && ensure(frame_));
+}
+
+void FramePost::plain_programs() {
+  if (plain_tried_) return;
+  plain_tried_ = true;
+  tile_program_ = build_program(PASS_VERTEX, TILE_FRAGMENT, gles_, "grain tile");
+  plain_ = build_program(PASS_VERTEX, PLAIN_FRAGMENT, gles_, "plain present");
+  if (tile_program_ != 0) {
+    glUseProgram(tile_program_);
+    glUniform1i(glGetUniformLocation(tile_program_, "u_tile"), 0);
+    tile_strength_ = glGetUniformLocation(tile_program_, "u_strength");
+  }
 }
 
 void FramePost::prepare() {
+  if (!gles_) plain_programs();
   chain_program({}, true);
+  ensure(frame_);
 }
 
 void FramePost::free_surface(Surface& s) {
@@ -230,6 +238,7 @@ void FramePost::release() {
   if (tile_program_ != 0) glDeleteProgram(tile_program_);
   if (plain_ != 0) glDeleteProgram(plain_);
   plain_ = 0;
+  plain_tried_ = false;
   for (GrainTile& t : grain_tiles_) free_texture(t.tex);
   grain_tiles_.clear();
   if (read_fbo_ != 0) glDeleteFramebuffers(1, &read_fbo_);
@@ -453,7 +462,9 @@ GLuint FramePost::grain_tile(const GrainRequest& grain) {
 // the GL, so that every one stays a plain screen-aligned rectangle.
 int FramePost::plain_final_pass(const std::vector<PassRequest>& passes, const GrainRequest& grain,
                                 bool up) {
-  if (gles_ || !passes.empty() || grain.covered || plain_ == 0) return 0;
+  if (gles_ || !passes.empty() || grain.covered) return 0;
+  plain_programs();
+  if (plain_ == 0) return 0;
   const bool grained = grain.alpha > 0 && grain.w > 0 && grain.h > 0;
   const GLuint tile = grained ? grain_tile(grain) : 0;
   if (grained && (tile == 0 || tile_program_ == 0)) return 0;

@@ -106,6 +106,10 @@ class FramePost {
   Surface frame_, kept_;
   bool kept_ok_ = false;
   GLuint copy_ = 0, vao_ = 0, vbo_ = 0;
+  // The plain copy and the grain's tiles, built on first use (not on GLES, which has no use for
+  // them).
+  void plain_programs();
+  bool plain_tried_ = false;
   GLuint tile_program_ = 0, plain_ = 0;
   GLint tile_strength_ = -1;
   struct GrainTile {
