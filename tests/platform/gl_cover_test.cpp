@@ -154,27 +154,69 @@ TEST_F(GlCoverTest, OnlyAPictureKnownOpaqueAndDecodedCovers) {
   EXPECT_GT(r().frame_draw_calls(), 1) << "but the world under it was drawn";
 }
 
-// Decoded on threads, the first frame under a cover waits for the cover's pixels only; the
-// world's picture is drawn from a later frame once its pixels have come.
-TEST_F(GlCoverTest, TheFirstFrameWaitsOnlyForItsCover) {
+// Decoded on threads, the first frame under a cover waits for the cover's pixels only, and
+// makes the texture pages without a layer for what lies under it: that is given back and asked
+// for again by a later frame, which draws it once its pixels have come.
+TEST_F(GlCoverTest, TheFirstFrameUnderACoverHoldsOnlyTheCover) {
   start();
   GLOAM_REQUIRE_GL(*gl_);
   r().decode_in_background(&pool_);
   pool_.hold(true);  // nothing decoded ahead: only what a frame collects is decoded
   frame([&] {
-    world();
+    world();  // its picture takes the first layer after the white block's
     r().set_layer(Layer::Interface);
+    r().sprite(white_, 0, 40, 40, 1, 1, 0, 0xFFFFFF, 1);  // under the cover: given back
     r().picture(cover_, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
+    r().sprite(white_, 0, 100, 100, 1, 1, 0, 0xFFFFFF, 1);  // over it: kept
   });
-  EXPECT_TRUE(near_rgb(px(100, 100), 0, 0, 255, 4)) << "the cover, decoded for this frame";
-  EXPECT_EQ(r().images_decoding(), 1) << "the world's picture was not waited for";
+  EXPECT_TRUE(near_rgb(px(900, 500), 0, 0, 255, 4)) << "the cover, decoded for this frame";
+  EXPECT_TRUE(near_rgb(px(108, 108), 255, 255, 255)) << "what is drawn over it";
+  EXPECT_EQ(r().images_decoding(), 0) << "the world's picture was not waited for";
+  EXPECT_EQ(r().page_layers(), 2) << "the white block's layer and the cover's";
   pool_.hold(false);
+  frame([&] { world(); });
   for (int i = 0; i < 2000 && r().images_decoding() > 0; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
     frame([&] { world(); });
   }
   frame([&] { world(); });
   EXPECT_TRUE(near_rgb(px(900, 500), 0, 255, 0)) << "the world's picture, once it has come";
+  EXPECT_TRUE(near_rgb(px(100, 100), 255, 0, 0));
+}
+
+// A cover that turns out not to decode, after what lay under it was given back: that frame is
+// black but for what was drawn over the cover, and the next one shows the world.
+TEST_F(GlCoverTest, ACoverThatFailsInTheFirstFrameLeavesItBlackAndTheNextWhole) {
+  start();
+  GLOAM_REQUIRE_GL(*gl_);
+  // The cover's JPEG claiming 16 bits a sample: the header still tells its size, and the decode
+  // fails.
+  const std::string cut = dir_.file("cut.jpg");
+  {
+    std::ifstream in(assets_.picture_at(cover_).file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t sof = bytes.find("\xFF\xC0");
+    ASSERT_NE(sof, std::string::npos);
+    bytes[sof + 4] = 16;  // after the marker and the segment's length
+    std::ofstream(cut, std::ios::binary) << bytes;
+  }
+  const int cut_cover = assets_.add_picture({"bg_cut", cut, VIEW_W, VIEW_H});
+  r().decode_in_background(&pool_);
+  frame([&] {
+    world();
+    r().set_layer(Layer::Interface);
+    r().picture(cut_cover, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
+    r().sprite(white_, 0, 100, 100, 1, 1, 0, 0xFFFFFF, 1);
+  });
+  EXPECT_TRUE(near_rgb(px(500, 500), 0, 0, 0)) << "nothing under a cover that failed";
+  EXPECT_TRUE(near_rgb(px(108, 108), 255, 255, 255));
+  for (int i = 0; i < 2000 && (i < 2 || r().images_decoding() > 0); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    frame([&] { world(); });
+  }
+  frame([&] { world(); });
+  EXPECT_TRUE(near_rgb(px(100, 100), 255, 0, 0));
+  EXPECT_TRUE(near_rgb(px(900, 500), 0, 255, 0));
 }
 
 }  // namespace

@@ -241,6 +241,17 @@ Batch::Area Batch::world_change(unsigned generation) {
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
+void Batch::relayer(Layer l, int from, int to) {
+  Queue& q = queues_[l == Layer::Interface ? 1 : 0];
+  for (const Run& run : q.runs) {
+    if (run.texture != 0) continue;
+    for (int i = run.first; i < run.first + run.count; ++i) {
+      Vertex& v = q.vertices[static_cast<size_t>(i)];
+      if (v.layer == static_cast<float>(from)) v.layer = static_cast<float>(to);
+    }
+  }
+}
+
 void Batch::drop_world() {
   queues_[0].vertices.clear();
   queues_[0].runs.clear();

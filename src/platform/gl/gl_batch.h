@@ -63,6 +63,8 @@ class Batch {
   // is kept as what the frame surface now shows.
   // `from`: the first vertex to draw (what lies under a cover that hides it is left out).
   void draw(Layer l, Target target, int from = 0);
+  // The queued triangles of a layer that sample layer `from` of the pages sample layer `to`.
+  void relayer(Layer l, int from, int to);
   // Forgets the world's queue undrawn: the frame surface no longer shows the last world.
   void drop_world();
   // Vertices queued in a layer so far (where the next quad begins).

@@ -72,8 +72,9 @@ class FramePost {
   void show_kept(int out_w, int out_h);
   // No final pass: the interface covers the whole frame with something opaque, and is drawn
   // straight into the window's letter box (cleared around it) or into the kept surface.
-  void to_window_covered(int out_w, int out_h);
-  void to_kept_covered();
+  // `clear`: black first (the cover failed, and nothing else was drawn).
+  void to_window_covered(int out_w, int out_h, bool clear);
+  void to_kept_covered(bool clear);
   bool read(std::vector<unsigned char>& rgba);
   bool has_frame() const { return kept_ok_; }
   // A pass whose source does not compile on its own (logged once) is left out of every frame.

@@ -143,6 +143,9 @@ void GlRenderer::begin_frame() {
   grain_ = {};
   batch_.reset();
   cover_picture_ = cover_from_ = -1;
+  first_asked_.clear();
+  over_cover_.clear();
+  dropped_under_cover_ = false;
   in_frame_ = true;
 }
 
@@ -163,28 +166,35 @@ void GlRenderer::end_frame() {
     startup_mark(what);
   };
   mark("first frame drawn into the batch");
+  if (first && pool_ != nullptr && cover_picture_ >= 0 && pictures_[cover_picture_].filling)
+    drop_under_cover();
   pages_.sync();  // the places this frame reserved: the array is made or resized once
   mark("pages sized for the first frame");
   // The first frame waits for what it draws; under a cover that is only the cover itself, and
   // what lies under it comes in a later frame.
-  if (first && cover_picture_ >= 0) finish_decoding(Kind::Picture, cover_picture_);
+  if (first && cover_picture_ >= 0) {
+    finish_decoding(Kind::Picture, cover_picture_);
+    for (const auto& [kind, index] : over_cover_) finish_decoding(kind, index);
+  }
   finish_decoding(first && cover_vertex() < 0);
+  // Given back from under the cover, the world cannot be drawn this frame even if the cover fails.
+  const bool hidden = first && dropped_under_cover_;
   mark("first frame's pictures written");
   shown_once_ = true;
   const int draws_before = batch_.draws();
   // A frame whose interface lays an opaque picture over the whole view (the title's splash)
   // shows that and what is drawn after it: the world, the grain and the passes under it would
   // change no pixel, so they are not drawn at all.
-  const int cover = cover_vertex();
+  const int cover = hidden ? cover_from_ : cover_vertex();
   if (cover >= 0) {
     batch_.drop_world();
     frame_repainted_ = 0;
     if (keep_frames_) {
-      post_.to_kept_covered();
+      post_.to_kept_covered(cover_vertex() < 0);
       batch_.draw(Layer::Interface, Target::Surface, cover);
       post_.show_kept(out_w_, out_h_);
     } else {
-      post_.to_window_covered(out_w_, out_h_);
+      post_.to_window_covered(out_w_, out_h_, cover_vertex() < 0);
       batch_.draw(Layer::Interface, Target::Window, cover);
     }
     mark("interface drawn over its cover");
@@ -384,6 +394,48 @@ void GlRenderer::note_cover(int picture, const Point (&p)[4], Rgba c) {
   cover_from_ = batch_.vertices(Layer::Interface);
 }
 
+// The first frame under a cover whose pixels are still coming (the game's splash) gives back
+// what it asked for under the cover before the texture pages are made, so they are made without
+// the layers of what nothing shows yet: those images are asked for again when next drawn. The
+// cover then moves to the first free layer when it is alone in its own, and nothing has been
+// written there yet.
+void GlRenderer::drop_under_cover() {
+  dropped_under_cover_ = true;
+  auto shown = [&](const std::pair<Kind, int>& k) {
+    return std::find(over_cover_.begin(), over_cover_.end(), k) != over_cover_.end();
+  };
+  for (const std::pair<Kind, int>& k : first_asked_) {
+    const auto [kind, index] = k;
+    if ((kind == Kind::Picture && index == cover_picture_) || shown(k)) continue;
+    if (kind == Kind::Sprite) {
+      SpriteImages& s = sprites_[static_cast<size_t>(index)];
+      if (s.filling) forget_decoding(kind, index);
+      for (Region& r : s.frames) pages_.give_back(r);
+      s = {};
+      sprite_tried_[static_cast<size_t>(index)] = 0;
+      continue;
+    }
+    PictureImage& p = (kind == Kind::Tiled ? tiled_ : pictures_)[static_cast<size_t>(index)];
+    if (p.filling) forget_decoding(kind, index);
+    pages_.give_back(p.region);
+    p = {};
+    (kind == Kind::Tiled ? tiled_tried_ : picture_tried_)[static_cast<size_t>(index)] = 0;
+  }
+  PictureImage& cover = pictures_[static_cast<size_t>(cover_picture_)];
+  if (cover.region.ok() && !cover.region.own() && pages_.live(cover.region.layer) == 1) {
+    Region moved = pages_.reserve(cover.region.w, cover.region.h, false);
+    if (moved.ok() && moved.layer < cover.region.layer && moved.x == cover.region.x &&
+        moved.y == cover.region.y) {
+      batch_.relayer(Layer::Interface, cover.region.layer, moved.layer);
+      pages_.give_back(cover.region);
+      cover.region = moved;
+    } else {
+      pages_.give_back(moved);
+    }
+  }
+  pages_.trim();
+}
+
 // A cover whose picture failed to decode (its place was cleared) hides nothing.
 int GlRenderer::cover_vertex() const {
   if (cover_picture_ < 0) return -1;
@@ -422,7 +474,10 @@ void GlRenderer::finish_decoding(Kind kind, int index) {
     if (decoding_[i].kind == kind && decoding_[i].index == index) {
       const Decoding d = decoding_[i];
       decoding_.erase(decoding_.begin() + static_cast<long>(i));
-      fill_picture(d.index, d.kind == Kind::Tiled, pool_->collect(d.ticket));
+      if (d.kind == Kind::Sprite)
+        fill_sprite(d.index, pool_->collect(d.ticket));
+      else
+        fill_picture(d.index, d.kind == Kind::Tiled, pool_->collect(d.ticket));
       return;
     }
 }
@@ -447,7 +502,9 @@ bool GlRenderer::sprite_images(int sprite) {
   if (!sprite_tried_[sprite]) {
     sprite_tried_[sprite] = 1;
     load_sprite(sprite);
+    if (!shown_once_) first_asked_.push_back({Kind::Sprite, sprite});
   }
+  if (!shown_once_ && cover_from_ >= 0) over_cover_.push_back({Kind::Sprite, sprite});
   // Until the first frame is shown, an image is drawn from its reserved place: that frame waits
   // for its pixels. Later frames draw it once they have come.
   const SpriteImages& images = sprites_[sprite];
@@ -467,10 +524,13 @@ const GlRenderer::PictureImage* GlRenderer::picture_image(int picture, bool tile
   PictureImage& image = images[picture];
   if (!tried[picture] && file_arriving(assets_.path(assets_.picture_at(picture).file)))
     return nullptr;  // not here yet: drawn once it has come
+  const Kind kind = tiled ? Kind::Tiled : Kind::Picture;
   if (!tried[picture]) {
     tried[picture] = 1;
     load_picture(picture, tiled);
+    if (!shown_once_) first_asked_.push_back({kind, picture});
   }
+  if (!shown_once_ && cover_from_ >= 0) over_cover_.push_back({kind, picture});
   if (image.filling) return shown_once_ ? nullptr : &image;  // see sprite_images
   return image.region.ok() && !image.clear ? &image : nullptr;
 }

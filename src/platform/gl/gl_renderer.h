@@ -133,7 +133,7 @@ class GlRenderer : public Renderer {
   void fill_picture(int picture, bool tiled, const DecodedImage& image);
   // Writes the decoded images that have come (all of them when `wait`) into their places.
   void finish_decoding(bool wait);
-  // Writes one picture's decoded image, waiting for it.
+  // Writes one image's decoded pixels, waiting for them (nothing when it is not being decoded).
   void finish_decoding(Kind kind, int index);
   void forget_decoding(Kind kind, int index);
   // Clears a place no image will fill and gives it back when the next frame begins.
@@ -156,6 +156,11 @@ class GlRenderer : public Renderer {
   // interface's vertices, or -1.
   int cover_vertex() const;
   int cover_picture_ = -1, cover_from_ = -1;
+  void drop_under_cover();
+  // Until the first frame is shown: the images it asked for first, and those it drew over the
+  // cover.
+  std::vector<std::pair<Kind, int>> first_asked_, over_cover_;
+  bool dropped_under_cover_ = false;
   // The GLSL of a pass asset, read once; nullptr (logged once) when a file cannot be read.
   const std::string* shader_source(int shader);
   Lines layout(std::string_view text, const TextStyle& style);
