@@ -66,11 +66,12 @@ Box portraits (`*_portrait`, 300 × 290, origin bottom-centre) fit the dialog bo
 close-up of the speaker's face, tight on the eyes with the chin cut, which the stage never shows. Stage figures
 (`*_front`, `*_side` three-quarter, 700 × 1300, origin bottom-centre, the head in the top 400 px)
 stand in the stage slots ("char.1" … "char.3"), rendered with the camera and lights of the room they
-talk in (Hollis, Ada and Quira the boiler room's firebox and bulb, Edda the reliquary's lamps).
+talk in (Hollis, Ada and Quira the boiler room's firebox and bulb, Edda the reliquary's lamps); Quira
+speaks only in the crypt, so her close-up has the crypt's flashlight and candles.
 Every portrait has three mouth frames: 0 closed, 1 half open, 2 open. The stage shows no mood frames
 (moods are text in the mood box), so the face carries each speaker's standing mood instead: Hollis
 worried (brows lifted at the middle, lids heavy, mouth turned down), Ada wary, Edda still, with
-hollow, shadowed eyes. A figure on the side sprite turns three-quarter but keeps its eyes on you.
+hollow, shadowed eyes, Quira frightened (brows lifted at their inner ends, lids arched toward the nose). A figure on the side sprite turns three-quarter but keeps its eyes on you.
 
 ## Voices
 

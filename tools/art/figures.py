@@ -14,7 +14,7 @@ import sys
 from concurrent.futures import ThreadPoolExecutor
 
 import numpy as np
-from PIL import Image
+from PIL import Image, ImageFilter
 
 import common as C
 
@@ -50,6 +50,9 @@ def load(path):
     return np.asarray(Image.open(path).convert("RGBA"), np.float32) / 255.0
 
 
+load_png = load
+
+
 def finish(frame, seed, grain=0.018):
     """The grain of the rooms over the colour; clear pixels stay clear."""
     out = C.grain(frame, grain, seed)
@@ -74,10 +77,33 @@ def people_jobs():
 MOUTH_BOX = {"front": (230, 220, 470, 420), "side": (150, 220, 450, 420), "close": (40, 120, 260, 290)}
 
 
+def soften(frame, radius):
+    """Smooths a render's sampling noise by a fraction of a pixel (colour premultiplied, so that the
+    clear pixels round a figure do not bleed dark into its edge); the outline stays as rendered."""
+    if radius <= 0:
+        return frame
+    pre = frame.copy()
+    pre[..., :3] *= pre[..., 3:4]
+    img = Image.fromarray((np.clip(pre, 0, 1) * 255 + 0.5).astype(np.uint8), "RGBA")
+    out = np.asarray(img.filter(ImageFilter.GaussianBlur(radius)), np.float32) / 255.0
+    out[..., :3] /= np.maximum(out[..., 3:4], 1e-6)
+    out[..., 3] = frame[..., 3]
+    return np.clip(out, 0, 1)
+
+
+# The girl's strands of hair at the stage's size leave more sampling noise than a face and cloth do,
+# which the strips store as bytes: it is smoothed a little (less in the close-up, drawn at full size)
+SOFTEN = {("Quira", "front"): 0.7, ("Quira", "side"): 0.7, ("Quira", "close"): 0.5}
+
+
 def mouth_frames(d, name, view, seed):
     """The three mouth frames: frame 0 whole, frames 1 and 2 are frame 0 with their rendered mouth box
     laid in through a feathered edge. Outside the box the three are the same pixels, grain included,
     so the strip compresses to little more than one frame."""
+    r = SOFTEN.get((name, view), 0.0)
+
+    def load(path):
+        return soften(load_png(path), r)
     base = load(os.path.join(d, f"{name}_{view}_0.png"))
     h, w = base.shape[:2]
     x0, y0, x1, y1 = MOUTH_BOX[view]
@@ -112,10 +138,10 @@ def people():
 
 
 WORMS = [
-    ("out", 8, "worm breaking out of a hole (8 frames); origin at its base, pointing up"),
+    ("out", 8, "worm rising out of the water (or the wet wall) (8 frames); origin at its base, pointing up"),
     ("move", 6, "worm crawling (6-frame loop)"),
-    ("attack", 6, "worm rearing and lunging, maw opening (6 frames)"),
-    ("death", 8, "worm convulsing and collapsing, fading at the end (8 frames)"),
+    ("attack", 6, "worm rearing back and lunging, maw opening (6 frames)"),
+    ("death", 8, "worm convulsing, folding over and sinking back, fading at the end (8 frames)"),
 ]
 
 
@@ -123,41 +149,67 @@ def worms_jobs():
     return [("worms.py", os.path.join(WORK, "worms"), anim) for anim, _, _ in WORMS]
 
 
-def ripples(f, phase, fade):
-    """Where the worm breaks the surface it stands in, the black water round its root (or the wet
-    dark of the hole in the wall the game turns it into) and rings running out from it, caught by
-    the bulbs in thin highlights."""
+def ripples(f, phase, calm, splash=0.0):
+    """The water the worm stands in (or the wet dark of the hole in the wall the game turns it into):
+    a pool of black water round its root and rings running out from it, caught by the bulbs in thin
+    highlights. The pool and the rings' far side lie behind the body, their near side before it.
+    calm (0..1) stills the water; splash (0..1) is the burst of rings as it breaks the surface."""
     h, w = f.shape[:2]
     yy, xx = np.mgrid[0:h, 0:w].astype(np.float32)
-    cx, cy = 160.0, 449.0
-    # seen from a little above: ellipses a fifth as tall as they are wide
-    d = np.sqrt(((xx - cx) / 1.0) ** 2 + ((yy - cy) / 0.2) ** 2)
-    pool = np.clip(1 - d / 95, 0, 1) ** 0.7 * 0.85
+    # where the body's centre line meets the surface (WATERLINE_PX in blender/worms.py)
+    cx, cy = 160.0, 444.0
+    # seen from a little above: ellipses under a quarter as tall as they are wide
+    d = np.sqrt((xx - cx) ** 2 + ((yy - cy) / 0.22) ** 2)
+    pool = np.clip(1 - d / 90, 0, 1) ** 0.6 * 0.9 * (1 - calm)
     rings = np.zeros_like(d)
     for j in range(3):
-        r = 30 + ((phase + j / 3) % 1.0) * 90
-        life = 1 - ((phase + j / 3) % 1.0)
-        rings += np.exp(-((d - r) / 2.2) ** 2) * life * (0.6 + 0.4 * np.clip((cy - yy) / 6 + 0.6, 0, 1))
-    rings *= 1 - fade
-    pool *= 1 - fade
-    # the rings' far side lies behind the worm and its near side before it
-    body = f[..., 3]
-    near = yy >= cy
+        u = (phase + j / 3) % 1.0
+        r = 40 + u * (64 + 22 * splash)
+        rings += np.exp(-((d - r) / (3.0 + 1.5 * splash)) ** 2) * (1 - u) ** 0.7 * (1 + 1.0 * splash)
+    # the near side of each ring faces the bulbs' reflection and catches more light
+    rings *= (0.4 + 0.6 * np.clip((yy - cy) / 8 + 0.5, 0, 1)) * (1 - calm)
     dark = np.asarray((0.006, 0.008, 0.01), np.float32)
-    out = f.copy()
-    # the body sinks into the water: under the pool's surface it is the water's dark
-    a_pool = pool * np.where(near, 1.0, 0.5)
-    col = out[..., :3] * out[..., 3:4]
-    col = col * (1 - a_pool[..., None]) + dark * a_pool[..., None]
-    a = out[..., 3] + a_pool * (1 - out[..., 3])
-    light = np.asarray((0.75, 0.62, 0.45), np.float32)
-    ring_a = np.clip(rings * np.where(near | (body < 0.5), 1.0, 0.0) * 0.7, 0, 1)
-    col = col * (1 - ring_a[..., None]) + light * ring_a[..., None]
-    a = a + ring_a * (1 - a)
+    light = np.asarray((0.82, 0.68, 0.5), np.float32)
+    ring_a = np.clip(rings * 0.8, 0, 1)
+    ring_a[ring_a < 0.02] = 0  # no faint tails past the last ring
+    # the meniscus: where the body enters, the water climbs it in a thin bright lip with a dark
+    # crease under it, along the body's lower edge at the waterline
+    body = f[..., 3] > 0.5
+    rows = np.arange(h)[:, None]
+    zone = body & (rows >= cy - 40) & (rows <= cy + 18)
+    has = zone.any(axis=0)
+    bottom = np.where(has, h - 1 - np.argmax(zone[::-1], axis=0), -100).astype(np.float32)
+    entering = has & (bottom >= cy - 12)
+    cols = np.flatnonzero(entering)
+    lip = np.zeros_like(d)
+    crease = np.zeros_like(d)
+    if cols.size:
+        span = max(1.0, float(cols[-1] - cols[0]))
+        along = np.clip((xx - cols[0]) / span, 0, 1)
+        envelope = np.clip(np.sin(np.pi * along), 0, 1) ** 0.6 * (0.55 + 0.45 * np.sin(np.pi * along * 3.0 + 1.1) ** 2)
+        dy = yy - bottom[None, :]
+        lip = np.exp(-((dy - 0.5) / 1.1) ** 2) * envelope * entering[None, :]
+        crease = np.exp(-((dy - 3.0) / 1.8) ** 2) * entering[None, :]
+    lip *= 1 - calm
+    crease *= 1 - calm
+    # the water, premultiplied: the pool, its rings on top
+    wa = pool + ring_a * (1 - pool)
+    wc = dark * (pool * (1 - ring_a))[..., None] + light * ring_a[..., None]
+    body_a = f[..., 3:4]
+    body_c = f[..., :3] * body_a
+    near = (yy > cy + 3)[..., None]
+    # behind the body everywhere, and over it on the near side
+    col = np.where(near, wc + body_c * (1 - wa[..., None]), body_c + wc * (1 - body_a))
+    a = np.where(near[..., 0], wa + f[..., 3] * (1 - wa), f[..., 3] + wa * (1 - f[..., 3]))
+    for layer, colour, strength in ((crease, dark, 0.9), (lip, light * 1.15, 0.85)):
+        la = np.clip(layer * strength, 0, 1)
+        col = col * (1 - la[..., None]) + np.minimum(colour, 1.0) * la[..., None]
+        a = a + la * (1 - a)
     # the frame's last rows fade, so the near rings never end on the frame's edge
     edge = np.clip((h - 1 - yy) / 5, 0, 1)
     a *= edge
     col *= edge[..., None]
+    out = np.empty_like(f)
     out[..., :3] = col / np.maximum(a[..., None], 1e-6)
     out[..., 3] = a
     return out
@@ -169,14 +221,15 @@ def worms():
         frames = []
         for k in range(n):
             f = finish(load(os.path.join(d, f"worm_{anim}_{k}.png")), 300 + k, grain=0.025)
+            # the body is cut at the water's surface where it was rendered; the water goes round it
+            if anim == "out":
+                f = ripples(f, k / n, 0.0, max(0.0, 1 - k / 5))
+            elif anim == "death":
+                f = ripples(f, k / n, max(0.0, k - 4) / 4, 0.5 * max(0.0, 1 - abs(k - 5) / 2))
+            else:
+                f = ripples(f, k / n, 0.0)
             if anim == "death":
                 f[..., 3] *= 1 - max(0, k - 4) / 4
-            if anim != "out":
-                # the root fades into the dark it comes out of, rather than ending on a hard cut
-                ramp = np.clip((452 - np.arange(460, dtype=np.float32)) / 30, 0, 1) ** 1.5
-                f[..., 3] *= ramp[:, None]
-                if anim != "death" or k < 5:
-                    f = ripples(f, k / n, 0.0 if anim != "death" else max(0.0, k - 3) / 4)
             frames.append(f)
         C.save_sprite(f"spr_worm_{anim}", frames, (160, 450), note, alpha_tolerance=72)
 

@@ -294,8 +294,9 @@ def cellar():
     rm.mats["ceiling"] = R.mat_concrete((0.18, 0.18, 0.17), 612)
 
     def water(a, b):
+        # black, silty water: it shows what it mirrors and little of its own
         n = R.fbm(a * 2.5, b * 0.8, 613, 3)
-        return np.stack([0.04 + 0.03 * n, 0.06 + 0.04 * n, 0.06 + 0.04 * n], 1).astype(np.float32)
+        return np.stack([0.02 + 0.015 * n, 0.03 + 0.02 * n, 0.032 + 0.02 * n], 1).astype(np.float32)
     rm.mats["floor"] = water
     rm.ambient = np.array([0.04, 0.05, 0.05], np.float32)
     rm.fog = (np.array([0.006, 0.01, 0.01], np.float32), 12.0)
@@ -316,18 +317,47 @@ def cellar():
     rm.note_rect("right wall (worms come out here)", 1500, 250, 1920, 900)
     rm.note_rect("water (worms rise from the floor)", 600, 700, 1320, 1080)
 
-    def ripples(img):
-        # the flooded floor mirrors the bulbs, the pillars and the boiler room's glow; rings spread
-        # where drops fall from the pipes
-        R.mirror_water(rm, img, level=0.0, strength=0.7, seed=614, wet=0.35)
+    bulbs = [(0.0, 2.35, z) for z in (3.0, 8.0)]
+
+    def flood(img):
+        # the flooded floor mirrors the bulbs, the pillars and the boiler room's glow
+        v, u = np.mgrid[0:R.H, 0:R.W].astype(np.float32)
+        hgt = rm.eye[1] - (v - rm.cy) / rm.f * rm.depth
+        surface = (np.abs(hgt) < 0.02) & (v > rm.cy)
+        img *= np.where(surface, 0.3, 1.0)[..., None]
+        R.mirror_water(rm, img, level=0.0, strength=0.9, seed=614, wet=0.35)
+        # each bulb's light broken by the ripples into a path of glints running from its reflection
+        # toward the camera (the near bulb's reflection itself lies under the bottom of the frame)
+        dashes = R.smoothstep(0.6, 0.78, R.fbm(u * 0.035, v * 0.32, 615, 3))
+        glints = np.zeros_like(u)
+        for bx, by, bz in bulbs:
+            x = rm.cx + rm.f * (bx - rm.eye[0]) / bz
+            y = rm.cy + rm.f * (by + rm.eye[1]) / bz
+            width = np.maximum(6 + (v - rm.cy) * 0.22, 6)
+            across = np.exp(-((u - x) / width) ** 2)
+            along = np.exp(-((v - y) / np.maximum(110 + (v - rm.cy) * 0.5, 40)) ** 2)
+            glints += across * along * (1.6 / (1 + bz * 0.25))
+        glints *= surface * (0.25 + 0.75 * dashes)
+        amber = np.asarray((1.0, 0.68, 0.36), np.float32)
+        img += (glints * 0.55)[..., None] * amber
+        # a faint sheen of the bulbs' light on the surface along the middle, where it reflects toward us
+        sheen = np.exp(-((u - rm.cx) / (140 + (v - rm.cy) * 0.9)) ** 2) * R.smoothstep(rm.cy, rm.cy + 160, v)
+        sheen *= surface * (0.6 + 0.4 * R.fbm(u * 0.01, v * 0.06, 616, 3))
+        img += (sheen * 0.025)[..., None] * amber
+        # the thin bright line where the water meets the walls and the pillars
+        contact = R.smoothstep(0.03, 0.005, hgt) * (hgt > 0.004) * (rm.depth < 12.0)
+        img += (contact * 0.03)[..., None] * amber
+        # rings spread where drops fall from the pipes and where something moves under the surface;
+        # they catch the light they pass through
         r = C.rng(61)
+        lum = img.mean(axis=2)
         for _ in range(28):
             x, y = r.uniform(200, 1700), r.uniform(640, 1060)
             s = (y - 560) / 500
             m = C.ellipse_mask(R.H, R.W, x, y, 60 * s + 6, 8 * s + 2, soft=2) - \
                 C.ellipse_mask(R.H, R.W, x, y, 52 * s + 4, 6 * s + 1, soft=2)
-            img += np.clip(m, 0, 1)[..., None] * 0.02
-    rm.overlays.append(ripples)
+            img += (np.clip(m, 0, 1) * (0.012 + 0.5 * lum) * surface)[..., None] * 0.5
+    rm.overlays.append(flood)
     img = R.finish(rm.render(), 6606, exposure=1.6, grade=(0.9, 1.0, 1.0))
     write("cellar", rm, img)
 

@@ -78,9 +78,48 @@ def link(name, c, tan, flat, mat, gap=0.0):
 
 
 def iron(name):
-    m = F.material(name, (0.05, 0.047, 0.045), rough=0.42, spec=0.5, noise=(220, 0.6, (0.11, 0.05, 0.024)),
-                   bump=(400, 0.5))
-    m.node_tree.nodes["Principled BSDF"].inputs["Metallic"].default_value = 0.75
+    """Forged iron gone to rust: dark grey metal where hands and the manacle's rubbing keep it bare,
+    blotches of flaking orange-brown rust elsewhere (matt, not metal), pitted all over."""
+    m = bpy.data.materials.new(name)
+    m.use_nodes = True
+    nt = m.node_tree
+    p = nt.nodes["Principled BSDF"]
+    tc = nt.nodes.new("ShaderNodeTexCoord")
+    blotch = nt.nodes.new("ShaderNodeTexNoise")
+    blotch.inputs["Scale"].default_value = 70.0
+    blotch.inputs["Detail"].default_value = 6.0
+    blotch.inputs["Roughness"].default_value = 0.6
+    pits = nt.nodes.new("ShaderNodeTexNoise")
+    pits.inputs["Scale"].default_value = 500.0
+    pits.inputs["Detail"].default_value = 2.0
+    for n in (blotch, pits):
+        nt.links.new(tc.outputs["Object"], n.inputs["Vector"])
+    rust = nt.nodes.new("ShaderNodeMapRange")
+    rust.clamp = True
+    rust.inputs["From Min"].default_value = 0.5
+    rust.inputs["From Max"].default_value = 0.64
+    nt.links.new(blotch.outputs["Fac"], rust.inputs["Value"])
+    col = nt.nodes.new("ShaderNodeMixRGB")
+    col.inputs["Color1"].default_value = (0.07, 0.068, 0.065, 1)
+    col.inputs["Color2"].default_value = (0.15, 0.058, 0.024, 1)
+    nt.links.new(rust.outputs["Result"], col.inputs["Fac"])
+    nt.links.new(col.outputs["Color"], p.inputs["Base Color"])
+    metal = nt.nodes.new("ShaderNodeMath")
+    metal.operation = "SUBTRACT"
+    metal.inputs[0].default_value = 0.9
+    nt.links.new(rust.outputs["Result"], metal.inputs[1])
+    nt.links.new(metal.outputs[0], p.inputs["Metallic"])
+    rough = nt.nodes.new("ShaderNodeMapRange")
+    rough.inputs["To Min"].default_value = 0.3
+    rough.inputs["To Max"].default_value = 0.85
+    nt.links.new(rust.outputs["Result"], rough.inputs["Value"])
+    nt.links.new(rough.outputs["Result"], p.inputs["Roughness"])
+    p.inputs["Specular"].default_value = 0.5
+    bump = nt.nodes.new("ShaderNodeBump")
+    bump.inputs["Strength"].default_value = 0.45
+    bump.inputs["Distance"].default_value = 0.0004
+    nt.links.new(pits.outputs["Fac"], bump.inputs["Height"])
+    nt.links.new(bump.outputs["Normal"], p.inputs["Normal"])
     return m
 
 
@@ -132,7 +171,7 @@ def main():
         s.collection.objects.link(cam)
         s.camera = cam
         # the flashlight from the camera and a little above, the candles low in front
-        F.point_light("flashlight", (0.05, 0.12, -0.6), (1.0, 0.9, 0.75), 22, radius=0.04)
+        F.point_light("flashlight", (0.05, 0.12, -0.6), (1.0, 0.9, 0.75), 26, radius=0.02)
         F.point_light("candles", (0.0, -0.35, -0.3), (1.0, 0.6, 0.28), 8, radius=0.1)
         F.render_to(os.path.join(out, f"chain_{'broken' if broken else 'whole'}.png"))
 

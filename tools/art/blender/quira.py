@@ -15,14 +15,18 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import bpy  # noqa: E402
 from mathutils import Matrix, Vector  # noqa: E402
 
-import figlib as F  # noqa: E402
-import people as P  # noqa: E402
+import numpy as np  # noqa: E402
 
-# her face: a child's soft features, but with the brow, sockets, cheekbones, nose, lips and chin
-# modelled deep enough to hold light on the stage and in the close-up
+import figlib as F  # noqa: E402
+import girlhead as G  # noqa: E402
+import people as P  # noqa: E402
+import strands as S  # noqa: E402
+
+# her proportions and the set of her eyes and brows (her face itself is blender/girlhead.py): eyes a
+# little wide under lids arched toward the nose, brows lifted at their inner ends
 Q = dict(P.PEOPLE["Quira"])
-Q.update(socket=0.0145, brow=0.0035, cheek=0.0065, hollow=0.005, nose=0.02, lips=0.0055, chin=0.0055,
-         lid=0.0075)  # how far her own upper lids drop over the eyes she is given below
+Q.update(eye_in=0.0062, tilt=0.02, open_up=0.52, open_down=0.4, arch=0.9, lash=0.0005, worry=0.75, brow_arch=0.35,
+         brow_r=0.0019)
 HZ = Q["height"] - Q["rz"] - 0.02  # the head's centre above her feet
 NECK = HZ - 0.1
 SHOULDER_Z = 1.1
@@ -88,14 +92,15 @@ def materials(ghost):
         dark = F.material("dark", (0, 0, 0), rough=1.0, spec=0.0)
         # her hair glows only faintly, so that the head keeps its shape round the pale face
         hair = glow("hair", 0.16)
-        return dict(skin=skin, gown=gown, hair=hair, eye=dark, mouth=dark, lip=skin, brows=dark, button=gown,
+        return dict(skin=skin, gown=gown, hair=hair, scalp=glow("scalp", 0.1), eye=dark, mouth=dark, lip=skin, brows=dark, button=gown,
                     iron=dark)
     look = P.LOOKS["Quira"]
-    skin = F.skin_material("skin", (0.52, 0.44, 0.42), age=look["age"], pale=look["pale"])
+    skin = G.skin("skin")
     # the nightgown worn for weeks in the crypt: greyer, creased, flecked with grime
     gown = F.cloth_material("gown", (0.5, 0.49, 0.45), weave=1.0, sheen=0.7, rough=0.9, creases=0.5, fleck=0.55)
-    hair = F.hair_material("hair", Q["hair"], shine=0.35, strand=look["strand"])
-    return dict(skin=skin, gown=gown, hair=hair, eye=F.eye_material("eye", iris=Q["iris"], sclera=(0.5, 0.46, 0.44)),
+    hair = S.hair_shader("hair")
+    scalp = F.material("scalp", (0.012, 0.011, 0.01), rough=0.9, spec=0.1)
+    return dict(skin=skin, gown=gown, hair=hair, scalp=scalp, eye=F.eye_material("eye", iris=(0.15, 0.11, 0.075), sclera=(0.5, 0.45, 0.43)),
                 mouth=F.material("mouth", (0.03, 0.0, 0.0), rough=0.5), lip=skin,
                 brows=F.hair_material("brows", Q["brows"], shine=0.3, strand=2600.0, along="X"),
                 button=F.material("button", (0.62, 0.6, 0.55), rough=0.35, spec=0.5),
@@ -103,76 +108,112 @@ def materials(ghost):
                                 noise=(60, 0.5, (0.11, 0.06, 0.035)), bump=(120, 0.4)))
 
 
-def locks(mat, rx, ry, rz, seed=17):
-    """Her long hair as locks over the curtain: from the parting at the crown they fall round the
-    back and the sides, swelling out over the ears and thinning to wisps below the shoulders; two
-    hang forward by the cheeks, so that the hanging head is framed by them."""
-    rnd = random.Random(seed)
-    parts = []
-    n = 26
-    for k in range(n):
-        # round the head from the left temple over the back to the right temple (a = 0 is the face)
-        a = math.pi * (0.3 + 1.4 * (k + rnd.uniform(-0.3, 0.3)) / (n - 1))
-        sa, ca = math.sin(a), math.cos(a)
-        length = 0.36 + rnd.uniform(-0.05, 0.06) + 0.05 * abs(ca)
-        out = 1.18 + rnd.uniform(0.0, 0.1)
-        pts = [(sa * rx * 0.55, -ca * ry * 0.55 + 0.01, HZ + rz * 0.97),
-               (sa * rx * 1.02, -ca * ry * 1.0, HZ + rz * 0.45),
-               (sa * rx * out, -ca * ry * 1.08, HZ - rz * 0.2),
-               (sa * rx * (out + 0.1), -ca * ry * 1.05 + 0.01, HZ - rz * 0.2 - length * 0.45),
-               (sa * rx * (out + 0.06) + rnd.uniform(-0.01, 0.01), -ca * ry * 0.95 + 0.02, HZ - rz * 0.2 - length)]
-        thick = 0.019 + rnd.uniform(-0.004, 0.004)
-        parts.append(sleeve_tube(f"lock{k}", polyline(pts, 4),
-                                 lambda t, th=thick: th * (0.55 + 0.6 * math.sin(min(1.0, t * 3.0) * math.pi / 2))
-                                 * (1 - 0.8 * smooth(0.55, 1.0, t)), mat, segs=10))
-    for s in (-1, 1):
-        for j in range(2):
-            x0 = s * rx * (0.62 + 0.2 * j)
-            pts = [(x0 * 0.6, -ry * 0.7, HZ + rz * 0.85), (x0, -ry * 0.92, HZ + rz * 0.4),
-                   (s * rx * (1.06 + 0.1 * j), -ry * 0.8, HZ - rz * 0.2),
-                   (s * rx * (1.12 + 0.1 * j), -ry * 0.85, HZ - rz * 0.9),
-                   (s * rx * (1.0 + 0.15 * j), -ry * 0.95 - 0.01, HZ - rz * 1.1 - 0.2)]
-            parts.append(sleeve_tube(f"front{s}{j}", polyline(pts, 4),
-                                     lambda t: 0.016 * (0.6 + 0.4 * min(1.0, t * 4)) * (1 - 0.8 * smooth(0.6, 1.0, t)),
-                                     mat, segs=10))
-    return parts
+
+def gown_section(z):
+    """Half width and half depth of the nightgown at the heights z (an array), as the hair meets it:
+    the neck's base widening to the shoulders, the yoke, the gathered skirt."""
+    neck_z, yoke_z, hem_z = SHOULDER_Z + 0.035, SHOULDER_Z - 0.16, 0.33
+
+    def sm(a, b, x):
+        t = np.clip((x - a) / (b - a), 0.0, 1.0)
+        return t * t * (3 - 2 * t)
+    t1 = sm(neck_z, SHOULDER_Z - 0.02, z)
+    t2 = sm(SHOULDER_Z - 0.02, yoke_z, z)
+    t3 = np.clip((yoke_z - z) / (yoke_z - hem_z), 0.0, 1.0)
+    w = np.where(z >= SHOULDER_Z - 0.02, 0.04 + 0.088 * t1 ** 0.5,
+                 np.where(z >= yoke_z, 0.128 - 0.004 * t2, 0.126 + 0.085 * t3 ** 1.3))
+    d = np.where(z >= SHOULDER_Z - 0.02, 0.038 + 0.032 * t1 ** 0.6,
+                 np.where(z >= yoke_z, 0.07 + 0.012 * t2, 0.082 + 0.07 * t3 ** 1.2))
+    # the sleeves and the gathers stand off the gown's mean surface
+    return w * 1.12 + 0.012, d * 1.08 + 0.01
 
 
-def head_group(m, tilt, turn, eyes_open=True, mouth=0.0):
+def hair(m, tilt, turn, flow, coarse, seed=23):
+    """Her long black hair as strands: grown from a parting over the crown, sliding round the skull
+    and falling under its weight past the ears, over the shoulders and down the back, matted into
+    clumps with flyaways, a few thin locks fallen across the face. The head hangs and turns about the
+    neck and the hair falls from it as it lies then, so a bowed head is curtained by its hair."""
+    rnd = np.random.default_rng(seed)
+    rx, ry, rz = Q["rx"], Q["ry"], Q["rz"]
+    rot = np.asarray(Matrix.Rotation(turn, 3, "Z") @ Matrix.Rotation(tilt, 3, "X"))
+    pivot = (0.0, 0.01, NECK)
+    skull_c, skull_r = (0.0, 0.006, HZ + 0.006), (rx * 1.08, ry * 1.07, rz * 1.06)
+    col = S.Collider(skull_c, skull_r, rot, pivot, gown_section, SHOULDER_Z + 0.035, 0.05, 0.075)
+    # guide roots spread evenly over the scalp inside the hairline: high over the brow, down to the
+    # temples and the nape
+    cand = 320
+    k = np.arange(cand) + 0.5
+    zc = 1 - 2 * k / cand
+    ph = math.pi * (1 + 5 ** 0.5) * k
+    rr = np.sqrt(1 - zc * zc)
+    X, Y, Z = rr * np.sin(ph), -rr * np.cos(ph), zc
+    a = np.abs(np.arctan2(X, -Y))  # 0 at the face, pi at the back
+    t = np.clip((a - 0.4) / 2.0, 0, 1)
+    line = 0.5 - 1.05 * t * t * (3 - 2 * t)
+    keep = Z > line
+    X, Y, Z = X[keep], Y[keep], Z[keep]
+    unit = np.stack([X, Y, Z], axis=1)
+    roots_h = np.asarray(skull_c) + unit * np.asarray(skull_r) * 1.001
+    # first away from the parting and down the skull, standing a little off it
+    side = np.where(np.abs(X) < 0.03, rnd.choice([-1.0, 1.0], len(X)), np.sign(X))
+    part = np.clip(Z, 0, 1) * np.exp(-(X / 0.35) ** 2)
+    d0 = unit * 0.3 + np.stack([side * (0.4 + 0.8 * part), Y * 0.5, -np.ones_like(X)], axis=1)
+    roots = col.to_body(roots_h)
+    d0 = d0 @ rot.T
+    g = len(roots)
+    length = 0.44 + rnd.uniform(-0.05, 0.05, g) + 0.04 * np.clip(-Y, 0, 1)
+    length -= 0.12 * np.clip(Z, 0, 1) * np.clip(-Y, 0, 1)  # the front hair, over the brow, is shorter
+    n = 18
+    stiff = np.full(g, 0.72) + rnd.uniform(-0.05, 0.05, g)
+    # the hair is parted and lies toward the side, in front of the ears for the front hair and
+    # down the back of the head for the rest
+    combed = np.stack([np.where(Y < 0, side * rx * 1.1, X * rx * 1.1), np.where(Y < 0, -ry * 0.12, Y * ry * 1.1),
+                       np.where(Y < 0, HZ + rz * 0.05, HZ - rz * 0.7)], axis=1)
+    guides = S.fall(roots, d0, length, n, col, stiff, flow, col.to_body(combed), 0.3)
+    # a few thin locks fallen forward across the brow and the cheek
+    front = np.asarray([(-0.17, 0.6, -0.82), (0.3, 0.5, -0.84)])
+    fu = front / np.linalg.norm(front, axis=1, keepdims=True)
+    froots = col.to_body(np.asarray(skull_c) + fu * np.asarray(skull_r))
+    fd = (np.stack([fu[:, 0] * 0.3, -np.ones(2) * 0.9, -np.ones(2) * 0.4], axis=1)) @ rot.T
+    fguides = S.fall(froots, fd, np.asarray([0.28, 0.32]), n, col, np.full(2, 0.6), flow)
+    if coarse:
+        # where she is drawn small (the phantom, the girl in chains across the crypt) a strand is a
+        # fraction of a pixel: fewer, thicker ones keep her head's shape without speckling
+        kids = S.clumps(guides, 10, 0.007, 0.6, rnd, col, fly=0.08, kink=0.003)
+        kids += S.clumps(fguides, 6, 0.003, 0.5, rnd, col, fly=0.1, kink=0.002)
+        radius = (0.0014, 0.0007)
+    else:
+        kids = S.clumps(guides, 36, 0.009, 0.72, rnd, col, fly=0.035, kink=0.0012)
+        kids += S.clumps(fguides, 5, 0.003, 0.55, rnd, col, fly=0.1, kink=0.003)
+        radius = (0.00042, 0.00022)
+    ob, src = S.hair_object("hair", kids, radius, m["hair"])
+    return [ob, src]
+
+def head_group(m, tilt, turn, eyes_open=True, mouth=0.0, flow=(0.0, 0.0, -1.0), coarse=False):
     """The head, eyes and hair about a pivot at the neck's top, tilted forward by `tilt` radians and
     turned by `turn` (toward her left, the screen's left, when positive)."""
     pivot = bpy.data.objects.new("neck", None)
     bpy.context.scene.collection.objects.link(pivot)
     pivot.location = (0, 0.01, NECK)
     centre = (0.0, 0.0, HZ)
-    head, ob = P.build_head(Q, mouth, centre, m["skin"], m["mouth"], m["lip"])
+    head, ob = G.build(Q, mouth, centre, m["skin"])
     parts = [ob]
     for s in (-1, 1):
-        c = P.surface_at(head, centre, s * 0.33, 0.12, 0.006)
-        parts.append(F.ellipsoid(f"eye{s}", tuple(c), (0.0125, 0.0125, 0.0125), m["eye"]))
-        lid = Q["lid"] if eyes_open else 0.002
-        parts.append(F.ellipsoid(f"lid{s}", (c.x, c.y - 0.0008, c.z + lid), (0.0142, 0.0128, 0.0092), m["skin"]))
-        # the lower lid and the soft shadowed fold under it: a tired, frightened child
-        parts.append(F.ellipsoid(f"under{s}", (c.x, c.y + 0.0012, c.z - 0.0118), (0.0136, 0.0108, 0.0046), m["skin"]))
-        # the brows lift at their inner ends: fear, and a plea
-        parts.append(F.ellipsoid(f"brow{s}", (c.x + s * 0.001, c.y - 0.005, c.z + 0.0172), (0.017, 0.005, 0.0028),
-                                 m["brows"], rot=(0, s * 0.32, 0)))
+        # the eyeball deep in its socket between real lids; the brows lift at their inner ends and
+        # the upper lids arch toward the nose: fear, and a plea
+        c = G.surface_at(head, centre, s * 0.3, G.EYE_Z, Q["eye_in"])
+        parts.append(F.ellipsoid(f"eye{s}", tuple(c), (0.0115, 0.0115, 0.0115), m["eye"], rot=(0.06, 0, 0)))
+        parts += P.eyelids(f"lid{s}", c, 0.0115, s, Q, m["skin"], m["brows"])
+        parts.append(P.eyebrow(f"brow{s}", head, centre, s, Q, m["brows"]))
     rx, ry, rz = Q["rx"], Q["ry"], Q["rz"]
-    parts.append(P.shell("hair", (0, 0.006, HZ + 0.008), (rx * 1.06, ry * 1.05, rz * 1.04), m["hair"], 0.2, 0.72, 1.0))
-
-    def curtain(i, j):
-        t = i / 15
-        a = math.pi * (0.3 + 1.4 * j / 27)
-        r = 1.04 + 0.3 * t ** 0.8
-        return (math.sin(a) * rx * r, -math.cos(a) * ry * r * 0.95 + 0.012, HZ + rz * 0.35 - t * 0.4)
-    parts.append(F.grid_mesh("curtain", 16, 28, curtain, False, m["hair"], True, 1))
-    parts += locks(m["hair"], rx, ry, rz)
+    # the scalp under the strands: dark, so that the roots never show skin through a parting
+    parts.append(P.shell("scalp", (0, 0.006, HZ + 0.004), (rx * 1.03, ry * 1.03, rz * 1.02), m["scalp"], 0.19, 0.7, 1.9))
     inv = Matrix.Translation(-pivot.location)
     for o in parts:
         o.parent = pivot
         o.matrix_parent_inverse = inv
     pivot.rotation_euler = (tilt, 0, turn)
-    return pivot
+    return [pivot] + hair(m, tilt, turn, flow, coarse)
 
 
 def smooth(a, b, x):
@@ -438,12 +479,21 @@ def build(anim, k, n, ghost):
     bpy.context.scene.collection.objects.link(root)
     parts = body(m, p["arms"], p["legs"], p["lean"], p["sway"], p["trail"], p["curl"], p["cuffs"], p["wind"],
                  p.get("elbows", (0.25, 0.4, -0.3)))
-    parts.append(head_group(m, p["tilt"], p["turn"], p["eyes"]))
+    parts += head_group(m, p["tilt"], p["turn"], p["eyes"], flow=(0.0, 1.6 * p["trail"], -1.0), coarse=True)
     for o in parts:
         if o.parent is None:
             o.parent = root
             o.matrix_parent_inverse.identity()
     return root, p
+
+
+def close_lights():
+    """The crypt as it lights her face in the dialog box: the flashlight held low at the right, not
+    from the eye, so that her features hold shadow; the candles on the floor warm from below; the
+    lamp over the door behind her a rim on her hair."""
+    F.area_light("flashlight", (0.3, 1.3, -0.2), (0.0, 1.3, P.DIST), (1.0, 0.9, 0.75), 7, size=0.2)
+    F.area_light("candles", (-0.15, 0.2, P.DIST - 0.35), (0.0, 1.3, P.DIST), (1.0, 0.58, 0.28), 9, size=1.0)
+    F.point_light("lamp", (-0.2, 2.6, 1.5 + P.DIST), (1.0, 0.85, 0.7), 90, radius=0.1)
 
 
 def crypt_lights():
@@ -459,15 +509,15 @@ def crypt_lights():
 def stage(out, view, preview):
     """Quira on the dialog stage (front, three-quarter side) and in the dialog box's close-up, with
     the cameras and the crypt's lights of the other speakers (blender/people.py), three mouths each."""
-    w, h = (300, 290) if view == "close" else (700, 1300)
+    w, h = {"close": (300, 290), "study": (700, 700)}.get(view, (700, 1300))
     for mouth in (0, 1, 2):
-        F.reset(samples=8 if preview else (32 if view == "close" else 20), seed=11)
+        F.reset(samples=8 if preview else 32, seed=11)
         m = materials(False)
         root = bpy.data.objects.new("quira", None)
         bpy.context.scene.collection.objects.link(root)
         # free of her chains, her hands at her sides, her head a little bowed
         parts = body(m, None, None, curl=0.5, wind=0.4)
-        parts.append(head_group(m, 0.02, 0.0, True, mouth / 2))
+        parts += head_group(m, 0.02, 0.0, True, mouth / 2)
         for o in parts:
             if o.parent is None:
                 o.parent = root
@@ -475,10 +525,17 @@ def stage(out, view, preview):
         root.location = Vector(F.room((0.0, 0.0, P.DIST)))
         if view == "side":
             root.rotation_euler = (0, 0, math.radians(-28))
-        P.room_lights("crypt")
+        # the stage stands in the boiler room's talk (firebox low at the left, the bulb behind); the
+        # close-up shows in the crypt's dialog box, in its flashlight and candles
+        if view == "close":
+            close_lights()
+        else:
+            P.room_lights("boiler")
         bpy.context.scene.render.resolution_percentage = 50 if preview else 100
         head_y = 540 - (Q["height"] - Q["rz"] - 0.02 - 1.6) * 950 / P.DIST
-        if view == "close":
+        if view == "study":  # while modelling: the face alone, large
+            F.room_camera((0.0, 1.6, 0.0), 1300, w, h, centre_px=(960, 640 + (head_y - 557) * 1300 / 950))
+        elif view == "close":
             F.room_camera((0.0, 1.6, 0.0), 1100, w, h, centre_px=(960, 600 + (head_y - 557) * 1100 / 950))
         else:
             F.room_camera((0.0, 1.6, 0.0), 950, w, h, centre_px=(960, 1000 + (head_y - 557)))
@@ -489,7 +546,7 @@ def stage(out, view, preview):
             sc.border_min_x, sc.border_max_x = x0 / w, x1 / w
             sc.border_min_y, sc.border_max_y = 1 - y1 / h, 1 - y0 / h
         F.render_to(os.path.join(out, f"Quira_{view}_{mouth}.png"))
-        if preview:
+        if preview or view == "study":
             break
 
 
@@ -497,7 +554,7 @@ def main():
     a = F.args()
     out, anim = a[0], a[1]
     preview = "preview" in a
-    if anim in ("front", "side", "close"):
+    if anim in ("front", "side", "close", "study"):
         stage(out, anim, preview)
         return
     n = {"chained": 8, "idle": 12, "headsup": 16, "armsup": 16, "turnleft": 10, "run": 10}[anim]
