@@ -2,8 +2,11 @@
 // an empty frame, a frame of 500 sprites over a tiled background that all move by a pixel every
 // frame (the world drawn whole), and the same 500 sprites standing still (the world kept, only
 // the final pass drawn). Each reports the median milliseconds per frame, its ratio to the empty
-// one and the GL draw calls a frame took.
+// one and the GL draw calls a frame took. Then the final pass alone over a still world: the
+// film grain, the grain and a pass that only darkens by the place (a vignette, written as its
+// factor), and the same pass computed by the pixel.
 #include <SDL_image.h>
+#include <sys/resource.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,6 +14,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +30,7 @@ struct Scene {
   Assets assets;
   std::unique_ptr<OffscreenGl> gl;
   int sprite = -1, picture = -1;
+  int grain = -1, factor_pass = -1, pixel_pass = -1, map = -1;
   double empty_median_ms = 0;
 };
 
@@ -58,6 +63,32 @@ Scene& scene() {
     a.xorigin = a.yorigin = 32;
     sc.sprite = sc.assets.add_sprite(a);
     sc.picture = sc.assets.add_picture({"bg_tile", sc.dir + "/tile.png", 128, 128});
+    // Film grain: a 256 × 256 frame of soft speckles; a map that darkens toward the edges.
+    write_png(sc.dir + "/grain.png", 256, 256, [](int x, int y) -> Uint32 {
+      const Uint32 h = (static_cast<Uint32>(x) * 0x9E3779B1u) ^ (static_cast<Uint32>(y) * 0x85EBCA77u);
+      const Uint32 v = (h >> 13) & 0x3F;
+      return (v << 24) | (v << 16) | (v << 8) | v;
+    });
+    write_png(sc.dir + "/map.png", 64, 36, [](int x, int y) -> Uint32 {
+      const double d = std::hypot((x - 31.5) / 32, (y - 17.5) / 18);
+      const auto v = static_cast<Uint32>(255 * std::clamp(1.2 - d * 0.6, 0.0, 1.0));
+      return 0xFF000000u | (v << 16) | (v << 8) | v;
+    });
+    SpriteAsset g;
+    g.name = "spr_grain", g.file = sc.dir + "/grain.png", g.frames = 1, g.width = g.height = 256;
+    sc.grain = sc.assets.add_sprite(g);
+    sc.map = sc.assets.add_picture({"bg_map", sc.dir + "/map.png", 64, 36});
+    const std::string factor =
+        "uniform sampler2D s_map;\n"
+        "vec3 pass_factor(vec2 uv) { return texture(s_map, uv).rgb * vec3(0.9, 0.95, 1.0); }\n"
+        "vec3 pass_color(vec3 c, vec2 uv) { return c * pass_factor(uv); }\n";
+    std::string by_pixel = factor;
+    for (size_t at; (at = by_pixel.find("pass_factor")) != std::string::npos;)
+      by_pixel.replace(at, 11, "darkening");
+    std::ofstream(sc.dir + "/factor.frag") << factor;
+    std::ofstream(sc.dir + "/by_pixel.frag") << by_pixel;
+    sc.factor_pass = sc.assets.add_shader({"factor", "", sc.dir + "/factor.frag"});
+    sc.pixel_pass = sc.assets.add_shader({"by_pixel", "", sc.dir + "/by_pixel.frag"});
     sc.gl = std::make_unique<OffscreenGl>(sc.assets);
     return sc;
   }();
@@ -128,9 +159,52 @@ void BM_Frame500SpritesStill(benchmark::State& state) {
   sprite_frames(state, false);
 }
 
+double process_cpu_ms() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return (static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
+          static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3);
+}
+
+// A still world (drawn once), then only the final pass into a 1920 × 1080 window, as the game
+// shows it: the grain moving every frame, and the pass of the case.
+void BM_FinalPass(benchmark::State& state) {
+  Scene& sc = scene();
+  if (!sc.gl->ok()) return state.SkipWithError("no OpenGL context");
+  GlRenderer& r = sc.gl->renderer();
+  r.keep_frames(false);
+  r.set_output_size(VIEW_W, VIEW_H);
+  const int pass = state.range(0) == 1 ? sc.factor_pass : state.range(0) == 2 ? sc.pixel_pass : -1;
+  long n = 0;
+  const double cpu0 = process_cpu_ms();
+  std::vector<double> ms = run_frames(state, [&](GlRenderer& rr) {
+    rr.picture_tiled(sc.picture, 0, 0, 0xFFFFFF, 1);
+    rr.grain(sc.grain, 0, static_cast<double>((n * 37) % 256), static_cast<double>((n * 91) % 256),
+             0.6);
+    ++n;
+    if (pass >= 0) rr.shader_pass(pass, {}, "s_map", sc.map);
+  });
+  r.keep_frames(true);
+  // The CPU of every thread (software GL's too) per frame: less bent by a busy machine than the
+  // wall time.
+  state.counters["cpu_ms"] = (process_cpu_ms() - cpu0) / std::max<size_t>(1, ms.size());
+  state.counters["median_ms"] = median(ms);
+  state.counters["final_draws"] = r.frame_draw_calls();
+  state.SetLabel(state.range(0) == 0   ? "grain"
+                 : state.range(0) == 1 ? "grain, darkening pass as a factor"
+                                       : "grain, darkening pass by the pixel");
+}
+
 BENCHMARK(BM_EmptyFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Frame500SpritesMoving)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Frame500SpritesStill)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FinalPass)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 }  // namespace
 }  // namespace gloam::platform

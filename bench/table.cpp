@@ -457,6 +457,14 @@ std::pair<double, double> reader_throughput() {
   return {median(hex), median(reader)};
 }
 
+// The game started in the boiler room with Hollis talking, as the player first meets him: the
+// vignette the corridor turned on, and his first words, which the room opens on its first visit.
+// A bench build's game runs the command on the title's first shown step; the settling time of a
+// run covers the room's fade in and the dialog's opening.
+std::vector<std::string> boiler_argv(const std::string& game) {
+  return {game, "--bench-start", "shader=vignette,1;room=boiler"};
+}
+
 void row(const char* figure, const std::string& gloam, const std::string& floor,
          const std::string& ratio, const char* goal) {
   std::printf("| %-44s | %-22s | %-12s | %-13s | %-22s |\n", figure, gloam.c_str(), floor.c_str(),
@@ -484,38 +492,49 @@ int main(int argc, char** argv) {
 
   std::printf("gloam's figures beside their floors (medians of %d runs, LP_NUM_THREADS=%s)\n\n",
               RUNS, getenv("LP_NUM_THREADS"));
-  // `bench_table idle [GAME]`: only the CPU while idle on the title, beside the bare window's, of
-  // this build's game or of the one given.
+  // `bench_table idle [GAME]`: only the CPU while idle on the title and in the boiler room with
+  // Hollis talking, beside the bare window's, of this build's game or of the one given (which
+  // must be a bench build's for the boiler room).
   if (argc > 1 && std::string(argv[1]) == "idle") {
     const std::string which = argc > 2 ? argv[2] : game;
     const Medians f = program_medians({floor, "window", "60"}, false);
     const Medians g = program_medians({which}, true);
-    std::printf("CPU while idle on the title: %.0f %% of a core at %.0f frames/s (%.2f ms a frame); "
-                "bare window %.0f %% at %.0f frames/s (%.2f ms a frame); %.2fx, %.2fx a frame\n",
-                g.cpu_percent, g.fps, g.cpu_ms_per_frame, f.cpu_percent, f.fps,
-                f.cpu_ms_per_frame, g.cpu_percent / std::max(1.0, f.cpu_percent),
-                f.cpu_ms_per_frame > 0 ? g.cpu_ms_per_frame / f.cpu_ms_per_frame : 0);
+    const Medians b = program_medians(boiler_argv(which), true);
+    auto line = [&](const char* where, const Medians& m) {
+      std::printf("CPU while idle %s: %.0f %% of a core at %.0f frames/s (%.2f ms a frame); "
+                  "bare window %.0f %% at %.0f frames/s (%.2f ms a frame); %.2fx, %.2fx a frame\n",
+                  where, m.cpu_percent, m.fps, m.cpu_ms_per_frame, f.cpu_percent, f.fps,
+                  f.cpu_ms_per_frame, m.cpu_percent / std::max(1.0, f.cpu_percent),
+                  f.cpu_ms_per_frame > 0 ? m.cpu_ms_per_frame / f.cpu_ms_per_frame : 0);
+    };
+    line("on the title", g);
+    line("in the boiler room, Hollis talking", b);
     return 0;
   }
-  // `bench_table startup [GAME]`: only exec -> first title frame and the peak RSS on the title,
-  // beside the bare window's, of this build's game or of the one given.
-  // The breakdown comes from traced runs of the game (a game older than its start-up marks has
-  // none); the medians of its steps need not add up to the median of the total.
+  // `bench_table startup [GAME...]`: only exec -> first title frame and the peak RSS on the
+  // title, beside the bare window's, of this build's game or of each one given (several builds
+  // in one run, each started in turn with the bare window). The breakdown comes from traced runs
+  // of the game (a game older than its start-up marks has none); the medians of its steps need
+  // not add up to the median of the total.
   if (argc > 1 && std::string(argv[1]) == "startup") {
-    const std::string which = argc > 2 ? argv[2] : game;
-    const Startup s = startup_side_by_side({floor, "window", "60"}, {which});
-    const Medians& f = s.floor;
-    const Medians& g = s.game;
-    std::printf("exec -> first frame: %.0f ms, bare window %.0f ms, %.2fx\n", g.first_frame_ms,
-                f.first_frame_ms, g.first_frame_ms / f.first_frame_ms);
-    std::printf("peak RSS on the title: %.0f MiB, bare window %.0f MiB, %.2fx\n", g.peak_rss_mib,
-                f.peak_rss_mib, g.peak_rss_mib / f.peak_rss_mib);
-    if (!s.steps.empty()) {
+    std::vector<std::string> games(argv + 2, argv + argc);
+    if (games.empty()) games.push_back(game);
+    for (const std::string& which : games) {
+      const Startup s = startup_side_by_side({floor, "window", "60"}, {which});
+      const Medians& f = s.floor;
+      const Medians& g = s.game;
+      if (games.size() > 1) std::printf("%s\n", which.c_str());
+      std::printf("exec -> first frame: %.0f ms, bare window %.0f ms, %.2fx\n", g.first_frame_ms,
+                  f.first_frame_ms, g.first_frame_ms / f.first_frame_ms);
+      std::printf("peak RSS on the title: %.0f MiB, bare window %.0f MiB, %.2fx\n",
+                  g.peak_rss_mib, f.peak_rss_mib, g.peak_rss_mib / f.peak_rss_mib);
+      if (s.steps.empty()) continue;
       std::printf("\nThe game's start-up, traced (medians of %d runs, %.0f ms in all):\n", RUNS,
                   s.traced_ms);
       std::printf("| %-48s | %8s |\n", "step (ends when)", "ms");
       std::printf("|%s|%s|\n", std::string(50, '-').c_str(), std::string(10, '-').c_str());
       for (const auto& [what, ms] : s.steps) std::printf("| %-48s | %8.1f |\n", what.c_str(), ms);
+      std::printf("\n");
     }
     return 0;
   }
@@ -540,6 +559,7 @@ int main(int argc, char** argv) {
   }
   const Medians floor_run = program_medians({floor, "window", "60"}, false);
   const Medians game_run = program_medians({game}, true);
+  const Medians boiler_run = program_medians(boiler_argv(game), true);
   const std::pair<double, double> reader = reader_throughput();
   const std::vector<RoomFigures> rooms = rooms_through_gl();
   fs::current_path(start_dir);
@@ -556,6 +576,15 @@ int main(int argc, char** argv) {
   row("CPU while idle on the title (% of a core)", fmt("%.0f", game_run.cpu_percent),
       fmt("%.0f", floor_run.cpu_percent),
       fmt("%.2fx", game_run.cpu_percent / std::max(1.0, floor_run.cpu_percent)), "<= 2x");
+  row("CPU per frame, title (ms)", fmt("%.2f", game_run.cpu_ms_per_frame),
+      fmt("%.2f", floor_run.cpu_ms_per_frame),
+      fmt("%.2fx", game_run.cpu_ms_per_frame / floor_run.cpu_ms_per_frame), "<= 2x");
+  row("CPU while idle, boiler, Hollis talking (%)", fmt("%.0f", boiler_run.cpu_percent),
+      fmt("%.0f", floor_run.cpu_percent),
+      fmt("%.2fx", boiler_run.cpu_percent / std::max(1.0, floor_run.cpu_percent)), "<= 2x");
+  row("CPU per frame, boiler, Hollis talking (ms)", fmt("%.2f", boiler_run.cpu_ms_per_frame),
+      fmt("%.2f", floor_run.cpu_ms_per_frame),
+      fmt("%.2fx", boiler_run.cpu_ms_per_frame / floor_run.cpu_ms_per_frame), "<= 2x");
   row("peak RSS on the title (MiB)", fmt("%.0f", game_run.peak_rss_mib),
       fmt("%.0f", floor_run.peak_rss_mib),
       fmt("%.2fx", game_run.peak_rss_mib / floor_run.peak_rss_mib), "<= 1.5x, flat");

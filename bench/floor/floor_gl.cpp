@@ -88,6 +88,9 @@ int main(int argc, char** argv) {
       glClearColor(0, 0, 0, 1);
       glClear(GL_COLOR_BUFFER_BIT);
       SDL_GL_SwapWindow(win);
+      // The offscreen driver's swap hands nothing to the GL: the frame is finished as a real
+      // window's swap would draw it (the game does the same there).
+      glFinish();
       // Paced to 60 Hz like a game loop, whether or not the driver waits for the display.
       const double next = static_cast<double>(frame + 1) / 60;
       double now = static_cast<double>(SDL_GetPerformanceCounter() - start) / freq;

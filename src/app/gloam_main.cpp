@@ -21,6 +21,10 @@
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/startup_trace.h"
+#ifdef GLOAM_BENCH_START
+#include "controller/state.h"
+#include "script/script.h"
+#endif
 
 using namespace gloam;
 
@@ -49,15 +53,25 @@ bool choose_folders(std::string& error) {
   return app::prepare_player_folder(player, content, error) && app::enter_data_dir(player, error);
 }
 
+// A command run on the title's first shown step, from "--bench-start <command>": builds made for
+// the benchmarks only, so that they can measure a room as the player sees it (the boiler room
+// with Hollis talking) without playing there. The shipped game has no such option.
+std::string bench_start;
+
 // The terminal gets warnings and errors; every line goes to "gloam.log" in the player's folder,
 // and with --debug to the terminal as well.
 void choose_log(int argc, char** argv) {
   bool debug = false;
   for (int i = 1; i < argc; ++i) {
-    if (std::string(argv[i]) == "--debug")
+    if (std::string(argv[i]) == "--debug") {
       debug = true;
-    else
+#ifdef GLOAM_BENCH_START
+    } else if (std::string(argv[i]) == "--bench-start" && i + 1 < argc) {
+      bench_start = argv[++i];
+#endif
+    } else {
       platform::log_warning(std::string("gloam: unknown option ignored: ") + argv[i]);
+    }
   }
   platform::log_debug_to_terminal(debug);
   if (!platform::log_to_file(LOG_FILE)) platform::log_warning("cannot write the log file");
@@ -93,6 +107,9 @@ void play(rt::World& world, platform::GlRenderer& renderer, platform::SdlWindow&
   platform::startup_mark("game started");
   step_to_title(world, renderer);
   platform::startup_mark("stepped to the title");
+#ifdef GLOAM_BENCH_START
+  if (!bench_start.empty() && controller()) COMMAND(controller(), bench_start);
+#endif
   SdlClock clock;
   app::MainLoop loop(world, renderer, window, clock);
   loop.on_room_change([&] { renderer.forget_previous_scene(); });

@@ -153,11 +153,13 @@ TEST_F(GlBatchingTest, TheWorldIsRepaintedOnlyWhereItChanged) {
     });
   };
   // The world: what lies under the grain and what covers it, then the interface and the final
-  // pass.
+  // pass: the frame, the grain around what covers it, and the shader inside that.
   scene(1500, "The boiler hums.");
-  EXPECT_EQ(r().frame_draw_calls(), 4);
+  const int whole = r().frame_draw_calls();
   scene(1500, "The boiler hums.");
-  EXPECT_EQ(r().frame_draw_calls(), 2) << "the interface and the final pass only";
+  const int still_draws = r().frame_draw_calls();
+  EXPECT_EQ(still_draws, 4) << "the interface and the final pass only";
+  EXPECT_EQ(whole, still_draws + 2) << "and the world's two runs";
   grab();
   const std::vector<unsigned char> still = frame_;
   scene(1500, "The boiler hums.");
@@ -165,7 +167,7 @@ TEST_F(GlBatchingTest, TheWorldIsRepaintedOnlyWhereItChanged) {
   EXPECT_EQ(frame_, still) << "a frame not drawn again shows the same";
 
   scene(1600, "The boiler hums..");
-  EXPECT_EQ(r().frame_draw_calls(), 4);
+  EXPECT_EQ(r().frame_draw_calls(), still_draws + 2);
   grab();
   const std::vector<unsigned char> moved = frame_;
   const int repainted = r().frame_repainted_pixels();

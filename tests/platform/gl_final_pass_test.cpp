@@ -123,6 +123,83 @@ TEST_F(GlFinalPassTest, GrainLaidAsTilesLooksAsTheShaderLaysIt) {
   }
 }
 
+// A pass that darkens by the place alone, with a uniform and a map, each channel its own way (a
+// swapped channel order shows). Written twice: once saying it is a factor, once not, so the
+// second one goes through the shader that computes every pixel.
+constexpr const char* TINT_FACTOR = R"(
+uniform float u_k;
+uniform sampler2D s_map;
+vec3 pass_factor(vec2 uv) {
+  return vec3(uv.x, 0.5 + 0.5 * uv.y, u_k) * texture(s_map, uv).rgb;
+}
+vec3 pass_color(vec3 c, vec2 uv) { return c * pass_factor(uv); }
+)";
+
+// Channels of two frames that differ by more than a step (the plain draws round once more).
+int channels_off(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+  int off = 0;
+  for (size_t i = 0; i < a.size(); ++i) off += std::abs(a[i] - b[i]) > 2;
+  return off;
+}
+
+// A frame whose passes are all factors is the frame times their product, the grain darkened
+// with it, as the shader would draw it — as the plain draws of a frame without passes and one
+// more that multiplies by the factor.
+TEST_F(GlFinalPassTest, PassesThatOnlyDarkenLookAsTheShaderDrawsThem) {
+  GLOAM_REQUIRE_GL(*gl_);
+  std::string by_pixel = TINT_FACTOR;
+  for (size_t at; (at = by_pixel.find("pass_factor")) != std::string::npos;)
+    by_pixel.replace(at, 11, "tint_at");
+  const int factor = add_shader("tint", TINT_FACTOR);
+  const int shader = add_shader("tint_by_pixel", by_pixel);
+  const int map = add_picture("bg_map", 32, 32, [](int x, int y) {
+    return Rgba8{255, static_cast<std::uint8_t>(128 + x * 4), static_cast<std::uint8_t>(y * 8),
+                 255};
+  });
+  const int half = add_sprite("spr_half", 1, 256, 256, 0, 0, [](int, int x, int y) {
+    return Rgba8{static_cast<std::uint8_t>(x / 2), static_cast<std::uint8_t>(y / 2), 60, 128};
+  });
+  // Twice: the second frame's draws are the final pass's alone (the world is kept). Covered: a
+  // box and a turned, half transparent card over the grain, where it shows in part or not at all.
+  auto frame = [&](int pass, float k, bool grained, int& draws, bool covered = false) {
+    for (int i = 0; i < 2; ++i) {
+      r().begin_frame();
+      r().rect(0, 0, 1920, 1080, 0xC0E0FF, 1, false);
+      if (grained) r().grain(half, 0, 37.5, -80.25, 0.7);
+      if (covered) {
+        r().rect(230, 760, 1660, 1080, 0x202020, 1, false);
+        r().sprite(half, 0, 400, 300, 1.3, 0.8, 20, 0xFFFFFF, 0.6);
+      }
+      if (pass >= 0) r().shader_pass(pass, {{"u_k", k}}, "s_map", map);
+      r().end_frame();
+    }
+    draws = r().frame_draw_calls();
+    grab();
+    return frame_;
+  };
+  struct Case {
+    float k;
+    bool grained, covered;
+  };
+  for (const Case c : {Case{1.0f, true, false}, Case{0.25f, true, false}, Case{0.6f, false, false},
+                       Case{0.8f, true, true}}) {
+    int plain_draws = 0, factor_draws = 0, shader_draws = 0;
+    frame(-1, c.k, c.grained, plain_draws, c.covered);
+    const std::vector<unsigned char> got = frame(factor, c.k, c.grained, factor_draws, c.covered);
+    const std::vector<unsigned char> want = frame(shader, c.k, c.grained, shader_draws, c.covered);
+    EXPECT_LE(channels_off(got, want), static_cast<int>(got.size() / 500))
+        << "k " << c.k << (c.grained ? ", grained" : "") << (c.covered ? ", covered" : "");
+    EXPECT_EQ(factor_draws, plain_draws + 1) << "the plain draws and one multiplying draw";
+  }
+  // The factor follows its uniform from one frame to the next.
+  int draws = 0;
+  frame(factor, 1.0f, false, draws);
+  frame(factor, 0.25f, false, draws);
+  // At the centre the map reads (255, 190, 124) between its texels 15 and 16.
+  EXPECT_TRUE(near_rgb(px(960, 540), 128, 125, 23, 3))
+      << "red halved across, green three quarters down, blue a quarter by the uniform, by the map";
+}
+
 TEST_F(GlFinalPassTest, TheInterfaceIsDrawnOverThePasses) {
   GLOAM_REQUIRE_GL(*gl_);
   r().begin_frame();

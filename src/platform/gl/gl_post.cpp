@@ -131,6 +131,31 @@ vec3 film_grain(vec3 c, float weight, vec2 uv) {
 }
 )";
 
+using Rect = std::array<double, 4>;  // left, top, right, bottom
+
+// What is left of a rectangle with a box taken out: up to four rectangles.
+void cut_out(const Rect& r, const Rect& box, std::vector<Rect>& out) {
+  if (box[0] >= r[2] || box[2] <= r[0] || box[1] >= r[3] || box[3] <= r[1]) {
+    out.push_back(r);
+    return;
+  }
+  if (box[1] > r[1]) out.push_back({r[0], r[1], r[2], box[1]});
+  if (box[3] < r[3]) out.push_back({r[0], box[3], r[2], r[3]});
+  const double top = std::max(r[1], box[1]), bottom = std::min(r[3], box[3]);
+  if (box[0] > r[0]) out.push_back({r[0], top, box[0], bottom});
+  if (box[2] < r[2]) out.push_back({box[2], top, r[2], bottom});
+}
+
+std::vector<Rect> without(const Rect& r, const std::vector<Rect>& holes) {
+  std::vector<Rect> parts = {r}, next;
+  for (const Rect& h : holes) {
+    next.clear();
+    for (const Rect& p : parts) cut_out(p, h, next);
+    parts.swap(next);
+  }
+  return parts;
+}
+
 bool is_identifier(const std::string& s) {
   if (s.empty() || !(std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '_')) return false;
   for (char ch : s)
@@ -153,17 +178,23 @@ std::vector<std::string> pass_names(const PassRequest& p) {
 
 // `exact`: the pass covers a 1920 × 1080 target, one frame texel to a pixel, so the frame's texel
 // is fetched as it is instead of filtered (the same colour, at a fraction of the cost).
-std::string chain_source(const std::vector<const PassRequest*>& passes, bool exact) {
+// The passes' sources, each with its names renamed for it.
+std::string chained_passes(const std::vector<const PassRequest*>& passes) {
   std::string s = FINAL_HEAD;
   for (size_t i = 0; i < passes.size(); ++i) {
     const int n = static_cast<int>(i);
-    const std::vector<std::string> names = pass_names(*passes[i]);
-    s += "#define pass_color " + renamed(n, "pass_color") + "\n";
+    std::vector<std::string> names = pass_names(*passes[i]);
+    names.push_back("pass_color");
+    names.push_back("pass_factor");
     for (const std::string& name : names) s += "#define " + name + " " + renamed(n, name) + "\n";
     s += "#line 1\n" + passes[i]->source + "\n";
-    s += "#undef pass_color\n";
     for (const std::string& name : names) s += "#undef " + name + "\n";
   }
+  return s;
+}
+
+std::string chain_source(const std::vector<const PassRequest*>& passes, bool exact) {
+  std::string s = chained_passes(passes);
   s += "void main() {\n";
   s += exact ? "  vec4 f = texelFetch(u_frame, ivec2(v_uv * vec2(1920.0, 1080.0)), 0);\n"
              : "  vec4 f = texture(u_frame, v_uv);\n";
@@ -172,6 +203,21 @@ std::string chain_source(const std::vector<const PassRequest*>& passes, bool exa
     s += "  c = " + renamed(static_cast<int>(i), "pass_color") + "(c, v_uv);\n";
   s += "  frag_color = vec4(clamp(c, 0.0, 1.0), 1.0);\n}\n";
   return s;
+}
+
+// The product of the passes' factors at every pixel of the frame.
+std::string factor_source(const std::vector<const PassRequest*>& passes) {
+  std::string s = chained_passes(passes);
+  s += "void main() {\n  vec3 m = vec3(1.0);\n";
+  for (size_t i = 0; i < passes.size(); ++i)
+    s += "  m *= " + renamed(static_cast<int>(i), "pass_factor") + "(v_uv);\n";
+  s += "  frag_color = vec4(clamp(m, 0.0, 1.0), 1.0);\n}\n";
+  return s;
+}
+
+// True when the pass says its colour is the frame's times a factor of the place.
+bool has_factor(const PassRequest& p) {
+  return p.source.find("vec3 pass_factor(") != std::string::npos;
 }
 
 // Pixels in BGRA order: a desktop GL format. The browser's GL has no such name, and never takes
@@ -230,6 +276,8 @@ void FramePost::free_surface(Surface& s) {
 void FramePost::release() {
   free_surface(frame_);
   free_surface(kept_);
+  free_surface(factor_);
+  factor_key_.clear();
   kept_ok_ = false;
   for (auto& [key, program] : programs_)
     if (program != 0) glDeleteProgram(program);
@@ -253,7 +301,7 @@ void FramePost::release() {
 bool FramePost::ensure(Surface& s) {
   if (s.fbo != 0) return true;
   s.tex = surface_texture(VIEW_W, VIEW_H);
-  if (!gles_ && &s == &frame_) {
+  if (!gles_ && (&s == &frame_ || &s == &factor_)) {
     // Stored in the order software GL keeps its own surfaces in, so that copying the frame into
     // the window takes its fast path; nothing is uploaded. (The kept surface stays as it was:
     // it is read back, and the fast path of one software GL drops the order of the colour
@@ -318,8 +366,30 @@ void FramePost::draw_quad(float v_low, float v_high) {
   glDrawArrays(GL_TRIANGLES, 0, 6);
 }
 
+void FramePost::draw_rects(const std::vector<Rect>& rects, bool up) {
+  tile_quads_.clear();
+  for (const Rect& r : rects) {
+    const auto x0 = static_cast<float>(r[0] / (VIEW_W / 2.0) - 1);
+    const auto x1 = static_cast<float>(r[2] / (VIEW_W / 2.0) - 1);
+    auto clip_y = [up](double y) {
+      return static_cast<float>(up ? 1 - y / (VIEW_H / 2.0) : y / (VIEW_H / 2.0) - 1);
+    };
+    const float y0 = clip_y(r[1]), y1 = clip_y(r[3]);
+    const auto u0 = static_cast<float>(r[0] / VIEW_W), u1 = static_cast<float>(r[2] / VIEW_W);
+    const auto v0 = static_cast<float>(r[1] / VIEW_H), v1 = static_cast<float>(r[3] / VIEW_H);
+    const float quad[] = {x0, y0, u0, v0, x1, y0, u1, v0, x1, y1, u1, v1,
+                          x0, y0, u0, v0, x1, y1, u1, v1, x0, y1, u0, v1};
+    tile_quads_.insert(tile_quads_.end(), std::begin(quad), std::end(quad));
+  }
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(tile_quads_.size() * sizeof(float)),
+               tile_quads_.data(), GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(tile_quads_.size() / 4));
+}
+
 void FramePost::final_pass(const std::vector<PassRequest>& passes, const GrainRequest& grain,
-                           float v_low, float v_high, bool exact) {
+                           float v_low, float v_high, bool exact, const std::vector<Rect>* boxes) {
   std::vector<const PassRequest*> chain;
   for (const PassRequest& p : passes) chain.push_back(&p);
   GLuint program = chain_program(chain, exact);
@@ -353,7 +423,10 @@ void FramePost::final_pass(const std::vector<PassRequest>& passes, const GrainRe
   }
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, frame_.tex.id);
-  draw_quad(v_low, v_high);
+  if (boxes != nullptr)
+    draw_rects(*boxes, v_low > v_high);
+  else
+    draw_quad(v_low, v_high);
 }
 
 // The window's rows run bottom-up, the frame's top-down. Around a letter box the window is
@@ -376,10 +449,12 @@ bool FramePost::bind_window_box(int out_w, int out_h) {
 int FramePost::to_window(const std::vector<PassRequest>& passes, const GrainRequest& grain,
                          int out_w, int out_h) {
   if (out_w <= 0 || out_h <= 0) return 0;
-  const GLuint tile = grain_tile(grain);  // before the window is bound: it reads from the pages
+  // Before the window is bound: these read from the pages and draw into the factor surface.
+  const GLuint tile = grain_tile(grain);
+  const GLuint factor = factor_texture(passes);
   const bool exact = bind_window_box(out_w, out_h);
   if (exact && (tile != 0 || grain.alpha <= 0)) {
-    if (const int draws = plain_final_pass(passes, grain, true)) return draws;
+    if (const int draws = plain_final_pass(passes, grain, true, factor)) return draws;
   }
   final_pass(passes, grain, 1, 0, exact);
   return 1;
@@ -389,10 +464,11 @@ int FramePost::to_kept(const std::vector<PassRequest>& passes, const GrainReques
   kept_ok_ = ensure(kept_);
   if (!kept_ok_) return 0;
   const GLuint tile = grain_tile(grain);
+  const GLuint factor = factor_texture(passes);
   glBindFramebuffer(GL_FRAMEBUFFER, kept_.fbo);
   glViewport(0, 0, VIEW_W, VIEW_H);
   if (tile != 0 || grain.alpha <= 0) {
-    if (const int draws = plain_final_pass(passes, grain, false)) return draws;
+    if (const int draws = plain_final_pass(passes, grain, false, factor)) return draws;
   }
   final_pass(passes, grain, 0, 1, true);
   return 1;
@@ -416,6 +492,52 @@ void FramePost::to_kept_covered(bool clear) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
   }
+}
+
+GLuint FramePost::factor_texture(const std::vector<PassRequest>& passes) {
+  if (!gles_) plain_programs();
+  if (gles_ || passes.empty() || plain_ == 0) return 0;
+  std::vector<const PassRequest*> chain;
+  std::vector<float> key;
+  for (const PassRequest& p : passes) {
+    if (!has_factor(p)) return 0;
+    chain.push_back(&p);
+    key.push_back(static_cast<float>(p.shader));
+    key.push_back(static_cast<float>(p.sampler_texture));
+    for (const auto& [name, value] : p.uniforms) key.push_back(value);
+    key.push_back(-1);  // the end of a pass's values
+  }
+  if (factor_.fbo != 0 && key == factor_key_) return factor_.tex.id;
+  std::vector<int> program_key;
+  for (const PassRequest* p : chain) program_key.push_back(p->shader);
+  program_key.push_back(-2);  // no asset is -2: the chain's factor, not its final pass
+  auto it = programs_.find(program_key);
+  if (it == programs_.end())
+    it = programs_.emplace(program_key,
+                           build_program(PASS_VERTEX, factor_source(chain), gles_, "pass factor"))
+             .first;
+  const GLuint program = it->second;
+  if (program == 0 || !ensure(factor_)) return 0;
+  glBindFramebuffer(GL_FRAMEBUFFER, factor_.fbo);
+  glViewport(0, 0, VIEW_W, VIEW_H);
+  glDisable(GL_BLEND);
+  glUseProgram(program);
+  for (size_t i = 0; i < chain.size(); ++i) {
+    const int n = static_cast<int>(i);
+    const PassRequest& p = *chain[i];
+    for (const auto& [name, value] : p.uniforms)
+      if (is_identifier(name))
+        glUniform1f(glGetUniformLocation(program, renamed(n, name).c_str()), value);
+    if (is_identifier(p.sampler_name)) {
+      glActiveTexture(GL_TEXTURE2 + static_cast<GLenum>(i));
+      glBindTexture(GL_TEXTURE_2D, p.sampler_texture);
+      glUniform1i(glGetUniformLocation(program, renamed(n, p.sampler_name).c_str()), 2 + n);
+    }
+  }
+  glActiveTexture(GL_TEXTURE0);
+  draw_quad(0, 1);
+  factor_key_ = key;
+  return factor_.tex.id;
 }
 
 GLuint FramePost::grain_tile(const GrainRequest& grain) {
@@ -470,21 +592,53 @@ GLuint FramePost::grain_tile(const GrainRequest& grain) {
 // rectangles) and mirrored by it. Each rectangle is clipped to the frame here rather than by
 // the GL, so that every one stays a plain screen-aligned rectangle.
 int FramePost::plain_final_pass(const std::vector<PassRequest>& passes, const GrainRequest& grain,
-                                bool up) {
-  if (gles_ || !passes.empty() || grain.covered) return 0;
-  plain_programs();
-  if (plain_ == 0) return 0;
+                                bool up, GLuint factor) {
+  if (!gles_) plain_programs();
+  if (gles_ || (!passes.empty() && factor == 0) || plain_ == 0) return 0;
+  if (grain.covered && (grain.covers.empty() || grain.covers.size() > 16)) return 0;
   const bool grained = grain.alpha > 0 && grain.w > 0 && grain.h > 0;
   const GLuint tile = grained ? grain_tile(grain) : 0;
   if (grained && (tile == 0 || tile_program_ == 0)) return 0;
+  // Where something was drawn over the grain, the shader that weighs the grain by the pixel
+  // draws the frame, inside the boxes that hold it; the plain draws leave those boxes out.
+  std::vector<Rect> holes;
+  if (grain.covered)
+    for (const auto& b : grain.covers)
+      holes.push_back({static_cast<double>(std::clamp(b[0], 0, VIEW_W)),
+                       static_cast<double>(std::clamp(b[1], 0, VIEW_H)),
+                       static_cast<double>(std::clamp(b[2], 0, VIEW_W)),
+                       static_cast<double>(std::clamp(b[3], 0, VIEW_H))});
   glDisable(GL_BLEND);
   glUseProgram(plain_);
+  glUniform1i(glGetUniformLocation(plain_, "u_frame"), 0);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, frame_.tex.id);
-  glUniform1i(glGetUniformLocation(plain_, "u_frame"), 0);
   draw_quad(up ? 1 : 0, up ? 0 : 1);
-  if (!grained) return 1;
+  int draws = 1 + (grained && lay_grain_tiles(grain, tile, up, holes)) + (factor != 0);
+  // The passes last, as the shader runs them after the grain: what the window shows so far times
+  // their factor. A plain copy with a multiplying blend, which software GL also runs on its fast
+  // path.
+  if (factor != 0) {
+    glEnable(GL_BLEND);
+    glBlendEquation(GL_FUNC_ADD);
+    glBlendFuncSeparate(GL_ZERO, GL_SRC_COLOR, GL_ZERO, GL_ONE);
+    glUseProgram(plain_);
+    glBindTexture(GL_TEXTURE_2D, factor);
+    if (holes.empty())
+      draw_quad(up ? 1 : 0, up ? 0 : 1);
+    else
+      draw_rects(without({0, 0, VIEW_W, VIEW_H}, holes), up);
+  }
+  glDisable(GL_BLEND);
+  if (!holes.empty()) {
+    final_pass(passes, grain, up ? 1 : 0, up ? 0 : 1, true, &holes);
+    ++draws;
+  }
+  return draws;
+}
 
+bool FramePost::lay_grain_tiles(const GrainRequest& grain, GLuint tile, bool up,
+                                const std::vector<Rect>& holes) {
   const double sw = grain.w, sh = grain.h;
   const double tex_w = sw + 2 * TILE_BORDER, tex_h = sh + 2 * TILE_BORDER;
   const int cx0 = static_cast<int>(std::floor((0.5 - grain.x) / sw));
@@ -510,19 +664,24 @@ int FramePost::plain_final_pass(const std::vector<PassRequest>& passes, const Gr
         for (int i = 0; i < nx; ++i) {
           Span x = xs[i];
           if (!clip_span(x, VIEW_W)) continue;
-          const float x0 = clip_x(x.from), x1 = clip_x(x.to);
-          const float y0 = clip_y(y.from), y1 = clip_y(y.to);
           auto tex_u = [&](double t) { return static_cast<float>((t + TILE_BORDER) / tex_w); };
           auto tex_v = [&](double t) { return static_cast<float>((t + TILE_BORDER) / tex_h); };
-          const float u0 = tex_u(x.t_from), u1 = tex_u(x.t_to);
-          const float v0 = tex_v(y.t_from), v1 = tex_v(y.t_to);
-          const float quad[] = {x0, y0, u0, v0, x1, y0, u1, v0, x1, y1, u1, v1,
-                                x0, y0, u0, v0, x1, y1, u1, v1, x0, y1, u0, v1};
-          tile_quads_.insert(tile_quads_.end(), std::begin(quad), std::end(quad));
+          auto texel = [](const Span& s, double at) {
+            return s.t_from + (at - s.from) * (s.t_to - s.t_from) / (s.to - s.from);
+          };
+          for (const Rect& part : without({x.from, y.from, x.to, y.to}, holes)) {
+            const float x0 = clip_x(part[0]), x1 = clip_x(part[2]);
+            const float y0 = clip_y(part[1]), y1 = clip_y(part[3]);
+            const float u0 = tex_u(texel(x, part[0])), u1 = tex_u(texel(x, part[2]));
+            const float v0 = tex_v(texel(y, part[1])), v1 = tex_v(texel(y, part[3]));
+            const float quad[] = {x0, y0, u0, v0, x1, y0, u1, v0, x1, y1, u1, v1,
+                                  x0, y0, u0, v0, x1, y1, u1, v1, x0, y1, u0, v1};
+            tile_quads_.insert(tile_quads_.end(), std::begin(quad), std::end(quad));
+          }
         }
       }
     }
-  if (tile_quads_.empty()) return 1;
+  if (tile_quads_.empty()) return false;
   glEnable(GL_BLEND);
   glBlendEquation(GL_FUNC_ADD);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -535,7 +694,7 @@ int FramePost::plain_final_pass(const std::vector<PassRequest>& passes, const Gr
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(tile_quads_.size() * sizeof(float)),
                tile_quads_.data(), GL_STREAM_DRAW);
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(tile_quads_.size() / 4));
-  return 2;
+  return true;
 }
 
 void FramePost::show_kept(int out_w, int out_h) {

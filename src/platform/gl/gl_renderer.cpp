@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -71,6 +72,8 @@ GlRenderer::GlRenderer(const Assets& assets) : assets_(assets), fonts_(assets, p
     return;
   }
   gles_ = context_is_gles();
+  const char* driver = SDL_GetCurrentVideoDriver();
+  finish_unshown_ = driver != nullptr && std::strcmp(driver, "offscreen") == 0;
   IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
   ok_ = pages_.init();
   startup_mark("texture pages made");
@@ -201,6 +204,7 @@ void GlRenderer::end_frame() {
     frame_draws_ = batch_.draws() - draws_before;
     batch_.reset();
     passes_.clear();
+    if (finish_unshown_ && !keep_frames_) glFinish();  // as below
     if (SDL_Window* w = SDL_GL_GetCurrentWindow()) SDL_GL_SwapWindow(w);
     if (first) {
       startup_shown();
@@ -225,6 +229,8 @@ void GlRenderer::end_frame() {
   mark("world drawn into the frame surface");
   grain_.generation = pages_.generation();
   grain_.covered = batch_.world_covers_grain();
+  // A few boxes at most: each one the shader draws instead of the plain draws.
+  if (grain_.covered && !batch_.grain_covers(grain_.covers, 6)) grain_.covers.clear();
   int final_draws = 0;
   if (keep_frames_) {
     final_draws = post_.to_kept(passes_, grain_);
@@ -239,6 +245,11 @@ void GlRenderer::end_frame() {
   batch_.reset();
   passes_.clear();
   mark("interface drawn");
+  // A window that shows nothing (SDL's offscreen driver: its swap does nothing) never hands the
+  // frame to the GL to be drawn. Software GL then keeps every frame's commands queued, memory
+  // growing by megabytes a second until its queue is full, and the frames cost nothing the
+  // player's window would not. Finishing the frame here draws it as a real window's swap would.
+  if (finish_unshown_ && !keep_frames_) glFinish();
   if (SDL_Window* w = SDL_GL_GetCurrentWindow()) SDL_GL_SwapWindow(w);
   if (first) {
     startup_shown();
