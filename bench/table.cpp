@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -100,7 +101,28 @@ double cpu_seconds(pid_t pid) {
 struct ProgramRun {
   double first_frame_ms = -1, cpu_percent = -1, peak_rss_mib = -1;
   double fps = -1;  // frames shown per second while idle
+  // The game's start-up marks ("@@startup <ms> <what>" on its standard error, with the
+  // milliseconds counted from the fork): each step's name and when it ended.
+  std::vector<std::pair<std::string, double>> marks;
 };
+
+// The start-up marks among a program's first lines of standard error.
+std::vector<std::pair<std::string, double>> startup_marks(const std::string& seen) {
+  std::vector<std::pair<std::string, double>> marks;
+  std::istringstream lines(seen);
+  std::string line;
+  const std::string tag = "@@startup ";
+  while (std::getline(lines, line)) {
+    if (line.compare(0, tag.size(), tag) != 0) continue;
+    char* end = nullptr;
+    const double ms = std::strtod(line.c_str() + tag.size(), &end);
+    if (end == line.c_str() + tag.size()) continue;
+    std::string what(end);
+    what.erase(0, what.find_first_not_of(' '));
+    marks.emplace_back(what, ms);
+  }
+  return marks;
+}
 
 // The frames a program has shown, as its swap probe keeps them.
 long frames_shown(const fs::path& count_file) {
@@ -110,7 +132,10 @@ long frames_shown(const fs::path& count_file) {
   return n;
 }
 
-ProgramRun run_program(const std::vector<std::string>& argv, const fs::path& cwd, double idle) {
+// `traced`: the game prints its start-up marks, each step of its first frame waiting for the GL
+// (which changes that frame's time a little: the first-frame figure comes from untraced runs).
+ProgramRun run_program(const std::vector<std::string>& argv, const fs::path& cwd, double idle,
+                       bool traced = false) {
   ProgramRun out;
   int pipefd[2];
   if (pipe(pipefd) != 0) return out;
@@ -119,6 +144,8 @@ ProgramRun run_program(const std::vector<std::string>& argv, const fs::path& cwd
       fs::temp_directory_path() / ("gloam_bench_swaps_" + std::to_string(getpid()));
   fs::remove(count_file);
   const Clock::time_point start = Clock::now();
+  const std::string origin = std::to_string(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count());
   pid_t pid = fork();
   if (pid == 0) {
     dup2(pipefd[1], 2);
@@ -128,6 +155,8 @@ ProgramRun run_program(const std::vector<std::string>& argv, const fs::path& cwd
     if (chdir(cwd.c_str()) != 0) _exit(127);
     setenv("LD_PRELOAD", probe.c_str(), 1);
     setenv("GLOAM_SWAP_COUNT", count_file.c_str(), 1);
+    // The steady clock is CLOCK_MONOTONIC, which the game's start-up marks count from.
+    if (traced) setenv("GLOAM_STARTUP_TRACE", origin.c_str(), 1);
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -144,6 +173,7 @@ ProgramRun run_program(const std::vector<std::string>& argv, const fs::path& cwd
   }
   if (seen.find("@@first-frame") != std::string::npos) {
     out.first_frame_ms = seconds_since(start) * 1000;
+    out.marks = startup_marks(seen);
     fcntl(pipefd[0], F_SETFL, O_NONBLOCK);  // its later output is not read
     // Settle into its idle loop: past the title's splash picture, which covers the whole frame
     // for its first three seconds.
@@ -183,6 +213,61 @@ Medians program_medians(const std::vector<std::string>& argv, bool fresh_each) {
     per_frame.push_back(r.fps > 0 ? r.cpu_percent * 10 / r.fps : -1);
   }
   return {median(ff), median(cpu), median(rss), median(fps), median(per_frame)};
+}
+
+// The start-up row: the bare window and the game started in turn, so that the machine's load
+// falls on both alike, then traced runs of the game for the breakdown of its start-up.
+struct Startup {
+  Medians floor{}, game{};
+  // Each step of the game's start-up with the median of its milliseconds, in the order of the
+  // first traced run; the first step is exec -> main (loading the libraries).
+  std::vector<std::pair<std::string, double>> steps;
+  double traced_ms = 0;  // the traced runs' median exec -> first frame shown
+};
+
+Medians medians_of(const std::vector<ProgramRun>& runs) {
+  std::vector<double> ff, cpu, rss, fps, per_frame;
+  for (const ProgramRun& r : runs) {
+    ff.push_back(r.first_frame_ms), cpu.push_back(r.cpu_percent), rss.push_back(r.peak_rss_mib);
+    fps.push_back(r.fps);
+    per_frame.push_back(r.fps > 0 ? r.cpu_percent * 10 / r.fps : -1);
+  }
+  return {median(ff), median(cpu), median(rss), median(fps), median(per_frame)};
+}
+
+Startup startup_side_by_side(const std::vector<std::string>& floor,
+                             const std::vector<std::string>& game) {
+  Startup out;
+  run_program(floor, fresh_data(), 1);  // warm-ups: caches, the driver's shader cache
+  run_program(game, fresh_data(), 1);
+  std::vector<ProgramRun> floors, games, traced;
+  for (int i = 0; i < RUNS; ++i) {
+    floors.push_back(run_program(floor, fresh_data(), 3));
+    games.push_back(run_program(game, fresh_data(), 3));
+  }
+  for (int i = 0; i < RUNS; ++i) traced.push_back(run_program(game, fresh_data(), 0.2, true));
+  out.floor = medians_of(floors);
+  out.game = medians_of(games);
+  std::vector<std::string> order;
+  std::map<std::string, std::vector<double>> took;
+  std::vector<double> totals;
+  for (const ProgramRun& r : traced) {
+    double before = 0;
+    std::map<std::string, int> seen;
+    for (const auto& [what, at] : r.marks) {
+      // A step met twice in a run is told apart by its count.
+      const int n = seen[what]++;
+      std::string name = what == "main" ? "exec -> main (libraries)" : what;
+      if (n > 0) name += " #" + std::to_string(n + 1);
+      if (!took.count(name)) order.push_back(name);
+      took[name].push_back(at - before);
+      before = at;
+    }
+    totals.push_back(before);
+  }
+  for (const std::string& name : order) out.steps.emplace_back(name, median(took[name]));
+  out.traced_ms = median(totals);
+  return out;
 }
 
 double fill_floor_ms(int layers) {
@@ -427,19 +512,29 @@ int main(int argc, char** argv) {
     return 0;
   }
   // `bench_table startup [GAME...]`: only exec -> first title frame and the peak RSS on the
-  // title, beside the bare window's, of this build's game or of each one given (two builds side
-  // by side in one run, against the same floor).
+  // title, beside the bare window's, of this build's game or of each one given (several builds
+  // in one run, each started in turn with the bare window). The breakdown comes from traced runs
+  // of the game (a game older than its start-up marks has none); the medians of its steps need
+  // not add up to the median of the total.
   if (argc > 1 && std::string(argv[1]) == "startup") {
     std::vector<std::string> games(argv + 2, argv + argc);
     if (games.empty()) games.push_back(game);
-    const Medians f = program_medians({floor, "window", "60"}, false);
     for (const std::string& which : games) {
-      const Medians g = program_medians({which}, true);
+      const Startup s = startup_side_by_side({floor, "window", "60"}, {which});
+      const Medians& f = s.floor;
+      const Medians& g = s.game;
       if (games.size() > 1) std::printf("%s\n", which.c_str());
       std::printf("exec -> first frame: %.0f ms, bare window %.0f ms, %.2fx\n", g.first_frame_ms,
                   f.first_frame_ms, g.first_frame_ms / f.first_frame_ms);
       std::printf("peak RSS on the title: %.0f MiB, bare window %.0f MiB, %.2fx\n",
                   g.peak_rss_mib, f.peak_rss_mib, g.peak_rss_mib / f.peak_rss_mib);
+      if (s.steps.empty()) continue;
+      std::printf("\nThe game's start-up, traced (medians of %d runs, %.0f ms in all):\n", RUNS,
+                  s.traced_ms);
+      std::printf("| %-48s | %8s |\n", "step (ends when)", "ms");
+      std::printf("|%s|%s|\n", std::string(50, '-').c_str(), std::string(10, '-').c_str());
+      for (const auto& [what, ms] : s.steps) std::printf("| %-48s | %8.1f |\n", what.c_str(), ms);
+      std::printf("\n");
     }
     return 0;
   }

@@ -20,6 +20,7 @@
 #include "platform/sdl/mixer_audio.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_window.h"
+#include "platform/startup_trace.h"
 #ifdef GLOAM_BENCH_START
 #include "controller/state.h"
 #include "script/script.h"
@@ -98,10 +99,14 @@ class SdlClock : public app::LoopClock {
   double freq_ = static_cast<double>(SDL_GetPerformanceFrequency());
 };
 
-// Steps the game at R steps per second until it ends or the window is closed.
-void play(rt::World& world, platform::GlRenderer& renderer, platform::SdlWindow& window) {
+// Steps the game at R steps per second until it ends or the window is closed. The sound device
+// is opened once the first frame is on the screen (or by a sound played before that).
+void play(rt::World& world, platform::GlRenderer& renderer, platform::SdlWindow& window,
+          platform::MixerAudio& audio) {
   app::start_game(world, GameOptions{"desktop"});
+  platform::startup_mark("game started");
   step_to_title(world, renderer);
+  platform::startup_mark("stepped to the title");
 #ifdef GLOAM_BENCH_START
   if (!bench_start.empty() && controller()) COMMAND(controller(), bench_start);
 #endif
@@ -109,7 +114,9 @@ void play(rt::World& world, platform::GlRenderer& renderer, platform::SdlWindow&
   app::MainLoop loop(world, renderer, window, clock);
   loop.on_room_change([&] { renderer.forget_previous_scene(); });
   loop.step_now();
-  loop.run();
+  const bool going = loop.frame();
+  audio.open_device();
+  if (going) loop.run();
 }
 
 // The exit status of a game that has stopped, showing its fatal message when it failed.
@@ -133,15 +140,18 @@ int run(platform::SdlWindow& window, const platform::Assets& assets) {
   platform::DecodePool decoders;
   platform::GlRenderer renderer(assets);
   if (!renderer.ok()) return fatal("OpenGL could not start: " + std::string(SDL_GetError()));
+  platform::startup_mark("renderer ready");
   renderer.decode_in_background(&decoders);
-  platform::MixerAudio audio(assets);
+  platform::MixerAudio audio(assets, platform::MixerAudio::CHANNELS,
+                             platform::MixerAudio::BUDGET_BYTES, true);
+  platform::startup_mark("sound set up");
   platform::SdlInput input(window.sdl_window(), &window);
   platform::NullAdverts adverts;
   rt::World world({&renderer, &audio, &input, &window, &adverts, &assets});
   world.seed(std::random_device{}());
   int code = 0;
   try {
-    play(world, renderer, window);
+    play(world, renderer, window, audio);
     code = outcome(world);
   } catch (const std::exception& e) {
     code = fatal(std::string("internal error: ") + e.what());
@@ -161,20 +171,25 @@ platform::WindowOptions window_from_settings(bool& fullscreen) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::startup_mark("main");
   app::return_large_blocks_at_once();
   app::keep_gl_driver_loaded();
+  platform::startup_mark("GL driver loaded");
   if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
     return fatal(std::string("SDL could not start: ") + SDL_GetError());
   platform::Assets assets;
   assets.load(app::built_assets_dir());
+  platform::startup_mark("assets listed");
   std::string error;
   if (!choose_folders(error)) return fatal(error);
   choose_log(argc, argv);
+  platform::startup_mark("folders and log");
   int code = 0;
   {
     bool fullscreen = false;
     platform::SdlWindow window(window_from_settings(fullscreen));
     if (!window.ok()) return fatal("no window: " + std::string(SDL_GetError()));
+    platform::startup_mark("window and context");
     if (fullscreen) window.set_fullscreen(true);
     try {
       code = run(window, assets);

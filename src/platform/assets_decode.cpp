@@ -176,6 +176,15 @@ bool image_file_size(const std::string& path, int& w, int& h) {
   return ok;
 }
 
+bool image_file_opaque(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return false;
+  unsigned char head[3] = {};
+  const size_t n = std::fread(head, 1, sizeof head, f);
+  std::fclose(f);
+  return n == sizeof head && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF;
+}
+
 DecodedImage DecodedImage::failed(std::string why) {
   DecodedImage out;
   out.error_ = std::move(why);

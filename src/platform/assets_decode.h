@@ -53,6 +53,9 @@ class DecodedImage {
 // The size of a PNG or JPEG file's image from its header alone, without decoding it; false for
 // any other file, or one whose header is cut short or makes no sense.
 bool image_file_size(const std::string& path, int& w, int& h);
+// True for a file whose image has no transparent pixel whatever it holds: a JPEG, which keeps no
+// alpha.
+bool image_file_opaque(const std::string& path);
 
 // Multiplies colour by alpha in place, so additive and maximum blending see no colour where a
 // pixel is transparent.

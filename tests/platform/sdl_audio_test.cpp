@@ -142,6 +142,24 @@ TEST_F(SdlAudioTest, MasterGainIsClampedAndReachesTheMixer) {
   }
 }
 
+// Opened later (after the game's first frame), the device is not open until asked for; a sound
+// played before that opens it and is heard, and the gain set meanwhile is the mixer's from then.
+TEST_F(SdlAudioTest, ADeviceOpenedLaterLosesNeitherTheFirstSoundNorTheGain) {
+  audio_ = std::make_unique<MixerAudio>(assets_, 2, MixerAudio::BUDGET_BYTES, true);
+  MixerAudio& a = *audio_;
+  EXPECT_FALSE(a.open());
+  a.set_master_gain(0.5);
+  a.stop_all();
+  EXPECT_FALSE(a.is_playing(ids_[0]));
+  EXPECT_FALSE(a.open()) << "stopping and asking open no device";
+  EXPECT_GE(a.play(ids_[0], 1, false), 0) << "the first sound opens the device and plays";
+  ASSERT_TRUE(a.open());
+  EXPECT_TRUE(a.is_playing(ids_[0]));
+  EXPECT_EQ(Mix_MasterVolume(-1), 64);
+  a.open_device();  // once only: what plays goes on
+  EXPECT_TRUE(a.is_playing(ids_[0]));
+}
+
 TEST_F(SdlAudioTest, ASoundThatCannotLoadLogsOnceAndPlaysNothing) {
   std::ofstream(dir_.file("broken.wav")) << "RIFF but not really a wave file";
   int broken = assets_.add_sound({"sound_broken", dir_.file("broken.wav")});

@@ -289,9 +289,26 @@ Batch::Area Batch::world_change(unsigned generation) {
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
-void Batch::draw(Layer l, Target target) {
+void Batch::relayer(Layer l, int from, int to) {
   Queue& q = queues_[l == Layer::Interface ? 1 : 0];
-  if (!q.runs.empty()) {
+  for (const Run& run : q.runs) {
+    if (run.texture != 0) continue;
+    for (int i = run.first; i < run.first + run.count; ++i) {
+      Vertex& v = q.vertices[static_cast<size_t>(i)];
+      if (v.layer == static_cast<float>(from)) v.layer = static_cast<float>(to);
+    }
+  }
+}
+
+void Batch::drop_world() {
+  queues_[0].vertices.clear();
+  queues_[0].runs.clear();
+  shown_valid_ = false;
+}
+
+void Batch::draw(Layer l, Target target, int from) {
+  Queue& q = queues_[l == Layer::Interface ? 1 : 0];
+  if (!q.runs.empty() && from < static_cast<int>(q.vertices.size())) {
     glUseProgram(program_);
     glUniform2f(view_loc_, static_cast<float>(VIEW_W), static_cast<float>(VIEW_H));
     glUniform1f(flip_loc_, target == Target::Window ? -1.0f : 1.0f);
@@ -304,11 +321,13 @@ void Batch::draw(Layer l, Target target) {
     GLuint bound = ~0u;
     int mode = -1;
     for (const Run& run : q.runs) {
+      if (run.first + run.count <= from) continue;
+      const int first = std::max(run.first, from);
       const GLuint t = run.texture != 0 ? run.texture : pages_ != nullptr ? pages_->texture() : 0;
       if (t != bound) glBindTexture(GL_TEXTURE_2D_ARRAY, bound = t);
       const int m = static_cast<int>(run.blend) * 2 + (run.covers_grain ? 1 : 0);
       if (m != mode) apply_blend(run.blend, run.covers_grain), mode = m;
-      glDrawArrays(GL_TRIANGLES, run.first, run.count);
+      glDrawArrays(GL_TRIANGLES, first, run.first + run.count - first);
       ++draws_;
     }
   }

@@ -62,7 +62,16 @@ class Batch {
   void quad(const Point (&p)[4], float u0, float v0, float u1, float v1, Rgba c);
   // Draws what a layer has queued into the bound framebuffer and empties it. The world's queue
   // is kept as what the frame surface now shows.
-  void draw(Layer l, Target target);
+  // `from`: the first vertex to draw (what lies under a cover that hides it is left out).
+  void draw(Layer l, Target target, int from = 0);
+  // The queued triangles of a layer that sample layer `from` of the pages sample layer `to`.
+  void relayer(Layer l, int from, int to);
+  // Forgets the world's queue undrawn: the frame surface no longer shows the last world.
+  void drop_world();
+  // Vertices queued in a layer so far (where the next quad begins).
+  int vertices(Layer l) const {
+    return static_cast<int>(queues_[l == Layer::Interface ? 1 : 0].vertices.size());
+  }
 
   // The part of the frame surface the queued world changes, against what it shows now: the
   // frame's pixels (x, y, w, h, top-down) where a triangle is not drawn as before. Where none

@@ -5,6 +5,7 @@
 
 #include "platform/gl/gl_texture.h"
 #include "platform/log.h"
+#include "platform/startup_trace.h"
 
 namespace gloam::platform {
 namespace {
@@ -91,6 +92,7 @@ Font* FontCache::open(const std::string& path, int size, const std::string& what
     log_line("font " + what + " could not be opened from " + path + ": " + TTF_GetError());
     return nullptr;
   }
+  startup_mark(("font opened: " + what).c_str());
   fonts_.push_back(std::make_unique<Font>(f, pages_));
   return fonts_.back().get();
 }

@@ -78,6 +78,10 @@ class TexturePages {
   unsigned generation() const { return generation_; }
   int layers_in_use() const;
   int capacity() const { return capacity_; }  // layers the places need now
+  // Images placed in a layer and not given back.
+  int live(int layer) const {
+    return layer >= 0 && layer < capacity_ ? layers_[static_cast<size_t>(layer)].live : 0;
+  }
 
  private:
   struct Rect {

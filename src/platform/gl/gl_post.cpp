@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <utility>
 
 #include "platform/gl/gl_program.h"
 #include "platform/log.h"
@@ -231,14 +232,6 @@ constexpr GLenum PIXELS_BGRA = 0x80E1;
 
 bool FramePost::init(bool gles) {
   gles_ = gles;
-  tile_program_ = build_program(PASS_VERTEX, TILE_FRAGMENT, gles, "grain tile");
-  plain_ = build_program(PASS_VERTEX, PLAIN_FRAGMENT, gles, "plain present");
-  if (tile_program_ != 0) {
-    glUseProgram(tile_program_);
-    glUniform1i(glGetUniformLocation(tile_program_, "u_tile"), 0);
-    tile_strength_ = glGetUniformLocation(tile_program_, "u_strength");
-  }
-
   glGenFramebuffers(1, &read_fbo_);
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
@@ -249,9 +242,29 @@ bool FramePost::init(bool gles) {
   glEnableVertexAttribArray(ATTRIB_UV);
   glVertexAttribPointer(ATTRIB_UV, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float),
                         reinterpret_cast<void*>(2 * sizeof(float)));
-  // The final pass without post-process passes, as a 1920 × 1080 target draws it (a read-back
-  // frame, a window of that size): the one most frames use, and proof the frame can be shown.
-  return chain_program({}, true) != 0 && ensure(frame_);
+  // On GLES every frame goes through the final pass: it is built now, the proof that a frame can
+  // be shown. Elsewhere the final pass's programs and the frame surface are made when a frame
+  // first needs them, or once the first frame is shown (prepare): a first frame whose interface
+  // covers it all (the title's splash) needs none of them.
+  return !gles || (chain_program({}, true) != 0 && ensure(frame_));
+}
+
+void FramePost::plain_programs() {
+  if (plain_tried_) return;
+  plain_tried_ = true;
+  tile_program_ = build_program(PASS_VERTEX, TILE_FRAGMENT, gles_, "grain tile");
+  plain_ = build_program(PASS_VERTEX, PLAIN_FRAGMENT, gles_, "plain present");
+  if (tile_program_ != 0) {
+    glUseProgram(tile_program_);
+    glUniform1i(glGetUniformLocation(tile_program_, "u_tile"), 0);
+    tile_strength_ = glGetUniformLocation(tile_program_, "u_strength");
+  }
+}
+
+void FramePost::prepare() {
+  if (!gles_) plain_programs();
+  chain_program({}, true);
+  ensure(frame_);
 }
 
 void FramePost::free_surface(Surface& s) {
@@ -273,7 +286,7 @@ void FramePost::release() {
   if (tile_program_ != 0) glDeleteProgram(tile_program_);
   if (plain_ != 0) glDeleteProgram(plain_);
   plain_ = 0;
-
+  plain_tried_ = false;
   for (GrainTile& t : grain_tiles_) free_texture(t.tex);
   grain_tiles_.clear();
   if (read_fbo_ != 0) glDeleteFramebuffers(1, &read_fbo_);
@@ -461,7 +474,28 @@ int FramePost::to_kept(const std::vector<PassRequest>& passes, const GrainReques
   return 1;
 }
 
+void FramePost::to_window_covered(int out_w, int out_h, bool clear) {
+  if (out_w <= 0 || out_h <= 0) return;
+  bind_window_box(out_w, out_h);
+  if (clear) {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+}
+
+void FramePost::to_kept_covered(bool clear) {
+  kept_ok_ = ensure(kept_);
+  if (!kept_ok_) return;
+  glBindFramebuffer(GL_FRAMEBUFFER, kept_.fbo);
+  glViewport(0, 0, VIEW_W, VIEW_H);
+  if (clear) {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+}
+
 GLuint FramePost::factor_texture(const std::vector<PassRequest>& passes) {
+  if (!gles_) plain_programs();
   if (gles_ || passes.empty() || plain_ == 0) return 0;
   std::vector<const PassRequest*> chain;
   std::vector<float> key;
@@ -528,21 +562,27 @@ GLuint FramePost::grain_tile(const GrainRequest& grain) {
   // With the texel of border the pages keep around every image (its edge texels repeated), so
   // filtering at the tile's edges reads what it reads in the pages and never has to clamp.
   const int bw = grain.w + 2 * TILE_BORDER, bh = grain.h + 2 * TILE_BORDER;
-  GrainTile t{key, surface_texture(bw, bh)};
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, bw, bh, 0, PIXELS_BGRA, GL_UNSIGNED_BYTE, nullptr);
+  // The texels are read back in the pages' order and put in the tile's here: a copy from one
+  // order into the other inside software GL takes its converting path, which costs the first
+  // frame more than the rest of its drawing (a quarter of a megabyte is nothing on the CPU).
   glBindFramebuffer(GL_READ_FRAMEBUFFER, read_fbo_);
   glFramebufferTextureLayer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, grain.texture, 0,
                             grain.layer);
   const bool ok = glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  if (ok)
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, grain.left - TILE_BORDER, grain.top - TILE_BORDER,
-                        bw, bh);
+  if (ok) {
+    tile_texels_.resize(static_cast<size_t>(bw) * bh * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(grain.left - TILE_BORDER, grain.top - TILE_BORDER, bw, bh, GL_RGBA,
+                 GL_UNSIGNED_BYTE, tile_texels_.data());
+    for (size_t i = 0; i < tile_texels_.size(); i += 4)
+      std::swap(tile_texels_[i], tile_texels_[i + 2]);
+  }
   glFramebufferTextureLayer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, 0, 0, 0);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-  if (!ok) {
-    free_texture(t.tex);
-    return 0;
-  }
+  if (!ok) return 0;
+  GrainTile t{key, surface_texture(bw, bh)};
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, bw, bh, 0, PIXELS_BGRA, GL_UNSIGNED_BYTE,
+               tile_texels_.data());
   grain_tiles_.push_back(std::move(t));
   return grain_tiles_.back().tex.id;
 }
@@ -553,6 +593,7 @@ GLuint FramePost::grain_tile(const GrainRequest& grain) {
 // the GL, so that every one stays a plain screen-aligned rectangle.
 int FramePost::plain_final_pass(const std::vector<PassRequest>& passes, const GrainRequest& grain,
                                 bool up, GLuint factor) {
+  if (!gles_) plain_programs();
   if (gles_ || (!passes.empty() && factor == 0) || plain_ == 0) return 0;
   if (grain.covered && (grain.covers.empty() || grain.covers.size() > 16)) return 0;
   const bool grained = grain.alpha > 0 && grain.w > 0 && grain.h > 0;

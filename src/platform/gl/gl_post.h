@@ -61,6 +61,10 @@ class FramePost {
  public:
   bool init(bool gles);
   void release();
+  // Builds the final pass without post-process passes, as a 1920 × 1080 target draws it (a
+  // read-back frame, a window of that size), ahead of the frame that first needs it: called once
+  // the first frame is on the screen, so that building it does not hold that frame back.
+  void prepare();
 
   // Binds the frame surface and clears it to black (alpha 1: the grain shows everywhere); given
   // a part of the frame (x, y, w, h, top-down), only that part is cleared and drawn until
@@ -77,6 +81,11 @@ class FramePost {
   // into the window.
   int to_kept(const std::vector<PassRequest>& passes, const GrainRequest& grain);
   void show_kept(int out_w, int out_h);
+  // No final pass: the interface covers the whole frame with something opaque, and is drawn
+  // straight into the window's letter box (cleared around it) or into the kept surface.
+  // `clear`: black first (the cover failed, and nothing else was drawn).
+  void to_window_covered(int out_w, int out_h, bool clear);
+  void to_kept_covered(bool clear);
   bool read(std::vector<unsigned char>& rgba);
   bool has_frame() const { return kept_ok_; }
   // A pass whose source does not compile on its own (logged once) is left out of every frame.
@@ -125,6 +134,10 @@ class FramePost {
   std::vector<float> factor_key_;  // the passes, uniforms and samplers the factor was made of
   bool kept_ok_ = false;
   GLuint copy_ = 0, vao_ = 0, vbo_ = 0;
+  // The plain copy and the grain's tiles, built on first use (not on GLES, which has no use for
+  // them).
+  void plain_programs();
+  bool plain_tried_ = false;
   GLuint tile_program_ = 0, plain_ = 0;
   GLint tile_strength_ = -1;
   struct GrainTile {
@@ -134,6 +147,7 @@ class FramePost {
   std::vector<GrainTile> grain_tiles_;  // one per frame of the strip
   GLuint read_fbo_ = 0;
   std::vector<float> tile_quads_;
+  std::vector<unsigned char> tile_texels_;       // a grain tile on its way from the pages
   std::map<std::vector<int>, GLuint> programs_;  // chained programs by their passes' shaders
   std::map<int, bool> usable_;
 };

@@ -12,6 +12,7 @@
 #include "platform/arriving.h"
 #include "platform/gl/gl_program.h"
 #include "platform/log.h"
+#include "platform/startup_trace.h"
 #include "platform/window.h"
 
 namespace gloam::platform {
@@ -74,7 +75,12 @@ GlRenderer::GlRenderer(const Assets& assets) : assets_(assets), fonts_(assets, p
   const char* driver = SDL_GetCurrentVideoDriver();
   finish_unshown_ = driver != nullptr && std::strcmp(driver, "offscreen") == 0;
   IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-  ok_ = pages_.init() && batch_.init(gles_) && post_.init(gles_);
+  ok_ = pages_.init();
+  startup_mark("texture pages made");
+  ok_ = ok_ && batch_.init(gles_);
+  startup_mark("batch programs built");
+  ok_ = ok_ && post_.init(gles_);
+  startup_mark("final pass set up");
   if (ok_) batch_.set_pages(&pages_);
   if (!ok_) {
     log_line("renderer: OpenGL set-up failed, drawing nothing");
@@ -139,6 +145,10 @@ void GlRenderer::begin_frame() {
   passes_.clear();
   grain_ = {};
   batch_.reset();
+  cover_picture_ = cover_from_ = -1;
+  first_asked_.clear();
+  over_cover_.clear();
+  dropped_under_cover_ = false;
   in_frame_ = true;
 }
 
@@ -151,10 +161,58 @@ void GlRenderer::end_frame() {
   forget_scene_ = false;
   // What was decoded meanwhile is written now; what this frame asked for is drawn from the next
   // frame after its pixels come, except in the first frame shown, which waits for it.
+  const bool first = !shown_once_;
+  // Traced, each step of the first frame waits for the GL to finish the work it queued.
+  auto mark = [first](const char* what) {
+    if (!first || !startup_tracing()) return;
+    glFinish();
+    startup_mark(what);
+  };
+  mark("first frame drawn into the batch");
+  if (first && pool_ != nullptr && cover_picture_ >= 0 && pictures_[cover_picture_].filling)
+    drop_under_cover();
   pages_.sync();  // the places this frame reserved: the array is made or resized once
-  finish_decoding(!shown_once_);
+  mark("pages sized for the first frame");
+  // The first frame waits for what it draws; under a cover that is only the cover itself, and
+  // what lies under it comes in a later frame.
+  if (first && cover_picture_ >= 0) {
+    finish_decoding(Kind::Picture, cover_picture_);
+    for (const auto& [kind, index] : over_cover_) finish_decoding(kind, index);
+  }
+  finish_decoding(first && cover_vertex() < 0);
+  // Given back from under the cover, the world cannot be drawn this frame even if the cover fails.
+  const bool hidden = first && dropped_under_cover_;
+  mark("first frame's pictures written");
   shown_once_ = true;
   const int draws_before = batch_.draws();
+  // A frame whose interface lays an opaque picture over the whole view (the title's splash)
+  // shows that and what is drawn after it: the world, the grain and the passes under it would
+  // change no pixel, so they are not drawn at all.
+  const int cover = hidden ? cover_from_ : cover_vertex();
+  if (cover >= 0) {
+    batch_.drop_world();
+    frame_repainted_ = 0;
+    if (keep_frames_) {
+      post_.to_kept_covered(cover_vertex() < 0);
+      batch_.draw(Layer::Interface, Target::Surface, cover);
+      post_.show_kept(out_w_, out_h_);
+    } else {
+      post_.to_window_covered(out_w_, out_h_, cover_vertex() < 0);
+      batch_.draw(Layer::Interface, Target::Window, cover);
+    }
+    mark("interface drawn over its cover");
+    frame_draws_ = batch_.draws() - draws_before;
+    batch_.reset();
+    passes_.clear();
+    if (finish_unshown_ && !keep_frames_) glFinish();  // as below
+    if (SDL_Window* w = SDL_GL_GetCurrentWindow()) SDL_GL_SwapWindow(w);
+    if (first) {
+      startup_shown();
+      post_.prepare();
+    }
+    in_frame_ = false;
+    return;
+  }
   if (grain_.texture == 0) grain_.texture = pages_.texture();
   // The frame surface keeps the world between frames: only the part the world changes is drawn
   // again, and a still world (a title, a room no one moves in) is not drawn at all.
@@ -168,6 +226,7 @@ void GlRenderer::end_frame() {
       batch_.forget_world();
     post_.end_world();
   }
+  mark("world drawn into the frame surface");
   grain_.generation = pages_.generation();
   grain_.covered = batch_.world_covers_grain();
   // A few boxes at most: each one the shader draws instead of the plain draws.
@@ -179,17 +238,23 @@ void GlRenderer::end_frame() {
     post_.show_kept(out_w_, out_h_);
   } else {
     final_draws = post_.to_window(passes_, grain_, out_w_, out_h_);
+    mark("final pass drawn");
     batch_.draw(Layer::Interface, Target::Window);
   }
   frame_draws_ = batch_.draws() - draws_before + final_draws;
   batch_.reset();
   passes_.clear();
+  mark("interface drawn");
   // A window that shows nothing (SDL's offscreen driver: its swap does nothing) never hands the
   // frame to the GL to be drawn. Software GL then keeps every frame's commands queued, memory
   // growing by megabytes a second until its queue is full, and the frames cost nothing the
   // player's window would not. Finishing the frame here draws it as a real window's swap would.
   if (finish_unshown_ && !keep_frames_) glFinish();
   if (SDL_Window* w = SDL_GL_GetCurrentWindow()) SDL_GL_SwapWindow(w);
+  if (first) {
+    startup_shown();
+    post_.prepare();
+  }
   in_frame_ = false;
 }
 
@@ -234,6 +299,7 @@ void GlRenderer::frame_sizes(const SpriteAsset& a, int sw, int sh, SpriteImages&
 void GlRenderer::load_sprite(int sprite) {
   const SpriteAsset& a = assets_.sprite_at(sprite);
   const std::string path = assets_.path(a.file);
+  if (!shown_once_) startup_mark(("sprite asked: " + a.name).c_str());
   int sw = 0, sh = 0;
   if (pool_ == nullptr || !image_file_size(path, sw, sh)) {
     fill_sprite(sprite, DecodedImage::load(path));
@@ -294,7 +360,9 @@ void GlRenderer::fill_sprite(int sprite, const DecodedImage& image) {
 void GlRenderer::load_picture(int picture, bool tiled) {
   const PictureAsset& a = assets_.picture_at(picture);
   const std::string path = assets_.path(a.file);
+  if (!shown_once_) startup_mark(("picture asked: " + a.name).c_str());
   PictureImage& image = (tiled ? tiled_ : pictures_)[picture];
+  image.opaque = image_file_opaque(path);
   int w = 0, h = 0;
   if (pool_ != nullptr && image_file_size(path, w, h)) {
     image.region = pages_.reserve(w, h, false, tiled);
@@ -326,6 +394,66 @@ void GlRenderer::fill_picture(int picture, bool tiled, const DecodedImage& decod
                      TexturePages::Edge::Extend, false, tiled);
 }
 
+void GlRenderer::note_cover(int picture, const Point (&p)[4], Rgba c) {
+  if (batch_.layer() != Layer::Interface || batch_.blend() != Blend::Normal || c.a != 255) return;
+  const PictureImage& image = pictures_[static_cast<size_t>(picture)];
+  if (!image.opaque) return;
+  // An upright rectangle (corners top-left, top-right, bottom-right, bottom-left) over the view.
+  const bool upright = p[0].y == p[1].y && p[1].x == p[2].x && p[2].y == p[3].y && p[3].x == p[0].x;
+  if (!upright || p[0].x > 0 || p[0].y > 0 || p[2].x < VIEW_W || p[2].y < VIEW_H) return;
+  cover_picture_ = picture;
+  cover_from_ = batch_.vertices(Layer::Interface);
+}
+
+// The first frame under a cover whose pixels are still coming (the game's splash) gives back
+// what it asked for under the cover before the texture pages are made, so they are made without
+// the layers of what nothing shows yet: those images are asked for again when next drawn. The
+// cover then moves to the first free layer when it is alone in its own, and nothing has been
+// written there yet.
+void GlRenderer::drop_under_cover() {
+  dropped_under_cover_ = true;
+  auto shown = [&](const std::pair<Kind, int>& k) {
+    return std::find(over_cover_.begin(), over_cover_.end(), k) != over_cover_.end();
+  };
+  for (const std::pair<Kind, int>& k : first_asked_) {
+    const auto [kind, index] = k;
+    if ((kind == Kind::Picture && index == cover_picture_) || shown(k)) continue;
+    if (kind == Kind::Sprite) {
+      SpriteImages& s = sprites_[static_cast<size_t>(index)];
+      if (s.filling) forget_decoding(kind, index);
+      for (Region& r : s.frames) pages_.give_back(r);
+      s = {};
+      sprite_tried_[static_cast<size_t>(index)] = 0;
+      continue;
+    }
+    PictureImage& p = (kind == Kind::Tiled ? tiled_ : pictures_)[static_cast<size_t>(index)];
+    if (p.filling) forget_decoding(kind, index);
+    pages_.give_back(p.region);
+    p = {};
+    (kind == Kind::Tiled ? tiled_tried_ : picture_tried_)[static_cast<size_t>(index)] = 0;
+  }
+  PictureImage& cover = pictures_[static_cast<size_t>(cover_picture_)];
+  if (cover.region.ok() && !cover.region.own() && pages_.live(cover.region.layer) == 1) {
+    Region moved = pages_.reserve(cover.region.w, cover.region.h, false);
+    if (moved.ok() && moved.layer < cover.region.layer && moved.x == cover.region.x &&
+        moved.y == cover.region.y) {
+      batch_.relayer(Layer::Interface, cover.region.layer, moved.layer);
+      pages_.give_back(cover.region);
+      cover.region = moved;
+    } else {
+      pages_.give_back(moved);
+    }
+  }
+  pages_.trim();
+}
+
+// A cover whose picture failed to decode (its place was cleared) hides nothing.
+int GlRenderer::cover_vertex() const {
+  if (cover_picture_ < 0) return -1;
+  const PictureImage& image = pictures_[static_cast<size_t>(cover_picture_)];
+  return image.region.ok() && !image.filling && !image.clear ? cover_from_ : -1;
+}
+
 void GlRenderer::retire(Region& r) {
   if (!r.ok()) return;
   const std::vector<unsigned char> none(static_cast<size_t>(r.w) * r.h * 4, 0);
@@ -351,6 +479,20 @@ void GlRenderer::finish_decoding(bool wait) {
   decoding_ = std::move(still);
 }
 
+void GlRenderer::finish_decoding(Kind kind, int index) {
+  if (pool_ == nullptr) return;
+  for (size_t i = 0; i < decoding_.size(); ++i)
+    if (decoding_[i].kind == kind && decoding_[i].index == index) {
+      const Decoding d = decoding_[i];
+      decoding_.erase(decoding_.begin() + static_cast<long>(i));
+      if (d.kind == Kind::Sprite)
+        fill_sprite(d.index, pool_->collect(d.ticket));
+      else
+        fill_picture(d.index, d.kind == Kind::Tiled, pool_->collect(d.ticket));
+      return;
+    }
+}
+
 // An image given back before its pixels came: its decode is no longer wanted.
 void GlRenderer::forget_decoding(Kind kind, int index) {
   for (size_t i = 0; i < decoding_.size(); ++i)
@@ -371,7 +513,9 @@ bool GlRenderer::sprite_images(int sprite) {
   if (!sprite_tried_[sprite]) {
     sprite_tried_[sprite] = 1;
     load_sprite(sprite);
+    if (!shown_once_) first_asked_.push_back({Kind::Sprite, sprite});
   }
+  if (!shown_once_ && cover_from_ >= 0) over_cover_.push_back({Kind::Sprite, sprite});
   // Until the first frame is shown, an image is drawn from its reserved place: that frame waits
   // for its pixels. Later frames draw it once they have come.
   const SpriteImages& images = sprites_[sprite];
@@ -391,10 +535,13 @@ const GlRenderer::PictureImage* GlRenderer::picture_image(int picture, bool tile
   PictureImage& image = images[picture];
   if (!tried[picture] && file_arriving(assets_.path(assets_.picture_at(picture).file)))
     return nullptr;  // not here yet: drawn once it has come
+  const Kind kind = tiled ? Kind::Tiled : Kind::Picture;
   if (!tried[picture]) {
     tried[picture] = 1;
     load_picture(picture, tiled);
+    if (!shown_once_) first_asked_.push_back({kind, picture});
   }
+  if (!shown_once_ && cover_from_ >= 0) over_cover_.push_back({kind, picture});
   if (image.filling) return shown_once_ ? nullptr : &image;  // see sprite_images
   return image.region.ok() && !image.clear ? &image : nullptr;
 }
@@ -513,6 +660,7 @@ void GlRenderer::picture(int picture, double x, double y, double xscale, double 
   const Region& r = t->region;
   Point p[4];
   turned_quad(at(x, y), 0, 0, r.w * xscale, r.h * yscale, angle, p);
+  note_cover(picture, p, Rgba::of(color, alpha));
   picture_quad(r, p, Rgba::of(color, alpha));
 }
 
@@ -523,6 +671,7 @@ void GlRenderer::picture_stretched(int picture, double x, double y, double w, do
   if (!in_view(p)) return;
   const PictureImage* t = picture_image(picture, false);
   if (t == nullptr) return;
+  note_cover(picture, p, Rgba::of(color, alpha));
   picture_quad(t->region, p, Rgba::of(color, alpha));
 }
 

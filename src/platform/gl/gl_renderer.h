@@ -116,6 +116,7 @@ class GlRenderer : public Renderer {
     Region region;
     bool clear = false;
     bool filling = false;
+    bool opaque = false;  // its file keeps no transparency (a JPEG)
   };
   // An image being decoded for a reserved place: a sprite, a picture or a tiled picture.
   enum class Kind { Sprite, Picture, Tiled };
@@ -132,6 +133,8 @@ class GlRenderer : public Renderer {
   void fill_picture(int picture, bool tiled, const DecodedImage& image);
   // Writes the decoded images that have come (all of them when `wait`) into their places.
   void finish_decoding(bool wait);
+  // Writes one image's decoded pixels, waiting for them (nothing when it is not being decoded).
+  void finish_decoding(Kind kind, int index);
   void forget_decoding(Kind kind, int index);
   // Clears a place no image will fill and gives it back when the next frame begins.
   void retire(Region& r);
@@ -146,6 +149,18 @@ class GlRenderer : public Renderer {
                   Rgba c);
   // Queues a whole picture onto the corners p.
   void picture_quad(const Region& r, const Point (&p)[4], Rgba c);
+  // Notes a picture about to be queued that hides the whole frame: opaque, at full strength, in
+  // the interface, over every pixel of the view.
+  void note_cover(int picture, const Point (&p)[4], Rgba c);
+  // The frame's last such picture, once its pixels are in place: where its quad begins in the
+  // interface's vertices, or -1.
+  int cover_vertex() const;
+  int cover_picture_ = -1, cover_from_ = -1;
+  void drop_under_cover();
+  // Until the first frame is shown: the images it asked for first, and those it drew over the
+  // cover.
+  std::vector<std::pair<Kind, int>> first_asked_, over_cover_;
+  bool dropped_under_cover_ = false;
   // The GLSL of a pass asset, read once; nullptr (logged once) when a file cannot be read.
   const std::string* shader_source(int shader);
   Lines layout(std::string_view text, const TextStyle& style);

@@ -8,8 +8,14 @@
 
 namespace gloam::platform {
 
-MixerAudio::MixerAudio(const Assets& assets, int channels, std::size_t budget_bytes)
-    : assets_(assets), budget_(budget_bytes) {
+MixerAudio::MixerAudio(const Assets& assets, int channels, std::size_t budget_bytes, bool later)
+    : assets_(assets), channels_wanted_(channels), budget_(budget_bytes) {
+  if (!later) open_device();
+}
+
+void MixerAudio::open_device() {
+  if (tried_) return;
+  tried_ = true;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     log_warning(std::string("no audio, playing silent: ") + SDL_GetError());
     return;
@@ -21,7 +27,8 @@ MixerAudio::MixerAudio(const Assets& assets, int channels, std::size_t budget_by
     return;
   }
   open_ = true;
-  channels_.resize(Mix_AllocateChannels(std::max(1, channels)));
+  channels_.resize(Mix_AllocateChannels(std::max(1, channels_wanted_)));
+  if (gain_ != 1) Mix_MasterVolume(static_cast<int>(std::lround(gain_ * MIX_MAX_VOLUME)));
 }
 
 MixerAudio::~MixerAudio() {
@@ -98,6 +105,7 @@ int MixerAudio::channel_to_replace(int priority) const {
 }
 
 int MixerAudio::play(int sound, int priority, bool loop) {
+  open_device();  // a sound asked for before the device was opened still plays
   if (!open_) return -1;
   Mix_Chunk* c = chunk(sound);
   if (c == nullptr) return -1;

@@ -20,14 +20,17 @@ class MixerAudio : public Audio {
   static constexpr int CHANNELS = 16;
   static constexpr std::size_t BUDGET_BYTES = 16u << 20;
 
-  // Opens the audio device; with no device the game runs silent (one log line).
+  // Opens the audio device; with no device the game runs silent (one log line). `later`: the
+  // device is opened by open_device, or by the first sound played before it, so that opening it
+  // need not hold back the first frame.
   explicit MixerAudio(const Assets& assets, int channels = CHANNELS,
-                      std::size_t budget_bytes = BUDGET_BYTES);
+                      std::size_t budget_bytes = BUDGET_BYTES, bool later = false);
   ~MixerAudio() override;
   MixerAudio(const MixerAudio&) = delete;
   MixerAudio& operator=(const MixerAudio&) = delete;
 
-  bool open() const { return open_; }               // false: no device, every call is silent
+  bool open() const { return open_; }  // false: no device (or not yet), every call is silent
+  void open_device();                  // once: later calls do nothing
   std::size_t bytes_held() const { return held_; }  // decoded samples of the loaded sounds
 
   int play(int sound, int priority, bool loop) override;
@@ -60,7 +63,9 @@ class MixerAudio : public Audio {
   const Assets& assets_;
   bool open_ = false;
   bool audio_ = false;
+  bool tried_ = false;  // the device was asked for
   double gain_ = 1;
+  int channels_wanted_ = CHANNELS;
   std::size_t budget_ = BUDGET_BYTES;
   std::size_t held_ = 0;
   long long plays_ = 0;
