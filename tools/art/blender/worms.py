@@ -321,30 +321,9 @@ def cone(name, base, tip, r, mat):
 
 # ---------------------------------------------------------------- surfaces
 
-def _n(nt, kind, **kw):
-    n = nt.nodes.new(kind)
-    for k, v in kw.items():
-        if k in n.inputs:
-            n.inputs[k].default_value = v
-        else:
-            setattr(n, k, v)
-    return n
-
-
-def _mix(nt, fac, a, b):
-    m = nt.nodes.new("ShaderNodeMixRGB")
-    for sock, v in ((m.inputs["Color1"], a), (m.inputs["Color2"], b)):
-        if isinstance(v, tuple):
-            sock.default_value = (*v, 1)
-        else:
-            nt.links.new(v, sock)
-    nt.links.new(fac, m.inputs["Fac"])
-    return m.outputs["Color"]
-
-
 def _ramp(nt, fac, lo, hi):
     """fac mapped from lo..hi to 0..1, clamped."""
-    r = _n(nt, "ShaderNodeMapRange", clamp=True)
+    r = F._node(nt, "ShaderNodeMapRange", clamp=True)
     r.inputs["From Min"].default_value = lo
     r.inputs["From Max"].default_value = hi
     nt.links.new(fac, r.inputs["Value"])
@@ -359,64 +338,64 @@ def flesh_material():
     m.use_nodes = True
     nt = m.node_tree
     p = nt.nodes["Principled BSDF"]
-    attr = _n(nt, "ShaderNodeAttribute", attribute_name="skin")
+    attr = F._node(nt, "ShaderNodeAttribute", attribute_name="skin")
     sep = nt.nodes.new("ShaderNodeSeparateXYZ")
     nt.links.new(attr.outputs["Vector"], sep.inputs[0])
     # the flesh's own coordinates: along the body, and round it
     comb = nt.nodes.new("ShaderNodeCombineXYZ")
-    along = _n(nt, "ShaderNodeMath", operation="MULTIPLY")
+    along = F._node(nt, "ShaderNodeMath", operation="MULTIPLY")
     nt.links.new(sep.outputs["X"], along.inputs[0])
     along.inputs[1].default_value = 4.0
     nt.links.new(along.outputs[0], comb.inputs["X"])
     nt.links.new(sep.outputs["Y"], comb.inputs["Y"])
     nt.links.new(sep.outputs["Z"], comb.inputs["Z"])
     v = comb.outputs["Vector"]
-    bruise = _n(nt, "ShaderNodeTexNoise", Scale=1.6, Detail=3.0, Roughness=0.55)
-    yellow = _n(nt, "ShaderNodeTexNoise", Scale=2.3, Detail=2.0, Roughness=0.5, Distortion=0.6)
-    mottle = _n(nt, "ShaderNodeTexNoise", Scale=14.0, Detail=4.0, Roughness=0.6)
-    gloss = _n(nt, "ShaderNodeTexNoise", Scale=7.0, Detail=3.0, Roughness=0.6)
-    veins = _n(nt, "ShaderNodeTexWave", wave_type="RINGS", Scale=3.0, Distortion=9.0, Detail=3.0,
+    bruise = F._node(nt, "ShaderNodeTexNoise", Scale=1.6, Detail=3.0, Roughness=0.55)
+    yellow = F._node(nt, "ShaderNodeTexNoise", Scale=2.3, Detail=2.0, Roughness=0.5, Distortion=0.6)
+    mottle = F._node(nt, "ShaderNodeTexNoise", Scale=14.0, Detail=4.0, Roughness=0.6)
+    gloss = F._node(nt, "ShaderNodeTexNoise", Scale=7.0, Detail=3.0, Roughness=0.6)
+    veins = F._node(nt, "ShaderNodeTexWave", wave_type="RINGS", Scale=3.0, Distortion=9.0, Detail=3.0,
                **{"Detail Scale": 2.0})
     for n in (bruise, yellow, mottle, gloss, veins):
         nt.links.new(v, n.inputs["Vector"])
     pale = (0.68, 0.5, 0.48)
-    col = _mix(nt, _ramp(nt, mottle.outputs["Fac"], 0.35, 0.75), pale, (0.56, 0.34, 0.37))
-    col = _mix(nt, _ramp(nt, yellow.outputs["Fac"], 0.5, 0.64), col, (0.6, 0.52, 0.26))
-    col = _mix(nt, _ramp(nt, bruise.outputs["Fac"], 0.5, 0.64), col, (0.3, 0.09, 0.26))
+    col = F._mix(nt, _ramp(nt, mottle.outputs["Fac"], 0.35, 0.75), pale, (0.56, 0.34, 0.37))
+    col = F._mix(nt, _ramp(nt, yellow.outputs["Fac"], 0.5, 0.64), col, (0.6, 0.52, 0.26))
+    col = F._mix(nt, _ramp(nt, bruise.outputs["Fac"], 0.5, 0.64), col, (0.3, 0.09, 0.26))
     # thin dark veins under the skin
     vein = _ramp(nt, veins.outputs["Fac"], 0.9, 1.0)
-    vein_k = _n(nt, "ShaderNodeMath", operation="MULTIPLY")
+    vein_k = F._node(nt, "ShaderNodeMath", operation="MULTIPLY")
     nt.links.new(vein, vein_k.inputs[0])
     vein_k.inputs[1].default_value = 0.55
-    col = _mix(nt, vein_k.outputs[0], col, (0.22, 0.08, 0.16))
+    col = F._mix(nt, vein_k.outputs[0], col, (0.22, 0.08, 0.16))
     # the folds: darker, redder
-    fold = _n(nt, "ShaderNodeMath", operation="MULTIPLY", use_clamp=True)
+    fold = F._node(nt, "ShaderNodeMath", operation="MULTIPLY", use_clamp=True)
     nt.links.new(attr.outputs["Alpha"], fold.inputs[0])
     fold.inputs[1].default_value = 0.85
-    col = _mix(nt, fold.outputs[0], col, (0.2, 0.06, 0.07))
+    col = F._mix(nt, fold.outputs[0], col, (0.2, 0.06, 0.07))
     # the hood behind the lip is engorged, redder and bruised; the root, fresh from the water, dark
     hood = _ramp(nt, sep.outputs["X"], 0.76, 0.95)
-    col = _mix(nt, _scaled(nt, hood, 0.55), col, (0.42, 0.14, 0.16))
-    root = _n(nt, "ShaderNodeMapRange", clamp=True)
+    col = F._mix(nt, F._scaled(nt, hood, 0.55), col, (0.42, 0.14, 0.16))
+    root = F._node(nt, "ShaderNodeMapRange", clamp=True)
     root.inputs["From Min"].default_value = 0.0
     root.inputs["From Max"].default_value = 0.14
     root.inputs["To Min"].default_value = 0.6
     root.inputs["To Max"].default_value = 0.0
     nt.links.new(sep.outputs["X"], root.inputs["Value"])
-    col = _mix(nt, root.outputs["Result"], col, (0.08, 0.07, 0.07))
+    col = F._mix(nt, root.outputs["Result"], col, (0.08, 0.07, 0.07))
     # light scattered back out of the flesh at its turning edge, in the colour of the blood in it
-    edge = _n(nt, "ShaderNodeLayerWeight", Blend=0.4)
-    col = _mix(nt, _scaled(nt, edge.outputs["Facing"], 0.35), col, (0.7, 0.28, 0.26))
+    edge = F._node(nt, "ShaderNodeLayerWeight", Blend=0.4)
+    col = F._mix(nt, F._scaled(nt, edge.outputs["Facing"], 0.35), col, (0.7, 0.28, 0.26))
     nt.links.new(col, p.inputs["Base Color"])
     # the mucus: glossy, but unevenly, in patches
-    rough = _n(nt, "ShaderNodeMapRange", clamp=True)
+    rough = F._node(nt, "ShaderNodeMapRange", clamp=True)
     rough.inputs["From Min"].default_value = 0.4
     rough.inputs["From Max"].default_value = 0.62
     rough.inputs["To Min"].default_value = 0.08
     rough.inputs["To Max"].default_value = 0.42
     nt.links.new(gloss.outputs["Fac"], rough.inputs["Value"])
     nt.links.new(rough.outputs["Result"], p.inputs["Roughness"])
-    coat = _n(nt, "ShaderNodeMapRange", clamp=True)
+    coat = F._node(nt, "ShaderNodeMapRange", clamp=True)
     coat.inputs["From Min"].default_value = 0.4
     coat.inputs["From Max"].default_value = 0.6
     coat.inputs["To Min"].default_value = 1.0
@@ -426,19 +405,12 @@ def flesh_material():
     p.inputs["Clearcoat Roughness"].default_value = 0.035
     p.inputs["Specular"].default_value = 0.55
     # wrinkles running round the body and the pitted film over it
-    wr = _n(nt, "ShaderNodeTexWave", wave_type="BANDS", bands_direction="X", Scale=7.0, Distortion=4.0, Detail=2.0)
+    wr = F._node(nt, "ShaderNodeTexWave", wave_type="BANDS", bands_direction="X", Scale=7.0, Distortion=4.0, Detail=2.0)
     nt.links.new(v, wr.inputs["Vector"])
-    pits = _n(nt, "ShaderNodeTexNoise", Scale=60.0, Detail=2.0)
+    pits = F._node(nt, "ShaderNodeTexNoise", Scale=60.0, Detail=2.0)
     nt.links.new(v, pits.inputs["Vector"])
     F._bumps(nt, p, [(wr.outputs["Fac"], 0.1, 0.003), (pits.outputs["Fac"], 0.08, 0.001)])
     return m
-
-
-def _scaled(nt, socket, k):
-    n = _n(nt, "ShaderNodeMath", operation="MULTIPLY", use_clamp=True)
-    nt.links.new(socket, n.inputs[0])
-    n.inputs[1].default_value = k
-    return n.outputs[0]
 
 
 def materials():
