@@ -64,7 +64,7 @@ shot talk_edda reliquary "run dialog=show,400
 $TALK"
 shot talk_quira crypt "$LIGHT
 run dialog=show,100
-$TALK"
+step 200"
 shot crypt_light crypt "$LIGHT
 run dialog=close
 mouse 700 640
