@@ -325,12 +325,14 @@ bool Batch::world_changes(unsigned generation, std::vector<Area>& out, size_t mo
     if (j < end_new) add(now.vertices, j++);
   }
   if (too_many) return false;
-  // The fewest boxes that grow least when two become one.
+  // Two boxes become one (the pair that grows least first) while there are too many, or while
+  // the pixels drawn again in the join cost less than another round of draw calls would.
+  constexpr double JOIN_FREE = 128 * 128;
   auto area = [](const Box& b) { return (b[2] - b[0]) * (b[3] - b[1]); };
   auto joined = [](const Box& a, const Box& b) {
     return Box{std::min(a[0], b[0]), std::min(a[1], b[1]), std::max(a[2], b[2]), std::max(a[3], b[3])};
   };
-  while (boxes.size() > std::max<size_t>(most, 1)) {
+  while (boxes.size() > 1) {
     size_t best_i = 0, best_j = 1;
     double best = -1;
     for (size_t a = 0; a < boxes.size(); ++a)
@@ -338,6 +340,7 @@ bool Batch::world_changes(unsigned generation, std::vector<Area>& out, size_t mo
         const double grow = area(joined(boxes[a], boxes[c])) - area(boxes[a]) - area(boxes[c]);
         if (best < 0 || grow < best) best = grow, best_i = a, best_j = c;
       }
+    if (boxes.size() <= std::max<size_t>(most, 1) && best >= JOIN_FREE) break;
     boxes[best_i] = joined(boxes[best_i], boxes[best_j]);
     boxes.erase(boxes.begin() + static_cast<long>(best_j));
   }
