@@ -167,7 +167,9 @@ TEST_F(GlBatchingTest, TheWorldIsRepaintedOnlyWhereItChanged) {
   EXPECT_EQ(frame_, still) << "a frame not drawn again shows the same";
 
   scene(1600, "The boiler hums..");
-  EXPECT_EQ(r().frame_draw_calls(), still_draws + 2);
+  // Two boxes, the icon's and the line's: in each the runs that reach it.
+  EXPECT_GT(r().frame_draw_calls(), still_draws + 2);
+  EXPECT_LE(r().frame_draw_calls(), still_draws + 2 * 2);
   grab();
   const std::vector<unsigned char> moved = frame_;
   const int repainted = r().frame_repainted_pixels();
@@ -186,6 +188,58 @@ TEST_F(GlBatchingTest, TheWorldIsRepaintedOnlyWhereItChanged) {
   size_t differ = 0;
   for (size_t i = 0; i < frame_.size(); ++i) differ += frame_[i] != moved[i];
   EXPECT_EQ(differ, 0u) << "the repainted frame is the whole frame";
+}
+
+// A character talking: its next frame and the letters of its line change in the same frames, far
+// apart. Each is repainted in its own box, not in one box over the view between them, and the
+// frame still shows exactly what a whole new frame would.
+TEST_F(GlBatchingTest, FarApartChangesRepaintOnlyTheirOwnBoxes) {
+  GLOAM_REQUIRE_GL(*gl_);
+  auto scene = [&](int pose, const char* line) {
+    frame([&] {
+      r().picture(room_, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
+      r().grain(icon_, 0, 0, 0, 0.3);
+      r().sprite(tall_, pose, 400, 1050, 1, 1, 0, 0xFFFFFF, 1);  // x 50..750, y 50..1050
+      r().sprite(icon_, 0, 1000, 100, 1, 1, 0, 0xFFFFFF, 0.5);   // between them, still
+      r().text(1300, 900, line, TextStyle{});
+    });
+  };
+  struct Case {
+    const char* what;
+    int pose_before, pose_after;
+    const char* before;
+    const char* after;
+    bool pose_changes;
+  };
+  const Case cases[] = {
+      {"a letter typed as the pose changes", 0, 1, "The boiler", "The boilers", true},
+      {"a letter typed, the same pose", 1, 1, "The boiler h", "The boiler hu", false},
+      {"a letter taken back as the pose changes", 1, 2, "The boiler hu", "The boiler h", true},
+      {"a letter changed in its place as the pose changes", 2, 0, "The boiler hums",
+       "The boiler hump", true},
+  };
+  constexpr int POSE_BOX = 702 * 1002;  // the character's frame and a pixel around it
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gl_.reset();
+    start();
+    scene(c.pose_before, c.before);
+    scene(c.pose_before, c.before);
+    ASSERT_EQ(r().frame_repainted_pixels(), 0) << "a still frame is not repainted";
+    scene(c.pose_after, c.after);
+    const int repainted = r().frame_repainted_pixels();
+    grab();
+    const std::vector<unsigned char> kept = frame_;
+    EXPECT_GT(repainted, c.pose_changes ? POSE_BOX : 0);
+    EXPECT_LT(repainted, (c.pose_changes ? POSE_BOX : 0) + 200 * 60) << "the line's box only";
+    gl_.reset();
+    start();
+    scene(c.pose_after, c.after);
+    grab();
+    size_t differ = 0;
+    for (size_t i = 0; i < frame_.size(); ++i) differ += frame_[i] != kept[i];
+    EXPECT_EQ(differ, 0u) << "the repainted frame is the whole frame";
+  }
 }
 
 }  // namespace

@@ -248,13 +248,16 @@ bool Batch::grain_covers(std::vector<std::array<int, 4>>& out, size_t most) cons
   return true;
 }
 
-// Triangles are compared with their run's texture and blend: the common start and the common end
-// of the two lists draw the same; what lies between, in either list, is the changed part, and
-// every pixel outside its box is covered by the same triangles in the same order as before.
-Batch::Area Batch::world_change(unsigned generation) {
+// Triangles are compared with their run's texture and blend and walked in step through both
+// lists. Where they differ, either the new list has triangles put in (or the old had some taken
+// out) at that point — what follows lines up again — or a triangle was drawn differently in its
+// place (another sprite frame, a glyph changed). The triangles that do not line up are the
+// changed ones; every pixel outside their boxes is covered by the same triangles in the same
+// order as before.
+bool Batch::world_changes(unsigned generation, std::vector<Area>& out, size_t most) {
+  out.clear();
   const Queue& now = queues_[0];
-  Area all{0, 0, VIEW_W, VIEW_H};
-  if (!shown_valid_ || generation != shown_generation_) return all;
+  if (!shown_valid_ || generation != shown_generation_) return false;
   runs_by_triangle(shown_.runs, run_of_[0]);
   runs_by_triangle(now.runs, run_of_[1]);
   const size_t n_old = run_of_[0].size(), n_new = run_of_[1].size();
@@ -270,23 +273,86 @@ Batch::Area Batch::world_change(unsigned generation) {
   size_t tail = 0;
   while (tail < n_old - head && tail < n_new - head && same(n_old - 1 - tail, n_new - 1 - tail))
     ++tail;
-  double l = VIEW_W, t = VIEW_H, r = 0, b = 0;
-  auto cover = [&](const std::vector<Vertex>& v, size_t from, size_t to) {
-    for (size_t i = from * 3; i < to * 3; ++i) {
-      l = std::min(l, static_cast<double>(v[i].x)), r = std::max(r, static_cast<double>(v[i].x));
-      t = std::min(t, static_cast<double>(v[i].y)), b = std::max(b, static_cast<double>(v[i].y));
-    }
+  const size_t end_old = n_old - tail, end_new = n_new - tail;
+  // Whether old from `i` and new from `j` (as many left in each) line up for the next few.
+  auto line_up = [&](size_t i, size_t j) {
+    constexpr size_t AHEAD = 8;
+    for (size_t k = 0; k < AHEAD && i + k < end_old; ++k)
+      if (!same(i + k, j + k)) return false;
+    return true;
   };
-  cover(shown_.vertices, head, n_old - tail);
-  cover(now.vertices, head, n_new - tail);
-  if (r <= l || b <= t) return {};
-  // Whole pixels around the box, one more on each side for the rasteriser's rounding.
-  const int x0 = std::max(0, static_cast<int>(std::floor(l)) - 1);
-  const int y0 = std::max(0, static_cast<int>(std::floor(t)) - 1);
-  const int x1 = std::min(VIEW_W, static_cast<int>(std::ceil(r)) + 1);
-  const int y1 = std::min(VIEW_H, static_cast<int>(std::ceil(b)) + 1);
-  if (x1 <= x0 || y1 <= y0) return {};
-  return {x0, y0, x1 - x0, y1 - y0};
+  using Box = std::array<double, 4>;  // left, top, right, bottom
+  std::vector<Box>& boxes = change_boxes_;
+  boxes.clear();
+  constexpr double NEAR = 16;  // the glyphs of a line, the two triangles of a quad: one box
+  bool too_many = false;
+  auto add = [&](const std::vector<Vertex>& v, size_t tri) {
+    Box b{v[tri * 3].x, v[tri * 3].y, v[tri * 3].x, v[tri * 3].y};
+    for (size_t k = 1; k < 3; ++k) {
+      const Vertex& p = v[tri * 3 + k];
+      b[0] = std::min(b[0], static_cast<double>(p.x)), b[2] = std::max(b[2], static_cast<double>(p.x));
+      b[1] = std::min(b[1], static_cast<double>(p.y)), b[3] = std::max(b[3], static_cast<double>(p.y));
+    }
+    if (!(b[2] > 0 && b[3] > 0 && b[0] < VIEW_W && b[1] < VIEW_H)) {
+      // Off the frame, or not a number: a NaN corner could be anywhere.
+      if (std::isnan(b[0] + b[1] + b[2] + b[3])) too_many = true;
+      return;
+    }
+    for (Box& o : boxes)
+      if (o[0] <= b[2] + NEAR && b[0] <= o[2] + NEAR && o[1] <= b[3] + NEAR && b[1] <= o[3] + NEAR) {
+        o = {std::min(o[0], b[0]), std::min(o[1], b[1]), std::max(o[2], b[2]), std::max(o[3], b[3])};
+        return;
+      }
+    boxes.push_back(b);
+    if (boxes.size() > 64) too_many = true;
+  };
+  size_t i = head, j = head;
+  while ((i < end_old || j < end_new) && !too_many) {
+    if (i < end_old && j < end_new && same(i, j)) {
+      ++i, ++j;
+      continue;
+    }
+    const size_t left_old = end_old - i, left_new = end_new - j;
+    if (left_new > left_old && line_up(i, j + (left_new - left_old))) {
+      for (const size_t to = j + (left_new - left_old); j < to; ++j) add(now.vertices, j);
+      continue;
+    }
+    if (left_old > left_new && line_up(i + (left_old - left_new), j)) {
+      for (const size_t to = i + (left_old - left_new); i < to; ++i) add(shown_.vertices, i);
+      continue;
+    }
+    if (i < end_old) add(shown_.vertices, i++);
+    if (j < end_new) add(now.vertices, j++);
+  }
+  if (too_many) return false;
+  // Two boxes become one (the pair that grows least first) while there are too many, or while
+  // the pixels drawn again in the join cost less than another round of draw calls would.
+  constexpr double JOIN_FREE = 128 * 128;
+  auto area = [](const Box& b) { return (b[2] - b[0]) * (b[3] - b[1]); };
+  auto joined = [](const Box& a, const Box& b) {
+    return Box{std::min(a[0], b[0]), std::min(a[1], b[1]), std::max(a[2], b[2]), std::max(a[3], b[3])};
+  };
+  while (boxes.size() > 1) {
+    size_t best_i = 0, best_j = 1;
+    double best = -1;
+    for (size_t a = 0; a < boxes.size(); ++a)
+      for (size_t c = a + 1; c < boxes.size(); ++c) {
+        const double grow = area(joined(boxes[a], boxes[c])) - area(boxes[a]) - area(boxes[c]);
+        if (best < 0 || grow < best) best = grow, best_i = a, best_j = c;
+      }
+    if (boxes.size() <= std::max<size_t>(most, 1) && best >= JOIN_FREE) break;
+    boxes[best_i] = joined(boxes[best_i], boxes[best_j]);
+    boxes.erase(boxes.begin() + static_cast<long>(best_j));
+  }
+  for (const Box& b : boxes) {
+    // Whole pixels around the box, one more on each side for the rasteriser's rounding.
+    const int x0 = std::max(0, static_cast<int>(std::floor(b[0])) - 1);
+    const int y0 = std::max(0, static_cast<int>(std::floor(b[1])) - 1);
+    const int x1 = std::min(VIEW_W, static_cast<int>(std::ceil(b[2])) + 1);
+    const int y1 = std::min(VIEW_H, static_cast<int>(std::ceil(b[3])) + 1);
+    if (x1 > x0 && y1 > y0) out.push_back({x0, y0, x1 - x0, y1 - y0});
+  }
+  return true;
 }
 
 void Batch::relayer(Layer l, int from, int to) {
@@ -306,38 +372,89 @@ void Batch::drop_world() {
   shown_valid_ = false;
 }
 
-void Batch::draw(Layer l, Target target, int from) {
-  Queue& q = queues_[l == Layer::Interface ? 1 : 0];
-  if (!q.runs.empty() && from < static_cast<int>(q.vertices.size())) {
-    glUseProgram(program_);
-    glUniform2f(view_loc_, static_cast<float>(VIEW_W), static_cast<float>(VIEW_H));
-    glUniform1f(flip_loc_, target == Target::Window ? -1.0f : 1.0f);
-    glUniform1i(glGetUniformLocation(program_, "u_texture"), 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    auto bytes = static_cast<GLsizeiptr>(q.vertices.size() * sizeof(Vertex));
-    glBufferData(GL_ARRAY_BUFFER, bytes, q.vertices.data(), GL_STREAM_DRAW);
-    GLuint bound = ~0u;
-    int mode = -1;
-    for (const Run& run : q.runs) {
-      if (run.first + run.count <= from) continue;
-      const int first = std::max(run.first, from);
-      const GLuint t = run.texture != 0 ? run.texture : pages_ != nullptr ? pages_->texture() : 0;
-      if (t != bound) glBindTexture(GL_TEXTURE_2D_ARRAY, bound = t);
-      const int m = static_cast<int>(run.blend) * 2 + (run.covers_grain ? 1 : 0);
-      if (m != mode) apply_blend(run.blend, run.covers_grain), mode = m;
-      glDrawArrays(GL_TRIANGLES, first, run.first + run.count - first);
-      ++draws_;
+void Batch::upload(const Queue& q) const {
+  glUseProgram(program_);
+  glUniform2f(view_loc_, static_cast<float>(VIEW_W), static_cast<float>(VIEW_H));
+  glUniform1i(glGetUniformLocation(program_, "u_texture"), 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  auto bytes = static_cast<GLsizeiptr>(q.vertices.size() * sizeof(Vertex));
+  glBufferData(GL_ARRAY_BUFFER, bytes, q.vertices.data(), GL_STREAM_DRAW);
+}
+
+void Batch::issue(const Queue& q, int from, const Area* box) {
+  GLuint bound = ~0u;
+  int mode = -1;
+  for (const Run& run : q.runs) {
+    if (run.first + run.count <= from) continue;
+    int first = std::max(run.first, from), end = run.first + run.count;
+    if (box != nullptr) {
+      // Inside a box only the triangles from the run's first to its last one there are drawn;
+      // a run with none there is not drawn at all.
+      auto inside = [&](int i) {
+        float x0 = q.vertices[static_cast<size_t>(i)].x, x1 = x0;
+        float y0 = q.vertices[static_cast<size_t>(i)].y, y1 = y0;
+        for (int k = 1; k < 3; ++k) {
+          const Vertex& v = q.vertices[static_cast<size_t>(i + k)];
+          x0 = std::min(x0, v.x), x1 = std::max(x1, v.x), y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
+        }
+        // A corner that is not a number may put the triangle anywhere: it is kept.
+        if (std::isnan(x0 + x1 + y0 + y1)) return true;
+        return x1 >= box->x && x0 <= box->x + box->w && y1 >= box->y && y0 <= box->y + box->h;
+      };
+      while (first < end && !inside(first)) first += 3;
+      while (end > first && !inside(end - 3)) end -= 3;
+      if (first >= end) continue;
     }
+    const GLuint t = run.texture != 0 ? run.texture : pages_ != nullptr ? pages_->texture() : 0;
+    if (t != bound) glBindTexture(GL_TEXTURE_2D_ARRAY, bound = t);
+    const int m = static_cast<int>(run.blend) * 2 + (run.covers_grain ? 1 : 0);
+    if (m != mode) apply_blend(run.blend, run.covers_grain), mode = m;
+    glDrawArrays(GL_TRIANGLES, first, end - first);
+    ++draws_;
   }
-  if (l == Layer::World) {
+}
+
+void Batch::finish(Queue& q, bool world) {
+  if (world) {
     std::swap(shown_, q);
     shown_valid_ = true;
     shown_generation_ = pages_ != nullptr ? pages_->generation() : 0;
   }
   q.vertices.clear();
   q.runs.clear();
+}
+
+void Batch::draw(Layer l, Target target, int from) {
+  Queue& q = queues_[l == Layer::Interface ? 1 : 0];
+  if (!q.runs.empty() && from < static_cast<int>(q.vertices.size())) {
+    upload(q);
+    glUniform1f(flip_loc_, target == Target::Window ? -1.0f : 1.0f);
+    issue(q, from);
+  }
+  finish(q, l == Layer::World);
+}
+
+// Each box is cleared and drawn before the next, so where two overlap the pixels are drawn once
+// over black, as in a whole frame.
+void Batch::draw_world_in(const std::vector<Area>& boxes) {
+  Queue& q = queues_[0];
+  if (!boxes.empty()) {
+    if (!q.runs.empty()) {
+      upload(q);
+      glUniform1f(flip_loc_, 1.0f);
+    }
+    glEnable(GL_SCISSOR_TEST);
+    for (const Area& a : boxes) {
+      glScissor(a.x, a.y, a.w, a.h);
+      glClearColor(0, 0, 0, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+      if (!q.runs.empty()) issue(q, 0, &a);
+    }
+    glDisable(GL_SCISSOR_TEST);
+  }
+  finish(q, true);
 }
 
 }  // namespace gloam::platform

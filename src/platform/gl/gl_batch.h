@@ -38,6 +38,11 @@ enum class Target { Surface, Window };
 
 class Batch {
  public:
+  // A box of frame pixels (x, y, w, h, top-down).
+  struct Area {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool empty() const { return w <= 0 || h <= 0; }
+  };
   bool init(bool gles);  // false when the program cannot be built (logged)
   void release();
 
@@ -64,6 +69,9 @@ class Batch {
   // is kept as what the frame surface now shows.
   // `from`: the first vertex to draw (what lies under a cover that hides it is left out).
   void draw(Layer l, Target target, int from = 0);
+  // Draws the queued world into the bound frame surface only inside `boxes`, each cleared to
+  // black first, and keeps it as what the surface shows, as draw() does.
+  void draw_world_in(const std::vector<Area>& boxes);
   // The queued triangles of a layer that sample layer `from` of the pages sample layer `to`.
   void relayer(Layer l, int from, int to);
   // Forgets the world's queue undrawn: the frame surface no longer shows the last world.
@@ -73,15 +81,13 @@ class Batch {
     return static_cast<int>(queues_[l == Layer::Interface ? 1 : 0].vertices.size());
   }
 
-  // The part of the frame surface the queued world changes, against what it shows now: the
-  // frame's pixels (x, y, w, h, top-down) where a triangle is not drawn as before. Where none
-  // differs the rectangle is empty; everything differs when the surface shows nothing yet or an
-  // image the world samples may have moved (the pages' generation changed).
-  struct Area {
-    int x = 0, y = 0, w = 0, h = 0;
-    bool empty() const { return w <= 0 || h <= 0; }
-  };
-  Area world_change(unsigned generation);
+  // The parts of the frame surface the queued world changes, against what it shows now: up to
+  // `most` boxes outside which every pixel is covered by the same triangles in the same order as
+  // before. A character's next frame and a letter typed on a line are two small boxes, not one
+  // that spans the view between them. No box: nothing differs. False (and no box) when
+  // everything differs: the surface shows nothing yet or an image the world samples may have
+  // moved (the pages' generation changed).
+  bool world_changes(unsigned generation, std::vector<Area>& out, size_t most);
   // The frame surface no longer shows the last world drawn (it was not drawn, or not whole).
   void forget_world() { shown_valid_ = false; }
   // Something the frame surface shows was drawn over the film grain, so the grain no longer
@@ -109,6 +115,12 @@ class Batch {
   };
   Run& run_for(int vertices);
   void apply_blend(Blend b, bool covers_grain) const;
+  // Uploads a layer's vertices and issues its runs from vertex `from` on.
+  void upload(const Queue& q) const;
+  // `box`: only the triangles that may reach it.
+  void issue(const Queue& q, int from, const Area* box = nullptr);
+  // Done drawing a layer: the world's queue becomes what the surface shows.
+  void finish(Queue& q, bool world);
 
   GLuint program_ = 0, vao_ = 0, vbo_ = 0;
   GLint view_loc_ = -1, flip_loc_ = -1;
@@ -123,6 +135,7 @@ class Batch {
   bool shown_valid_ = false;
   unsigned shown_generation_ = 0;
   std::vector<int> run_of_[2];  // scratch: the run of each triangle, for comparing
+  std::vector<std::array<double, 4>> change_boxes_;  // scratch: the changed boxes
   int draws_ = 0;
 };
 

@@ -332,6 +332,13 @@ bool FramePost::begin(int x, int y, int w, int h) {
   return true;
 }
 
+bool FramePost::bind_frame() {
+  if (!ensure(frame_)) return false;
+  glBindFramebuffer(GL_FRAMEBUFFER, frame_.fbo);
+  glViewport(0, 0, VIEW_W, VIEW_H);
+  return true;
+}
+
 void FramePost::end_world() {
   glDisable(GL_SCISSOR_TEST);
 }

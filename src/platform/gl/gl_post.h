@@ -70,6 +70,9 @@ class FramePost {
   // a part of the frame (x, y, w, h, top-down), only that part is cleared and drawn until
   // end_world.
   bool begin(int x = 0, int y = 0, int w = -1, int h = -1);
+  // Binds the frame surface as it stands, for a world drawn again only in some boxes (which the
+  // batch clears one by one).
+  bool bind_frame();
   void end_world();
   // The final pass from the frame surface into the window's letter box (cleared around it when
   // it does not fill the window); the interface is then drawn into the same viewport.

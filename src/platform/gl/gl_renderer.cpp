@@ -216,15 +216,27 @@ void GlRenderer::end_frame() {
   if (grain_.texture == 0) grain_.texture = pages_.texture();
   // The frame surface keeps the world between frames: only the part the world changes is drawn
   // again, and a still world (a title, a room no one moves in) is not drawn at all.
-  Batch::Area change = batch_.world_change(pages_.generation());
-  if (change.w * change.h > VIEW_W * VIEW_H / 2) change = {0, 0, VIEW_W, VIEW_H};
-  frame_repainted_ = change.empty() ? 0 : change.w * change.h;
-  if (!change.empty()) {
-    if (post_.begin(change.x, change.y, change.w, change.h))
+  // Boxes that together cover more than half the view are drawn as one whole frame.
+  std::vector<Batch::Area>& boxes = change_boxes_;
+  const bool whole = !batch_.world_changes(pages_.generation(), boxes, 4);
+  long changed = 0;
+  for (const Batch::Area& a : boxes) changed += static_cast<long>(a.w) * a.h;
+  if (whole || changed > VIEW_W * VIEW_H / 2) {
+    frame_repainted_ = VIEW_W * VIEW_H;
+    if (post_.begin())
       batch_.draw(Layer::World, Target::Surface);
     else
       batch_.forget_world();
     post_.end_world();
+  } else if (!boxes.empty()) {
+    frame_repainted_ = static_cast<int>(changed);
+    if (post_.bind_frame())
+      batch_.draw_world_in(boxes);
+    else
+      batch_.forget_world();
+    post_.end_world();
+  } else {
+    frame_repainted_ = 0;
   }
   mark("world drawn into the frame surface");
   grain_.generation = pages_.generation();

@@ -199,6 +199,7 @@ class GlRenderer : public Renderer {
   bool keep_frames_ = false;
   bool finish_unshown_ = false;  // the window's swap shows nothing: each frame is finished
   int frame_draws_ = 0, frame_repainted_ = 0;
+  std::vector<Batch::Area> change_boxes_;  // scratch: where the world changed this frame
   double origin_x_ = 0, origin_y_ = 0;
   int out_w_ = 0, out_h_ = 0;
   bool in_frame_ = false;
