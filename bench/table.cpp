@@ -570,24 +570,25 @@ int main(int argc, char** argv) {
 
   row("Figure", "gloam", "floor", "ratio", "goal");
   std::puts("|----------------------------------------------|------------------------|--------------|---------------|------------------------|");
-  row("exec -> first frame (ms)", fmt("%.0f", game_run.first_frame_ms),
-      fmt("%.0f", floor_run.first_frame_ms),
-      fmt("%.2fx", game_run.first_frame_ms / floor_run.first_frame_ms), "<= 2x");
-  row("CPU while idle on the title (% of a core)", fmt("%.0f", game_run.cpu_percent),
-      fmt("%.0f", floor_run.cpu_percent),
-      fmt("%.2fx", game_run.cpu_percent / std::max(1.0, floor_run.cpu_percent)), "<= 2x");
-  row("CPU per frame, title (ms)", fmt("%.2f", game_run.cpu_ms_per_frame),
-      fmt("%.2f", floor_run.cpu_ms_per_frame),
-      fmt("%.2fx", game_run.cpu_ms_per_frame / floor_run.cpu_ms_per_frame), "<= 2x");
-  row("CPU while idle, boiler, Hollis talking (%)", fmt("%.0f", boiler_run.cpu_percent),
-      fmt("%.0f", floor_run.cpu_percent),
-      fmt("%.2fx", boiler_run.cpu_percent / std::max(1.0, floor_run.cpu_percent)), "<= 2x");
-  row("CPU per frame, boiler, Hollis talking (ms)", fmt("%.2f", boiler_run.cpu_ms_per_frame),
-      fmt("%.2f", floor_run.cpu_ms_per_frame),
-      fmt("%.2fx", boiler_run.cpu_ms_per_frame / floor_run.cpu_ms_per_frame), "<= 2x");
-  row("peak RSS on the title (MiB)", fmt("%.0f", game_run.peak_rss_mib),
-      fmt("%.0f", floor_run.peak_rss_mib),
-      fmt("%.2fx", game_run.peak_rss_mib / floor_run.peak_rss_mib), "<= 1.5x, flat");
+  // A figure of gloam beside its floor and their ratio; `least` keeps a floor near zero from
+  // making the ratio blow up.
+  auto beside = [&](const char* figure, const char* number, double game, double floor,
+                    const char* goal, double least = 0) {
+    row(figure, fmt(number, game), fmt(number, floor),
+        fmt("%.2fx", game / std::max(least, floor)), goal);
+  };
+  beside("exec -> first frame (ms)", "%.0f", game_run.first_frame_ms, floor_run.first_frame_ms,
+         "<= 2x");
+  beside("CPU while idle on the title (% of a core)", "%.0f", game_run.cpu_percent,
+         floor_run.cpu_percent, "<= 2x", 1.0);
+  beside("CPU per frame, title (ms)", "%.2f", game_run.cpu_ms_per_frame,
+         floor_run.cpu_ms_per_frame, "<= 2x");
+  beside("CPU while idle, boiler, Hollis talking (%)", "%.0f", boiler_run.cpu_percent,
+         floor_run.cpu_percent, "<= 2x", 1.0);
+  beside("CPU per frame, boiler, Hollis talking (ms)", "%.2f", boiler_run.cpu_ms_per_frame,
+         floor_run.cpu_ms_per_frame, "<= 2x");
+  beside("peak RSS on the title (MiB)", "%.0f", game_run.peak_rss_mib, floor_run.peak_rss_mib,
+         "<= 1.5x, flat");
   int most = 0;
   for (const RoomFigures& r : rooms) most = std::max(most, r.draw_calls);
   row("GL draw calls per frame (most in any room)", std::to_string(most), "-", "-", "<= 10");

@@ -53,14 +53,6 @@ class GlCoverTest : public GlFixture {
     r().picture(world_picture_, 800, 400, 1, 1, 0, 0xFFFFFF, 1);
   }
 
-  template <class F>
-  void frame(F draw) {
-    r().begin_frame();
-    draw();
-    r().end_frame();
-    grab();
-  }
-
   DecodePool pool_{2};
   int cover_ = -1, png_cover_ = -1, world_picture_ = -1, white_ = -1, broken_ = -1;
 };

@@ -37,14 +37,6 @@ class GlDecodingTest : public GlFixture {
   }
   void TearDown() override { gl_.reset(); }  // the renderer goes before its pool
 
-  // One frame that draws `draw`, read back.
-  template <class F>
-  void frame(F draw) {
-    r().begin_frame();
-    draw();
-    r().end_frame();
-    grab();
-  }
   // Frames drawing `draw` until no picture is still being decoded (the pool let go first).
   template <class F>
   void frames_until_decoded(F draw) {

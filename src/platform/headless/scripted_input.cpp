@@ -61,6 +61,18 @@ bool ScriptedInput::belongs_to_later_step(const Event& e) const {
   }
 }
 
+namespace {
+
+// A button or key goes down or up: a press is this step's edge only when it was up, a release
+// only when it was down or pressed in this step.
+void set_level(bool to_down, bool& down, bool& pressed, bool& released) {
+  if (to_down && !down) pressed = true;
+  if (!to_down && (down || pressed)) released = true;
+  down = to_down;
+}
+
+}  // namespace
+
 void ScriptedInput::apply(const Event& e) {
   InputState& s = next_;
   const int i = e.index;
@@ -69,23 +81,15 @@ void ScriptedInput::apply(const Event& e) {
       s.pointer_x = e.x, s.pointer_y = e.y;
       break;
     case Op::Press:
-      if (!s.down[i]) s.pressed[i] = true;
-      s.down[i] = true;
-      break;
     case Op::Release:
-      if (s.down[i] || s.pressed[i]) s.released[i] = true;
-      s.down[i] = false;
+      set_level(e.op == Op::Press, s.down[i], s.pressed[i], s.released[i]);
       break;
     case Op::Wheel:
       s.wheel += i;
       break;
     case Op::KeyPress:
-      if (!s.key_down[i]) s.key_pressed[i] = true;
-      s.key_down[i] = true;
-      break;
     case Op::KeyRelease:
-      if (s.key_down[i] || s.key_pressed[i]) s.key_released[i] = true;
-      s.key_down[i] = false;
+      set_level(e.op == Op::KeyPress, s.key_down[i], s.key_pressed[i], s.key_released[i]);
       break;
   }
 }
