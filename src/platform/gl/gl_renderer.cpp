@@ -217,8 +217,12 @@ void GlRenderer::end_frame() {
   // The frame surface keeps the world between frames: only the part the world changes is drawn
   // again, and a still world (a title, a room no one moves in) is not drawn at all.
   // Boxes that together cover more than half the view are drawn as one whole frame.
+  // Each box costs a draw call for every run of the world that reaches it, so the boxes are
+  // fewer the more runs the world has: its share of a frame's calls stays at four.
+  constexpr int WORLD_CALLS = 4;
+  const int most = std::max(1, WORLD_CALLS / std::max(1, batch_.runs(Layer::World)));
   std::vector<Batch::Area>& boxes = change_boxes_;
-  const bool whole = !batch_.world_changes(pages_.generation(), boxes, 4);
+  const bool whole = !batch_.world_changes(pages_.generation(), boxes, static_cast<size_t>(most));
   long changed = 0;
   for (const Batch::Area& a : boxes) changed += static_cast<long>(a.w) * a.h;
   if (whole || changed > VIEW_W * VIEW_H / 2) {
