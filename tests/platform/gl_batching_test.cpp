@@ -242,5 +242,28 @@ TEST_F(GlBatchingTest, FarApartChangesRepaintOnlyTheirOwnBoxes) {
   }
 }
 
+// A world of runs that reach all over it: a box costs a call for every run that reaches it, so
+// two far-apart changes are repainted in one box rather than in two, and the world keeps to its calls.
+TEST_F(GlBatchingTest, AWorldOfManyRunsRepaintsInOneBox) {
+  GLOAM_REQUIRE_GL(*gl_);
+  auto scene = [&](int pose, const char* line) {
+    frame([&] {
+      r().picture(room_, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
+      r().sprite(tall_, pose, 400, 1050, 1, 1, 0, 0xFFFFFF, 1);  // x 50..750, y 50..1050
+      r().set_blend(Blend::Add);
+      r().rect(0, 0, VIEW_W, VIEW_H, 0x202010, 0.3, false);  // a still glow over all of it
+      r().set_blend(Blend::Normal);
+      r().text(1300, 900, line, TextStyle{});
+    });
+  };
+  scene(0, "The boiler");
+  scene(0, "The boiler");
+  const int still_draws = r().frame_draw_calls();
+  scene(1, "The boilers");
+  EXPECT_GT(r().frame_repainted_pixels(), 0);
+  EXPECT_GT(r().frame_draw_calls(), still_draws) << "the world is repainted";
+  EXPECT_LE(r().frame_draw_calls(), still_draws + 3) << "one box: a call for each of three runs";
+}
+
 }  // namespace
 }  // namespace gloam::platform::testing
