@@ -7,11 +7,7 @@
 namespace gloam::invtest {
 namespace {
 
-std::string repeat(const std::string& line, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += line;
-  return out;
-}
+using test::repeat;
 
 // The gun into slot 0, onto the wheel and into the hand; ready once the single-tap window of the
 // right press has closed.
