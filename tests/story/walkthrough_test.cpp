@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/case_name.h"
 #include "support/replay_harness.h"
 #include "support/temp_dir.h"
 
@@ -207,11 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
         Ending{"she died", "fase=61,1;fase=62,1", 520,
                "The gate stands open. The alarm has gone quiet, and so has the house.",
                "St. Ysolde keeps its children"}),
-    [](const auto& info) {
-      std::string n = info.param.name;
-      for (char& c : n) c = c == ' ' ? '_' : c;
-      return n;
-    });
+    case_name<Ending>);
 
 }  // namespace
 }  // namespace gloam::test
