@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/case_name.h"
+#include "story/shipped_rooms.h"
 #include "support/replay_harness.h"
 #include "support/temp_dir.h"
 
@@ -147,10 +148,7 @@ TEST_P(ShippedRoom, LoadsWithoutAWarning) {
   for (const auto& l : log) EXPECT_EQ(l.find("dialog file ["), std::string::npos) << l;
 }
 
-INSTANTIATE_TEST_SUITE_P(AllRooms, ShippedRoom,
-                         ::testing::Values("corridor", "ward", "washroom", "office", "stairwell",
-                                           "cellar", "boiler", "chapel", "reliquary", "crypt",
-                                           "gate", "reality", "info"));
+INSTANTIATE_TEST_SUITE_P(AllRooms, ShippedRoom, ::testing::ValuesIn(SHIPPED_ROOMS));
 
 }  // namespace
 }  // namespace gloam::test
