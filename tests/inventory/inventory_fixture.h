@@ -313,6 +313,16 @@ class Game {
   void point(double x, double y) { input_.pointer(x, y); }
   void press(int b = 0) { input_.press(b); }
   void release(int b = 0) { input_.release(b); }
+  // Turns the wheel one notch onto the gun, holds it with a right click and waits until it may
+  // fire.
+  void take_gun_with_mouse() {
+    input_.wheel(1);
+    step();
+    press(1);
+    step();
+    release(1);
+    step(70);
+  }
 
   rt::World& world() { return *world_; }
   ControllerState& c() { return *controller(); }
