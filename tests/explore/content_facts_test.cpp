@@ -61,12 +61,6 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"a guard on another key", "if=var@30;obj=glass,visible,1", "fase=30,1", false}),
     case_name<EntryCase>);
 
-}  // namespace
-}  // namespace gloam::test
-
-namespace gloam::test {
-namespace {
-
 struct KeepsakeCase {
   const char* name;
   std::string pickup;     // the drawing's hotspot command

@@ -123,12 +123,6 @@ TEST(Walkthrough, ContinuedGameFromTheStairwellReachesTheEnding) {
   expect_clean_log(log_lines(r));
 }
 
-}  // namespace
-}  // namespace gloam::test
-
-namespace gloam::test {
-namespace {
-
 // Every room of the shipped content, entered directly and left to run its room command: no debug
 // line may tell of a missing kind, node, dialog file, sprite, sound or character variant.
 class ShippedRoom : public ::testing::TestWithParam<const char*> {};
@@ -149,12 +143,6 @@ TEST_P(ShippedRoom, LoadsWithoutAWarning) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllRooms, ShippedRoom, ::testing::ValuesIn(SHIPPED_ROOMS));
-
-}  // namespace
-}  // namespace gloam::test
-
-namespace gloam::test {
-namespace {
 
 // The gate tells how the night went: the phase flags the crypt leaves behind pick the narration.
 struct Ending {
