@@ -94,11 +94,11 @@ void draw_grid() {
   }
 }
 
-// A line of the combine panel, typed on a slip of the description's card tucked into the case
-// under the tray: the slip is as long as the line.
-void combine_line(const std::string& text, const TextStyle& style) {
+// A line typed on a slip of the description's card tucked into the case (the combine line under
+// the tray, the tools page's hover text above its pockets): the slip is as long as the text.
+void typed_slip(double x, double y, const std::string& text, const TextStyle& style) {
   if (text.empty()) return;
-  constexpr double X0 = 400, Y0 = 590, PAD_X = 12, PAD_TOP = 4, PAD_BOTTOM = 6;
+  constexpr double PAD_X = 12, PAD_TOP = 4, PAD_BOTTOM = 6;
   platform::Renderer* r = inv::renderer();
   const int note = sprite_named(NOTE);
   if (note >= 0) {
@@ -107,11 +107,11 @@ void combine_line(const std::string& text, const TextStyle& style) {
     const double w = r->text_width(text, plain) + 2 * PAD_X;
     const double h = r->text_height(text, plain) + PAD_TOP + PAD_BOTTOM;
     // the card's own width, stretched along its fibres for a longer line
-    constexpr double NOTE_W = 510;
-    r->sprite_part(note, 0, 0, 0, NOTE_W, h, X(X0 - PAD_X), Y(Y0 - PAD_TOP), L(w / NOTE_W), L(1),
-                   inv::WHITE, 1);
+    constexpr double NOTE_W = 510, NOTE_H = 330;
+    r->sprite_part(note, 0, 0, 0, NOTE_W, std::min(h, NOTE_H), X(x - PAD_X), Y(y - PAD_TOP),
+                   L(w / NOTE_W), L(h / std::min(h, NOTE_H)), inv::WHITE, 1);
   }
-  text_at(X0, Y0, text, style);
+  text_at(x, y, text, style);
 }
 
 // With the second item chosen and nothing said yet, a dim line tells what the next press does.
@@ -123,10 +123,10 @@ void draw_combine_panel() {
   if (c.fusion_info.empty() && !inv::slot_empty(c.item_add)) {
     TextStyle hint = text_style(inv::WHITE);
     hint.alpha = 0.6;
-    combine_line(COMBINE_PROMPT, hint);
+    typed_slip(400, 590, COMBINE_PROMPT, hint);
     return;
   }
-  combine_line(inv::lines_of(c.fusion_info), text_style(inv::YELLOW));
+  typed_slip(400, 590, inv::lines_of(c.fusion_info), text_style(inv::YELLOW));
 }
 
 // The description panel (790..1300 across, 210..540 down). The name stands above it at 1080,
@@ -193,7 +193,7 @@ void draw_tools_page() {
     if (!over) continue;
     const std::string text =
         inv::cell_text(row[inv::T_NAME]) + ":#" + inv::cell_text(row[inv::T_LOOK]);
-    text_at(430, 130, inv::lines_of(text), text_style(inv::WHITE));
+    typed_slip(430, 130, inv::lines_of(text), text_style(inv::WHITE));
   }
 }
 
