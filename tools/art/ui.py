@@ -396,11 +396,12 @@ def _inner_shadow(h, w, inset, top, left, bottom_light):
     return shade, lit
 
 
-def _lined(h, w, seed, floor, pool_c, pool_r, pool_k, rim, rim_kind, top, left, alpha):
+def _lined(h, w, seed, floor, pool_c, pool_r, pool_k, rim, rim_kind, top, left, alpha, pile=True):
     """A compartment of the case: a lining (baize), its pool of lamplight, its walls' shade and a
-    rim of wood or padded leather round it."""
+    rim of wood or padded leather round it. Without its own pile the lining is a smooth glaze that
+    lets the case's baize under it show through."""
     a = np.zeros((h, w, 4), np.float32)
-    lining = felt(h, w, seed, floor)
+    lining = felt(h, w, seed, floor) if pile else np.ones((h, w, 3), np.float32) * np.asarray(floor, np.float32)
     pool = C.radial(h, w, pool_c[0], pool_c[1], pool_r, 1.6)
     lining *= (1.0 + pool_k * C.blur(pool, 3))[..., None]
     lining += (pool * pool_k * 0.04)[..., None] * np.asarray((1.0, 0.7, 0.35), np.float32)  # warm lamp
@@ -449,9 +450,11 @@ def case_fittings():
     well = _lined(420, 290, 163, (0.11, 0.16, 0.125), (145, 200), 230, 1.3, 14, "leather", 40, 18, 0.94)
     C.save_sprite("spr_ui_well", [C.grain(well, 0.012, 164)], (0, 0), "a fitted well of the case, 290 × 420, "
                   "where a chosen item lies under the lamp: padded leather rim, baize lining")
-    tray = _lined(250, 590, 165, (0.065, 0.095, 0.078), (260, 100), 360, 0.6, 10, "leather", 22, 10, 0.9)
+    tray = _lined(250, 590, 165, (0.05, 0.075, 0.062), (260, 100), 360, 0.6, 10, "leather", 22, 10, 0.62,
+                  pile=False)
     C.save_sprite("spr_ui_tray", [C.grain(tray, 0.01, 166)], (0, 0), "the case's upper tray, drawn 1180 × 500 "
-                  "over the inventory's large panel (stored at half size): baize in a padded leather edge",
+                  "over the inventory's large panel (stored at half size): a glaze over the case's baize in a "
+                  "padded leather edge",
                   stored=0.5)
     # the description's card: stock seen in the dark, ruled every 32 px under the look text's lines
     h, w = 330, 510
