@@ -257,9 +257,9 @@ TEST_F(HudLayout, BottomHudWheelButtonsAndPreview) {
   };
   for (const SpriteAt& e : expected) EXPECT_TRUE(drawn(g, e)) << describe(e);
   // each arrow lies on a push-knob centred on its square; the one under the pointer is lit
-  at(1200, 50);
+  at(1190, 50);  // inside the right square, off its middle
   const SpriteAt knobs[] = {{"spr_Answers", 0, 760, 50, 1.25, 0xFFFFFF},
-                            {"spr_Answers", 1, 1200, 50, 1.25, 0xFFFFFF}};
+                            {"spr_Answers", 1, 1160, 50, 1.25, 0xFFFFFF}};
   for (const SpriteAt& e : knobs) EXPECT_TRUE(drawn(g, e)) << describe(e);
   auto discs = g.draws("disc");
   ASSERT_EQ(discs.size(), 1u);
