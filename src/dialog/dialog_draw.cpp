@@ -153,11 +153,14 @@ void mood_box(const Frame& f, const oDialog& d, const oDialogChar& c) {
   const double left = f.x + SIDE_LEFT, top = f.y + 180;
   box(f, d, u.x(left), u.y(top), u.x(left + 320), u.y(top + 160), Card::Mood);
   const int color = mood_color(c.mood);
-  constexpr double HEADING = 1.3;  // the name typed larger than the lines under it
+  // The name is typed larger than the lines under it, as far as a long one still fits the card.
+  constexpr double HEADING = 1.3, NAME_ROOM = 320 - 2 * 16;
   platform::TextStyle name = style(f, "font_submenu", WHITE);
-  side_size(name, u);
-  name.xscale = name.yscale = u.s * HEADING;
-  f.r.text(u.x(left + 16), u.y(top + 14), shown(f, name, c.name), name);
+  const std::string who = shown(f, name, c.name);
+  const double typed = f.r.text_width(who, name);
+  const double heading = typed > 0 ? std::min(HEADING, NAME_ROOM / typed) : HEADING;
+  name.xscale = name.yscale = u.s * heading;
+  f.r.text(u.x(left + 16), u.y(top + 14), who, name);
   platform::TextStyle mood = style(f, "font_submenu", color);
   side_size(mood, u);
   f.r.text(u.x(left + 16), u.y(top + 58), c.mood_name, mood);
