@@ -401,7 +401,9 @@ def _lined(h, w, seed, floor, pool_c, pool_r, pool_k, rim, rim_kind, top, left, 
     rim of wood or padded leather round it. Without its own pile the lining is a smooth glaze that
     lets the case's baize under it show through."""
     a = np.zeros((h, w, 4), np.float32)
-    lining = felt(h, w, seed, floor) if pile else np.ones((h, w, 3), np.float32) * np.asarray(floor, np.float32)
+    flat = np.ones((h, w, 3), np.float32) * np.asarray(floor, np.float32)
+    # a short, even pile: half the rubbed patches of the case's own baize, so the lamp's pool stays round
+    lining = flat + 0.5 * (felt(h, w, seed, floor) - flat) if pile else flat
     pool = C.radial(h, w, pool_c[0], pool_c[1], pool_r, 1.6)
     lining *= (1.0 + pool_k * C.blur(pool, 3))[..., None]
     lining += (pool * pool_k * 0.04)[..., None] * np.asarray((1.0, 0.7, 0.35), np.float32)  # warm lamp
