@@ -10,6 +10,10 @@
 
 namespace gloam {
 
+namespace platform {
+class Renderer;
+}
+
 // Registers the dialog kinds, statements, the "char" condition, the keys, the tap and the
 // draw-end layout (once, from install_game).
 void install_dialog();
@@ -20,6 +24,11 @@ void Dialog(const Value& type, const Value& id);
 
 // True while a dialog is open (hotspots, the HUD and the puzzles then leave the pointer to it).
 bool dialog_open();
+
+// The pressed-brass corners of the chart holder that a typed card sits in (the mood and info
+// cards, the inventory's description card), over the card (x1, y1)-(x2, y2) at the given size.
+void draw_card_corners(platform::Renderer& r, double x1, double y1, double x2, double y2,
+                       double scale);
 
 // Draws the answer buttons again (the darkness covers them in a dark room).
 void dialog_draw_buttons();

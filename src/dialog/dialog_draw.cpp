@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "controller/comfort.h"
+#include "dialog/dialog.h"
 #include "dialog/dialog_internal.h"
 #include "platform/text_layout.h"
 #include "runtime/world.h"
@@ -79,24 +80,8 @@ const char* text_font(const std::string& text) {
 enum class Card { Mood = 0, Info = 1 };
 constexpr double CARD_W = 320, CARD_H = 300;
 
-// Brass of the card holder's corners, and its shade along their cut edge.
-constexpr int BRASS = 168 + 133 * 256 + 71 * 65536;
-constexpr int BRASS_SHADE = 60 + 44 * 256 + 22 * 65536;
 // The printed rules of the card stock, where the typed lines and the mood scale stand.
 constexpr int CARD_RULE = 89 + 115 * 256 + 158 * 65536;
-
-// The card is held at its four corners in a holder of pressed brass, the kind that hangs a chart
-// at the foot of a bed: a small triangle over each corner with its cut edge in shade.
-void holder_corners(const Frame& f, double x1, double y1, double x2, double y2, double s) {
-  const double k = 16 * s;
-  const struct {
-    double x, y, dx, dy;
-  } corners[] = {{x1, y1, 1, 1}, {x2, y1, -1, 1}, {x1, y2, 1, -1}, {x2, y2, -1, -1}};
-  for (const auto& c : corners) {
-    f.r.triangle(c.x, c.y, c.x + c.dx * k, c.y, c.x, c.y + c.dy * k, BRASS, 0.9, false);
-    f.r.line(c.x + c.dx * k, c.y, c.x, c.y + c.dy * k, 1.5 * s, BRASS_SHADE, 0.9);
-  }
-}
 
 // A black box at half opacity with two outlines in color2, the second inset by one pixel; between
 // them the index card it is typed on, held at its corners.
@@ -110,7 +95,7 @@ void box(const Frame& f, const oDialog& d, double x1, double y1, double x2, doub
   }
   f.r.rect(x1, y1, x2, y2, d.color2, 0.5, true);
   f.r.rect(x1 + 1, y1 + 1, x2 - 1, y2 - 1, d.color2, 0.5, true);
-  holder_corners(f, x1, y1, x2, y2, s);
+  draw_card_corners(f.r, x1, y1, x2, y2, s);
 }
 
 // The info box (below) and the mood box (above it) stand in a column at the view's left. A larger
@@ -243,6 +228,24 @@ void draw_intro(const Frame& f, const oDialog& d) {
 }
 
 }  // namespace
+
+// Brass of the card holder's corners, and its shade along their cut edge.
+constexpr int BRASS = 168 + 133 * 256 + 71 * 65536;
+constexpr int BRASS_SHADE = 60 + 44 * 256 + 22 * 65536;
+
+// A small triangle of brass over each corner, its cut edge in shade, like the holder that hangs a
+// chart at the foot of a bed.
+void draw_card_corners(platform::Renderer& r, double x1, double y1, double x2, double y2,
+                       double scale) {
+  const double k = 16 * scale;
+  const struct {
+    double x, y, dx, dy;
+  } corners[] = {{x1, y1, 1, 1}, {x2, y1, -1, 1}, {x1, y2, 1, -1}, {x2, y2, -1, -1}};
+  for (const auto& c : corners) {
+    r.triangle(c.x, c.y, c.x + c.dx * k, c.y, c.x, c.y + c.dy * k, BRASS, 0.9, false);
+    r.line(c.x + c.dx * k, c.y, c.x, c.y + c.dy * k, 1.5 * scale, BRASS_SHADE, 0.9);
+  }
+}
 
 void dialog_draw() {
   oDialog* d = the_dialog();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "controller/comfort.h"
+#include "dialog/dialog.h"
 #include "inventory/inventory.h"
 #include "inventory/inventory_internal.h"
 
@@ -136,6 +137,7 @@ void draw_description(int s) {
   platform::Renderer* r = inv::renderer();
   const double left = DESC_X, right = left + DESC_W;
   panel(left, DESC_Y, DESC_W, DESC_H, NOTE);
+  draw_card_corners(*r, X(left), Y(DESC_Y), X(right), Y(DESC_Y + DESC_H), L(1));
   const std::string name = inv::lines_of(inv::cell_text(G().ITEMS[s][inv::I_NAME]));
   TextStyle name_style = text_style(inv::WHITE);
   const double widest = DESC_W - 2 * DESC_PAD;
