@@ -171,6 +171,7 @@ void GlRenderer::end_frame() {
   mark("first frame drawn into the batch");
   if (first && pool_ != nullptr && cover_picture_ >= 0 && pictures_[cover_picture_].filling)
     drop_under_cover();
+  if (first && pool_ != nullptr) hand_over_first_frame();
   pages_.sync();  // the places this frame reserved: the array is made or resized once
   mark("pages sized for the first frame");
   // The first frame waits for what it draws; under a cover that is only the cover itself, and
@@ -332,7 +333,7 @@ void GlRenderer::load_sprite(int sprite) {
     if (w > 0 && h > 0) images.frames[static_cast<size_t>(i)] = pages_.reserve(w, h, false);
   }
   images.filling = true;
-  decoding_.push_back({Kind::Sprite, sprite, pool_->submit(path)});
+  start_decoding(Kind::Sprite, sprite, path);
 }
 
 // The strip's frames into their places: reserved ones are written, the others placed now. A
@@ -384,7 +385,7 @@ void GlRenderer::load_picture(int picture, bool tiled) {
     image.region = pages_.reserve(w, h, false, tiled);
     if (image.region.ok()) {
       image.filling = true;
-      decoding_.push_back({tiled ? Kind::Tiled : Kind::Picture, picture, pool_->submit(path)});
+      start_decoding(tiled ? Kind::Tiled : Kind::Picture, picture, path);
       return;
     }
   }
@@ -509,11 +510,30 @@ void GlRenderer::finish_decoding(Kind kind, int index) {
     }
 }
 
+void GlRenderer::start_decoding(Kind kind, int index, const std::string& path) {
+  if (!shown_once_) {
+    decoding_.push_back({kind, index, 0, path});
+    return;
+  }
+  decoding_.push_back({kind, index, pool_->submit(path), {}});
+}
+
+void GlRenderer::hand_over_first_frame() {
+  auto submit = [&](Decoding& d) {
+    if (d.ticket != 0) return;
+    d.ticket = pool_->submit(d.path);
+    d.path.clear();
+  };
+  for (Decoding& d : decoding_)
+    if (d.kind == Kind::Picture && d.index == cover_picture_) submit(d);
+  for (Decoding& d : decoding_) submit(d);
+}
+
 // An image given back before its pixels came: its decode is no longer wanted.
 void GlRenderer::forget_decoding(Kind kind, int index) {
   for (size_t i = 0; i < decoding_.size(); ++i)
     if (decoding_[i].kind == kind && decoding_[i].index == index) {
-      if (pool_ != nullptr) pool_->drop(decoding_[i].ticket);
+      if (pool_ != nullptr && decoding_[i].ticket != 0) pool_->drop(decoding_[i].ticket);
       decoding_.erase(decoding_.begin() + static_cast<long>(i));
       return;
     }

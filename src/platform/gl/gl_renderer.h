@@ -123,8 +123,15 @@ class GlRenderer : public Renderer {
   struct Decoding {
     Kind kind;
     int index;
-    int ticket;
+    int ticket;        // 0: not handed to the pool yet (the first frame's, see start_decoding)
+    std::string path;  // the file, until it is handed over
   };
+  // Hands an image's file to the decoding threads. Until the first frame is shown they only get
+  // it once that frame is drawn into the batch (hand_over_first_frame), and then only what the
+  // frame shows, the cover first: what lies under the title's splash costs the first frame no
+  // decoding beside it.
+  void start_decoding(Kind kind, int index, const std::string& path);
+  void hand_over_first_frame();
   // Loads a sprite on first use: each frame of its strip into the texture pages.
   void load_sprite(int sprite);
   void fill_sprite(int sprite, const DecodedImage& image);
