@@ -66,7 +66,8 @@ constexpr long RELEASE_EVERY = 60;
 
 }  // namespace
 
-GlRenderer::GlRenderer(const Assets& assets) : assets_(assets), fonts_(assets, pages_) {
+GlRenderer::GlRenderer(const Assets& assets, const std::string& program_cache)
+    : assets_(assets), fonts_(assets, pages_) {
   if (SDL_GL_GetCurrentContext() == nullptr) {
     log_line("renderer: no current OpenGL context, drawing nothing");
     return;
@@ -77,7 +78,7 @@ GlRenderer::GlRenderer(const Assets& assets) : assets_(assets), fonts_(assets, p
   IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
   ok_ = pages_.init();
   startup_mark("texture pages made");
-  ok_ = ok_ && batch_.init(gles_);
+  ok_ = ok_ && batch_.init(gles_, program_cache);
   startup_mark("batch programs built");
   ok_ = ok_ && post_.init(gles_);
   startup_mark("final pass set up");
@@ -420,6 +421,7 @@ void GlRenderer::note_cover(int picture, const Point (&p)[4], Rgba c) {
   if (!upright || p[0].x > 0 || p[0].y > 0 || p[2].x < VIEW_W || p[2].y < VIEW_H) return;
   cover_picture_ = picture;
   cover_from_ = batch_.vertices(Layer::Interface);
+  if (!shown_once_ && pool_ != nullptr) hand_over_cover();  // the first frame waits for it
 }
 
 // The first frame under a cover whose pixels are still coming (the game's splash) gives back
@@ -510,23 +512,26 @@ void GlRenderer::finish_decoding(Kind kind, int index) {
     }
 }
 
+// What is drawn over a cover is shown whatever comes after it, and is handed over at once.
 void GlRenderer::start_decoding(Kind kind, int index, const std::string& path) {
-  if (!shown_once_) {
-    decoding_.push_back({kind, index, 0, path});
-    return;
-  }
-  decoding_.push_back({kind, index, pool_->submit(path), {}});
+  decoding_.push_back({kind, index, 0, path});
+  if (shown_once_ || cover_from_ >= 0) hand_over(decoding_.back());
+}
+
+void GlRenderer::hand_over(Decoding& d) {
+  if (d.ticket != 0) return;
+  d.ticket = pool_->submit(d.path);
+  d.path.clear();
+}
+
+void GlRenderer::hand_over_cover() {
+  for (Decoding& d : decoding_)
+    if (d.kind == Kind::Picture && d.index == cover_picture_) hand_over(d);
 }
 
 void GlRenderer::hand_over_first_frame() {
-  auto submit = [&](Decoding& d) {
-    if (d.ticket != 0) return;
-    d.ticket = pool_->submit(d.path);
-    d.path.clear();
-  };
-  for (Decoding& d : decoding_)
-    if (d.kind == Kind::Picture && d.index == cover_picture_) submit(d);
-  for (Decoding& d : decoding_) submit(d);
+  hand_over_cover();
+  for (Decoding& d : decoding_) hand_over(d);
 }
 
 // An image given back before its pixels came: its decode is no longer wanted.
