@@ -110,6 +110,7 @@ void Batch::reset() {
   for (Queue& q : queues_) {
     q.vertices.clear();
     q.runs.clear();
+    q.differs.clear();
   }
   layer_ = 0;
   grain_marked_ = false;
@@ -141,9 +142,15 @@ void Batch::triangle(const Vertex& a, const Vertex& b, const Vertex& c) {
     v.push_back(*p);
     v.back().layer = layer_no_;
   }
+  queues_[layer_].differs.emplace_back();
 }
 
 void Batch::quad(const Point (&p)[4], float u0, float v0, float u1, float v1, Rgba c) {
+  quad(p, u0, v0, u1, v1, c, Differs{});
+}
+
+void Batch::quad(const Point (&p)[4], float u0, float v0, float u1, float v1, Rgba c,
+                 const Differs& differs) {
   if (c.a == 0) return;
   auto vx = [&](int i, float u, float v) {
     return Vertex{static_cast<float>(p[i].x), static_cast<float>(p[i].y), u, v, layer_no_,
@@ -153,6 +160,7 @@ void Batch::quad(const Point (&p)[4], float u0, float v0, float u1, float v1, Rg
   run_for(6);
   std::vector<Vertex>& v = queues_[layer_].vertices;
   v.insert(v.end(), {tl, tr, br, tl, br, bl});
+  queues_[layer_].differs.insert(queues_[layer_].differs.end(), {differs, differs});
 }
 
 // Textures hold premultiplied colour, so "normal" is ONE / ONE_MINUS_SRC_ALPHA. The frame
@@ -193,61 +201,6 @@ void runs_by_triangle(const Runs& runs, std::vector<int>& out) {
 
 }  // namespace
 
-bool Batch::world_covers_grain() const {
-  if (!shown_valid_) return true;
-  for (const Run& run : shown_.runs)
-    if (run.covers_grain && run.blend == Blend::Normal) return true;
-  return false;
-}
-
-bool Batch::grain_covers(std::vector<std::array<int, 4>>& out, size_t most) const {
-  out.clear();
-  if (!shown_valid_) return false;
-  using Box = std::array<int, 4>;
-  // Boxes a few pixels apart are one: a line of text, the quads of a frame.
-  constexpr int NEAR = 16;
-  auto touching = [](const Box& a, const Box& b) {
-    return a[0] <= b[2] + NEAR && b[0] <= a[2] + NEAR && a[1] <= b[3] + NEAR && b[1] <= a[3] + NEAR;
-  };
-  auto joined = [](const Box& a, const Box& b) {
-    return Box{std::min(a[0], b[0]), std::min(a[1], b[1]), std::max(a[2], b[2]),
-               std::max(a[3], b[3])};
-  };
-  auto area = [](const Box& b) { return static_cast<long long>(b[2] - b[0]) * (b[3] - b[1]); };
-  for (const Run& run : shown_.runs) {
-    if (!run.covers_grain || run.blend != Blend::Normal) continue;
-    for (int i = run.first; i + 2 < run.first + run.count; i += 3) {
-      float x0 = shown_.vertices[static_cast<size_t>(i)].x, x1 = x0;
-      float y0 = shown_.vertices[static_cast<size_t>(i)].y, y1 = y0;
-      for (int k = 1; k < 3; ++k) {
-        const Vertex& v = shown_.vertices[static_cast<size_t>(i + k)];
-        x0 = std::min(x0, v.x), x1 = std::max(x1, v.x), y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
-      }
-      if (!(x1 > 0 && y1 > 0 && x0 < VIEW_W && y0 < VIEW_H)) continue;  // off the frame, or NaN
-      const Box b{static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)),
-                  static_cast<int>(std::ceil(x1)), static_cast<int>(std::ceil(y1))};
-      if (!out.empty() && touching(out.back(), b))
-        out.back() = joined(out.back(), b);
-      else
-        out.push_back(b);
-      if (out.size() > 256) return false;
-    }
-  }
-  // The fewest boxes that grow least when two become one.
-  while (out.size() > most) {
-    size_t best_i = 0, best_j = 1;
-    long long best = -1;
-    for (size_t i = 0; i < out.size(); ++i)
-      for (size_t j = i + 1; j < out.size(); ++j) {
-        const long long grow = area(joined(out[i], out[j])) - area(out[i]) - area(out[j]);
-        if (best < 0 || grow < best) best = grow, best_i = i, best_j = j;
-      }
-    out[best_i] = joined(out[best_i], out[best_j]);
-    out.erase(out.begin() + static_cast<long>(best_j));
-  }
-  return true;
-}
-
 // Triangles are compared with their run's texture and blend and walked in step through both
 // lists. Where they differ, either the new list has triangles put in (or the old had some taken
 // out) at that point — what follows lines up again — or a triangle was drawn differently in its
@@ -286,6 +239,33 @@ bool Batch::world_changes(unsigned generation, std::vector<Area>& out, size_t mo
   boxes.clear();
   constexpr double NEAR = 16;  // the glyphs of a line, the two triangles of a quad: one box
   bool too_many = false;
+  auto add_box = [&](const Box& b) {
+    for (Box& o : boxes)
+      if (o[0] <= b[2] + NEAR && b[0] <= o[2] + NEAR && o[1] <= b[3] + NEAR && b[1] <= o[3] + NEAR) {
+        o = {std::min(o[0], b[0]), std::min(o[1], b[1]), std::max(o[2], b[2]), std::max(o[3], b[3])};
+        return;
+      }
+    boxes.push_back(b);
+    if (boxes.size() > 64) too_many = true;
+  };
+  // The same triangle of a strip's quad, in the same place and colour, drawn with another frame
+  // of the strip: it changes only where either frame differs from the strip's first.
+  auto another_frame = [&](size_t i_old, size_t i_new) {
+    const Differs& a = shown_.differs[i_old];
+    const Differs& b = now.differs[i_new];
+    if (a.strip < 0 || a.strip != b.strip) return false;
+    const Run& ra = shown_.runs[static_cast<size_t>(run_of_[0][i_old])];
+    const Run& rb = now.runs[static_cast<size_t>(run_of_[1][i_new])];
+    if (ra.texture != rb.texture || ra.blend != rb.blend || ra.covers_grain != rb.covers_grain)
+      return false;
+    for (size_t k = 0; k < 3; ++k) {
+      const Vertex& p = shown_.vertices[i_old * 3 + k];
+      const Vertex& q = now.vertices[i_new * 3 + k];
+      if (p.x != q.x || p.y != q.y || p.r != q.r || p.g != q.g || p.b != q.b || p.a != q.a)
+        return false;
+    }
+    return true;
+  };
   auto add = [&](const std::vector<Vertex>& v, size_t tri) {
     Box b{v[tri * 3].x, v[tri * 3].y, v[tri * 3].x, v[tri * 3].y};
     for (size_t k = 1; k < 3; ++k) {
@@ -298,13 +278,13 @@ bool Batch::world_changes(unsigned generation, std::vector<Area>& out, size_t mo
       if (std::isnan(b[0] + b[1] + b[2] + b[3])) too_many = true;
       return;
     }
-    for (Box& o : boxes)
-      if (o[0] <= b[2] + NEAR && b[0] <= o[2] + NEAR && o[1] <= b[3] + NEAR && b[1] <= o[3] + NEAR) {
-        o = {std::min(o[0], b[0]), std::min(o[1], b[1]), std::max(o[2], b[2]), std::max(o[3], b[3])};
-        return;
-      }
-    boxes.push_back(b);
-    if (boxes.size() > 64) too_many = true;
+    add_box(b);
+  };
+  // Where a strip's frame differs from its first (nothing: the same).
+  auto add_differs = [&](const Differs& d) {
+    const Box b{d.box[0], d.box[1], d.box[2], d.box[3]};
+    if (b[2] > b[0] && b[3] > b[1] && b[2] > 0 && b[3] > 0 && b[0] < VIEW_W && b[1] < VIEW_H)
+      add_box(b);
   };
   size_t i = head, j = head;
   while ((i < end_old || j < end_new) && !too_many) {
@@ -319,6 +299,12 @@ bool Batch::world_changes(unsigned generation, std::vector<Area>& out, size_t mo
     }
     if (left_old > left_new && line_up(i + (left_old - left_new), j)) {
       for (const size_t to = i + (left_old - left_new); i < to; ++i) add(shown_.vertices, i);
+      continue;
+    }
+    if (i < end_old && j < end_new && another_frame(i, j)) {
+      add_differs(shown_.differs[i]);
+      add_differs(now.differs[j]);
+      ++i, ++j;
       continue;
     }
     if (i < end_old) add(shown_.vertices, i++);
@@ -369,6 +355,7 @@ void Batch::relayer(Layer l, int from, int to) {
 void Batch::drop_world() {
   queues_[0].vertices.clear();
   queues_[0].runs.clear();
+  queues_[0].differs.clear();
   shown_valid_ = false;
 }
 
@@ -424,6 +411,7 @@ void Batch::finish(Queue& q, bool world) {
   }
   q.vertices.clear();
   q.runs.clear();
+  q.differs.clear();
 }
 
 void Batch::draw(Layer l, Target target, int from) {

@@ -61,10 +61,21 @@ class Batch {
   void mark_grain() { grain_marked_ = true; }
   bool grain_marked() const { return grain_marked_; }
 
+  // Where a quad of one frame of a sprite strip can differ from the same quad drawn with another
+  // frame of that strip: `strip` names the strip (-1: not a strip's frame), `box` (left, top,
+  // right, bottom, frame pixels) holds every pixel in which this frame differs from the strip's
+  // first one (empty when they are the same). Two frames of a talking character differ only
+  // around the mouth, so a pose change repaints that box, not the whole figure.
+  struct Differs {
+    int strip = -1;
+    std::array<float, 4> box = {0, 0, 0, 0};
+  };
   void triangle(const Vertex& a, const Vertex& b, const Vertex& c);
   // A quad from four corners (top-left, top-right, bottom-right, bottom-left) with texture
   // coordinates u0..u1, v0..v1.
   void quad(const Point (&p)[4], float u0, float v0, float u1, float v1, Rgba c);
+  void quad(const Point (&p)[4], float u0, float v0, float u1, float v1, Rgba c,
+            const Differs& differs);
   // Draws what a layer has queued into the bound framebuffer and empties it. The world's queue
   // is kept as what the frame surface now shows.
   // `from`: the first vertex to draw (what lies under a cover that hides it is left out).
@@ -90,12 +101,6 @@ class Batch {
   bool world_changes(unsigned generation, std::vector<Area>& out, size_t most);
   // The frame surface no longer shows the last world drawn (it was not drawn, or not whole).
   void forget_world() { shown_valid_ = false; }
-  // Something the frame surface shows was drawn over the film grain, so the grain no longer
-  // shows in full everywhere (also true when what the surface shows is not known).
-  bool world_covers_grain() const;
-  // Up to `most` boxes of frame pixels (left, top, right, bottom) holding every triangle the frame
-  // surface shows over the grain; false when that is not known.
-  bool grain_covers(std::vector<std::array<int, 4>>& out, size_t most) const;
   // Forgets what is queued and starts a frame in the world layer.
   void reset();
   int draws() const { return draws_; }  // draw calls since init, for the benchmark
@@ -112,6 +117,7 @@ class Batch {
   struct Queue {
     std::vector<Vertex> vertices;
     std::vector<Run> runs;
+    std::vector<Differs> differs;  // one for each triangle
   };
   Run& run_for(int vertices);
   void apply_blend(Blend b, bool covers_grain) const;
