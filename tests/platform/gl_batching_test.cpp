@@ -153,12 +153,12 @@ TEST_F(GlBatchingTest, TheWorldIsRepaintedOnlyWhereItChanged) {
     });
   };
   // The world: what lies under the grain and what covers it, then the interface and the final
-  // pass: the frame with its grain, weighed by what covers it, in one draw.
+  // pass: the frame, the grain around what covers it, and the shader inside that.
   scene(1500, "The boiler hums.");
   const int whole = r().frame_draw_calls();
   scene(1500, "The boiler hums.");
   const int still_draws = r().frame_draw_calls();
-  EXPECT_EQ(still_draws, 2) << "the interface and the final pass only";
+  EXPECT_EQ(still_draws, 4) << "the interface and the final pass only";
   EXPECT_EQ(whole, still_draws + 2) << "and the world's two runs";
   grab();
   const std::vector<unsigned char> still = frame_;

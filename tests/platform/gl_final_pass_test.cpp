@@ -75,10 +75,9 @@ TEST_F(GlFinalPassTest, GrainDoesNotRepeatEveryTile) {
   EXPECT_TRUE(near_rgb(px(500, 500), px(500, 500).r, px(500, 500).g, 200)) << "frame 1";
 }
 
-// A frame without post-process passes lays the grain as tiles of plain quads in the one draw that
-// shows the frame; it must look as the shader that lays it by the pixel does, at any origin,
-// fractional ones included, for every shift and mirroring of the tiles, and where something
-// drawn after the grain covers it in full or in part.
+// A frame without post-process passes whose grain nothing covers lays the grain as tiles of
+// plain quads; it must look as the shader that lays it by the pixel does, at any origin,
+// fractional ones included, and for every shift and mirroring of the tiles.
 TEST_F(GlFinalPassTest, GrainLaidAsTilesLooksAsTheShaderLaysIt) {
   GLOAM_REQUIRE_GL(*gl_);
   const int same = add_shader("same", SAME);
@@ -91,22 +90,18 @@ TEST_F(GlFinalPassTest, GrainLaidAsTilesLooksAsTheShaderLaysIt) {
   struct Case {
     int sprite;
     double frame, x, y, alpha;
-    bool covered;  // an opaque box and a turned, half transparent card over the grain
   };
-  const Case cases[] = {{coded_, 0, 0, 0, 1, false},        {coded_, 1, 10, 20, 1, false},
-                        {half, 0, 137.25, 61.5, 0.35, false}, {coded_, 0, 199.9, 3.3, 0.6, false},
-                        {half, 0, -40.5, -250.75, 1, false},  {coded_, 1, 10, 20, 1, true},
-                        {half, 0, 137.25, 61.5, 0.8, true}};
+  const Case cases[] = {{coded_, 0, 0, 0, 1},
+                        {coded_, 1, 10, 20, 1},
+                        {half, 0, 137.25, 61.5, 0.35},
+                        {coded_, 0, 199.9, 3.3, 0.6},
+                        {half, 0, -40.5, -250.75, 1}};
   for (const Case& c : cases) {
     std::vector<unsigned char> shown[2];
     for (int pass = 0; pass < 2; ++pass) {
       r().begin_frame();
       r().picture(backdrop, 0, 0, 30, 17, 0, 0xFFFFFF, 1);
       r().grain(c.sprite, c.frame, c.x, c.y, c.alpha);
-      if (c.covered) {
-        r().rect(230, 760, 1660, 1080, 0x202020, 1, false);
-        r().picture(backdrop, 400, 200, 8, 5, 25, 0xFFFFFF, 0.5);
-      }
       if (pass == 1) r().shader_pass(same, {}, "", -1);
       r().end_frame();
       grab();
@@ -123,8 +118,7 @@ TEST_F(GlFinalPassTest, GrainLaidAsTilesLooksAsTheShaderLaysIt) {
     // lines of pixels are the only difference allowed. A tile placed, shifted or mirrored
     // otherwise would differ nearly everywhere.
     EXPECT_LE(off, static_cast<int>(shown[0].size() / 500))
-        << "grain at (" << c.x << ", " << c.y << ")" << (c.covered ? ", covered" : "") << ": "
-        << off
+        << "grain at (" << c.x << ", " << c.y << "): " << off
         << " channels differ by more than one step, the worst by " << worst;
   }
 }
@@ -149,8 +143,8 @@ int channels_off(const std::vector<unsigned char>& a, const std::vector<unsigned
 }
 
 // A frame whose passes are all factors is the frame times their product, the grain darkened
-// with it, as the shader would draw it — in the same one draw that shows a frame without passes,
-// grained or not, covered or not.
+// with it, as the shader would draw it — as the plain draws of a frame without passes and one
+// more that multiplies by the factor.
 TEST_F(GlFinalPassTest, PassesThatOnlyDarkenLookAsTheShaderDrawsThem) {
   GLOAM_REQUIRE_GL(*gl_);
   std::string by_pixel = TINT_FACTOR;
@@ -195,8 +189,7 @@ TEST_F(GlFinalPassTest, PassesThatOnlyDarkenLookAsTheShaderDrawsThem) {
     const std::vector<unsigned char> want = frame(shader, c.k, c.grained, shader_draws, c.covered);
     EXPECT_LE(channels_off(got, want), static_cast<int>(got.size() / 500))
         << "k " << c.k << (c.grained ? ", grained" : "") << (c.covered ? ", covered" : "");
-    EXPECT_EQ(plain_draws, 1) << "a still world's frame is shown by one draw";
-    EXPECT_EQ(factor_draws, plain_draws) << "and the factor is multiplied in by the same draw";
+    EXPECT_EQ(factor_draws, plain_draws + 1) << "the plain draws and one multiplying draw";
   }
   // The factor follows its uniform from one frame to the next.
   int draws = 0;

@@ -201,6 +201,61 @@ void runs_by_triangle(const Runs& runs, std::vector<int>& out) {
 
 }  // namespace
 
+bool Batch::world_covers_grain() const {
+  if (!shown_valid_) return true;
+  for (const Run& run : shown_.runs)
+    if (run.covers_grain && run.blend == Blend::Normal) return true;
+  return false;
+}
+
+bool Batch::grain_covers(std::vector<std::array<int, 4>>& out, size_t most) const {
+  out.clear();
+  if (!shown_valid_) return false;
+  using Box = std::array<int, 4>;
+  // Boxes a few pixels apart are one: a line of text, the quads of a frame.
+  constexpr int NEAR = 16;
+  auto touching = [](const Box& a, const Box& b) {
+    return a[0] <= b[2] + NEAR && b[0] <= a[2] + NEAR && a[1] <= b[3] + NEAR && b[1] <= a[3] + NEAR;
+  };
+  auto joined = [](const Box& a, const Box& b) {
+    return Box{std::min(a[0], b[0]), std::min(a[1], b[1]), std::max(a[2], b[2]),
+               std::max(a[3], b[3])};
+  };
+  auto area = [](const Box& b) { return static_cast<long long>(b[2] - b[0]) * (b[3] - b[1]); };
+  for (const Run& run : shown_.runs) {
+    if (!run.covers_grain || run.blend != Blend::Normal) continue;
+    for (int i = run.first; i + 2 < run.first + run.count; i += 3) {
+      float x0 = shown_.vertices[static_cast<size_t>(i)].x, x1 = x0;
+      float y0 = shown_.vertices[static_cast<size_t>(i)].y, y1 = y0;
+      for (int k = 1; k < 3; ++k) {
+        const Vertex& v = shown_.vertices[static_cast<size_t>(i + k)];
+        x0 = std::min(x0, v.x), x1 = std::max(x1, v.x), y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
+      }
+      if (!(x1 > 0 && y1 > 0 && x0 < VIEW_W && y0 < VIEW_H)) continue;  // off the frame, or NaN
+      const Box b{static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)),
+                  static_cast<int>(std::ceil(x1)), static_cast<int>(std::ceil(y1))};
+      if (!out.empty() && touching(out.back(), b))
+        out.back() = joined(out.back(), b);
+      else
+        out.push_back(b);
+      if (out.size() > 256) return false;
+    }
+  }
+  // The fewest boxes that grow least when two become one.
+  while (out.size() > most) {
+    size_t best_i = 0, best_j = 1;
+    long long best = -1;
+    for (size_t i = 0; i < out.size(); ++i)
+      for (size_t j = i + 1; j < out.size(); ++j) {
+        const long long grow = area(joined(out[i], out[j])) - area(out[i]) - area(out[j]);
+        if (best < 0 || grow < best) best = grow, best_i = i, best_j = j;
+      }
+    out[best_i] = joined(out[best_i], out[best_j]);
+    out.erase(out.begin() + static_cast<long>(best_j));
+  }
+  return true;
+}
+
 // Triangles are compared with their run's texture and blend and walked in step through both
 // lists. Where they differ, either the new list has triangles put in (or the old had some taken
 // out) at that point — what follows lines up again — or a triangle was drawn differently in its

@@ -101,6 +101,12 @@ class Batch {
   bool world_changes(unsigned generation, std::vector<Area>& out, size_t most);
   // The frame surface no longer shows the last world drawn (it was not drawn, or not whole).
   void forget_world() { shown_valid_ = false; }
+  // Something the frame surface shows was drawn over the film grain, so the grain no longer
+  // shows in full everywhere (also true when what the surface shows is not known).
+  bool world_covers_grain() const;
+  // Up to `most` boxes of frame pixels (left, top, right, bottom) holding every triangle the frame
+  // surface shows over the grain; false when that is not known.
+  bool grain_covers(std::vector<std::array<int, 4>>& out, size_t most) const;
   // Forgets what is queued and starts a frame in the world layer.
   void reset();
   int draws() const { return draws_; }  // draw calls since init, for the benchmark

@@ -29,77 +29,14 @@ out vec4 frag_color;
 void main() { frag_color = vec4(texture(u_frame, v_uv).rgb, 1.0); }
 )";
 
-// The frame as it is, for a frame without grain (its alpha, the share of the grain that would
-// show, comes along: nothing reads the window's alpha, and a plain copy is the fastest draw).
+// A texture as it is: the frame, for a frame whose alpha is 1 everywhere (nothing covered its
+// grain), or a grain tile already at the grain's strength, blended over it.
 constexpr const char* PLAIN_FRAGMENT = R"(
 in vec2 v_uv;
 uniform sampler2D u_frame;
 out vec4 frag_color;
 void main() { frag_color = texture(u_frame, v_uv); }
 )";
-
-// The frame and its film grain in one draw with blending off, for a frame shown one texel to a
-// pixel: the grain's tiles are laid as quads, each vertex carrying its place in the frame and in
-// the tile, so both textures are read at coordinates that come straight from the vertices and
-// nothing but products and sums is computed. Software GL runs such a shader on its fixed-point
-// path, where the shader that hashes every pixel costs several times as much. The grain is
-// weighed by the frame's alpha, the share of it nothing covered, as that shader weighs it.
-// With GRAIN_FACTOR the passes' factor is multiplied in as well.
-constexpr const char* GRAIN_VERTEX = R"(
-in vec2 a_pos;
-in vec2 a_uv;
-layout(location = 4) in vec2 a_tile;
-out vec2 v_uv;
-out vec2 v_tile;
-void main() {
-  v_uv = a_uv;
-  v_tile = a_tile;
-  gl_Position = vec4(a_pos, 0.0, 1.0);
-}
-)";
-
-constexpr const char* GRAIN_FRAGMENT = R"(
-in vec2 v_uv;
-in vec2 v_tile;
-uniform sampler2D u_frame;
-uniform sampler2D u_tile;
-uniform float u_strength;
-#ifdef GRAIN_FACTOR
-uniform sampler2D u_factor;
-#endif
-out vec4 frag_color;
-void main() {
-  vec4 f = texture(u_frame, v_uv);
-  vec4 n = texture(u_tile, v_tile);
-  float k = u_strength * f.a;
-  vec3 c = n.rgb * k + f.rgb * (1.0 - n.a * k);
-#ifdef GRAIN_FACTOR
-  c *= texture(u_factor, v_uv).rgb;
-#endif
-  frag_color = vec4(c, 1.0);
-}
-)";
-
-// The frame times the passes' factor, for a frame without grain.
-constexpr const char* FACTOR_FRAGMENT = R"(
-in vec2 v_uv;
-uniform sampler2D u_frame;
-uniform sampler2D u_factor;
-out vec4 frag_color;
-void main() { frag_color = vec4(texture(u_frame, v_uv).rgb * texture(u_factor, v_uv).rgb, 1.0); }
-)";
-
-// Where a vertex of the frame-and-grain draw takes its second coordinate.
-constexpr GLuint ATTRIB_TILE = 4;
-
-// The texture units of the plain final pass: the frame, the grain tile, the passes' factor.
-void bind_units(GLuint program) {
-  if (program == 0) return;
-  glUseProgram(program);
-  glUniform1i(glGetUniformLocation(program, "u_frame"), 0);
-  glUniform1i(glGetUniformLocation(program, "u_tile"), 1);
-  glUniform1i(glGetUniformLocation(program, "u_factor"), 2);
-}
 
 // The texels around a grain tile's copy: the border the texture pages keep around each image.
 constexpr int TILE_BORDER = 1;
@@ -183,6 +120,31 @@ vec3 film_grain(vec3 c, float weight, vec2 uv) {
   return n.rgb * k + c * (1.0 - n.a * k);
 }
 )";
+
+using Rect = std::array<double, 4>;  // left, top, right, bottom
+
+// What is left of a rectangle with a box taken out: up to four rectangles.
+void cut_out(const Rect& r, const Rect& box, std::vector<Rect>& out) {
+  if (box[0] >= r[2] || box[2] <= r[0] || box[1] >= r[3] || box[3] <= r[1]) {
+    out.push_back(r);
+    return;
+  }
+  if (box[1] > r[1]) out.push_back({r[0], r[1], r[2], box[1]});
+  if (box[3] < r[3]) out.push_back({r[0], box[3], r[2], r[3]});
+  const double top = std::max(r[1], box[1]), bottom = std::min(r[3], box[3]);
+  if (box[0] > r[0]) out.push_back({r[0], top, box[0], bottom});
+  if (box[2] < r[2]) out.push_back({box[2], top, r[2], bottom});
+}
+
+std::vector<Rect> without(const Rect& r, const std::vector<Rect>& holes) {
+  std::vector<Rect> parts = {r}, next;
+  for (const Rect& h : holes) {
+    next.clear();
+    for (const Rect& p : parts) cut_out(p, h, next);
+    parts.swap(next);
+  }
+  return parts;
+}
 
 bool is_identifier(const std::string& s) {
   if (s.empty() || !(std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '_')) return false;
@@ -270,20 +232,6 @@ bool FramePost::init(bool gles) {
   glEnableVertexAttribArray(ATTRIB_UV);
   glVertexAttribPointer(ATTRIB_UV, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float),
                         reinterpret_cast<void*>(2 * sizeof(float)));
-  // The frame-and-grain quads: a place, a frame coordinate and a tile coordinate.
-  glGenVertexArrays(1, &grain_vao_);
-  glGenBuffers(1, &grain_vbo_);
-  glBindVertexArray(grain_vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, grain_vbo_);
-  constexpr GLsizei stride = 6 * sizeof(float);
-  glEnableVertexAttribArray(ATTRIB_POS);
-  glVertexAttribPointer(ATTRIB_POS, 2, GL_FLOAT, GL_FALSE, stride, nullptr);
-  glEnableVertexAttribArray(ATTRIB_UV);
-  glVertexAttribPointer(ATTRIB_UV, 2, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<void*>(2 * sizeof(float)));
-  glEnableVertexAttribArray(ATTRIB_TILE);
-  glVertexAttribPointer(ATTRIB_TILE, 2, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<void*>(4 * sizeof(float)));
   // On GLES every frame goes through the final pass: it is built now, the proof that a frame can
   // be shown. Elsewhere the final pass's programs and the frame surface are made when a frame
   // first needs them, or once the first frame is shown (prepare): a first frame whose interface
@@ -295,18 +243,6 @@ void FramePost::plain_programs() {
   if (plain_tried_) return;
   plain_tried_ = true;
   plain_ = build_program(PASS_VERTEX, PLAIN_FRAGMENT, gles_, "plain present");
-  grain_program_ = build_program(GRAIN_VERTEX, GRAIN_FRAGMENT, gles_, "frame and grain");
-  for (GLuint program : {plain_, grain_program_}) bind_units(program);
-}
-
-// The variants with the passes' factor, built the first time a frame has one.
-void FramePost::factor_programs() {
-  if (factor_tried_) return;
-  factor_tried_ = true;
-  const std::string with_factor = std::string("#define GRAIN_FACTOR\n") + GRAIN_FRAGMENT;
-  grain_factor_ = build_program(GRAIN_VERTEX, with_factor, gles_, "frame, grain and factor");
-  factor_copy_ = build_program(PASS_VERTEX, FACTOR_FRAGMENT, gles_, "frame and factor");
-  for (GLuint program : {grain_factor_, factor_copy_}) bind_units(program);
 }
 
 void FramePost::prepare() {
@@ -331,19 +267,16 @@ void FramePost::release() {
     if (program != 0) glDeleteProgram(program);
   programs_.clear();
   if (copy_ != 0) glDeleteProgram(copy_);
-  for (GLuint program : {plain_, grain_program_, grain_factor_, factor_copy_})
-    if (program != 0) glDeleteProgram(program);
-  plain_ = grain_program_ = grain_factor_ = factor_copy_ = 0;
-  plain_tried_ = factor_tried_ = false;
+  if (plain_ != 0) glDeleteProgram(plain_);
+  plain_ = 0;
+  plain_tried_ = false;
   for (GrainTile& t : grain_tiles_) free_texture(t.tex);
   grain_tiles_.clear();
   if (read_fbo_ != 0) glDeleteFramebuffers(1, &read_fbo_);
   read_fbo_ = 0;
-  for (GLuint* b : {&vbo_, &grain_vbo_})
-    if (*b != 0) glDeleteBuffers(1, b);
-  for (GLuint* a : {&vao_, &grain_vao_})
-    if (*a != 0) glDeleteVertexArrays(1, a);
-  copy_ = vbo_ = vao_ = grain_vbo_ = grain_vao_ = 0;
+  if (vbo_ != 0) glDeleteBuffers(1, &vbo_);
+  if (vao_ != 0) glDeleteVertexArrays(1, &vao_);
+  copy_ = vbo_ = vao_ = 0;
 }
 
 // Surfaces are made when first needed: a game that never reads its frames back never makes the
@@ -423,8 +356,30 @@ void FramePost::draw_quad(float v_low, float v_high) {
   glDrawArrays(GL_TRIANGLES, 0, 6);
 }
 
+void FramePost::draw_rects(const std::vector<Rect>& rects, bool up) {
+  tile_quads_.clear();
+  for (const Rect& r : rects) {
+    const auto x0 = static_cast<float>(r[0] / (VIEW_W / 2.0) - 1);
+    const auto x1 = static_cast<float>(r[2] / (VIEW_W / 2.0) - 1);
+    auto clip_y = [up](double y) {
+      return static_cast<float>(up ? 1 - y / (VIEW_H / 2.0) : y / (VIEW_H / 2.0) - 1);
+    };
+    const float y0 = clip_y(r[1]), y1 = clip_y(r[3]);
+    const auto u0 = static_cast<float>(r[0] / VIEW_W), u1 = static_cast<float>(r[2] / VIEW_W);
+    const auto v0 = static_cast<float>(r[1] / VIEW_H), v1 = static_cast<float>(r[3] / VIEW_H);
+    const float quad[] = {x0, y0, u0, v0, x1, y0, u1, v0, x1, y1, u1, v1,
+                          x0, y0, u0, v0, x1, y1, u1, v1, x0, y1, u0, v1};
+    tile_quads_.insert(tile_quads_.end(), std::begin(quad), std::end(quad));
+  }
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(tile_quads_.size() * sizeof(float)),
+               tile_quads_.data(), GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(tile_quads_.size() / 4));
+}
+
 void FramePost::final_pass(const std::vector<PassRequest>& passes, const GrainRequest& grain,
-                           float v_low, float v_high, bool exact) {
+                           float v_low, float v_high, bool exact, const std::vector<Rect>* boxes) {
   std::vector<const PassRequest*> chain;
   for (const PassRequest& p : passes) chain.push_back(&p);
   GLuint program = chain_program(chain, exact);
@@ -458,7 +413,10 @@ void FramePost::final_pass(const std::vector<PassRequest>& passes, const GrainRe
   }
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, frame_.tex.id);
-  draw_quad(v_low, v_high);
+  if (boxes != nullptr)
+    draw_rects(*boxes, v_low > v_high);
+  else
+    draw_quad(v_low, v_high);
 }
 
 // The window's rows run bottom-up, the frame's top-down. Around a letter box the window is
@@ -576,13 +534,15 @@ GLuint FramePost::grain_tile(const GrainRequest& grain) {
   if (gles_ || grain.texture == 0 || grain.alpha <= 0 || grain.w <= 0 || grain.h <= 0 ||
       read_fbo_ == 0)
     return 0;
+  const double strength = std::min(grain.alpha, 1.0);
   const std::vector<unsigned> key = {grain.texture,
                                      static_cast<unsigned>(grain.layer),
                                      static_cast<unsigned>(grain.left),
                                      static_cast<unsigned>(grain.top),
                                      static_cast<unsigned>(grain.w),
                                      static_cast<unsigned>(grain.h),
-                                     grain.generation};
+                                     grain.generation,
+                                     static_cast<unsigned>(std::lround(strength * 65536))};
   for (const GrainTile& t : grain_tiles_)
     if (t.key == key) return t.tex.id;
   // A strip has a few frames; a tile copied from pages that have changed since is not needed.
@@ -608,6 +568,12 @@ GLuint FramePost::grain_tile(const GrainRequest& grain) {
                  GL_UNSIGNED_BYTE, tile_texels_.data());
     for (size_t i = 0; i < tile_texels_.size(); i += 4)
       std::swap(tile_texels_[i], tile_texels_[i + 2]);
+    // At the grain's strength: the texels are premultiplied, so all four channels scale alike.
+    // The tiles are then drawn by a shader that only reads them, which software GL runs on the
+    // fast path it keeps for plain copies; one that multiplies by the strength takes its slow one.
+    if (strength < 1)
+      for (unsigned char& c : tile_texels_)
+        c = static_cast<unsigned char>(std::lround(c * strength));
   }
   glFramebufferTextureLayer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, 0, 0, 0);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
@@ -622,38 +588,55 @@ GLuint FramePost::grain_tile(const GrainRequest& grain) {
 // The grain's tiles as the final pass's shader places them: the tile origin's cells, each one
 // shifted by its hash (its texels wrap inside the tile, which cuts a tile into up to four
 // rectangles) and mirrored by it. Each rectangle is clipped to the frame here rather than by
-// the GL, so that every one stays a plain screen-aligned rectangle; together they cover the frame
-// once.
+// the GL, so that every one stays a plain screen-aligned rectangle.
 int FramePost::plain_final_pass(const std::vector<PassRequest>& passes, const GrainRequest& grain,
                                 bool up, GLuint factor) {
   if (!gles_) plain_programs();
-  if (gles_ || (!passes.empty() && factor == 0)) return 0;
-  if (factor != 0) factor_programs();
+  if (gles_ || (!passes.empty() && factor == 0) || plain_ == 0) return 0;
+  if (grain.covered && (grain.covers.empty() || grain.covers.size() > 16)) return 0;
   const bool grained = grain.alpha > 0 && grain.w > 0 && grain.h > 0;
   const GLuint tile = grained ? grain_tile(grain) : 0;
   if (grained && tile == 0) return 0;
-  const GLuint program = grained ? (factor != 0 ? grain_factor_ : grain_program_)
-                                 : (factor != 0 ? factor_copy_ : plain_);
-  if (program == 0) return 0;
+  // Where something was drawn over the grain, the shader that weighs the grain by the pixel
+  // draws the frame, inside the boxes that hold it; the plain draws leave those boxes out.
+  std::vector<Rect> holes;
+  if (grain.covered)
+    for (const auto& b : grain.covers)
+      holes.push_back({static_cast<double>(std::clamp(b[0], 0, VIEW_W)),
+                       static_cast<double>(std::clamp(b[1], 0, VIEW_H)),
+                       static_cast<double>(std::clamp(b[2], 0, VIEW_W)),
+                       static_cast<double>(std::clamp(b[3], 0, VIEW_H))});
   glDisable(GL_BLEND);
-  glUseProgram(program);
-  glActiveTexture(GL_TEXTURE2);
-  glBindTexture(GL_TEXTURE_2D, factor);
-  glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, tile);
+  glUseProgram(plain_);
+  glUniform1i(glGetUniformLocation(plain_, "u_frame"), 0);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, frame_.tex.id);
-  if (!grained) {
-    draw_quad(up ? 1 : 0, up ? 0 : 1);
-    return 1;
+  draw_quad(up ? 1 : 0, up ? 0 : 1);
+  int draws = 1 + (grained && lay_grain_tiles(grain, tile, up, holes)) + (factor != 0);
+  // The passes last, as the shader runs them after the grain: what the window shows so far times
+  // their factor. A plain copy with a multiplying blend, which software GL also runs on its fast
+  // path.
+  if (factor != 0) {
+    glEnable(GL_BLEND);
+    glBlendEquation(GL_FUNC_ADD);
+    glBlendFuncSeparate(GL_ZERO, GL_SRC_COLOR, GL_ZERO, GL_ONE);
+    glUseProgram(plain_);
+    glBindTexture(GL_TEXTURE_2D, factor);
+    if (holes.empty())
+      draw_quad(up ? 1 : 0, up ? 0 : 1);
+    else
+      draw_rects(without({0, 0, VIEW_W, VIEW_H}, holes), up);
   }
-  glUniform1f(glGetUniformLocation(program, "u_strength"),
-              static_cast<float>(std::min(grain.alpha, 1.0)));
-  lay_grain_tiles(grain, up);
-  return 1;
+  glDisable(GL_BLEND);
+  if (!holes.empty()) {
+    final_pass(passes, grain, up ? 1 : 0, up ? 0 : 1, true, &holes);
+    ++draws;
+  }
+  return draws;
 }
 
-void FramePost::lay_grain_tiles(const GrainRequest& grain, bool up) {
+bool FramePost::lay_grain_tiles(const GrainRequest& grain, GLuint tile, bool up,
+                                const std::vector<Rect>& holes) {
   const double sw = grain.w, sh = grain.h;
   const double tex_w = sw + 2 * TILE_BORDER, tex_h = sh + 2 * TILE_BORDER;
   const int cx0 = static_cast<int>(std::floor((0.5 - grain.x) / sw));
@@ -679,28 +662,36 @@ void FramePost::lay_grain_tiles(const GrainRequest& grain, bool up) {
         for (int i = 0; i < nx; ++i) {
           Span x = xs[i];
           if (!clip_span(x, VIEW_W)) continue;
-          const float x0 = clip_x(x.from), x1 = clip_x(x.to);
-          const float y0 = clip_y(y.from), y1 = clip_y(y.to);
-          const auto u0 = static_cast<float>(x.from / VIEW_W);
-          const auto u1 = static_cast<float>(x.to / VIEW_W);
-          const auto v0 = static_cast<float>(y.from / VIEW_H);
-          const auto v1 = static_cast<float>(y.to / VIEW_H);
-          const auto s0 = static_cast<float>((x.t_from + TILE_BORDER) / tex_w);
-          const auto s1 = static_cast<float>((x.t_to + TILE_BORDER) / tex_w);
-          const auto t0 = static_cast<float>((y.t_from + TILE_BORDER) / tex_h);
-          const auto t1 = static_cast<float>((y.t_to + TILE_BORDER) / tex_h);
-          const float quad[] = {x0, y0, u0, v0, s0, t0, x1, y0, u1, v0, s1, t0,
-                                x1, y1, u1, v1, s1, t1, x0, y0, u0, v0, s0, t0,
-                                x1, y1, u1, v1, s1, t1, x0, y1, u0, v1, s0, t1};
-          tile_quads_.insert(tile_quads_.end(), std::begin(quad), std::end(quad));
+          auto tex_u = [&](double t) { return static_cast<float>((t + TILE_BORDER) / tex_w); };
+          auto tex_v = [&](double t) { return static_cast<float>((t + TILE_BORDER) / tex_h); };
+          auto texel = [](const Span& s, double at) {
+            return s.t_from + (at - s.from) * (s.t_to - s.t_from) / (s.to - s.from);
+          };
+          for (const Rect& part : without({x.from, y.from, x.to, y.to}, holes)) {
+            const float x0 = clip_x(part[0]), x1 = clip_x(part[2]);
+            const float y0 = clip_y(part[1]), y1 = clip_y(part[3]);
+            const float u0 = tex_u(texel(x, part[0])), u1 = tex_u(texel(x, part[2]));
+            const float v0 = tex_v(texel(y, part[1])), v1 = tex_v(texel(y, part[3]));
+            const float quad[] = {x0, y0, u0, v0, x1, y0, u1, v0, x1, y1, u1, v1,
+                                  x0, y0, u0, v0, x1, y1, u1, v1, x0, y1, u0, v1};
+            tile_quads_.insert(tile_quads_.end(), std::begin(quad), std::end(quad));
+          }
         }
       }
     }
-  glBindVertexArray(grain_vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, grain_vbo_);
+  if (tile_quads_.empty()) return false;
+  glEnable(GL_BLEND);
+  glBlendEquation(GL_FUNC_ADD);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(plain_);
+  glUniform1i(glGetUniformLocation(plain_, "u_frame"), 0);
+  glBindTexture(GL_TEXTURE_2D, tile);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(tile_quads_.size() * sizeof(float)),
                tile_quads_.data(), GL_STREAM_DRAW);
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(tile_quads_.size() / 6));
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(tile_quads_.size() / 4));
+  return true;
 }
 
 void FramePost::show_kept(int out_w, int out_h) {

@@ -16,12 +16,13 @@
 //   vec3 pass_factor(vec2 uv)
 // with pass_color(c, uv) == c * pass_factor(uv), each channel of the factor in 0..1. When every
 // pass of a frame does, the factors are worked out once into a texture (again only when a pass,
-// a uniform or a sampler changes) and the final pass multiplies by it in one plain draw, with the
+// a uniform or a sampler changes) and the final pass multiplies by it: plain draws, with the
 // grain laid as tiles, instead of the shader that computes every pixel.
 #pragma once
 
 #include "platform/gl/gl_api.h"
 
+#include <array>
 #include <map>
 #include <string>
 #include <string_view>
@@ -50,6 +51,10 @@ struct GrainRequest {
   double x = 0, y = 0;
   double alpha = 0;
   unsigned generation = 0;  // the pages' generation: the same rectangle may hold another image
+  bool covered = true;      // something the frame surface shows was drawn over the grain
+  // When covered: boxes of frame pixels (left, top, right, bottom) that hold everything drawn
+  // over the grain; outside them the grain shows in full. Empty when not known.
+  std::vector<std::array<int, 4>> covers = {};
 };
 
 class FramePost {
@@ -101,21 +106,29 @@ class FramePost {
   // uniforms or their samplers differ from the last frame's; 0 when a pass has no factor or the
   // program that works it out does not build. Called before the target is bound.
   GLuint factor_texture(const std::vector<PassRequest>& passes);
+  // `boxes`: only there (frame pixels), not the whole target.
   void final_pass(const std::vector<PassRequest>& passes, const GrainRequest& grain, float v_low,
-                  float v_high, bool exact);
+                  float v_high, bool exact,
+                  const std::vector<std::array<double, 4>>* boxes = nullptr);
+  // Screen-aligned rectangles of frame pixels (left, top, right, bottom) as quads whose texture
+  // coordinates are their place in the frame.
+  void draw_rects(const std::vector<std::array<double, 4>>& rects, bool up);
   void draw_quad(float v_low, float v_high);  // texture v at clip-space y = -1 and y = 1
-  // The final pass as one plain draw with blending off, for a frame whose post-process passes are
-  // all factors (or none), one frame texel to a target pixel: the frame with the grain's tiles
-  // laid over it, weighed by how much of the grain each pixel still shows, times the passes'
-  // factor (`factor`, 0 for none). Software GL runs it on its fast fixed-point path, where the
-  // one shader that hashes every pixel costs several times as much.
+  // The final pass as plain draws for a frame whose post-process passes are all factors (or
+  // none) and whose grain nothing covers, one frame texel to a target pixel: the frame copied as
+  // it is, the grain's tiles laid over it as quads of one texture each, then (`factor`, 0 for
+  // none) the passes' factor multiplied in. Software GL runs such draws on its fast fixed-point
+  // path, where the one shader that hashes every pixel costs several times as much.
   // `up`: clip-space y = 1 is the frame's top (the window).
   // Returns the draw calls it took, 0 when it does not apply.
   int plain_final_pass(const std::vector<PassRequest>& passes, const GrainRequest& grain, bool up,
                        GLuint factor);
-  // The grain's tiles as quads over the whole frame, drawn with the bound program.
-  void lay_grain_tiles(const GrainRequest& grain, bool up);
-  // The grain strip's frame as a texture of its own, copied out of the pages once.
+  // The grain's tiles over what is drawn; false when none falls in the frame.
+  // Nothing is laid inside `holes`.
+  bool lay_grain_tiles(const GrainRequest& grain, GLuint tile, bool up,
+                       const std::vector<std::array<double, 4>>& holes);
+  // The grain strip's frame at the grain's strength as a texture of its own, copied out of the
+  // pages once.
   GLuint grain_tile(const GrainRequest& grain);
   // True when the box is 1920 × 1080: one frame texel to a window pixel.
   bool bind_window_box(int out_w, int out_h);
@@ -125,15 +138,14 @@ class FramePost {
   std::vector<float> factor_key_;  // the passes, uniforms and samplers the factor was made of
   bool kept_ok_ = false;
   GLuint copy_ = 0, vao_ = 0, vbo_ = 0;
-  // The plain final pass's programs, built on first use (not on GLES, which has no use for
-  // them): the frame copied, and the frame with its grain; with a factor, the same times it.
+  // The plain copy, which also lays the grain's tiles, built on first use (not on GLES, which
+  // has no use for it).
   void plain_programs();
-  void factor_programs();
-  bool plain_tried_ = false, factor_tried_ = false;
-  GLuint plain_ = 0, grain_program_ = 0, grain_factor_ = 0, factor_copy_ = 0;
-  GLuint grain_vao_ = 0, grain_vbo_ = 0;
+  bool plain_tried_ = false;
+  GLuint plain_ = 0;
   struct GrainTile {
-    std::vector<unsigned> key;  // texture, layer, rectangle and generation it was copied from
+    // The texture, layer, rectangle and generation it was copied from, and the strength.
+    std::vector<unsigned> key;
     Texture tex;
   };
   std::vector<GrainTile> grain_tiles_;  // one per frame of the strip

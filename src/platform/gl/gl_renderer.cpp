@@ -269,6 +269,9 @@ void GlRenderer::end_frame() {
   }
   mark("world drawn into the frame surface");
   grain_.generation = pages_.generation();
+  grain_.covered = batch_.world_covers_grain();
+  // A few boxes at most: each one the shader draws instead of the plain draws.
+  if (grain_.covered && !batch_.grain_covers(grain_.covers, 6)) grain_.covers.clear();
   int final_draws = 0;
   if (keep_frames_) {
     final_draws = post_.to_kept(passes_, grain_);
