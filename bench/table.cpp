@@ -509,6 +509,21 @@ int main(int argc, char** argv) {
     };
     line("on the title", g);
     line("in the boiler room, Hollis talking", b);
+    // The fill-rate floor paced like the bare window: what full-screen layers alone cost a frame
+    // here, the first one copied with blending off (as a frame surface is shown) or all blended.
+    std::printf("\nFill-rate floor at 60 frames/s, beside the bare window (%.2f ms a frame):\n",
+                f.cpu_ms_per_frame);
+    const std::pair<const char*, std::vector<std::string>> floors[] = {
+        {"1 layer, blending off", {floor, "layers", "60", "1", "plain"}},
+        {"1 layer, blended", {floor, "layers", "60", "1"}},
+        {"2 layers, the first plain", {floor, "layers", "60", "2", "plain"}},
+        {"3 layers, the first plain", {floor, "layers", "60", "3", "plain"}},
+    };
+    for (const auto& [what, args] : floors) {
+      const Medians m = program_medians(args, false);
+      std::printf("  %-28s %6.2f ms a frame, %.2fx the bare window\n", what, m.cpu_ms_per_frame,
+                  f.cpu_ms_per_frame > 0 ? m.cpu_ms_per_frame / f.cpu_ms_per_frame : 0);
+    }
     return 0;
   }
   // `bench_table startup [GAME...]`: only exec -> first title frame and the peak RSS on the

@@ -1,5 +1,9 @@
 // The floors gloam's figures are measured against, as one small program:
 //   floor_gl window SECONDS     a bare SDL2 + GL window that only clears and swaps at 60 Hz
+//   floor_gl layers SECONDS N [plain]
+//                               the same window, each frame also drawing N full-screen textured
+//                               quads blended over the clear (`plain`: the first one with blending
+//                               off, as a copy of a frame surface into the window is drawn)
 //   floor_gl fill N FRAMES      N full-screen blended textured quads per frame, as fast as it can;
 //                               prints the median milliseconds of a frame
 // Both open a 1920 × 1080 window (SDL_VIDEODRIVER=offscreen works without a display).
@@ -28,7 +32,9 @@ GLuint compile(GLenum kind, const char* src) {
 struct Layer {
   GLuint program = 0, vao = 0, vbo = 0, texture = 0;
 
-  void init() {
+  // `bgra`: the texels stored in the order software GL keeps its window in, as the game's frame
+  // surface is, so that a plain copy of it can take the driver's fast path.
+  void init(bool bgra = false) {
     const char* vs = "#version 330 core\nin vec2 a_pos;out vec2 v_uv;"
                      "void main(){v_uv=a_pos*0.5+0.5;gl_Position=vec4(a_pos,0.0,1.0);}";
     const char* fs = "#version 330 core\nin vec2 v_uv;uniform sampler2D u_t;out vec4 o;"
@@ -50,14 +56,25 @@ struct Layer {
     for (size_t i = 0; i < px.size(); ++i) px[i] = static_cast<unsigned char>((i * 2654435761u) >> 24);
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, W, H, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    if (bgra)
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, W, H, 0, GL_BGRA, GL_UNSIGNED_BYTE, px.data());
+    else
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, W, H, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // Clamped at the edges, as the game's surfaces are.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   }
-  void draw() const {
+  void draw(bool blend = true) const {
     glUseProgram(program);
     glBindVertexArray(vao);
     glBindTexture(GL_TEXTURE_2D, texture);
+    if (!blend) {
+      glDisable(GL_BLEND);
+      glDrawArrays(GL_TRIANGLES, 0, 6);
+      return;
+    }
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDrawArrays(GL_TRIANGLES, 0, 6);
@@ -72,14 +89,22 @@ int main(int argc, char** argv) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  // No depth buffer, as the game's window has none: with one, software GL leaves its fast paths
+  // for plain copies and simple shaders, and each full-screen layer costs several times more.
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
   SDL_Window* win = SDL_CreateWindow("floor", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, W,
                                      H, SDL_WINDOW_OPENGL);
   if (!win) return 1;
   SDL_GLContext ctx = SDL_GL_CreateContext(win);
   if (!ctx) return 1;
-  if (mode == "window") {
+  if (mode == "window" || mode == "layers") {
     SDL_GL_SetSwapInterval(1);
     const double seconds = argc > 2 ? std::atof(argv[2]) : 5;
+    const int layers = mode == "layers" && argc > 3 ? std::atoi(argv[3]) : 0;
+    const bool plain = argc > 4 && std::strcmp(argv[4], "plain") == 0;
+    Layer layer;
+    if (layers > 0) layer.init(true);
     const Uint64 freq = SDL_GetPerformanceFrequency(), start = SDL_GetPerformanceCounter();
     for (long frame = 0;; ++frame) {
       SDL_Event e;
@@ -87,6 +112,7 @@ int main(int argc, char** argv) {
       }
       glClearColor(0, 0, 0, 1);
       glClear(GL_COLOR_BUFFER_BIT);
+      for (int i = 0; i < layers; ++i) layer.draw(!(plain && i == 0));
       SDL_GL_SwapWindow(win);
       // The offscreen driver's swap hands nothing to the GL: the frame is finished as a real
       // window's swap would draw it (the game does the same there).

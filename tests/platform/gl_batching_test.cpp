@@ -242,6 +242,69 @@ TEST_F(GlBatchingTest, FarApartChangesRepaintOnlyTheirOwnBoxes) {
   }
 }
 
+// A talking character's frames differ only around the mouth: a pose change in place repaints that
+// part of the figure, upright, mirrored, scaled or turned, and the frame still shows exactly what a
+// whole new frame would. Moved or tinted as well, the whole figure is repainted.
+TEST_F(GlBatchingTest, APoseChangeRepaintsOnlyWhereTheFramesDiffer) {
+  GLOAM_REQUIRE_GL(*gl_);
+  // 300 × 400 frames, the same but for a 40 × 20 mouth whose colour is the frame's.
+  const int talker = add_sprite("spr_talker", 3, 300, 400, 150, 400, [](int f, int x, int y) {
+    if (x >= 130 && x < 170 && y >= 250 && y < 270)
+      return Rgba8{static_cast<std::uint8_t>(80 * f), 200, 90, 255};
+    return Rgba8{static_cast<std::uint8_t>(x * 255 / 300), static_cast<std::uint8_t>(y * 255 / 400),
+                 120, 255};
+  });
+  struct Pose {
+    int frame;
+    double x, scale_x, scale_y, angle;
+    int color;
+  };
+  struct Case {
+    const char* what;
+    Pose before, after;
+    int most;  // pixels repainted at most
+    int least;
+  };
+  constexpr int MOUTH = 44 * 24;  // the mouth and a texel around it
+  const Case cases[] = {
+      {"upright", {0, 900, 1, 1, 0, 0xFFFFFF}, {1, 900, 1, 1, 0, 0xFFFFFF}, 2 * MOUTH, 1},
+      {"mirrored and scaled", {1, 900, -2, 1.5, 0, 0xFFFFFF}, {2, 900, -2, 1.5, 0, 0xFFFFFF},
+       6 * MOUTH, 1},  // twice as wide, half again as tall
+      {"turned", {2, 900, 1, 1, 30, 0xFFFFFF}, {0, 900, 1, 1, 30, 0xFFFFFF}, 4 * MOUTH, 1},
+      {"moved a pixel", {0, 900, 1, 1, 0, 0xFFFFFF}, {1, 901, 1, 1, 0, 0xFFFFFF}, VIEW_W * VIEW_H,
+       300 * 400},
+      {"tinted", {0, 900, 1, 1, 0, 0xFFFFFF}, {1, 900, 1, 1, 0, 0xC0C0C0}, VIEW_W * VIEW_H,
+       300 * 400},
+  };
+  auto scene = [&](const Pose& p) {
+    frame([&] {
+      r().picture(room_, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
+      r().sprite(talker, p.frame, p.x, 900, p.scale_x, p.scale_y, p.angle, p.color, 1);
+    });
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gl_.reset();
+    start();
+    scene(c.before);
+    scene(c.before);
+    ASSERT_EQ(r().frame_repainted_pixels(), 0);
+    scene(c.after);
+    const int repainted = r().frame_repainted_pixels();
+    EXPECT_GE(repainted, c.least);
+    EXPECT_LE(repainted, c.most);
+    grab();
+    const std::vector<unsigned char> kept = frame_;
+    gl_.reset();
+    start();
+    scene(c.after);
+    grab();
+    size_t differ = 0;
+    for (size_t i = 0; i < frame_.size(); ++i) differ += frame_[i] != kept[i];
+    EXPECT_EQ(differ, 0u) << "the repainted frame is the whole frame";
+  }
+}
+
 // A world of runs that reach all over it: a box costs a call for every run that reaches it, so
 // two far-apart changes are repainted in one box rather than in two, and the world keeps to its calls.
 TEST_F(GlBatchingTest, AWorldOfManyRunsRepaintsInOneBox) {

@@ -110,6 +110,7 @@ void Batch::reset() {
   for (Queue& q : queues_) {
     q.vertices.clear();
     q.runs.clear();
+    q.differs.clear();
   }
   layer_ = 0;
   grain_marked_ = false;
@@ -141,9 +142,15 @@ void Batch::triangle(const Vertex& a, const Vertex& b, const Vertex& c) {
     v.push_back(*p);
     v.back().layer = layer_no_;
   }
+  queues_[layer_].differs.emplace_back();
 }
 
 void Batch::quad(const Point (&p)[4], float u0, float v0, float u1, float v1, Rgba c) {
+  quad(p, u0, v0, u1, v1, c, Differs{});
+}
+
+void Batch::quad(const Point (&p)[4], float u0, float v0, float u1, float v1, Rgba c,
+                 const Differs& differs) {
   if (c.a == 0) return;
   auto vx = [&](int i, float u, float v) {
     return Vertex{static_cast<float>(p[i].x), static_cast<float>(p[i].y), u, v, layer_no_,
@@ -153,6 +160,7 @@ void Batch::quad(const Point (&p)[4], float u0, float v0, float u1, float v1, Rg
   run_for(6);
   std::vector<Vertex>& v = queues_[layer_].vertices;
   v.insert(v.end(), {tl, tr, br, tl, br, bl});
+  queues_[layer_].differs.insert(queues_[layer_].differs.end(), {differs, differs});
 }
 
 // Textures hold premultiplied colour, so "normal" is ONE / ONE_MINUS_SRC_ALPHA. The frame
@@ -286,6 +294,33 @@ bool Batch::world_changes(unsigned generation, std::vector<Area>& out, size_t mo
   boxes.clear();
   constexpr double NEAR = 16;  // the glyphs of a line, the two triangles of a quad: one box
   bool too_many = false;
+  auto add_box = [&](const Box& b) {
+    for (Box& o : boxes)
+      if (o[0] <= b[2] + NEAR && b[0] <= o[2] + NEAR && o[1] <= b[3] + NEAR && b[1] <= o[3] + NEAR) {
+        o = {std::min(o[0], b[0]), std::min(o[1], b[1]), std::max(o[2], b[2]), std::max(o[3], b[3])};
+        return;
+      }
+    boxes.push_back(b);
+    if (boxes.size() > 64) too_many = true;
+  };
+  // The same triangle of a strip's quad, in the same place and colour, drawn with another frame
+  // of the strip: it changes only where either frame differs from the strip's first.
+  auto another_frame = [&](size_t i_old, size_t i_new) {
+    const Differs& a = shown_.differs[i_old];
+    const Differs& b = now.differs[i_new];
+    if (a.strip < 0 || a.strip != b.strip) return false;
+    const Run& ra = shown_.runs[static_cast<size_t>(run_of_[0][i_old])];
+    const Run& rb = now.runs[static_cast<size_t>(run_of_[1][i_new])];
+    if (ra.texture != rb.texture || ra.blend != rb.blend || ra.covers_grain != rb.covers_grain)
+      return false;
+    for (size_t k = 0; k < 3; ++k) {
+      const Vertex& p = shown_.vertices[i_old * 3 + k];
+      const Vertex& q = now.vertices[i_new * 3 + k];
+      if (p.x != q.x || p.y != q.y || p.r != q.r || p.g != q.g || p.b != q.b || p.a != q.a)
+        return false;
+    }
+    return true;
+  };
   auto add = [&](const std::vector<Vertex>& v, size_t tri) {
     Box b{v[tri * 3].x, v[tri * 3].y, v[tri * 3].x, v[tri * 3].y};
     for (size_t k = 1; k < 3; ++k) {
@@ -298,13 +333,13 @@ bool Batch::world_changes(unsigned generation, std::vector<Area>& out, size_t mo
       if (std::isnan(b[0] + b[1] + b[2] + b[3])) too_many = true;
       return;
     }
-    for (Box& o : boxes)
-      if (o[0] <= b[2] + NEAR && b[0] <= o[2] + NEAR && o[1] <= b[3] + NEAR && b[1] <= o[3] + NEAR) {
-        o = {std::min(o[0], b[0]), std::min(o[1], b[1]), std::max(o[2], b[2]), std::max(o[3], b[3])};
-        return;
-      }
-    boxes.push_back(b);
-    if (boxes.size() > 64) too_many = true;
+    add_box(b);
+  };
+  // Where a strip's frame differs from its first (nothing: the same).
+  auto add_differs = [&](const Differs& d) {
+    const Box b{d.box[0], d.box[1], d.box[2], d.box[3]};
+    if (b[2] > b[0] && b[3] > b[1] && b[2] > 0 && b[3] > 0 && b[0] < VIEW_W && b[1] < VIEW_H)
+      add_box(b);
   };
   size_t i = head, j = head;
   while ((i < end_old || j < end_new) && !too_many) {
@@ -319,6 +354,12 @@ bool Batch::world_changes(unsigned generation, std::vector<Area>& out, size_t mo
     }
     if (left_old > left_new && line_up(i + (left_old - left_new), j)) {
       for (const size_t to = i + (left_old - left_new); i < to; ++i) add(shown_.vertices, i);
+      continue;
+    }
+    if (i < end_old && j < end_new && another_frame(i, j)) {
+      add_differs(shown_.differs[i]);
+      add_differs(now.differs[j]);
+      ++i, ++j;
       continue;
     }
     if (i < end_old) add(shown_.vertices, i++);
@@ -369,6 +410,7 @@ void Batch::relayer(Layer l, int from, int to) {
 void Batch::drop_world() {
   queues_[0].vertices.clear();
   queues_[0].runs.clear();
+  queues_[0].differs.clear();
   shown_valid_ = false;
 }
 
@@ -424,6 +466,7 @@ void Batch::finish(Queue& q, bool world) {
   }
   q.vertices.clear();
   q.runs.clear();
+  q.differs.clear();
 }
 
 void Batch::draw(Layer l, Target target, int from) {

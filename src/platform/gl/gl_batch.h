@@ -64,10 +64,21 @@ class Batch {
   void mark_grain() { grain_marked_ = true; }
   bool grain_marked() const { return grain_marked_; }
 
+  // Where a quad of one frame of a sprite strip can differ from the same quad drawn with another
+  // frame of that strip: `strip` names the strip (-1: not a strip's frame), `box` (left, top,
+  // right, bottom, frame pixels) holds every pixel in which this frame differs from the strip's
+  // first one (empty when they are the same). Two frames of a talking character differ only
+  // around the mouth, so a pose change repaints that box, not the whole figure.
+  struct Differs {
+    int strip = -1;
+    std::array<float, 4> box = {0, 0, 0, 0};
+  };
   void triangle(const Vertex& a, const Vertex& b, const Vertex& c);
   // A quad from four corners (top-left, top-right, bottom-right, bottom-left) with texture
   // coordinates u0..u1, v0..v1.
   void quad(const Point (&p)[4], float u0, float v0, float u1, float v1, Rgba c);
+  void quad(const Point (&p)[4], float u0, float v0, float u1, float v1, Rgba c,
+            const Differs& differs);
   // Draws what a layer has queued into the bound framebuffer and empties it. The world's queue
   // is kept as what the frame surface now shows.
   // `from`: the first vertex to draw (what lies under a cover that hides it is left out).
@@ -115,6 +126,7 @@ class Batch {
   struct Queue {
     std::vector<Vertex> vertices;
     std::vector<Run> runs;
+    std::vector<Differs> differs;  // one for each triangle
   };
   Run& run_for(int vertices);
   void apply_blend(Blend b, bool covers_grain) const;

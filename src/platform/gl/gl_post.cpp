@@ -29,23 +29,13 @@ out vec4 frag_color;
 void main() { frag_color = vec4(texture(u_frame, v_uv).rgb, 1.0); }
 )";
 
-// The frame as it is, for a frame whose alpha is 1 everywhere (nothing covered its grain).
+// A texture as it is: the frame, for a frame whose alpha is 1 everywhere (nothing covered its
+// grain), or a grain tile already at the grain's strength, blended over it.
 constexpr const char* PLAIN_FRAGMENT = R"(
 in vec2 v_uv;
 uniform sampler2D u_frame;
 out vec4 frag_color;
 void main() { frag_color = texture(u_frame, v_uv); }
-)";
-
-// One tile of film grain at its strength, laid over the frame with premultiplied blending. The
-// tile's texture coordinates come straight from the vertices and nothing but a product is
-// computed, so software GL can run it on its fixed-point path.
-constexpr const char* TILE_FRAGMENT = R"(
-in vec2 v_uv;
-uniform sampler2D u_tile;
-uniform vec4 u_strength;
-out vec4 frag_color;
-void main() { frag_color = texture(u_tile, v_uv) * u_strength; }
 )";
 
 // The texels around a grain tile's copy: the border the texture pages keep around each image.
@@ -252,13 +242,7 @@ bool FramePost::init(bool gles) {
 void FramePost::plain_programs() {
   if (plain_tried_) return;
   plain_tried_ = true;
-  tile_program_ = build_program(PASS_VERTEX, TILE_FRAGMENT, gles_, "grain tile");
   plain_ = build_program(PASS_VERTEX, PLAIN_FRAGMENT, gles_, "plain present");
-  if (tile_program_ != 0) {
-    glUseProgram(tile_program_);
-    glUniform1i(glGetUniformLocation(tile_program_, "u_tile"), 0);
-    tile_strength_ = glGetUniformLocation(tile_program_, "u_strength");
-  }
 }
 
 void FramePost::prepare() {
@@ -283,14 +267,13 @@ void FramePost::release() {
     if (program != 0) glDeleteProgram(program);
   programs_.clear();
   if (copy_ != 0) glDeleteProgram(copy_);
-  if (tile_program_ != 0) glDeleteProgram(tile_program_);
   if (plain_ != 0) glDeleteProgram(plain_);
   plain_ = 0;
   plain_tried_ = false;
   for (GrainTile& t : grain_tiles_) free_texture(t.tex);
   grain_tiles_.clear();
   if (read_fbo_ != 0) glDeleteFramebuffers(1, &read_fbo_);
-  tile_program_ = read_fbo_ = 0;
+  read_fbo_ = 0;
   if (vbo_ != 0) glDeleteBuffers(1, &vbo_);
   if (vao_ != 0) glDeleteVertexArrays(1, &vao_);
   copy_ = vbo_ = vao_ = 0;
@@ -551,13 +534,15 @@ GLuint FramePost::grain_tile(const GrainRequest& grain) {
   if (gles_ || grain.texture == 0 || grain.alpha <= 0 || grain.w <= 0 || grain.h <= 0 ||
       read_fbo_ == 0)
     return 0;
+  const double strength = std::min(grain.alpha, 1.0);
   const std::vector<unsigned> key = {grain.texture,
                                      static_cast<unsigned>(grain.layer),
                                      static_cast<unsigned>(grain.left),
                                      static_cast<unsigned>(grain.top),
                                      static_cast<unsigned>(grain.w),
                                      static_cast<unsigned>(grain.h),
-                                     grain.generation};
+                                     grain.generation,
+                                     static_cast<unsigned>(std::lround(strength * 65536))};
   for (const GrainTile& t : grain_tiles_)
     if (t.key == key) return t.tex.id;
   // A strip has a few frames; a tile copied from pages that have changed since is not needed.
@@ -583,6 +568,12 @@ GLuint FramePost::grain_tile(const GrainRequest& grain) {
                  GL_UNSIGNED_BYTE, tile_texels_.data());
     for (size_t i = 0; i < tile_texels_.size(); i += 4)
       std::swap(tile_texels_[i], tile_texels_[i + 2]);
+    // At the grain's strength: the texels are premultiplied, so all four channels scale alike.
+    // The tiles are then drawn by a shader that only reads them, which software GL runs on the
+    // fast path it keeps for plain copies; one that multiplies by the strength takes its slow one.
+    if (strength < 1)
+      for (unsigned char& c : tile_texels_)
+        c = static_cast<unsigned char>(std::lround(c * strength));
   }
   glFramebufferTextureLayer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, 0, 0, 0);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
@@ -605,7 +596,7 @@ int FramePost::plain_final_pass(const std::vector<PassRequest>& passes, const Gr
   if (grain.covered && (grain.covers.empty() || grain.covers.size() > 16)) return 0;
   const bool grained = grain.alpha > 0 && grain.w > 0 && grain.h > 0;
   const GLuint tile = grained ? grain_tile(grain) : 0;
-  if (grained && (tile == 0 || tile_program_ == 0)) return 0;
+  if (grained && tile == 0) return 0;
   // Where something was drawn over the grain, the shader that weighs the grain by the pixel
   // draws the frame, inside the boxes that hold it; the plain draws leave those boxes out.
   std::vector<Rect> holes;
@@ -692,9 +683,8 @@ bool FramePost::lay_grain_tiles(const GrainRequest& grain, GLuint tile, bool up,
   glEnable(GL_BLEND);
   glBlendEquation(GL_FUNC_ADD);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(tile_program_);
-  const auto k = static_cast<float>(std::min(grain.alpha, 1.0));
-  glUniform4f(tile_strength_, k, k, k, k);
+  glUseProgram(plain_);
+  glUniform1i(glGetUniformLocation(plain_, "u_frame"), 0);
   glBindTexture(GL_TEXTURE_2D, tile);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);

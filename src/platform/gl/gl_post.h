@@ -127,7 +127,8 @@ class FramePost {
   // Nothing is laid inside `holes`.
   bool lay_grain_tiles(const GrainRequest& grain, GLuint tile, bool up,
                        const std::vector<std::array<double, 4>>& holes);
-  // The grain strip's frame as a texture of its own, copied out of the pages once.
+  // The grain strip's frame at the grain's strength as a texture of its own, copied out of the
+  // pages once.
   GLuint grain_tile(const GrainRequest& grain);
   // True when the box is 1920 × 1080: one frame texel to a window pixel.
   bool bind_window_box(int out_w, int out_h);
@@ -137,14 +138,14 @@ class FramePost {
   std::vector<float> factor_key_;  // the passes, uniforms and samplers the factor was made of
   bool kept_ok_ = false;
   GLuint copy_ = 0, vao_ = 0, vbo_ = 0;
-  // The plain copy and the grain's tiles, built on first use (not on GLES, which has no use for
-  // them).
+  // The plain copy, which also lays the grain's tiles, built on first use (not on GLES, which
+  // has no use for it).
   void plain_programs();
   bool plain_tried_ = false;
-  GLuint tile_program_ = 0, plain_ = 0;
-  GLint tile_strength_ = -1;
+  GLuint plain_ = 0;
   struct GrainTile {
-    std::vector<unsigned> key;  // texture, layer, rectangle and generation it was copied from
+    // The texture, layer, rectangle and generation it was copied from, and the strength.
+    std::vector<unsigned> key;
     Texture tex;
   };
   std::vector<GrainTile> grain_tiles_;  // one per frame of the strip

@@ -53,6 +53,31 @@ bool read_text_file(const std::string& path, std::string& out) {
   return true;
 }
 
+// Where frame `i` of a strip differs from its first frame, as fractions of a frame of fw × fh
+// texels, with a texel more on each side for what filtering reads around a texel. The whole
+// frame when the two are not the same size.
+std::array<float, 4> differs_from_first(const unsigned char* strip, int pitch, int fw, int fh,
+                                        int i, int w, int h) {
+  const std::array<float, 4> whole = {0, 0, 1, 1};
+  if (i == 0) return {0, 0, 0, 0};
+  if (w != fw || h != fh || fw <= 0 || fh <= 0) return whole;
+  int x0 = fw, y0 = fh, x1 = -1, y1 = -1;
+  const size_t row_bytes = static_cast<size_t>(fw) * 4;
+  for (int y = 0; y < fh; ++y) {
+    const unsigned char* a = strip + static_cast<size_t>(y) * pitch;
+    const unsigned char* b = a + static_cast<size_t>(i) * row_bytes;
+    if (std::memcmp(a, b, row_bytes) == 0) continue;
+    int l = 0, r = fw - 1;
+    while (std::memcmp(a + l * 4, b + l * 4, 4) == 0) ++l;
+    while (std::memcmp(a + r * 4, b + r * 4, 4) == 0) --r;
+    x0 = std::min(x0, l), x1 = std::max(x1, r), y0 = std::min(y0, y), y1 = std::max(y1, y);
+  }
+  if (x1 < 0) return {0, 0, 0, 0};
+  auto fraction = [](int texel, int size) { return static_cast<float>(texel) / size; };
+  return {fraction(std::max(0, x0 - 1), fw), fraction(std::max(0, y0 - 1), fh),
+          fraction(std::min(fw, x1 + 2), fw), fraction(std::min(fh, y1 + 2), fh)};
+}
+
 template <class T>
 void grow(std::vector<T>& v, int n) {
   if (static_cast<int>(v.size()) < n) v.resize(n);
@@ -355,6 +380,7 @@ void GlRenderer::fill_sprite(int sprite, const DecodedImage& image) {
   const int fw = images.sfw, fh = images.sfh;
   images.frames.resize(static_cast<size_t>(frames));
   images.clear.assign(static_cast<size_t>(frames), 0);
+  images.differs.assign(static_cast<size_t>(frames), {0, 0, 1, 1});
   for (int i = 0; i < frames; ++i) {
     const int x0 = i * fw;
     const int w = std::min(fw, image.width() - x0), h = std::min(fh, image.height());
@@ -365,6 +391,8 @@ void GlRenderer::fill_sprite(int sprite, const DecodedImage& image) {
     }
     const unsigned char* first = image.pixels() + static_cast<size_t>(x0) * 4;
     images.clear[static_cast<size_t>(i)] = all_clear(first, w, h, image.pitch());
+    images.differs[static_cast<size_t>(i)] =
+        differs_from_first(image.pixels(), image.pitch(), fw, fh, i, w, h);
     if (r.ok() && (r.w != w || r.h != h)) retire(r);
     if (r.ok())  // a clear frame's place is written too: the first frame may draw from it
       pages_.fill(r, first, image.pitch(), TexturePages::Edge::Extend);
@@ -614,6 +642,9 @@ bool GlRenderer::sprite_frame(int sprite, double frame, Frame& out) {
   out.texel_y = static_cast<double>(images.sfh) / images.fh;
   out.clear = images.clear[static_cast<size_t>(i)] != 0;
   if (out.clear) return true;
+  out.strip = sprite;
+  if (static_cast<size_t>(i) < images.differs.size())
+    out.differs = images.differs[static_cast<size_t>(i)];
   if (!r.ok()) return false;
   out.texture = r.texture;
   out.layer = r.layer;
@@ -628,7 +659,27 @@ void GlRenderer::frame_quad(const Frame& f, const Point (&p)[4], double sx, doub
   batch_.set_texture(f.texture, f.layer);
   auto u = [&](double px) { return static_cast<float>((f.left + px * f.texel_x) / f.tex_w); };
   auto v = [&](double py) { return static_cast<float>((f.top + py * f.texel_y) / f.tex_h); };
-  batch_.quad(p, u(sx), v(sy), u(sx + sw), v(sy + sh), c);
+  // A whole frame: where it differs from the strip's first frame, on the screen (the corners
+  // span a parallelogram, turned or not).
+  Batch::Differs differs;
+  if (f.strip >= 0 && sx == 0 && sy == 0 && sw == f.w && sh == f.h) {
+    differs.strip = f.strip;
+    const std::array<float, 4>& d = f.differs;
+    if (d[2] > d[0] && d[3] > d[1]) {
+      auto on_screen = [&](double fx, double fy) {
+        return Point{p[0].x + fx * (p[1].x - p[0].x) + fy * (p[3].x - p[0].x),
+                     p[0].y + fx * (p[1].y - p[0].y) + fy * (p[3].y - p[0].y)};
+      };
+      const Point corners[4] = {on_screen(d[0], d[1]), on_screen(d[2], d[1]),
+                                on_screen(d[2], d[3]), on_screen(d[0], d[3])};
+      double l = corners[0].x, r = l, t = corners[0].y, b = t;
+      for (const Point& q : corners)
+        l = std::min(l, q.x), r = std::max(r, q.x), t = std::min(t, q.y), b = std::max(b, q.y);
+      differs.box = {static_cast<float>(l), static_cast<float>(t), static_cast<float>(r),
+                     static_cast<float>(b)};
+    }
+  }
+  batch_.quad(p, u(sx), v(sy), u(sx + sw), v(sy + sh), c, differs);
 }
 
 void GlRenderer::picture_quad(const Region& r, const Point (&p)[4], Rgba c) {

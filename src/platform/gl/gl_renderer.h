@@ -2,6 +2,7 @@
 // post-process passes and shows the result letter-boxed in the window.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -102,6 +103,10 @@ class GlRenderer : public Renderer {
     double texel_x = 1, texel_y = 1;  // stored texels per drawn pixel (a strip kept smaller)
     double tex_w = 1, tex_h = 1;
     bool clear = false;  // no visible pixel: drawing it changes nothing
+    int strip = -1;      // the sprite whose frame it is
+    // Where it differs from the strip's first frame, as fractions of the frame (left, top,
+    // right, bottom; empty: nowhere).
+    std::array<float, 4> differs = {0, 0, 1, 1};
   };
   struct Lines;  // laid-out text
 
@@ -109,6 +114,7 @@ class GlRenderer : public Renderer {
   struct SpriteImages {
     std::vector<Region> frames;
     std::vector<char> clear;
+    std::vector<std::array<float, 4>> differs;  // see Frame; the whole frame until known
     int fw = 0, fh = 0;    // a frame as drawn
     int sfw = 0, sfh = 0;  // a frame as stored in the strip
     bool filling = false;  // places reserved, pixels still being decoded
