@@ -324,6 +324,7 @@ void GlRenderer::load_sprite(int sprite) {
   const int frames = a.frames > 0 ? a.frames : 1;
   SpriteImages& images = sprites_[sprite];
   frame_sizes(a, sw, sh, images);
+  make_room(images.sfw, images.sfh);
   images.frames.assign(static_cast<size_t>(frames), Region{});
   images.clear.assign(static_cast<size_t>(frames), 0);
   for (int i = 0; i < frames && images.sfw > 0 && images.sfh > 0 && images.fw > 0 && images.fh > 0;
@@ -364,10 +365,12 @@ void GlRenderer::fill_sprite(int sprite, const DecodedImage& image) {
     const unsigned char* first = image.pixels() + static_cast<size_t>(x0) * 4;
     images.clear[static_cast<size_t>(i)] = all_clear(first, w, h, image.pitch());
     if (r.ok() && (r.w != w || r.h != h)) retire(r);
-    if (r.ok())  // a clear frame's place is written too: the first frame may draw from it
+    if (r.ok()) {  // a clear frame's place is written too: the first frame may draw from it
       pages_.fill(r, first, image.pitch(), TexturePages::Edge::Extend);
-    else if (!images.clear[static_cast<size_t>(i)])  // never drawn, never stored
+    } else if (!images.clear[static_cast<size_t>(i)]) {  // never drawn, never stored
+      make_room(w, h);
       r = pages_.place(first, w, h, image.pitch(), TexturePages::Edge::Extend, false);
+    }
   }
 }
 
@@ -379,9 +382,10 @@ void GlRenderer::load_picture(int picture, bool tiled) {
   if (!shown_once_) startup_mark(("picture asked: " + a.name).c_str());
   PictureImage& image = (tiled ? tiled_ : pictures_)[picture];
   image.opaque = image_file_opaque(path);
+  image.interface = batch_.layer() == Layer::Interface;
   int w = 0, h = 0;
   if (pool_ != nullptr && image_file_size(path, w, h)) {
-    image.region = pages_.reserve(w, h, false, tiled);
+    image.region = reserve_picture(image, tiled, w, h);
     if (image.region.ok()) {
       image.filling = true;
       decoding_.push_back({tiled ? Kind::Tiled : Kind::Picture, picture, pool_->submit(path)});
@@ -403,11 +407,19 @@ void GlRenderer::fill_picture(int picture, bool tiled, const DecodedImage& decod
   const unsigned char* px = decoded.pixels();
   image.clear = all_clear(px, decoded.width(), decoded.height(), decoded.pitch());
   if (r.ok() && (r.w != decoded.width() || r.h != decoded.height())) retire(r);
-  if (r.ok())
-    pages_.fill(r, px, decoded.pitch(), TexturePages::Edge::Extend);
-  else if (!image.clear)
-    r = pages_.place(px, decoded.width(), decoded.height(), decoded.pitch(),
-                     TexturePages::Edge::Extend, false, tiled);
+  if (!r.ok() && !image.clear) r = reserve_picture(image, tiled, decoded.width(), decoded.height());
+  pages_.fill(r, px, decoded.pitch(), TexturePages::Edge::Extend);
+}
+
+Region GlRenderer::reserve_picture(const PictureImage& image, bool tiled, int w, int h) {
+  const bool alone = !tiled && image.interface && 2 * w > TexturePages::LAYER_W &&
+                     2 * h > TexturePages::LAYER_H;
+  if (!alone && !tiled) make_room(w, h);
+  return pages_.reserve(w, h, false, tiled, alone);
+}
+
+void GlRenderer::make_room(int w, int h) {
+  if (forget_scene_ && !pages_.has_room(w, h)) release_older_than(0);
 }
 
 void GlRenderer::note_cover(int picture, const Point (&p)[4], Rgba c) {

@@ -117,6 +117,7 @@ class GlRenderer : public Renderer {
     bool clear = false;
     bool filling = false;
     bool opaque = false;  // its file keeps no transparency (a JPEG)
+    bool interface = false;  // first asked for in the interface
   };
   // An image being decoded for a reserved place: a sprite, a picture or a tiled picture.
   enum class Kind { Sprite, Picture, Tiled };
@@ -131,6 +132,13 @@ class GlRenderer : public Renderer {
   static void frame_sizes(const SpriteAsset& a, int sw, int sh, SpriteImages& images);
   void load_picture(int picture, bool tiled);
   void fill_picture(int picture, bool tiled, const DecodedImage& image);
+  // The place of a picture of `w` × `h`: a view-sized picture first asked for in the interface (a
+  // splash, a menu's backdrop) takes a texture of its own, so the world's picture keeps the first
+  // layer's place for it and the texture's memory goes the moment the picture does.
+  Region reserve_picture(const PictureImage& image, bool tiled, int w, int h);
+  // After a room change, an image that would make the pages grow first gives back what the last
+  // room left that this frame has not drawn: the new room takes the layers the last one held.
+  void make_room(int w, int h);
   // Writes the decoded images that have come (all of them when `wait`) into their places.
   void finish_decoding(bool wait);
   // Writes one image's decoded pixels, waiting for them (nothing when it is not being decoded).
