@@ -131,9 +131,14 @@ int TexturePages::passing_layer(int bw, int bh, bool small, int& slot) const {
   slot = -1;
   for (size_t i = 0; i < layers_.size(); ++i)
     if (view_place_for(layers_[i], bw, bh)) return static_cast<int>(i);
+  // Images taller than half a layer (a character's frames) keep to layers of their own, where
+  // they stand side by side: one strip then fills one layer instead of leaving the rest of two
+  // too narrow for anything wide.
+  const bool tall = 2 * bh > layer_h_;
   for (size_t i = 0; i < layers_.size(); ++i) {
     const Layer& l = layers_[i];
-    if (l.used && (!l.permanent || small) && fits(l, bw, bh, slot)) return static_cast<int>(i);
+    if (l.used && l.tall == tall && (!l.permanent || small) && fits(l, bw, bh, slot))
+      return static_cast<int>(i);
   }
   slot = -1;
   return -1;
@@ -317,6 +322,7 @@ Region TexturePages::reserve(int w, int h, bool permanent, bool repeat, bool alo
   }
   if (layer < 0) {
     layer = take_layer(permanent);
+    if (layer >= 0 && !permanent) layers_[static_cast<size_t>(layer)].tall = 2 * bh > layer_h_;
     if (layer < 0 || !fits(layers_[static_cast<size_t>(layer)], bw, bh, slot)) {
       log_line("renderer: the texture pages are full");
       return r;
@@ -353,9 +359,15 @@ void TexturePages::fill(const Region& r, const unsigned char* rgba, int pitch, E
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     return;
   }
+  // An image for a layer the array has is written now, even while places reserved this frame
+  // wait for the array to grow at the frame's end: it is copied over with its layer.
+  if (texture_ != 0 && r.layer < allocated_) {
+    upload(texture_, r.layer, r.x, r.y, rgba, r.w, r.h, pitch, edge);
+    return;
+  }
   // A small image for a layer the array does not have yet (a glyph laid out while the frame is
   // drawn) waits for the next sync, so that the array is made or grown once for the whole frame.
-  if ((texture_ == 0 || r.layer >= allocated_) && r.w <= SMALL && r.h <= SMALL) {
+  if (r.w <= SMALL && r.h <= SMALL) {
     Waiting w{r, edge, std::vector<unsigned char>(static_cast<size_t>(r.w) * r.h * 4)};
     for (int y = 0; y < r.h; ++y)
       std::memcpy(&w.texels[static_cast<size_t>(y) * r.w * 4],

@@ -1,5 +1,5 @@
 // Texture pages: every picture, sprite frame and glyph the renderer draws lives in one array
-// texture of 2112 × 1312 layers, so a frame's triangles differ only in their layer and a whole
+// texture of 2112 × 1344 layers, so a frame's triangles differ only in their layer and a whole
 // layer of the frame (world or interface) draws in one call per blend mode. Images too large for a
 // layer, pictures that tile, and those asked to stand alone get an array texture of their own.
 //
@@ -8,8 +8,8 @@
 // such as the cursor or the grain, may use what they leave free); what a room brings (its
 // picture, its characters' frames) goes into the other layers, and a layer whose last image is
 // given back is free again as a whole. The first layer keeps its bottom-right 1922 × 1082 for one
-// picture the size of the view: the room's picture shares that layer with the glyphs, which fill
-// only a strip above and beside it, and a room costs one layer less.
+// picture the size of the view: the room's picture shares that layer with the glyphs, the cursor
+// and the grain, which fill the strips above and beside it, and a room costs one layer less.
 //
 // An image's place can be reserved before its pixels are there (`reserve`, then `fill`): a
 // picture still being decoded has its place from the moment it is asked for. The array itself is
@@ -40,7 +40,9 @@ class TexturePages {
  public:
   // A layer holds a room's picture, or three frames of a character side by side (700 × 1300
   // each, with their borders), and the small images around them; narrower where GL allows less.
-  static constexpr int LAYER_W = 2112, LAYER_H = 1312;
+  // Above the first layer's view-sized place there is room for a row of the grain's 256 × 256
+  // tiles.
+  static constexpr int LAYER_W = 2112, LAYER_H = 1344;
   // The first layer's place for a picture the size of the view, with its border.
   static constexpr int VIEW_PLACE_W = 1922, VIEW_PLACE_H = 1082;
   // How an image's edge is continued around it, for filtering: by its own edge texels (pictures
@@ -102,6 +104,7 @@ class TexturePages {
     bool permanent = false;
     bool used = false;      // holds or held an image since it was last emptied
     int extent_w = 0, extent_h = 0;  // the part ever placed, copied when the array is resized
+    bool tall = false;  // holds images taller than half a layer (a character's frames), only those
     Rect view_place{0, 0, 0, 0};  // the first layer's place for a view-sized picture (w 0: none)
     bool view_place_taken = false;
   };
