@@ -261,10 +261,11 @@ void FramePost::plain_programs() {
   }
 }
 
+// The frame surface waits for the first frame that draws the world: under a splash that covers
+// everything its 8 MB would only add to what the splash and the picture decoded beneath it hold.
 void FramePost::prepare() {
   if (!gles_) plain_programs();
   chain_program({}, true);
-  ensure(frame_);
 }
 
 void FramePost::free_surface(Surface& s) {
