@@ -172,6 +172,7 @@ void GlRenderer::end_frame() {
   if (first && pool_ != nullptr && cover_picture_ >= 0 && pictures_[cover_picture_].filling)
     drop_under_cover();
   pages_.sync();  // the places this frame reserved: the array is made or resized once
+  submit_decodes();
   mark("pages sized for the first frame");
   // The first frame waits for what it draws; under a cover that is only the cover itself, and
   // what lies under it comes in a later frame.
@@ -333,7 +334,7 @@ void GlRenderer::load_sprite(int sprite) {
     if (w > 0 && h > 0) images.frames[static_cast<size_t>(i)] = pages_.reserve(w, h, false);
   }
   images.filling = true;
-  decoding_.push_back({Kind::Sprite, sprite, pool_->submit(path)});
+  decode_later(Kind::Sprite, sprite, path);
 }
 
 // The strip's frames into their places: reserved ones are written, the others placed now. A
@@ -388,7 +389,7 @@ void GlRenderer::load_picture(int picture, bool tiled) {
     image.region = reserve_picture(image, tiled, w, h);
     if (image.region.ok()) {
       image.filling = true;
-      decoding_.push_back({tiled ? Kind::Tiled : Kind::Picture, picture, pool_->submit(path)});
+      decode_later(tiled ? Kind::Tiled : Kind::Picture, picture, path);
       return;
     }
   }
@@ -490,6 +491,22 @@ void GlRenderer::retire(Region& r) {
   r = Region{};
 }
 
+void GlRenderer::decode_later(Kind kind, int index, const std::string& path) {
+  if (shown_once_)
+    decoding_.push_back({kind, index, -1, path});
+  else
+    decoding_.push_back({kind, index, pool_->submit(path), {}});
+}
+
+void GlRenderer::submit_decodes() {
+  if (pool_ == nullptr) return;
+  for (Decoding& d : decoding_)
+    if (d.ticket < 0) {
+      d.ticket = pool_->submit(d.path);
+      d.path.clear();
+    }
+}
+
 void GlRenderer::finish_decoding(bool wait) {
   if (pool_ == nullptr) return;
   std::vector<Decoding> still;
@@ -525,7 +542,7 @@ void GlRenderer::finish_decoding(Kind kind, int index) {
 void GlRenderer::forget_decoding(Kind kind, int index) {
   for (size_t i = 0; i < decoding_.size(); ++i)
     if (decoding_[i].kind == kind && decoding_[i].index == index) {
-      if (pool_ != nullptr) pool_->drop(decoding_[i].ticket);
+      if (pool_ != nullptr && decoding_[i].ticket >= 0) pool_->drop(decoding_[i].ticket);
       decoding_.erase(decoding_.begin() + static_cast<long>(i));
       return;
     }

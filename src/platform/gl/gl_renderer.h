@@ -124,8 +124,14 @@ class GlRenderer : public Renderer {
   struct Decoding {
     Kind kind;
     int index;
-    int ticket;
+    int ticket;        // -1: not handed to the pool yet
+    std::string path;  // until then, the file
   };
+  // Hands an image's file to the pool: at once in the first frame, which waits for it; later
+  // only at the frame's end, once the pages have been resized for the frame's places, so that
+  // the old and the new array are never held beside the pixels of the images that made them grow.
+  void decode_later(Kind kind, int index, const std::string& path);
+  void submit_decodes();
   // Loads a sprite on first use: each frame of its strip into the texture pages.
   void load_sprite(int sprite);
   void fill_sprite(int sprite, const DecodedImage& image);
