@@ -53,13 +53,23 @@ bool pressed_in(double x, double y, double w, double h) {
   return inv::left_pressed() && inv::pointer_in(x, y, w, h);
 }
 
+// Each arrow of the wheel is engraved on a push-knob of the answers' kind, centred on the arrow's
+// square; the knob under the pointer is caught in the light.
+void wheel_knob(double x, double y, double w, const UiScale& u) {
+  constexpr double KNOB_SCALE = 1.25;  // the knob round the arrow, its bezel past the square
+  const bool over = inv::pointer_in(x, y, w, w);
+  sprite_at("spr_Answers", over ? 1 : 0, x + w / 2, y + w / 2, u.s * KNOB_SCALE);
+}
+
 // The wheel hangs from the middle of the view's top edge and grows about that point.
 void draw_wheel() {
   const ControllerState& c = inv::ctl();
   const double cx = vx() + vw() / 2;
   const UiScale u = ui_about(cx, vy());
+  wheel_knob(u.x(cx - 240), u.y(vy() + 10), u.len(80), u);
   sprite_at("spr_cursor", 2, u.x(cx - 200), u.y(vy() + 20), u.s);
   if (pressed_in(u.x(cx - 240), u.y(vy() + 10), u.len(80), u.len(80))) wheel_step(-1);
+  wheel_knob(u.x(cx + 160), u.y(vy() + 10), u.len(80), u);
   sprite_at("spr_cursor", 3, u.x(cx + 200), u.y(vy() + 20), u.s);
   if (pressed_in(u.x(cx + 160), u.y(vy() + 10), u.len(80), u.len(80))) wheel_step(+1);
   inv::renderer()->disc(cx, vy(), u.len(WHEEL_RADIUS), inv::BLACK, inv::DISC_RIM, 0.4, false);
@@ -141,8 +151,8 @@ void draw_gun() {
 // The radar keeps to the top-right corner and grows about it; while the case is open it keeps its
 // normal size, clear of the open page's top-right corner (the page grows only as far as that).
 void draw_radar() {
-  const UiScale u = inv::ctl().inventory == 1 ? UiScale{vx() + vw(), vy(), 1}
-                                              : ui_about(vx() + vw(), vy());
+  const UiScale u =
+      inv::ctl().inventory == 1 ? UiScale{vx() + vw(), vy(), 1} : ui_about(vx() + vw(), vy());
   sprite_at("spr_radar", std::floor(inv::ctl().radar_i), u.x(vx() + inv::RADAR_LEFT),
             u.y(vy() + 10), u.s);
 }
