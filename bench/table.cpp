@@ -100,7 +100,8 @@ double cpu_seconds(pid_t pid) {
 // seconds of running on, and its peak RSS.
 struct ProgramRun {
   double first_frame_ms = -1, cpu_percent = -1, peak_rss_mib = -1;
-  double fps = -1;  // frames shown per second while idle
+  double steady_rss_mib = -1;  // the resident set at the end of the idle seconds
+  double fps = -1;             // frames shown per second while idle
   // The game's start-up marks ("@@startup <ms> <what>" on its standard error, with the
   // milliseconds counted from the fork): each step's name and when it ended.
   std::vector<std::pair<std::string, double>> marks;
@@ -186,6 +187,7 @@ ProgramRun run_program(const std::vector<std::string>& argv, const fs::path& cwd
     out.cpu_percent = (cpu_seconds(pid) - c0) / dt * 100;
     out.fps = static_cast<double>(frames_shown(count_file) - f0) / dt;
     out.peak_rss_mib = static_cast<double>(proc_field_kib(pid, "VmHWM:")) / 1024;
+    out.steady_rss_mib = static_cast<double>(proc_field_kib(pid, "VmRSS:")) / 1024;
   }
   kill(pid, SIGTERM);
   usleep(200000);
@@ -199,10 +201,11 @@ ProgramRun run_program(const std::vector<std::string>& argv, const fs::path& cwd
 struct Medians {
   double first_frame_ms, cpu_percent, peak_rss_mib;
   double fps, cpu_ms_per_frame;
+  double steady_rss_mib = -1;
 };
 
 Medians program_medians(const std::vector<std::string>& argv, bool fresh_each) {
-  std::vector<double> ff, cpu, rss, fps, per_frame;
+  std::vector<double> ff, cpu, rss, fps, per_frame, steady;
   fs::path cwd = fresh_data();
   run_program(argv, cwd, 1);  // warm-up: caches, the driver's shader cache
   for (int i = 0; i < RUNS; ++i) {
@@ -211,8 +214,9 @@ Medians program_medians(const std::vector<std::string>& argv, bool fresh_each) {
     ff.push_back(r.first_frame_ms), cpu.push_back(r.cpu_percent), rss.push_back(r.peak_rss_mib);
     fps.push_back(r.fps);
     per_frame.push_back(r.fps > 0 ? r.cpu_percent * 10 / r.fps : -1);
+    steady.push_back(r.steady_rss_mib);
   }
-  return {median(ff), median(cpu), median(rss), median(fps), median(per_frame)};
+  return {median(ff), median(cpu), median(rss), median(fps), median(per_frame), median(steady)};
 }
 
 // The start-up row: the bare window and the game started in turn, so that the machine's load
@@ -551,6 +555,24 @@ int main(int argc, char** argv) {
       for (const auto& [what, ms] : s.steps) std::printf("| %-48s | %8.1f |\n", what.c_str(), ms);
       std::printf("\n");
     }
+    return 0;
+  }
+  // `bench_table memory [GAME]`: only the peak and steady resident memory on the title and in the
+  // boiler room with Hollis talking (past the splash, 7 s after the first frame), beside the bare
+  // window's, of this build's game or of the one given (a bench build's, for the boiler room).
+  if (argc > 1 && std::string(argv[1]) == "memory") {
+    const std::string which = argc > 2 ? argv[2] : game;
+    const Medians f = program_medians({floor, "window", "60"}, false);
+    const Medians g = program_medians({which}, true);
+    const Medians b = program_medians(boiler_argv(which), true);
+    std::printf("bare window: peak %.0f MiB, steady %.0f MiB\n", f.peak_rss_mib, f.steady_rss_mib);
+    auto line = [&](const char* where, const Medians& m) {
+      std::printf("%s: peak %.0f MiB (%.2fx), steady %.0f MiB (%.2fx)\n", where, m.peak_rss_mib,
+                  m.peak_rss_mib / f.peak_rss_mib, m.steady_rss_mib,
+                  m.steady_rss_mib / f.steady_rss_mib);
+    };
+    line("title", g);
+    line("boiler room, Hollis talking", b);
     return 0;
   }
   // `bench_table steps` and `bench_table reader`: one row each, for work on that figure.

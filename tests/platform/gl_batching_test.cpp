@@ -103,7 +103,7 @@ TEST_F(GlBatchingTest, PagesGrowAndKeepWhatTheyHold) {
   }
   EXPECT_EQ(r().textures_held(), 7);
   const int grown = r().page_layers();
-  EXPECT_GE(grown, 8);
+  EXPECT_EQ(grown, 7) << "the first room's picture beside the glyphs, each other one in a layer";
   // The first room alone for a while: the others are given back and the pages shrink.
   for (int i = 0; i < 250; ++i)
     frame([&] { r().picture(rooms[0], 0, 0, 1, 1, 0, 0xFFFFFF, 1); });

@@ -70,7 +70,8 @@ TEST_F(GlCoverTest, TheCoverAndWhatFollowsItAreAllThatShows) {
   EXPECT_TRUE(near_rgb(px(900, 500), 0, 0, 255, 4)) << "the world's picture is hidden";
   EXPECT_TRUE(near_rgb(px(45, 45), 0, 0, 255, 4)) << "what the cover hides in the interface";
   EXPECT_TRUE(near_rgb(px(108, 108), 255, 255, 255)) << "what is drawn over the cover";
-  EXPECT_EQ(r().frame_draw_calls(), 1) << "no world, no final pass: one run of the interface";
+  EXPECT_EQ(r().frame_draw_calls(), 2)
+      << "no world, no final pass: the cover from its own texture, then what follows it";
 }
 
 // Frames covered and uncovered in turn, the world changing under the cover: once the cover goes
@@ -164,7 +165,7 @@ TEST_F(GlCoverTest, TheFirstFrameUnderACoverHoldsOnlyTheCover) {
   EXPECT_TRUE(near_rgb(px(900, 500), 0, 0, 255, 4)) << "the cover, decoded for this frame";
   EXPECT_TRUE(near_rgb(px(108, 108), 255, 255, 255)) << "what is drawn over it";
   EXPECT_EQ(r().images_decoding(), 0) << "the world's picture was not waited for";
-  EXPECT_EQ(r().page_layers(), 2) << "the white block's layer and the cover's";
+  EXPECT_EQ(r().page_layers(), 1) << "the white block's layer: the cover has a texture of its own";
   pool_.hold(false);
   frame([&] { world(); });
   for (int i = 0; i < 2000 && r().images_decoding() > 0; ++i) {

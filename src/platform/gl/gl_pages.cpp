@@ -59,7 +59,17 @@ bool TexturePages::init() {
   layer_h_ = std::min(LAYER_H, max_size);
   capacity_ = 1;
   layers_.assign(1, Layer{});
-  layers_[0].free = {{0, 0, layer_w_, layer_h_}};
+  Layer& first = layers_[0];
+  // The view-sized picture's place in the bottom-right corner, the permanent images' in the strip
+  // above it and the one to its left: the white block stays at the layer's top-left texels.
+  const int above = layer_h_ - VIEW_PLACE_H, left = layer_w_ - VIEW_PLACE_W;
+  const bool view_place = above >= 4 && left >= 0;
+  if (view_place) {
+    first.view_place = {left, above, VIEW_PLACE_W, VIEW_PLACE_H};
+    first.free = {{0, 0, layer_w_, above}};
+  } else {
+    first.free = {{0, 0, layer_w_, layer_h_}};
+  }
   // The white block untextured shapes sample at texture coordinate (0, 0) of layer 0: with its
   // border it fills the layer's corner, so filtering there reads only white. It is written when
   // the array is first made.
@@ -69,6 +79,7 @@ bool TexturePages::init() {
     release();
     return false;
   }
+  if (view_place && left > 0) layers_[0].free.push_back({0, above, left, VIEW_PLACE_H});
   return true;
 }
 
@@ -109,6 +120,39 @@ int TexturePages::take_layer(bool permanent) {
     }
   if (!grow()) return -1;
   return take_layer(permanent);
+}
+
+bool TexturePages::view_place_for(const Layer& l, int bw, int bh) const {
+  return l.view_place.w > 0 && !l.view_place_taken && bw <= l.view_place.w &&
+         bh <= l.view_place.h && 2 * bw > layer_w_ && 2 * bh > layer_h_;
+}
+
+int TexturePages::passing_layer(int bw, int bh, bool small, int& slot) const {
+  slot = -1;
+  for (size_t i = 0; i < layers_.size(); ++i)
+    if (view_place_for(layers_[i], bw, bh)) return static_cast<int>(i);
+  // Images taller than half a layer (a character's frames) keep to layers of their own, where
+  // they stand side by side: one strip then fills one layer instead of leaving the rest of two
+  // too narrow for anything wide.
+  const bool tall = 2 * bh > layer_h_;
+  for (size_t i = 0; i < layers_.size(); ++i) {
+    const Layer& l = layers_[i];
+    if (l.used && l.tall == tall && (!l.permanent || small) && fits(l, bw, bh, slot))
+      return static_cast<int>(i);
+  }
+  slot = -1;
+  return -1;
+}
+
+bool TexturePages::has_room(int w, int h) const {
+  if (capacity_ == 0 || w <= 0 || h <= 0) return true;
+  const int bw = w + 2 * BORDER, bh = h + 2 * BORDER;
+  if (bw > layer_w_ || bh > layer_h_) return true;  // a texture of its own
+  int slot = -1;
+  if (passing_layer(bw, bh, w <= SMALL && h <= SMALL, slot) >= 0) return true;
+  for (const Layer& l : layers_)
+    if (!l.used) return true;
+  return false;
 }
 
 bool TexturePages::grow() {
@@ -233,17 +277,17 @@ void TexturePages::upload(GLuint texture, int layer, int x, int y, const unsigne
 }
 
 Region TexturePages::place(const unsigned char* rgba, int w, int h, int pitch, Edge edge,
-                           bool permanent, bool repeat) {
-  const Region r = reserve(w, h, permanent, repeat);
+                           bool permanent, bool repeat, bool alone) {
+  const Region r = reserve(w, h, permanent, repeat, alone);
   if (r.ok()) fill(r, rgba, pitch, edge);
   return r;
 }
 
-Region TexturePages::reserve(int w, int h, bool permanent, bool repeat) {
+Region TexturePages::reserve(int w, int h, bool permanent, bool repeat, bool alone) {
   Region r;
   if (capacity_ == 0 || w <= 0 || h <= 0) return r;
   const int bw = w + 2 * BORDER, bh = h + 2 * BORDER;
-  if (repeat || bw > layer_w_ || bh > layer_h_) {
+  if (repeat || alone || bw > layer_w_ || bh > layer_h_) {
     const int max_size = gl_int(GL_MAX_TEXTURE_SIZE, 2048);
     if (w > max_size || h > max_size) {
       log_line("renderer: an image of " + std::to_string(w) + " x " + std::to_string(h) +
@@ -255,16 +299,30 @@ Region TexturePages::reserve(int w, int h, bool permanent, bool repeat) {
     return r;
   }
   // A small passing image may take what a permanent layer leaves free: the cursor and the grain
-  // then cost no layer of their own.
-  const bool small = !permanent && w <= SMALL && h <= SMALL;
+  // then cost no layer of their own. A view-sized one takes the first layer's place for it.
   int layer = -1, slot = -1;
-  for (size_t i = 0; i < layers_.size() && layer < 0; ++i) {
-    const Layer& l = layers_[i];
-    const bool kind = l.permanent == permanent || (small && l.permanent);
-    if (l.used && kind && fits(l, bw, bh, slot)) layer = static_cast<int>(i);
+  if (permanent) {
+    for (size_t i = 0; i < layers_.size() && layer < 0; ++i) {
+      const Layer& l = layers_[i];
+      if (l.used && l.permanent && fits(l, bw, bh, slot)) layer = static_cast<int>(i);
+    }
+  } else {
+    layer = passing_layer(bw, bh, w <= SMALL && h <= SMALL, slot);
+  }
+  if (layer >= 0 && slot < 0) {
+    Layer& l = layers_[static_cast<size_t>(layer)];
+    l.view_place_taken = true;
+    ++l.live;
+    l.extent_w = std::max(l.extent_w, l.view_place.x + l.view_place.w);
+    l.extent_h = std::max(l.extent_h, l.view_place.y + l.view_place.h);
+    r.layer = layer;
+    r.x = l.view_place.x + BORDER, r.y = l.view_place.y + BORDER, r.w = w, r.h = h;
+    r.tex_w = layer_w_, r.tex_h = layer_h_;
+    return r;
   }
   if (layer < 0) {
     layer = take_layer(permanent);
+    if (layer >= 0 && !permanent) layers_[static_cast<size_t>(layer)].tall = 2 * bh > layer_h_;
     if (layer < 0 || !fits(layers_[static_cast<size_t>(layer)], bw, bh, slot)) {
       log_line("renderer: the texture pages are full");
       return r;
@@ -301,9 +359,15 @@ void TexturePages::fill(const Region& r, const unsigned char* rgba, int pitch, E
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     return;
   }
+  // An image for a layer the array has is written now, even while places reserved this frame
+  // wait for the array to grow at the frame's end: it is copied over with its layer.
+  if (texture_ != 0 && r.layer < allocated_) {
+    upload(texture_, r.layer, r.x, r.y, rgba, r.w, r.h, pitch, edge);
+    return;
+  }
   // A small image for a layer the array does not have yet (a glyph laid out while the frame is
   // drawn) waits for the next sync, so that the array is made or grown once for the whole frame.
-  if ((texture_ == 0 || r.layer >= allocated_) && r.w <= SMALL && r.h <= SMALL) {
+  if (r.w <= SMALL && r.h <= SMALL) {
     Waiting w{r, edge, std::vector<unsigned char>(static_cast<size_t>(r.w) * r.h * 4)};
     for (int y = 0; y < r.h; ++y)
       std::memcpy(&w.texels[static_cast<size_t>(y) * r.w * 4],
@@ -326,7 +390,11 @@ void TexturePages::give_back(Region& r) {
     ++generation_;
   } else if (r.layer < static_cast<int>(layers_.size())) {
     Layer& l = layers_[static_cast<size_t>(r.layer)];
-    if (l.permanent) {
+    if (l.view_place_taken && r.x == l.view_place.x + BORDER && r.y == l.view_place.y + BORDER) {
+      l.view_place_taken = false;
+      --l.live;
+      ++generation_;
+    } else if (l.permanent) {
       // A passing image in a permanent layer: its place is free for another small one.
       l.free.push_back({r.x - BORDER, r.y - BORDER, r.w + 2 * BORDER, r.h + 2 * BORDER});
       --l.live;

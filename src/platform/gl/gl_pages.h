@@ -1,19 +1,22 @@
 // Texture pages: every picture, sprite frame and glyph the renderer draws lives in one array
-// texture of 2112 × 1312 layers, so a frame's triangles differ only in their layer and a whole
+// texture of 2112 × 1344 layers, so a frame's triangles differ only in their layer and a whole
 // layer of the frame (world or interface) draws in one call per blend mode. Images too large for a
-// layer, and pictures that tile, get an array texture of their own.
+// layer, pictures that tile, and those asked to stand alone get an array texture of their own.
 //
 // Each layer is cut into free rectangles (a guillotine packer). Glyphs and the white block that
-// untextured shapes sample stay for good, in layers of their own (small images that come and go,
-// such as the cursor or the grain, may use what those layers leave free); what a room brings (its
+// untextured shapes sample stay for good, in the first layer (small images that come and go,
+// such as the cursor or the grain, may use what they leave free); what a room brings (its
 // picture, its characters' frames) goes into the other layers, and a layer whose last image is
-// given back is free again as a whole.
+// given back is free again as a whole. The first layer keeps its bottom-right 1922 × 1082 for one
+// picture the size of the view: the room's picture shares that layer with the glyphs, the cursor
+// and the grain, which fill the strips above and beside it, and a room costs one layer less.
 //
 // An image's place can be reserved before its pixels are there (`reserve`, then `fill`): a
 // picture still being decoded has its place from the moment it is asked for. The array itself is
 // made, grown and shrunk only when texels are written or drawn (`sync`), at the number of layers
 // the places need then, so a frame that asks for several new pictures resizes it once; a layer
-// costs its full size in memory whether it is written or not.
+// costs its full size in memory whether it is written or not, and while the array is resized the
+// old one and the new one are held together.
 #pragma once
 
 #include "platform/gl/gl_api.h"
@@ -37,7 +40,11 @@ class TexturePages {
  public:
   // A layer holds a room's picture, or three frames of a character side by side (700 × 1300
   // each, with their borders), and the small images around them; narrower where GL allows less.
-  static constexpr int LAYER_W = 2112, LAYER_H = 1312;
+  // Above the first layer's view-sized place there is room for a row of the grain's 256 × 256
+  // tiles.
+  static constexpr int LAYER_W = 2112, LAYER_H = 1344;
+  // The first layer's place for a picture the size of the view, with its border.
+  static constexpr int VIEW_PLACE_W = 1922, VIEW_PLACE_H = 1082;
   // How an image's edge is continued around it, for filtering: by its own edge texels (pictures
   // and sprite frames, which then draw at their edges as they would from a texture of their own)
   // or by transparent texels (glyphs).
@@ -59,12 +66,16 @@ class TexturePages {
 
   // Places `w` × `h` premultiplied RGBA texels (rows `pitch` bytes apart). A permanent image
   // (a glyph) is never given back; the others are given back with `give_back`. An image larger
-  // than a layer, or one that must `repeat`, gets a texture of its own.
+  // than a layer, one that must `repeat` and one that is to stand `alone` get a texture of their
+  // own, of their exact size, whose memory goes the moment they are given back.
   Region place(const unsigned char* rgba, int w, int h, int pitch, Edge edge, bool permanent,
-               bool repeat = false);
+               bool repeat = false, bool alone = false);
   // Takes a place for an image of `w` × `h` whose texels come later; until `fill` writes them
   // the place must not be drawn.
-  Region reserve(int w, int h, bool permanent, bool repeat = false);
+  Region reserve(int w, int h, bool permanent, bool repeat = false, bool alone = false);
+  // True when a passing image of `w` × `h` finds a place in the layers there are now, without
+  // the array growing.
+  bool has_room(int w, int h) const;
   void fill(const Region& r, const unsigned char* rgba, int pitch, Edge edge);
   void give_back(Region& r);
   // Takes the last layers away while they hold nothing (the array follows at the next sync). Not
@@ -93,9 +104,19 @@ class TexturePages {
     bool permanent = false;
     bool used = false;      // holds or held an image since it was last emptied
     int extent_w = 0, extent_h = 0;  // the part ever placed, copied when the array is resized
+    bool tall = false;  // holds images taller than half a layer (a character's frames), only those
+    Rect view_place{0, 0, 0, 0};  // the first layer's place for a view-sized picture (w 0: none)
+    bool view_place_taken = false;
   };
   static constexpr int SMALL = 512;  // a passing image this small may use a permanent layer
   bool fits(const Layer& l, int w, int h, int& best) const;
+  // The view-sized picture's place of a layer is free and takes an image of `bw` × `bh` (with
+  // its border): one larger than half a layer both ways, which no other image could share a
+  // layer with.
+  bool view_place_for(const Layer& l, int bw, int bh) const;
+  // The layer a passing image of `bw` × `bh` (with its border) goes to among those there are, and
+  // its free rectangle there (-1 for the view-sized place); -1 when it needs a new layer.
+  int passing_layer(int bw, int bh, bool small, int& slot) const;
   bool grow();
   // Takes the last layers away while they hold nothing: what a room left behind is given back.
   void shrink();

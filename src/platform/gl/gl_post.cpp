@@ -245,10 +245,11 @@ void FramePost::plain_programs() {
   plain_ = build_program(PASS_VERTEX, PLAIN_FRAGMENT, gles_, "plain present");
 }
 
+// The frame surface waits for the first frame that draws the world: under a splash that covers
+// everything its 8 MB would only add to what the splash and the picture decoded beneath it hold.
 void FramePost::prepare() {
   if (!gles_) plain_programs();
   chain_program({}, true);
-  ensure(frame_);
 }
 
 void FramePost::free_surface(Surface& s) {
@@ -283,15 +284,12 @@ void FramePost::release() {
 // kept one.
 bool FramePost::ensure(Surface& s) {
   if (s.fbo != 0) return true;
-  s.tex = surface_texture(VIEW_W, VIEW_H);
-  if (!gles_ && (&s == &frame_ || &s == &factor_)) {
-    // Stored in the order software GL keeps its own surfaces in, so that copying the frame into
-    // the window takes its fast path; nothing is uploaded. (The kept surface stays as it was:
-    // it is read back, and the fast path of one software GL drops the order of the colour
-    // channels when it copies a BGRA surface with its alpha replaced.)
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, VIEW_W, VIEW_H, 0, PIXELS_BGRA, GL_UNSIGNED_BYTE,
-                 nullptr);
-  }
+  // The frame and factor surfaces are stored in the order software GL keeps its own surfaces
+  // in, so that copying the frame into the window takes its fast path; nothing is uploaded. (The
+  // kept surface stays as it was: it is read back, and the fast path of one software GL drops the
+  // order of the colour channels when it copies a BGRA surface with its alpha replaced.)
+  const bool bgra = !gles_ && (&s == &frame_ || &s == &factor_);
+  s.tex = surface_texture(VIEW_W, VIEW_H, bgra ? PIXELS_BGRA : GL_RGBA);
   glGenFramebuffers(1, &s.fbo);
   glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s.tex.id, 0);

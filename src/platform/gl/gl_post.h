@@ -63,7 +63,8 @@ class FramePost {
   void release();
   // Builds the final pass without post-process passes, as a 1920 × 1080 target draws it (a
   // read-back frame, a window of that size), ahead of the frame that first needs it: called once
-  // the first frame is on the screen, so that building it does not hold that frame back.
+  // the first frame is on the screen, so that building it does not hold that frame back. The
+  // frame surface is made by the first frame that draws into it.
   void prepare();
 
   // Binds the frame surface and clears it to black (alpha 1: the grain shows everywhere); given

@@ -199,6 +199,7 @@ void GlRenderer::end_frame() {
     drop_under_cover();
   if (first && pool_ != nullptr) hand_over_first_frame();
   pages_.sync();  // the places this frame reserved: the array is made or resized once
+  submit_decodes();
   mark("pages sized for the first frame");
   // The first frame waits for what it draws; under a cover that is only the cover itself, and
   // what lies under it comes in a later frame.
@@ -351,6 +352,7 @@ void GlRenderer::load_sprite(int sprite) {
   const int frames = a.frames > 0 ? a.frames : 1;
   SpriteImages& images = sprites_[sprite];
   frame_sizes(a, sw, sh, images);
+  make_room(images.sfw, images.sfh);
   images.frames.assign(static_cast<size_t>(frames), Region{});
   images.clear.assign(static_cast<size_t>(frames), 0);
   for (int i = 0; i < frames && images.sfw > 0 && images.sfh > 0 && images.fw > 0 && images.fh > 0;
@@ -394,10 +396,12 @@ void GlRenderer::fill_sprite(int sprite, const DecodedImage& image) {
     images.differs[static_cast<size_t>(i)] =
         differs_from_first(image.pixels(), image.pitch(), fw, fh, i, w, h);
     if (r.ok() && (r.w != w || r.h != h)) retire(r);
-    if (r.ok())  // a clear frame's place is written too: the first frame may draw from it
+    if (r.ok()) {  // a clear frame's place is written too: the first frame may draw from it
       pages_.fill(r, first, image.pitch(), TexturePages::Edge::Extend);
-    else if (!images.clear[static_cast<size_t>(i)])  // never drawn, never stored
+    } else if (!images.clear[static_cast<size_t>(i)]) {  // never drawn, never stored
+      make_room(w, h);
       r = pages_.place(first, w, h, image.pitch(), TexturePages::Edge::Extend, false);
+    }
   }
 }
 
@@ -409,9 +413,10 @@ void GlRenderer::load_picture(int picture, bool tiled) {
   if (!shown_once_) startup_mark(("picture asked: " + a.name).c_str());
   PictureImage& image = (tiled ? tiled_ : pictures_)[picture];
   image.opaque = image_file_opaque(path);
+  image.interface = batch_.layer() == Layer::Interface;
   int w = 0, h = 0;
   if (pool_ != nullptr && image_file_size(path, w, h)) {
-    image.region = pages_.reserve(w, h, false, tiled);
+    image.region = reserve_picture(image, tiled, w, h);
     if (image.region.ok()) {
       image.filling = true;
       start_decoding(tiled ? Kind::Tiled : Kind::Picture, picture, path);
@@ -433,11 +438,19 @@ void GlRenderer::fill_picture(int picture, bool tiled, const DecodedImage& decod
   const unsigned char* px = decoded.pixels();
   image.clear = all_clear(px, decoded.width(), decoded.height(), decoded.pitch());
   if (r.ok() && (r.w != decoded.width() || r.h != decoded.height())) retire(r);
-  if (r.ok())
-    pages_.fill(r, px, decoded.pitch(), TexturePages::Edge::Extend);
-  else if (!image.clear)
-    r = pages_.place(px, decoded.width(), decoded.height(), decoded.pitch(),
-                     TexturePages::Edge::Extend, false, tiled);
+  if (!r.ok() && !image.clear) r = reserve_picture(image, tiled, decoded.width(), decoded.height());
+  pages_.fill(r, px, decoded.pitch(), TexturePages::Edge::Extend);
+}
+
+Region GlRenderer::reserve_picture(const PictureImage& image, bool tiled, int w, int h) {
+  const bool alone = !tiled && image.interface && 2 * w > TexturePages::LAYER_W &&
+                     2 * h > TexturePages::LAYER_H;
+  if (!alone && !tiled) make_room(w, h);
+  return pages_.reserve(w, h, false, tiled, alone);
+}
+
+void GlRenderer::make_room(int w, int h) {
+  if (forget_scene_ && !pages_.has_room(w, h)) release_older_than(0);
 }
 
 void GlRenderer::note_cover(int picture, const Point (&p)[4], Rgba c) {
@@ -509,6 +522,11 @@ void GlRenderer::retire(Region& r) {
   r = Region{};
 }
 
+void GlRenderer::submit_decodes() {
+  if (pool_ == nullptr) return;
+  for (Decoding& d : decoding_) hand_over(d);
+}
+
 void GlRenderer::finish_decoding(bool wait) {
   if (pool_ == nullptr) return;
   std::vector<Decoding> still;
@@ -543,7 +561,7 @@ void GlRenderer::finish_decoding(Kind kind, int index) {
 // What is drawn over a cover is shown whatever comes after it, and is handed over at once.
 void GlRenderer::start_decoding(Kind kind, int index, const std::string& path) {
   decoding_.push_back({kind, index, 0, path});
-  if (shown_once_ || cover_from_ >= 0) hand_over(decoding_.back());
+  if (!shown_once_ && cover_from_ >= 0) hand_over(decoding_.back());
 }
 
 void GlRenderer::hand_over(Decoding& d) {

@@ -125,29 +125,41 @@ class GlRenderer : public Renderer {
     bool clear = false;
     bool filling = false;
     bool opaque = false;  // its file keeps no transparency (a JPEG)
+    bool interface = false;  // first asked for in the interface
   };
   // An image being decoded for a reserved place: a sprite, a picture or a tiled picture.
   enum class Kind { Sprite, Picture, Tiled };
   struct Decoding {
     Kind kind;
     int index;
-    int ticket;        // 0: not handed to the pool yet (the first frame's, see start_decoding)
+    int ticket;        // 0: not handed to the pool yet (see start_decoding)
     std::string path;  // the file, until it is handed over
   };
-  // Hands an image's file to the decoding threads. Until the first frame is shown they get the
+  // Queues an image's file for the decoding threads. Until the first frame is shown they get the
   // frame's cover as soon as it is drawn, what is drawn over it at once, and the rest only once
   // the frame is drawn into the batch (hand_over_first_frame) and only if it shows: what lies
-  // under the title's splash costs the first frame no decoding beside it.
+  // under the title's splash costs the first frame no decoding beside it. Later files are handed
+  // over only at the frame's end, once the pages have been resized for the frame's places
+  // (submit_decodes), so that the old and the new array are never held beside the pixels of the
+  // images that made them grow.
   void start_decoding(Kind kind, int index, const std::string& path);
   void hand_over(Decoding& d);
   void hand_over_cover();
   void hand_over_first_frame();
+  void submit_decodes();
   // Loads a sprite on first use: each frame of its strip into the texture pages.
   void load_sprite(int sprite);
   void fill_sprite(int sprite, const DecodedImage& image);
   static void frame_sizes(const SpriteAsset& a, int sw, int sh, SpriteImages& images);
   void load_picture(int picture, bool tiled);
   void fill_picture(int picture, bool tiled, const DecodedImage& image);
+  // The place of a picture of `w` × `h`: a view-sized picture first asked for in the interface (a
+  // splash, a menu's backdrop) takes a texture of its own, so the world's picture keeps the first
+  // layer's place for it and the texture's memory goes the moment the picture does.
+  Region reserve_picture(const PictureImage& image, bool tiled, int w, int h);
+  // After a room change, an image that would make the pages grow first gives back what the last
+  // room left that this frame has not drawn: the new room takes the layers the last one held.
+  void make_room(int w, int h);
   // Writes the decoded images that have come (all of them when `wait`) into their places.
   void finish_decoding(bool wait);
   // Writes one image's decoded pixels, waiting for them (nothing when it is not being decoded).

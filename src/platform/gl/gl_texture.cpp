@@ -91,11 +91,12 @@ bool Texture::clear_in(int left, int w) const {
   return true;
 }
 
-Texture surface_texture(int w, int h) {
+Texture surface_texture(int w, int h, GLenum order) {
   Texture t{0, w, h, {}};
   glGenTextures(1, &t.id);
   glBindTexture(GL_TEXTURE_2D, t.id);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, order == GL_RGBA ? GL_RGBA8 : GL_RGBA, w, h, 0, order,
+               GL_UNSIGNED_BYTE, nullptr);
   set_sampling(false);
   return t;
 }

@@ -39,7 +39,9 @@ void fill_texture(Texture& t, const DecodedImage& image, bool repeat);
 // A texture of `w` × `h` cleared to transparent (glyph atlas pages, whose filtering reads the
 // neighbours of a glyph).
 Texture blank_texture(int w, int h);
-// A texture of `w` × `h` whose pixels are left to whoever draws into it (frame surfaces).
-Texture surface_texture(int w, int h);
+// A texture of `w` × `h` whose pixels are left to whoever draws into it (frame surfaces), stored
+// in the channel `order` given (GL_RGBA, or a BGRA order software GL copies fastest); its memory
+// is taken once, in that order.
+Texture surface_texture(int w, int h, GLenum order = GL_RGBA);
 
 }  // namespace gloam::platform
