@@ -126,19 +126,17 @@ void BM_RoomSaveRestore(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-BENCHMARK(BM_RoomLoadAndPopulate)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_RoomSaveRestore)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+// Loading and saving are measured on the same room sizes, so their figures stand side by side.
+void room_sizes(benchmark::internal::Benchmark* b) {
+  b->Arg(100)
+      ->Arg(1000)
+      ->Arg(10000)
+      ->Unit(benchmark::kMillisecond)
+      ->Repetitions(5)
+      ->ReportAggregatesOnly(true);
+}
+
+BENCHMARK(BM_RoomLoadAndPopulate)->Apply(room_sizes);
+BENCHMARK(BM_RoomSaveRestore)->Apply(room_sizes);
 
 }  // namespace

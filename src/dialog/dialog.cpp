@@ -100,6 +100,31 @@ bool dialog_buttons_exist() {
   return k && rt::world().count(k) > 0;
 }
 
+std::vector<DialogAnswer> dialog_answers() {
+  std::vector<DialogAnswer> out;
+  const rt::Kind* k = kind_of("oDialogButton");
+  if (!k) return out;
+  for (rt::Instance* i : rt::world().instances(k)) {
+    const auto* b = dynamic_cast<const oDialogButton*>(i);
+    if (b && !b->text.empty()) out.push_back({b->id, b->text});
+  }
+  return out;
+}
+
+DialogGlance dialog_glance() {
+  DialogGlance g;
+  const oDialog* d = the_dialog();
+  if (!d) return g;
+  g.open = true;
+  g.type = d->type;
+  g.node_id = node_value(d->node, "id");
+  g.typing = d->typing();
+  g.held_back = d->alarm[1] > 0;
+  for (int i = 1; i <= 3; ++i)
+    if (const oDialogChar* ch = d->character(i); ch && !ch->FX.empty()) g.characters_busy = true;
+  return g;
+}
+
 void dialog_buttons_destroy() {
   destroy_all("oDialogButton");
 }

@@ -5,8 +5,11 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "content/value.h"
+#include "runtime/instance.h"
 
 namespace gloam {
 
@@ -20,6 +23,30 @@ void Dialog(const Value& type, const Value& id);
 
 // True while a dialog is open (hotspots, the HUD and the puzzles then leave the pointer to it).
 bool dialog_open();
+
+// The open dialog as a player sees it, for the tools that play the game.
+struct DialogGlance {
+  bool open = false;
+  double type = -1;               // 0 conversation, 1 info text, 2 narration, 3 intro text
+  Value node_id = -1;             // the current node's "id" (-1 when it has none)
+  bool typing = false;            // the text is still being typed
+  bool held_back = false;         // its show waits, held back by a wait
+  bool characters_busy = false;   // a stage character's effect is running
+};
+DialogGlance dialog_glance();
+
+// True while answer buttons exist.
+bool dialog_buttons_exist();
+// The answer buttons that show a label, in creation order.
+struct DialogAnswer {
+  rt::InstanceId id;
+  std::string text;
+};
+std::vector<DialogAnswer> dialog_answers();
+
+// The mood of stage character i (1..3) of the open dialog; false when there is no dialog or no
+// character in that slot.
+bool dialog_char_mood(int i, double& mood);
 
 // Draws the answer buttons again (the darkness covers them in a dark room).
 void dialog_draw_buttons();

@@ -136,8 +136,6 @@ class oDialog : public rt::Instance {
 oDialog* the_dialog();
 // Closes the dialog (its destroy handler removes the stage and the buttons).
 void dialog_close();
-// True while answer buttons exist.
-bool dialog_buttons_exist();
 void dialog_buttons_destroy();
 
 // The routines that run as the dialog.
@@ -164,10 +162,6 @@ std::string node_text(const Tree& node, const std::string& key);
 
 // Registers the "dialog", "chat" and "char" statements and the "char" condition.
 void install_dialog_statements();
-
-// The mood of stage character i (1..3) of the open dialog; false when there is no dialog or no
-// character in that slot.
-bool dialog_char_mood(int i, double& mood);
 
 // Loads "dialogs/<name>.r" into the controller's ROOM_DIALOG.
 void dialog_load(const std::string& name);

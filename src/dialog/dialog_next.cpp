@@ -3,6 +3,7 @@
 #include "controller/database.h"
 #include "content/tree.h"
 #include "controller/state.h"
+#include "dialog/dialog.h"
 #include "dialog/dialog_internal.h"
 #include "platform/log.h"
 #include "runtime/world.h"

@@ -67,7 +67,7 @@ class oQuiraPhantom : public OBJECT, public EnemyFields {
   void on_animation_end() override;
   void on_leave() override {}
   void on_left_press() override {}
-  void on_draw() override;
+  void on_draw() override { draw_additive(); }
   int default_sprite() const override;
 
  protected:

@@ -140,14 +140,6 @@ void oQuiraPhantom::on_animation_end() {
   }
 }
 
-void oQuiraPhantom::on_draw() {
-  platform::Renderer* r = inv::renderer();
-  if (!r) return;
-  r->set_blend(platform::Blend::Add);
-  rt::Instance::on_draw();
-  r->set_blend(platform::Blend::Normal);
-}
-
 void oQuiraPhantom::dump_kind_fields(nlohmann::json& fields) const {
   fields["focus"] = focus;
   fields["trigger"] = EnemyFields::trigger;

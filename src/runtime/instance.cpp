@@ -27,4 +27,13 @@ void Instance::on_draw() {
             image_alpha);
 }
 
+void Instance::draw_additive() {
+  if (!has_world()) return;
+  platform::Renderer* r = world().services().renderer;
+  if (r == nullptr) return;
+  r->set_blend(platform::Blend::Add);
+  Instance::on_draw();
+  r->set_blend(platform::Blend::Normal);
+}
+
 }  // namespace gloam::rt

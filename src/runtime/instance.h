@@ -72,6 +72,8 @@ class Instance {
   virtual void on_user(int /*n*/) {}
   // Ordinary draw; the default draws the instance's own sprite when it has one.
   virtual void on_draw();
+  // The ordinary draw added onto what lies under it, as lights and phantoms glow.
+  void draw_additive();
   virtual void on_draw_end() {}
   virtual void on_draw_screen() {}  // screen layer, after draw-end, in view coordinates
 

@@ -36,14 +36,6 @@ void oDoorLight::on_step() {
   image_blend = VAR <= 0 ? hsv_color(H, S, V) : scene::DARK_GREEN;
 }
 
-void oDoorLight::on_draw() {
-  platform::Renderer* r = scene::renderer();
-  if (!r) return;
-  r->set_blend(platform::Blend::Add);
-  rt::Instance::on_draw();
-  r->set_blend(platform::Blend::Normal);
-}
-
 void oDoorLight::dump_kind_fields(nlohmann::json& fields) const {
   fields["H"] = H;
   fields["S"] = S;

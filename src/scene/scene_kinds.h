@@ -52,7 +52,7 @@ class oDoorLight : public OBJECT {
 
   void on_create() override;
   void on_step() override;
-  void on_draw() override;
+  void on_draw() override { draw_additive(); }
   int default_sprite() const override;
 
  protected:

@@ -1,4 +1,4 @@
-// "view" and "player": moving the view and the player marker.
+// "view" and "player": moving the view and the player marker, and the condition on its sprite.
 #include <string>
 
 #include "content/value.h"
@@ -60,6 +60,15 @@ void player_sprite(rt::Instance& p, const Statement& st) {
                        "], the marker shows none");
 }
 
+// "player=sprite,name": holds while the marker shows that sprite; without a marker there is no
+// sprite to match.
+CondResult cond_player_sprite(Condition& c) {
+  const rt::Instance* p = rt::has_world() ? player_marker() : nullptr;
+  if (!p) return CondResult::Fail;
+  const bool shown = p->sprite_index == sprite_named("spr_" + std::string(c.field(1)));
+  return shown ? CondResult::Pass : CondResult::Fail;
+}
+
 // Outside the play room there is no marker, and the statement does nothing.
 template <void (*Run)(rt::Instance& p, const Statement& st)>
 bool on_marker(Statement& st) {
@@ -93,10 +102,18 @@ constexpr StatementRow STATEMENTS[] = {
      "changes the marker's sprite"},
 };
 
+constexpr ConditionRow CONDITIONS[] = {
+    {"player",
+     {2, 2, {W("sprite"), F(K::Sprite, "sprite")}},
+     cond_player_sprite,
+     "the player marker's sprite; fails when the room has no marker"},
+};
+
 }  // namespace
 
 void install_world_view_commands() {
   register_statements(STATEMENTS);
+  register_conditions(CONDITIONS);
 }
 
 }  // namespace gloam

@@ -3,7 +3,6 @@
 // trailing ";", a bare word) test nothing, the same as an unknown key.
 #include <cmath>
 
-#include "controller/assets_named.h"
 #include "controller/held_item.h"
 #include "controller/state.h"
 #include "runtime/world.h"
@@ -54,24 +53,6 @@ CondResult obj_var(const rt::Instance& o, double v) {
 }
 CondResult obj_untested(const rt::Instance&, double) {
   return CondResult::Pass;
-}
-
-// The sprite of the room's player marker, false when the room has none.
-bool player_sprite(int& sprite) {
-  if (!rt::has_world()) return false;
-  const rt::Kind* k = rt::find_kind("oPlayer");
-  if (!k) return false;
-  auto markers = rt::world().instances(k);
-  if (markers.empty()) return false;
-  sprite = markers.front()->sprite_index;
-  return true;
-}
-
-// "player=sprite,name": without a marker there is no sprite to match.
-CondResult cond_player_sprite(Condition& c) {
-  int sprite = -1;
-  if (!player_sprite(sprite)) return CondResult::Fail;
-  return pass_if(sprite == sprite_named("spr_" + std::string(c.field(1))));
 }
 
 // "image.index=n": the evaluating instance's frame cut to a whole number.
@@ -127,10 +108,6 @@ constexpr ConditionRow CONDITIONS[] = {
      {2, 2, {OBJ, OTHER}},
      on_object<obj_untested>,
      "any other property tests nothing, but the object must exist"},
-    {"player",
-     {2, 2, {W("sprite"), F(K::Sprite, "sprite")}},
-     cond_player_sprite,
-     "the player marker's sprite; fails when the room has no marker"},
     {"image.index",
      {1, 1, {F(K::Number, "frame")}},
      cond_image_index,

@@ -5,42 +5,22 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "platform/log.h"
+#include "support/temp_dir.h"
 
 namespace gloam::test {
 
-// A fresh folder under the system's temp folder, removed at the end of the test.
-class Folder {
+// The test's scratch folder, its path as a filesystem path for the content tests that build
+// paths inside it.
+class Folder : public TempDir {
  public:
-  Folder() {
-    std::random_device rd;
-    path_ = std::filesystem::temp_directory_path() /
-            ("gloam_content_" + std::to_string(rd()) + std::to_string(rd()));
-    std::filesystem::create_directories(path_);
-  }
-  ~Folder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-  std::string file(const std::string& name) const { return (path_ / name).string(); }
-
-  void write(const std::string& name, const std::string& bytes) const {
-    std::filesystem::create_directories((path_ / name).parent_path());
-    std::ofstream(path_ / name, std::ios::binary) << bytes;
-  }
-  std::string read(const std::string& name) const {
-    std::ifstream in(path_ / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  bool exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }
-
- private:
-  std::filesystem::path path_;
+  Folder() : TempDir("gloam-content") {}
+  std::filesystem::path path() const { return TempDir::path(); }
+  std::string file(const std::string& name) const { return *this / name; }
+  bool exists(const std::string& name) const { return std::filesystem::exists(*this / name); }
 };
 
 // Collects the debug log quietly for one test.

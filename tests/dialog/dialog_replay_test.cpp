@@ -596,12 +596,6 @@ TEST_F(DialogReplay, MissingFontsDrawWithTheDefault) {
   EXPECT_GE(texts, 4);  // dialog text, name, mood box, answer labels
 }
 
-}  // namespace
-}  // namespace gloam::test
-
-namespace gloam::test {
-namespace {
-
 using nlohmann::json;
 
 std::vector<json> draws_of(const json& dump, const std::string& op, const std::string& asset) {

@@ -3,9 +3,9 @@
 // where nothing else in the content could make the saved value matter.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
 
+#include "support/case_name.h"
 #include "support/temp_dir.h"
 #include "tools/explore/explore.h"
 
@@ -59,18 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"two guards", "if=fase@30;if=fase@31;obj=glass,visible,1", "fase=30,1", false},
         EntryCase{"a wait before it", "wait=1;if=fase@30;obj=glass,visible,1", "fase=30,1", false},
         EntryCase{"a guard on another key", "if=var@30;obj=glass,visible,1", "fase=30,1", false}),
-    [](const ::testing::TestParamInfo<EntryCase>& i) {
-      std::string n = i.param.name;
-      for (char& ch : n)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return n;
-    });
-
-}  // namespace
-}  // namespace gloam::test
-
-namespace gloam::test {
-namespace {
+    case_name<EntryCase>);
 
 struct KeepsakeCase {
   const char* name;
@@ -120,12 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "room=cellar", "", true, false},
         KeepsakeCase{"a pick-up that stays", "item=add,40;sound=play,pickup", "room=cellar", "",
                      true, false}),
-    [](const ::testing::TestParamInfo<KeepsakeCase>& i) {
-      std::string n = i.param.name;
-      for (char& ch : n)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return n;
-    });
+    case_name<KeepsakeCase>);
 
 }  // namespace
 }  // namespace gloam::test

@@ -182,12 +182,9 @@ TEST_F(Title, FullScreenOffIsAWindowOfTheChosenSize) {
 }
 
 TEST_F(Title, VolumeStaysWithinZeroAndOneInExactTenths) {
-  std::string script = "step\nrun setting=vol+\nstep\ndump\n";
-  for (int i = 0; i < 12; ++i) script += "run setting=vol-\n";
-  script += "step\ndump\n";
-  for (int i = 0; i < 10; ++i) script += "run setting=vol+\n";
-  script += "step\ndump\n";
-  test::ReplayResult r = play(script);
+  test::ReplayResult r = play("step\nrun setting=vol+\nstep\ndump\n" +
+                              test::repeat("run setting=vol-\n", 12) + "step\ndump\n" +
+                              test::repeat("run setting=vol+\n", 10) + "step\ndump\n");
   ASSERT_EQ(r.dumps.size(), 3u) << r.describe();
   EXPECT_EQ(r.dumps[0]["globals"]["VOLUME"], 1);
   ASSERT_FALSE(r.dumps[0]["sounds"].empty());

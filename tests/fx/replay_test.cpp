@@ -14,9 +14,7 @@ using test::run_replay;
 
 // A dump after each of `steps` single steps.
 std::string step_dumps(int steps) {
-  std::string s;
-  for (int i = 0; i < steps; ++i) s += "step\ndump\n";
-  return s;
+  return test::repeat("step\ndump\n", steps);
 }
 
 TEST(EffectsReplay, FadeOutRunsItsRestAtTheTurnToAFadeIn) {

@@ -111,12 +111,9 @@ TEST_F(Atmosphere, GrainCoversTheViewAtItsAlphaAndMovesEveryFrame) {
 
 // No bounds: eight Downs take the alpha below 0 (nothing drawn), Ups beyond 1 (drawn opaque).
 TEST_F(Atmosphere, NoiseKeysHaveNoBounds) {
-  std::string script = ENTER;
-  for (int i = 0; i < 8; ++i) script += "key tap Down\nstep\n";
-  script += "dump draws\n";
-  for (int i = 0; i < 22; ++i) script += "key tap Up\nstep\n";
-  script += "dump draws\n";
-  test::ReplayResult r = play(script);
+  test::ReplayResult r = play(std::string(ENTER) + test::repeat("key tap Down\nstep\n", 8) +
+                              "dump draws\n" + test::repeat("key tap Up\nstep\n", 22) +
+                              "dump draws\n");
   ASSERT_EQ(r.dumps.size(), 2u) << r.describe();
   EXPECT_NEAR(r.dumps[0]["controller"]["noise"].get<double>(), -0.05, 1e-9);
   EXPECT_TRUE(draws_of(r.dumps[0], "grain", "spr_noise").empty());

@@ -108,12 +108,7 @@ TEST_F(Characters, ShotAtAHiddenWormSpendsTheBulletAndSparesWhatIsBehind) {
   json lever = {{"x", 850}, {"y", 450}, {"sprite", "handler"}, {"id", "lever"}};
   enter({lever, worm(900, 500, {{"enemy.trigger.1", "later"}})});
   g.run("item=add,11;item=add,21");
-  g.input().wheel(1);
-  g.step();
-  g.press(1);
-  g.step();
-  g.release(1);
-  g.step(70);
+  g.take_gun_with_mouse();
   g.point(880, 480);
   g.press();
   g.step();

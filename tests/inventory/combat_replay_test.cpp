@@ -7,11 +7,7 @@
 namespace gloam::invtest {
 namespace {
 
-std::string repeat(const std::string& line, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += line;
-  return out;
-}
+using test::repeat;
 
 // The gun into slot 0, onto the wheel and into the hand; ready once the single-tap window of the
 // right press has closed.
@@ -154,8 +150,7 @@ TEST_F(CombatReplay, WormWithEmptySlotsComesOutAtItsFirstCheck) {
 // A worm's "view" slot asks for a fresh seed at every check; in a replay the script's seed stays
 // the only source of chance, so the same script plays byte for byte the same, every time.
 TEST_F(CombatReplay, ReplaysWithViewTriggeredWormsAreExact) {
-  std::string script = Scenario::enter("warren");
-  for (int i = 0; i < 20; ++i) script += "step 30\ndump\n";
+  const std::string script = Scenario::enter("warren") + repeat("step 30\ndump\n", 20);
   const auto first_run = s.run(script);
   const auto second_run = s.run(script);
   ASSERT_EQ(first_run.lines.size(), 20u) << first_run.describe();

@@ -254,23 +254,6 @@ class TouchInput : public platform::ScriptedInput {
   int fingers = 0;
 };
 
-// A fresh temporary folder as a filesystem path.
-class Folder {
- public:
-  Folder() {
-    std::string tmpl = (fs::temp_directory_path() / "gloam_inv_XXXXXX").string();
-    path_ = mkdtemp(tmpl.data()) ? fs::path(tmpl) : fs::temp_directory_path() / "gloam_inv";
-  }
-  ~Folder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
 inline void write_content(const fs::path& dir, const std::string& name, const json& content) {
   write_file(dir / (name + ".json"), content.dump(1));
   const EncryptAllReport report = encrypt_all(dir.string(), "json", "r");
@@ -280,12 +263,12 @@ inline void write_content(const fs::path& dir, const std::string& name, const js
 
 class Game {
  public:
-  Game() : data_(tmp_.path() / "data"), renderer_(assets_), audio_(assets_, rt::R) {
+  Game() : data_(tmp_ / "data"), renderer_(assets_), audio_(assets_, rt::R) {
     fs::create_directories(data_);
-    write_assets(tmp_.path() / "assets");
+    write_assets(tmp_ / "assets");
     platform::log_quiet(true);
     platform::log_collect(true);
-    assets_.load((tmp_.path() / "assets").string());
+    assets_.load(tmp_ / "assets");
     old_cwd_ = fs::current_path();
     fs::current_path(data_);
     write_content(data_, "db", invtest::database());
@@ -330,6 +313,16 @@ class Game {
   void point(double x, double y) { input_.pointer(x, y); }
   void press(int b = 0) { input_.press(b); }
   void release(int b = 0) { input_.release(b); }
+  // Turns the wheel one notch onto the gun, holds it with a right click and waits until it may
+  // fire.
+  void take_gun_with_mouse() {
+    input_.wheel(1);
+    step();
+    press(1);
+    step();
+    release(1);
+    step(70);
+  }
 
   rt::World& world() { return *world_; }
   ControllerState& c() { return *controller(); }
@@ -378,7 +371,7 @@ class Game {
   }
 
  private:
-  Folder tmp_;
+  test::TempDir tmp_{"gloam-inv"};
   fs::path data_;
   fs::path old_cwd_;
   platform::Assets assets_;

@@ -7,11 +7,7 @@
 namespace gloam::invtest {
 namespace {
 
-std::string repeat(const std::string& line, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += line;
-  return out;
-}
+using test::repeat;
 
 // The grid square of item slot s on the items page (view at the origin), at its centre.
 std::string point_slot(int s) {

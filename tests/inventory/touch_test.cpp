@@ -121,12 +121,7 @@ TEST_F(Touch, HudArrowTakesATapBesideItsSquareOnlyOnTouch) {
 
 TEST_F(Touch, MouseLeftPressActsAtOnce) {
   g.input().touch = false;
-  g.input().wheel(1);
-  g.step();
-  g.press(1);
-  g.step();
-  g.release(1);
-  g.step(70);
+  g.take_gun_with_mouse();
   g.point(500, 500);
   g.press();
   g.step();

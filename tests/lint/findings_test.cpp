@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lint/lint_fixture.h"
+#include "support/case_name.h"
 
 namespace gloam::test {
 namespace {
@@ -391,14 +392,7 @@ TEST_P(Findings, ExactMessageAndPosition) {
   EXPECT_EQ(formatted(r), c.expected) << c.name;
 }
 
-std::string case_name(const testing::TestParamInfo<Case>& info) {
-  std::string n = info.param.name;
-  for (char& ch : n)
-    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  return n;
-}
-
-INSTANTIATE_TEST_SUITE_P(OnePerClass, Findings, testing::ValuesIn(CASES), case_name);
+INSTANTIATE_TEST_SUITE_P(OnePerClass, Findings, testing::ValuesIn(CASES), case_name<Case>);
 
 }  // namespace
 }  // namespace gloam::test

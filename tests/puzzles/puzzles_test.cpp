@@ -162,9 +162,8 @@ std::vector<std::pair<bool, int>> runs(const std::vector<json>& dumps) {
 
 TEST_F(Puzzles, ALongLongShortLightFlashesThenFlashesTheScreenGrey) {
   content("boiler", room("Boiler", json::array({light("+,+,-")})));
-  std::string script = "run room=boiler\nuntil controller.ROOM_LOADED==1 10\n";
-  for (int i = 0; i < 400; ++i) script += "step\ndump\n";
-  test::ReplayResult r = play(script);
+  test::ReplayResult r = play("run room=boiler\nuntil controller.ROOM_LOADED==1 10\n" +
+                              test::repeat("step\ndump\n", 400));
   ASSERT_EQ(r.dumps.size(), 400u) << r.describe();
   const json first = of_kind(r.dumps[0], "oLight").at(0)["fields"];
   EXPECT_EQ(first["sequence"], json({2, 2, 0.2}));
@@ -214,9 +213,8 @@ TEST_F(Puzzles, EmptyPatternsMissingAndUnseenLights) {
   test::ReplayResult none = play("run room=none\nuntil controller.ROOM_LOADED==1 10\nstep 3\n" +
                                  PLUS + "step 14\ndump\n");
   EXPECT_EQ(of_kind(none.last(), "oWaterRoomPanel").at(0)["fields"]["output"], "");
-  std::string script = "run room=far\nuntil controller.ROOM_LOADED==1 10\n";
-  for (int i = 0; i < 200; ++i) script += "step\ndump\n";
-  test::ReplayResult far = play(script);
+  test::ReplayResult far = play("run room=far\nuntil controller.ROOM_LOADED==1 10\n" +
+                                test::repeat("step\ndump\n", 200));
   bool flashed = false, ran = false;
   for (const json& d : far.dumps) {
     flashed |= d["controller"]["FX"] == "flash";
@@ -239,11 +237,10 @@ TEST_F(Puzzles, TheLightsFlashDropsTheHeldItem) {
   ASSERT_TRUE(data.content("db.json", db.dump(1)));
   for (const auto& c : cases) {
     content("lamp", room("Lamp", json::array({light("-", c.x, 100)})));
-    std::string script =
+    test::ReplayResult r = play(
         "run room=lamp\nuntil controller.ROOM_LOADED==1 10\nuntil controller.FX==\"\" 600\n"
-        "run item=add,20;item=add,20\nclick right\ndump\n";  // the wheel shows slot 1
-    for (int i = 0; i < 60; ++i) script += "step 10\ndump\n";
-    test::ReplayResult r = play(script);
+        "run item=add,20;item=add,20\nclick right\ndump\n" +  // the wheel shows slot 1
+        test::repeat("step 10\ndump\n", 60));
     ASSERT_EQ(r.dumps.size(), 61u) << c.name << r.describe();
     ASSERT_EQ(r.dumps[0]["globals"]["item_hold"], 1) << c.name << ": the item is in hand";
     bool flashed = false;

@@ -28,28 +28,12 @@
 #include "runtime/world.h"
 #include "scene/scene.h"
 #include "script/script.h"
+#include "support/temp_dir.h"
 
 namespace gloam::testing {
 
 namespace fs = std::filesystem;
 using json = nlohmann::json;
-
-// A fresh temporary folder, removed again at the end.
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "gloam_rooms_XXXXXX").string();
-    path_ = mkdtemp(tmpl.data()) ? fs::path(tmpl) : fs::temp_directory_path();
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 inline void write_text(const fs::path& file, const std::string& text) {
   fs::create_directories(file.parent_path());
@@ -127,12 +111,12 @@ inline json fixture_database() {
 // The game running in-process: the data folder is the working directory while it lives.
 class Game {
  public:
-  Game() : data_(tmp_.path() / "data") {
+  Game() : data_(tmp_ / "data") {
     fs::create_directories(data_);
-    write_fixture_assets(tmp_.path() / "assets");
+    write_fixture_assets(tmp_ / "assets");
     platform::log_quiet(true);
     platform::log_collect(true);
-    hb_.assets.load((tmp_.path() / "assets").string());
+    hb_.assets.load(tmp_ / "assets");
     old_cwd_ = fs::current_path();
     fs::current_path(data_);
   }
@@ -212,7 +196,7 @@ class Game {
   }
 
  private:
-  TempDir tmp_;
+  test::TempDir tmp_{"gloam-rooms"};
   fs::path data_;
   fs::path old_cwd_;
   platform::HeadlessBackends hb_{rt::R};

@@ -152,7 +152,7 @@ TEST_F(Replay, ASwitchedOffArrowIgnoresThePointer) {
 
 TEST_F(Replay, AMissingRoomIsFatal) {
   test::ReplayResult r = test::run_replay("run room=nowhere\nstep 2\n",
-                                          {.data = data.path(), .assets = assets.path().string()});
+                                          {.data = data.path(), .assets = assets.path()});
   EXPECT_EQ(r.exit_code, 3) << r.describe();
   ASSERT_FALSE(r.dumps.empty());
   EXPECT_EQ(r.dumps.back()["fatal"], "ERROR 31: Parser error");

@@ -21,12 +21,12 @@ class RoomReplay : public ::testing::Test {
   // Plays the script on the fixture's content and assets; a run that fails is reported.
   test::ReplayResult play(const std::string& script) {
     test::ReplayResult r =
-        test::run_replay(script, {.data = data.path(), .assets = assets.path().string()});
+        test::run_replay(script, {.data = data.path(), .assets = assets.path()});
     EXPECT_EQ(r.exit_code, 0) << r.describe();
     return r;
   }
   test::FixtureData data;
-  TempDir assets;
+  test::TempDir assets{"gloam-rooms"};
 };
 
 }  // namespace gloam::testing

@@ -43,14 +43,14 @@ class StoredSprite : public RoomReplay {
  protected:
   void SetUp() override {
     RoomReplay::SetUp();
-    ASSERT_TRUE(write_figure((assets.path() / "full.png").string(), 1));
-    ASSERT_TRUE(write_figure((assets.path() / "half.png").string(), 0.5));
+    ASSERT_TRUE(write_figure(assets / "full.png", 1));
+    ASSERT_TRUE(write_figure(assets / "half.png", 0.5));
     json manifest;
-    std::ifstream(assets.path() / "manifest.json") >> manifest;
+    std::ifstream(assets / "manifest.json") >> manifest;
     // no size and no box given: both are measured from the pixels
     manifest["sprites"]["spr_full"] = {{"file", "full.png"}, {"origin", {20, 56}}};
     manifest["sprites"]["spr_half"] = {{"file", "half.png"}, {"origin", {20, 56}}, {"stored", 0.5}};
-    std::ofstream(assets.path() / "manifest.json") << manifest.dump(1);
+    std::ofstream(assets / "manifest.json") << manifest.dump(1);
     content("hall", room("Hall", json::array({
                                      spot("full", 500, 400, {{"sprite", "full"}, {"scale", 2}}),
                                      spot("half", 1000, 400, {{"sprite", "half"}, {"scale", 2}}),
@@ -79,10 +79,10 @@ TEST_F(StoredSprite, KeepsItsDrawnBoxInTheDump) {
 }
 
 TEST_F(StoredSprite, DrawsAtTheSamePlaceAndSizeAsItsTwin) {
-  const std::string shot = (assets.path() / "shot.png").string();
+  const std::string shot = assets / "shot.png";
   test::ReplayResult r =
       test::run_replay(ENTER + "screenshot " + shot + "\n",
-                       {.data = data.path(), .assets = assets.path().string(), .render_gl = true});
+                       {.data = data.path(), .assets = assets.path(), .render_gl = true});
   if (r.exit_code != 0 && r.err.find("OpenGL") != std::string::npos)
     GTEST_SKIP() << "no offscreen GL context on this machine";
   ASSERT_EQ(r.exit_code, 0) << r.describe();

@@ -160,6 +160,23 @@ TEST_F(Kinds, ThePlayerMarkerIsNoHotspotAndFollowsPlayerStatements) {
   EXPECT_EQ(p->y, -100000);
 }
 
+// "player=sprite,name" asks the marker: it fails where there is none, and a sub-action the
+// condition does not know tests nothing.
+TEST_F(Kinds, PlayerSpriteConditionAsksTheMarker) {
+  play(json::array());
+  ASSERT_EQ(game.of_kind("oPlayer").size(), 1u);
+  rt::Instance* p = game.of_kind("oPlayer")[0];
+  auto holds = [](rt::Instance* self, const char* condition) {
+    return TRIGGER(self, std::string(condition));
+  };
+  game.run("player=sprite,box");
+  EXPECT_EQ(holds(p, "player=sprite,box"), 1);
+  EXPECT_EQ(holds(p, "player=sprite,other"), 0);
+  EXPECT_EQ(holds(p, "player=move,1"), 1);
+  game.world().destroy(p);
+  EXPECT_EQ(holds(controller(), "player=sprite,box"), 0) << "no player marker in the room";
+}
+
 class Buttons : public SceneTest {
  protected:
   void SetUp() override {

@@ -114,16 +114,10 @@ TEST_F(Conditions, ObjLooksTheObjectUpAndTestsItsProperty) {
              "lamp");
 }
 
-TEST_F(Conditions, VisibleAndPlayerSprite) {
+TEST_F(Conditions, Visible) {
   EXPECT_EQ(holds("visible=1"), 1);
   self->visible = false;
   EXPECT_EQ(holds("visible=1"), 0);
-  EXPECT_EQ(holds("player=sprite,marker"), 0);  // no player marker in the room
-  EXPECT_EQ(holds("player=move,1"), 1);
-  rt::Instance* marker = w.world->create("oPlayer", -1000, -1000);
-  marker->sprite_index = w.assets.sprite("spr_marker");
-  EXPECT_EQ(holds("player=sprite,marker"), 1);
-  EXPECT_EQ(holds("player=sprite,other"), 0);
 }
 
 TEST_F(Conditions, FindObjectByIdOrNameFirstInCreationOrder) {

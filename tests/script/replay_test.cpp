@@ -71,10 +71,10 @@ class LanguageEdges : public ::testing::Test {
   }
   test::ReplayResult play(const std::string& script) {
     return run_replay("run room=lab\nuntil controller.ROOM_LOADED==1 10\nstep 2\n" + script,
-                      {.data = data.path(), .assets = assets.path().string()});
+                      {.data = data.path(), .assets = assets.path()});
   }
   test::FixtureData data;
-  gloam::testing::TempDir assets;
+  test::TempDir assets{"gloam-rooms"};
 };
 
 TEST_F(LanguageEdges, EachCaseEndsInTheStateItsRulesGive) {

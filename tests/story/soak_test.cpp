@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "story/shipped_rooms.h"
 #include "support/replay_harness.h"
 #include "support/temp_dir.h"
 
@@ -97,10 +98,7 @@ TEST_P(Soak, RandomInputNeitherCrashesNorGrows) {
   RecordProperty("max_instances", static_cast<int>(std::max(first, second)));
 }
 
-INSTANTIATE_TEST_SUITE_P(StoryRooms, Soak,
-                         ::testing::Values("corridor", "ward", "washroom", "office", "stairwell",
-                                           "cellar", "boiler", "chapel", "reliquary", "crypt",
-                                           "gate", "reality", "info"));
+INSTANTIATE_TEST_SUITE_P(StoryRooms, Soak, ::testing::ValuesIn(SHIPPED_ROOMS));
 
 }  // namespace
 }  // namespace gloam::test

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "support/case_name.h"
+#include "story/shipped_rooms.h"
 #include "support/replay_harness.h"
 #include "support/temp_dir.h"
 
@@ -121,12 +123,6 @@ TEST(Walkthrough, ContinuedGameFromTheStairwellReachesTheEnding) {
   expect_clean_log(log_lines(r));
 }
 
-}  // namespace
-}  // namespace gloam::test
-
-namespace gloam::test {
-namespace {
-
 // Every room of the shipped content, entered directly and left to run its room command: no debug
 // line may tell of a missing kind, node, dialog file, sprite, sound or character variant.
 class ShippedRoom : public ::testing::TestWithParam<const char*> {};
@@ -146,16 +142,7 @@ TEST_P(ShippedRoom, LoadsWithoutAWarning) {
   for (const auto& l : log) EXPECT_EQ(l.find("dialog file ["), std::string::npos) << l;
 }
 
-INSTANTIATE_TEST_SUITE_P(AllRooms, ShippedRoom,
-                         ::testing::Values("corridor", "ward", "washroom", "office", "stairwell",
-                                           "cellar", "boiler", "chapel", "reliquary", "crypt",
-                                           "gate", "reality", "info"));
-
-}  // namespace
-}  // namespace gloam::test
-
-namespace gloam::test {
-namespace {
+INSTANTIATE_TEST_SUITE_P(AllRooms, ShippedRoom, ::testing::ValuesIn(SHIPPED_ROOMS));
 
 // The gate tells how the night went: the phase flags the crypt leaves behind pick the narration.
 struct Ending {
@@ -207,11 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
         Ending{"she died", "fase=61,1;fase=62,1", 520,
                "The gate stands open. The alarm has gone quiet, and so has the house.",
                "St. Ysolde keeps its children"}),
-    [](const auto& info) {
-      std::string n = info.param.name;
-      for (char& c : n) c = c == ' ' ? '_' : c;
-      return n;
-    });
+    case_name<Ending>);
 
 }  // namespace
 }  // namespace gloam::test

@@ -142,6 +142,13 @@ inline bool FixtureData::content(const std::string& rel, const std::string& json
   return !ec;
 }
 
+// Script lines written `n` times over, for a run of the same input.
+inline std::string repeat(const std::string& lines, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += lines;
+  return out;
+}
+
 // Runs `script` (the text of a script file) and collects what the program printed.
 inline ReplayResult run_replay(const std::string& script, const ReplayOptions& o = {}) {
   namespace fs = std::filesystem;

@@ -11,8 +11,11 @@ namespace gloam::test {
 
 class TempDir {
  public:
-  TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "gloam-test-XXXXXX").string();
+  // The folder's name starts with `prefix`, so one left behind by a crashed run tells which
+  // tests made it. When no folder can be made the path stays empty and nothing is removed.
+  explicit TempDir(const char* prefix = "gloam-test") {
+    std::string tmpl =
+        (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
     if (char* p = ::mkdtemp(tmpl.data())) path_ = p;
   }
   ~TempDir() {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/audio.h"
+#include "platform/discarding_renderer.h"
 #include "platform/input.h"
 #include "platform/renderer.h"
 #include "platform/window.h"
@@ -24,32 +25,12 @@ namespace gloam::test {
 
 // Draws nothing. Text measures 10 units per byte and 20 high, so layouts come out the same on
 // every machine. The recorders below override the calls they keep.
-class NullRenderer : public platform::Renderer {
+class NullRenderer : public platform::DrawNothingRenderer {
  public:
-  void begin_frame() override {}
-  void end_frame() override {}
-  void set_blend(platform::Blend) override {}
-  void set_origin(double, double) override {}
-  void sprite(int, double, double, double, double, double, double, int, double) override {}
-  void sprite_part(int, double, double, double, double, double, double, double, double, double, int,
-                   double) override {}
-  void sprite_stretched(int, double, double, double, double, double, int, double) override {}
-  void picture(int, double, double, double, double, double, int, double) override {}
-  void picture_stretched(int, double, double, double, double, int, double) override {}
-  void picture_tiled(int, double, double, int, double) override {}
-  void text(double, double, std::string_view, const platform::TextStyle&) override {}
   double text_width(std::string_view t, const platform::TextStyle&) override {
     return 10.0 * t.size();
   }
   double text_height(std::string_view, const platform::TextStyle&) override { return 20; }
-  void rect(double, double, double, double, int, double, bool) override {}
-  void line(double, double, double, double, double, int, double) override {}
-  void disc(double, double, double, int, int, double, bool) override {}
-  void triangle(double, double, double, double, double, double, int, double, bool) override {}
-  void bar(double, double, double, double, double, int, int, int, bool, bool) override {}
-  void shader_pass(int, const std::vector<std::pair<std::string, float>>&, std::string_view,
-                   int) override {}
-  void set_output_size(int, int) override {}
 };
 
 // Keeps each call the runtime's step looks at as a short text ("sprite 0 1.5 10 20",

@@ -51,33 +51,33 @@ function decodePng(buf) {
   return { width, height, data: out };
 }
 
-// Mean luminance (0..255) of a rectangle given as fractions of the image.
-function meanLuma(img, fx0 = 0, fy0 = 0, fx1 = 1, fy1 = 1) {
+// Hands `visit` the luminance (0..255) of each pixel of a rectangle given as fractions of the
+// image; returns how many pixels it visited.
+function eachLuma(img, fx0, fy0, fx1, fy1, visit) {
   const x0 = Math.floor(fx0 * img.width), x1 = Math.ceil(fx1 * img.width);
   const y0 = Math.floor(fy0 * img.height), y1 = Math.ceil(fy1 * img.height);
-  let sum = 0, n = 0;
+  let n = 0;
   for (let y = y0; y < y1; y++) {
     for (let x = x0; x < x1; x++) {
       const i = (y * img.width + x) * 4;
-      sum += 0.299 * img.data[i] + 0.587 * img.data[i + 1] + 0.114 * img.data[i + 2];
+      visit(0.299 * img.data[i] + 0.587 * img.data[i + 1] + 0.114 * img.data[i + 2]);
       n++;
     }
   }
+  return n;
+}
+
+// Mean luminance (0..255) of a rectangle given as fractions of the image.
+function meanLuma(img, fx0 = 0, fy0 = 0, fx1 = 1, fy1 = 1) {
+  let sum = 0;
+  const n = eachLuma(img, fx0, fy0, fx1, fy1, (luma) => { sum += luma; });
   return n ? sum / n : 0;
 }
 
 // Share of pixels of a region brighter than `level`.
 function brightShare(img, level, fx0 = 0, fy0 = 0, fx1 = 1, fy1 = 1) {
-  const x0 = Math.floor(fx0 * img.width), x1 = Math.ceil(fx1 * img.width);
-  const y0 = Math.floor(fy0 * img.height), y1 = Math.ceil(fy1 * img.height);
-  let bright = 0, n = 0;
-  for (let y = y0; y < y1; y++) {
-    for (let x = x0; x < x1; x++) {
-      const i = (y * img.width + x) * 4;
-      if (0.299 * img.data[i] + 0.587 * img.data[i + 1] + 0.114 * img.data[i + 2] > level) bright++;
-      n++;
-    }
-  }
+  let bright = 0;
+  const n = eachLuma(img, fx0, fy0, fx1, fy1, (luma) => { if (luma > level) bright++; });
   return n ? bright / n : 0;
 }
 

@@ -122,14 +122,21 @@ Result cmd_release(Session& s, const ScriptLine& l) {
   return next();
 }
 
+// A click or a key tap: down for one step, up the next; a game that ends in the first step ends
+// the tap there.
+template <class Down, class Up>
+Result tap(Session& s, Down down, Up up) {
+  down();
+  if (Result r = steps(s, 1); r.flow != Flow::Next) return r;
+  up();
+  return steps(s, 1);
+}
+
 Result cmd_click(Session& s, const ScriptLine& l) {
   int b = 0;
   if (!l.words.empty() && !button_of(l.words[0], b))
     return bad("unknown button \"" + l.words[0] + "\"");
-  s.input().press(b);
-  if (Result r = steps(s, 1); r.flow != Flow::Next) return r;
-  s.input().release(b);
-  return steps(s, 1);
+  return tap(s, [&] { s.input().press(b); }, [&] { s.input().release(b); });
 }
 
 Result cmd_wheel(Session& s, const ScriptLine& l) {
@@ -146,10 +153,7 @@ Result cmd_key(Session& s, const ScriptLine& l) {
   if (how == "press") return s.input().key_press(k), next();
   if (how == "release") return s.input().key_release(k), next();
   if (how != "tap") return bad("key takes press, release or tap");
-  s.input().key_press(k);
-  if (Result r = steps(s, 1); r.flow != Flow::Next) return r;
-  s.input().key_release(k);
-  return steps(s, 1);
+  return tap(s, [&] { s.input().key_press(k); }, [&] { s.input().key_release(k); });
 }
 
 Result cmd_answer(Session& s, const ScriptLine& l) {

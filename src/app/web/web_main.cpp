@@ -19,6 +19,7 @@
 #include "app/web/room_packages.h"
 #include "content/reader.h"
 #include "controller/state.h"
+#include "dialog/dialog.h"
 #include "frontend/frontend.h"
 #include "platform/arriving.h"
 #include "platform/files.h"
@@ -182,14 +183,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* gloam_status() {
   if (g_game == nullptr || !g_game->world) return "{}";
   rt::World& w = *g_game->world;
   const ControllerState* c = controller();
-  const rt::Kind* dialog = rt::find_kind("oDialog");
   nlohmann::json j = {
       {"room", w.room()},
       {"ROOM", c ? c->ROOM.text() : ""},
       {"ROOM_LOADED", c ? c->ROOM_LOADED : 0},
       {"FX", c ? c->FX : ""},
       {"WAIT", c ? c->WAIT : 0},
-      {"dialog", dialog != nullptr && !w.instances(dialog).empty()},
+      {"dialog", dialog_open()},
       {"single_tap", c ? c->single_tap : 0},  // 0 for a second after each right press
       {"steps", w.steps()},
       {"fps", g_game->window ? g_game->window->fps() : 0},

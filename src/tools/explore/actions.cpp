@@ -11,7 +11,7 @@
 #include "app/replay/session.h"
 #include "content/value.h"
 #include "controller/state.h"
-#include "dialog/dialog_internal.h"
+#include "dialog/dialog.h"
 #include "inventory/enemy.h"
 #include "inventory/inventory.h"
 #include "puzzles/puzzles.h"
@@ -158,13 +158,11 @@ bool take_hint(Driver& d) {
   return d.settle();
 }
 
-void dialog_actions(rt::World& w, std::vector<Action>& out) {
+void dialog_actions(std::vector<Action>& out) {
   if (dialog_buttons_exist()) {
-    for (rt::Instance* i : all(w, "oDialogButton")) {
-      auto* b = dynamic_cast<oDialogButton*>(i);
-      if (!b || b->text.empty()) continue;
-      const rt::InstanceId id = b->id;
-      out.push_back({"answer \"" + b->text + "\"", [id](Driver& d) {
+    for (const DialogAnswer& a : dialog_answers()) {
+      const rt::InstanceId id = a.id;
+      out.push_back({"answer \"" + a.text + "\"", [id](Driver& d) {
                        rt::Instance* b = find(d.session().world(), id);
                        return b && d.point_at(*b, {}) && d.line("click") && d.settle();
                      }});
@@ -323,7 +321,7 @@ void puzzle_actions(rt::World& w, std::vector<Action>& out) {
 // moments spent drawing count, and the gun stays in hand.
 bool holster_when_calm(Driver& d) {
   replay::Session& s = d.session();
-  if (!gun_in_hand() || s.ended() || the_dialog() || s.world().questions().open() ||
+  if (!gun_in_hand() || s.ended() || dialog_open() || s.world().questions().open() ||
       time_matters(s) || !game_idle(s))
     return true;
   return d.line("click right") && d.settle();
@@ -376,8 +374,8 @@ std::vector<Action> actions_of(replay::Session& s, const ContentFacts& f) {
     out.push_back({"answer no", [](Driver& d) { return d.line("answer no") && d.settle(); }});
     return out;
   }
-  if (the_dialog()) {
-    dialog_actions(w, out);
+  if (dialog_open()) {
+    dialog_actions(out);
     return out;
   }
   if (gun_in_hand()) {

@@ -8,7 +8,7 @@
 #include "app/replay/session.h"
 #include "content/value.h"
 #include "controller/state.h"
-#include "dialog/dialog_internal.h"
+#include "dialog/dialog.h"
 #include "runtime/world.h"
 
 namespace gloam::explore {
@@ -57,11 +57,11 @@ bool Driver::step_while(const std::function<bool()>& busy, long long max) {
 // as a player in a hurry does.
 bool tap_hurries(replay::Session& s) {
   ControllerState* c = controller();
-  oDialog* d = the_dialog();
-  if (!c || !d || c->WAIT != 0 || !c->COMMAND_delay.empty() || !c->FX_command.empty()) return false;
+  const DialogGlance d = dialog_glance();
+  if (!c || !d.open || c->WAIT != 0 || !c->COMMAND_delay.empty() || !c->FX_command.empty()) return false;
   if (!c->FX.empty() && c->FX != "alarm") return false;
   if (s.world().questions().open() || dialog_buttons_exist()) return false;
-  return d->type == 3 || ((d->type == 0 || d->type == 2) && d->typing());
+  return d.type == 3 || ((d.type == 0 || d.type == 2) && d.typing);
 }
 
 bool Driver::settle() {
@@ -79,8 +79,8 @@ bool Driver::settle() {
       }
     }
     if (!game_idle(s_)) return !(never_idle_ = true);
-    oDialog* d = the_dialog();
-    if (!d || d->type == 1 || d->type == 3 || dialog_buttons_exist()) return true;
+    const DialogGlance d = dialog_glance();
+    if (!d.open || d.type == 1 || d.type == 3 || dialog_buttons_exist()) return true;
     if (showing_ending()) return true;              // the way to an ending ends with it on screen
     if (taps >= 400) return !(never_idle_ = true);  // a dialog that keeps reopening itself
     if (!line("key tap Space")) return false;
@@ -146,11 +146,11 @@ bool Driver::wheel_to(int slot) {
 
 bool Driver::showing_ending() const {
   ControllerState* c = controller();
-  oDialog* d = the_dialog();
-  if (!c || !d || is_null(c->ROOM)) return false;
+  const DialogGlance d = dialog_glance();
+  if (!c || !d.open || is_null(c->ROOM)) return false;
   auto it = facts_.ending_nodes_of_room.find(c->ROOM.text());
   if (it == facts_.ending_nodes_of_room.end()) return false;
-  const Value id = node_value(d->node, "id");
+  const Value& id = d.node_id;
   const std::string node = id.is_number() ? number_to_text(id.number()) : id.text();
   return std::find(it->second.begin(), it->second.end(), node) != it->second.end();
 }
@@ -177,8 +177,8 @@ void Driver::observe() {
   }
   for (int i = 0; i < FLAG_COUNT; ++i)
     if (G().FASE[i] != 0) obs_.fase_set.insert(i);
-  if (oDialog* d = the_dialog(); d && d->type != 1 && !room.empty()) {
-    const Value id = node_value(d->node, "id");
+  if (const DialogGlance d = dialog_glance(); d.open && d.type != 1 && !room.empty()) {
+    const Value& id = d.node_id;
     if (!is_null(id)) {
       const std::string node = id.is_number() ? number_to_text(id.number()) : id.text();
       obs_.nodes.insert({room, node});

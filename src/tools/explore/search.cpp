@@ -60,27 +60,22 @@ using Clock = std::chrono::steady_clock;
 
 // --- framed JSON messages over a stream socket ---
 
-bool write_all(int fd, const char* p, size_t n) {
+// Moves all `n` bytes through `io` (::read or ::write), going on after an interrupted call;
+// false when the other end closes or fails first.
+template <class Bytes, class Io>
+bool all_bytes(Io io, int fd, Bytes* p, size_t n) {
   while (n > 0) {
-    ssize_t w = ::write(fd, p, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    p += w;
-    n -= static_cast<size_t>(w);
+    ssize_t done = io(fd, p, n);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) return false;
+    p += done;
+    n -= static_cast<size_t>(done);
   }
   return true;
 }
 
-bool read_all(int fd, char* p, size_t n) {
-  while (n > 0) {
-    ssize_t r = ::read(fd, p, n);
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return false;
-    p += r;
-    n -= static_cast<size_t>(r);
-  }
-  return true;
-}
+bool write_all(int fd, const char* p, size_t n) { return all_bytes(::write, fd, p, n); }
+bool read_all(int fd, char* p, size_t n) { return all_bytes(::read, fd, p, n); }
 
 bool send_msg(int fd, const json& j) {
   const std::string s = j.dump(-1, ' ', false, json::error_handler_t::replace);

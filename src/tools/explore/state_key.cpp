@@ -19,7 +19,7 @@
 #include "app/replay/session.h"
 #include "content/value.h"
 #include "controller/state.h"
-#include "dialog/dialog_internal.h"
+#include "dialog/dialog.h"
 #include "inventory/enemy.h"
 #include "platform/files.h"
 #include "puzzles/puzzles.h"
@@ -259,9 +259,9 @@ std::string sorted_ids(bool tools, const ContentFacts& f) {
 }
 
 std::string dialog_part() {
-  oDialog* d = the_dialog();
-  if (!d) return "-";
-  std::string out = "t" + num(d->type) + ",n" + node_value(d->node, "id").text();
+  const DialogGlance d = dialog_glance();
+  if (!d.open) return "-";
+  std::string out = "t" + num(d.type) + ",n" + d.node_id.text();
   out += dialog_buttons_exist() ? ",answers" : "";
   for (int i = 1; i <= 3; ++i) {
     double mood;
@@ -289,11 +289,9 @@ bool game_idle(replay::Session& s) {
   if (!c->FX.empty() && c->FX != "alarm") return false;
   if (c->preview != -1 || c->alarm[5] > 0 || c->single_tap == 0) return false;
   if (gun_held() && c->weapon_ready == 0) return false;
-  if (oDialog* d = the_dialog()) {
+  if (const DialogGlance d = dialog_glance(); d.open) {
     // A line whose show was held back by a wait (ini 0) waits for its tap like any other.
-    if (d->type == 1 || d->type == 3 || d->typing() || d->alarm[1] > 0) return false;
-    for (int i = 1; i <= 3; ++i)
-      if (oDialogChar* ch = d->character(i); ch && !ch->FX.empty()) return false;
+    if (d.type == 1 || d.type == 3 || d.typing || d.held_back || d.characters_busy) return false;
   }
   if (w.count(rt::find_kind("oFX")) > 0) return false;
   for (oKey* k : all_of<oKey>(w, "oKey"))
@@ -366,7 +364,7 @@ nlohmann::json state_summary(replay::Session& s) {
     if (!is_null(G().KEY[i][0])) tools.push_back(G().KEY[i][0].number());
   j["tools"] = tools;
   j["kills"] = G().KILLS;
-  if (oDialog* d = the_dialog()) j["dialog"] = node_value(d->node, "id").text();
+  if (const DialogGlance d = dialog_glance(); d.open) j["dialog"] = d.node_id.text();
   return j;
 }
 
