@@ -128,7 +128,9 @@ class Head:
         v = (Z + 0.46 + h * 0.3) / h
         return max(0.0, 1 - (u * u + v * v))
 
-    def point(self, th, ph):
+    def point(self, th, ph, bare=False):
+        """The head's surface in the direction (th, ph); `bare` leaves the face's features off (the
+        skull alone, which a hat's band follows without taking the forehead's lines)."""
         p = self.p
         X, Y, Z = math.sin(th) * math.sin(ph), -math.sin(th) * math.cos(ph), math.cos(th)
         rx, ry, rz = p["rx"], p["ry"], p["rz"]
@@ -155,9 +157,9 @@ class Head:
         y += 0.016 * fr * smooth(0.3, 0.95, Z) * (1 - 0.4 * abs(X))
         if p["style"] == "cap":
             # under a cap the crown is never seen: it is kept low so that the cap can lie flat on it
-            zt = rz * 0.6
-            z = z if z < zt else zt + (z - zt) * 0.4
-        front = max(0.0, -Y) ** 1.5
+            zt = rz * 0.55
+            z = z if z < zt else zt + (z - zt) * 0.3
+        front = 0.0 if bare else max(0.0, -Y) ** 1.5
         d = self.features(X, Z) * front
         open_ = self.mouth_open(X, Z) * front
         y -= d
@@ -683,8 +685,8 @@ def flat_cap(p, head, hz, mat):
 
     def band(ph):
         """The point of the head at the band's height in the direction ph, a little out from it."""
-        x, y, z = head.point(th_b, ph)
-        return x * 1.035, y * 1.035 + 0.002, hz + z
+        x, y, z = head.point(th_b, ph, bare=True)
+        return x * 1.035, y * 1.035 + 0.002 - 0.002 * max(0.0, math.cos(ph)), hz + z
 
     def crown(u, ph):
         bx, by, bz = band(ph)
@@ -693,8 +695,8 @@ def flat_cap(p, head, hz, mat):
         ox = bx * (1.09 + 0.03 * fwd)
         oy = by * (1.05 - 0.02 * fwd) - 0.03 * fwd ** 2
         # the top: a flat panel falling from the back to the peak's edge, a little domed
-        def top(y):
-            return bz + 0.022 + 0.034 * smooth(-ry * 1.4, ry * 0.9, y)
+        def top(y):  # one plane whatever the direction: the band's height varies round the head
+            return hz + zb * rz + 0.022 + 0.034 * smooth(-ry * 1.4, ry * 0.9, y)
         if u < 0.6:  # the top panel, from its middle out to its edge
             t = u / 0.6
             dome = 0.01 * (1 - t * t)
