@@ -31,6 +31,8 @@ using namespace gloam;
 namespace {
 
 constexpr const char* LOG_FILE = "gloam.log";
+// In the player's folder: the GL program of the first frame as the driver built it last time.
+constexpr const char* PROGRAM_CACHE = "gl_program.cache";
 
 int fatal(const std::string& message) {
   std::cerr << "gloam: " << message << "\n";
@@ -138,7 +140,7 @@ void shut_down(rt::World& world) {
 int run(platform::SdlWindow& window, const platform::Assets& assets) {
   // Declared first, so it outlives the renderer that hands it pictures.
   platform::DecodePool decoders;
-  platform::GlRenderer renderer(assets);
+  platform::GlRenderer renderer(assets, PROGRAM_CACHE);
   if (!renderer.ok()) return fatal("OpenGL could not start: " + std::string(SDL_GetError()));
   platform::startup_mark("renderer ready");
   renderer.decode_in_background(&decoders);

@@ -21,6 +21,7 @@ struct Registry {
   Hook advert_start = nullptr;
   Hook config_load = nullptr;
   Query dialog_query = nullptr;
+  Query hud_query = nullptr;
 };
 
 Registry& reg() {
@@ -146,6 +147,13 @@ void set_dialog_query(Query fn) {
 }
 bool dialog_showing() {
   return reg().dialog_query && reg().dialog_query();
+}
+
+void set_hud_query(Query fn) {
+  reg().hud_query = fn;
+}
+bool pointer_on_hud() {
+  return reg().hud_query && reg().hud_query();
 }
 
 void clear_hooks() {

@@ -98,6 +98,12 @@ using Query = bool (*)();
 void set_dialog_query(Query fn);
 bool dialog_showing();
 
+// Whether the pointer is on one of the play room's HUD buttons (the case, the flashlight, the
+// wheel's arrows). Those buttons take the press themselves, so the hotspots and arrows of the room
+// under them ignore it. The inventory installs the query; unset, the pointer is never on one.
+void set_hud_query(Query fn);
+bool pointer_on_hud();
+
 // Forgets every registered hook (tests that install pieces one by one).
 void clear_hooks();
 

@@ -13,6 +13,10 @@
 
 namespace gloam {
 
+namespace platform {
+class Renderer;
+}
+
 // Registers the dialog kinds, statements, the "char" condition, the keys, the tap and the
 // draw-end layout (once, from install_game).
 void install_dialog();
@@ -47,6 +51,11 @@ std::vector<DialogAnswer> dialog_answers();
 // The mood of stage character i (1..3) of the open dialog; false when there is no dialog or no
 // character in that slot.
 bool dialog_char_mood(int i, double& mood);
+
+// The pressed-brass corners of the chart holder that a typed card sits in (the mood and info
+// cards, the inventory's description card), over the card (x1, y1)-(x2, y2) at the given size.
+void draw_card_corners(platform::Renderer& r, double x1, double y1, double x2, double y2,
+                       double scale);
 
 // Draws the answer buttons again (the darkness covers them in a dark room).
 void dialog_draw_buttons();

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "controller/comfort.h"
+#include "dialog/dialog.h"
 #include "dialog/dialog_internal.h"
 #include "platform/text_layout.h"
 #include "runtime/world.h"
@@ -79,18 +80,22 @@ const char* text_font(const std::string& text) {
 enum class Card { Mood = 0, Info = 1 };
 constexpr double CARD_W = 320, CARD_H = 300;
 
+// The printed rules of the card stock, where the typed lines and the mood scale stand.
+constexpr int CARD_RULE = 89 + 115 * 256 + 158 * 65536;
+
 // A black box at half opacity with two outlines in color2, the second inset by one pixel; between
-// them, faintly, the index card it is typed on.
+// them the index card it is typed on, held at its corners.
 void box(const Frame& f, const oDialog& d, double x1, double y1, double x2, double y2, Card card) {
   f.r.rect(x1, y1, x2, y2, BLACK, 0.5, false);
+  const double s = (x2 - x1) / CARD_W;
   const int stock = f.a.sprite("spr_ui_card");
   if (stock >= 0) {
-    const double s = (x2 - x1) / CARD_W;
     const double h = std::min(CARD_H, (y2 - y1) / s);
     f.r.sprite_part(stock, static_cast<int>(card), 0, 0, CARD_W, h, x1, y1, s, s, WHITE, 1);
   }
   f.r.rect(x1, y1, x2, y2, d.color2, 0.5, true);
   f.r.rect(x1 + 1, y1 + 1, x2 - 1, y2 - 1, d.color2, 0.5, true);
+  draw_card_corners(f.r, x1, y1, x2, y2, s);
 }
 
 // The info box (below) and the mood box (above it) stand in a column at the view's left. A larger
@@ -125,16 +130,22 @@ int mood_color(double mood) {
   return WHITE;
 }
 
-// The speaker's name, how they feel in a word and a row of seven pips (one per mood, lit up to
-// theirs, in the mood's colour), and their state when they are not simply well.
+// The speaker's card: their name typed as its heading, how they feel in a word, and the card's
+// printed scale of seven boxes (one per mood) inked up to theirs in the mood's colour; their state
+// when they are not simply well.
 void mood_box(const Frame& f, const oDialog& d, const oDialogChar& c) {
   const UiScale u = side_scale(f);
   const double left = f.x + SIDE_LEFT, top = f.y + 180;
   box(f, d, u.x(left), u.y(top), u.x(left + 320), u.y(top + 160), Card::Mood);
   const int color = mood_color(c.mood);
-  platform::TextStyle name = style(f, "font_default", WHITE);
-  side_size(name, u);
-  f.r.text(u.x(left + 16), u.y(top + 14), shown(f, name, c.name), name);
+  // The name is typed larger than the lines under it, as far as a long one still fits the card.
+  constexpr double HEADING = 1.3, NAME_ROOM = 320 - 2 * 16;
+  platform::TextStyle name = style(f, "font_submenu", WHITE);
+  const std::string who = shown(f, name, c.name);
+  const double typed = f.r.text_width(who, name);
+  const double heading = typed > 0 ? std::min(HEADING, NAME_ROOM / typed) : HEADING;
+  name.xscale = name.yscale = u.s * heading;
+  f.r.text(u.x(left + 16), u.y(top + 14), who, name);
   platform::TextStyle mood = style(f, "font_submenu", color);
   side_size(mood, u);
   f.r.text(u.x(left + 16), u.y(top + 58), c.mood_name, mood);
@@ -144,8 +155,15 @@ void mood_box(const Frame& f, const oDialog& d, const oDialogChar& c) {
   for (int i = 0; i < PIPS; ++i) {
     const double px = left + 16 + i * (PIP + PIP_GAP);
     const double x1 = u.x(px), y1 = u.y(pip_y), x2 = u.x(px + PIP), y2 = u.y(pip_y + 10);
-    f.r.rect(x1, y1, x2, y2, i <= c.mood ? color : BLACK, i <= c.mood ? 1 : 0.6, false);
-    f.r.rect(x1, y1, x2, y2, d.color2, 0.8, true);
+    if (i <= c.mood) f.r.rect(x1, y1, x2, y2, color, 1, false);
+    f.r.rect(x1, y1, x2, y2, CARD_RULE, 0.7, true);
+  }
+  // the ink takes the card's grain: the stock laid once more, faintly, over the scale
+  const int stock = f.a.sprite("spr_ui_card");
+  if (stock >= 0) {
+    const double x1 = u.x(left + 16), y1 = u.y(pip_y);
+    f.r.sprite_part(stock, static_cast<int>(Card::Mood), 16, 96, PIPS * (PIP + PIP_GAP) - PIP_GAP,
+                    10, x1, y1, u.s, u.s, BLACK, 1);
   }
   if (c.status.empty() || c.status == HEALTHY) return;
   platform::TextStyle state = style(f, "font_submenu", SILVER);
@@ -210,6 +228,24 @@ void draw_intro(const Frame& f, const oDialog& d) {
 }
 
 }  // namespace
+
+// Brass of the card holder's corners, and its shade along their cut edge.
+constexpr int BRASS = 168 + 133 * 256 + 71 * 65536;
+constexpr int BRASS_SHADE = 60 + 44 * 256 + 22 * 65536;
+
+// A small triangle of brass over each corner, its cut edge in shade, like the holder that hangs a
+// chart at the foot of a bed.
+void draw_card_corners(platform::Renderer& r, double x1, double y1, double x2, double y2,
+                       double scale) {
+  const double k = 16 * scale;
+  const struct {
+    double x, y, dx, dy;
+  } corners[] = {{x1, y1, 1, 1}, {x2, y1, -1, 1}, {x1, y2, 1, -1}, {x2, y2, -1, -1}};
+  for (const auto& c : corners) {
+    r.triangle(c.x, c.y, c.x + c.dx * k, c.y, c.x, c.y + c.dy * k, BRASS, 0.9, false);
+    r.line(c.x + c.dx * k, c.y, c.x, c.y + c.dy * k, 1.5 * scale, BRASS_SHADE, 0.9);
+  }
+}
 
 void dialog_draw() {
   oDialog* d = the_dialog();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "controller/comfort.h"
+#include "dialog/dialog.h"
 #include "inventory/inventory.h"
 #include "inventory/inventory_internal.h"
 
@@ -43,14 +44,28 @@ double Y(double y) {
 double L(double length) {
   return inv::page_scale().len(length);
 }
-void panel(double x, double y, double w, double h) {
-  draw_slot(X(x), Y(y), L(w), L(h));
+// The case's fittings that line the panels: the item tray's pockets (also the tools squares), the
+// wells the chosen items lie in, the upper tray itself, and the card the description is read on.
+constexpr const char* POCKET = "spr_ui_pocket";
+constexpr const char* WELL = "spr_ui_well";
+constexpr const char* TRAY = "spr_ui_tray";
+constexpr const char* NOTE = "spr_ui_note";
+
+void panel(double x, double y, double w, double h, const char* lining) {
+  draw_slot(X(x), Y(y), L(w), L(h), sprite_named(lining));
 }
 
+// An item lies in the case under a lamp above it: its shadow falls a little below it on the
+// lining, soft at its edges (two copies spread sideways), then the item itself.
 void icon(const Value& frame, double x, double y, double scale, int color) {
   const int set = sprite_named("spr_IconSet");
   if (is_null(frame) || set < 0) return;
-  inv::renderer()->sprite(set, frame.number(), X(x), Y(y), L(scale), L(scale), 0, color, 1);
+  constexpr double SHADOW_DROP = 10, SHADOW_SPREAD = 3, SHADOW_ALPHA = 0.22;  // at scale 1
+  platform::Renderer* r = inv::renderer();
+  for (const double side : {-1.0, 1.0})
+    r->sprite(set, frame.number(), X(x + side * SHADOW_SPREAD * scale), Y(y + SHADOW_DROP * scale),
+              L(scale), L(scale), 0, inv::BLACK, SHADOW_ALPHA);
+  r->sprite(set, frame.number(), X(x), Y(y), L(scale), L(scale), 0, color, 1);
 }
 
 TextStyle text_style(int color) {
@@ -71,7 +86,7 @@ void draw_grid() {
   for (int s = 0; s < ITEM_SLOTS; ++s) {
     const double x = GRID_X + GRID_STEP * (s % cols);
     const double y = GRID_Y + GRID_STEP * (s / cols);
-    panel(x, y, SQUARE, SQUARE);
+    panel(x, y, SQUARE, SQUARE, POCKET);
     if (inv::slot_empty(s)) continue;
     const bool over = inv::pointer_in(X(x), Y(y), L(SQUARE), L(SQUARE));
     icon(G().ITEMS[s][inv::I_ICON], x + SQUARE / 2, y + SQUARE / 2, 0.5,
@@ -80,19 +95,39 @@ void draw_grid() {
   }
 }
 
+// A line typed on a slip of the description's card tucked into the case (the combine line under
+// the tray, the tools page's hover text above its pockets): the slip is as long as the text.
+void typed_slip(double x, double y, const std::string& text, const TextStyle& style) {
+  if (text.empty()) return;
+  constexpr double PAD_X = 12, PAD_TOP = 4, PAD_BOTTOM = 6;
+  platform::Renderer* r = inv::renderer();
+  const int note = sprite_named(NOTE);
+  if (note >= 0) {
+    TextStyle plain = style;
+    plain.xscale = plain.yscale = 1;
+    const double w = r->text_width(text, plain) + 2 * PAD_X;
+    const double h = r->text_height(text, plain) + PAD_TOP + PAD_BOTTOM;
+    // the card's own width, stretched along its fibres for a longer line
+    constexpr double NOTE_W = 510, NOTE_H = 330;
+    r->sprite_part(note, 0, 0, 0, NOTE_W, std::min(h, NOTE_H), X(x - PAD_X), Y(y - PAD_TOP),
+                   L(w / NOTE_W), L(h / std::min(h, NOTE_H)), inv::WHITE, 1);
+  }
+  text_at(x, y, text, style);
+}
+
 // With the second item chosen and nothing said yet, a dim line tells what the next press does.
 void draw_combine_panel() {
   const ControllerState& c = inv::ctl();
-  panel(880, 140, 290, 420);
+  panel(880, 140, 290, 420, WELL);
   if (!inv::slot_empty(c.item_add))
     icon(G().ITEMS[c.item_add][inv::I_ICON], 1040, 340, 2, inv::WHITE);
   if (c.fusion_info.empty() && !inv::slot_empty(c.item_add)) {
     TextStyle hint = text_style(inv::WHITE);
     hint.alpha = 0.6;
-    text_at(400, 590, COMBINE_PROMPT, hint);
+    typed_slip(400, 590, COMBINE_PROMPT, hint);
     return;
   }
-  text_at(400, 590, inv::lines_of(c.fusion_info), text_style(inv::YELLOW));
+  typed_slip(400, 590, inv::lines_of(c.fusion_info), text_style(inv::YELLOW));
 }
 
 // The description panel (790..1300 across, 210..540 down). The name stands above it at 1080,
@@ -101,7 +136,8 @@ void draw_combine_panel() {
 void draw_description(int s) {
   platform::Renderer* r = inv::renderer();
   const double left = DESC_X, right = left + DESC_W;
-  panel(left, DESC_Y, DESC_W, DESC_H);
+  panel(left, DESC_Y, DESC_W, DESC_H, NOTE);
+  draw_card_corners(*r, X(left), Y(DESC_Y), X(right), Y(DESC_Y + DESC_H), L(1));
   const std::string name = inv::lines_of(inv::cell_text(G().ITEMS[s][inv::I_NAME]));
   TextStyle name_style = text_style(inv::WHITE);
   const double widest = DESC_W - 2 * DESC_PAD;
@@ -132,7 +168,7 @@ void draw_description(int s) {
 void draw_selected() {
   const ControllerState& c = inv::ctl();
   if (inv::slot_empty(c.item)) return;
-  panel(440, 140, 290, 420);
+  panel(440, 140, 290, 420, WELL);
   icon(G().ITEMS[c.item][inv::I_ICON], 580, 340, 1.5, inv::WHITE);
   if (c.fusion == 1)
     draw_combine_panel();
@@ -141,7 +177,7 @@ void draw_selected() {
 }
 
 void draw_items_page() {
-  panel(390, 80, 1180, 500);
+  panel(390, 80, 1180, 500, TRAY);
   draw_grid();
   draw_selected();
 }
@@ -151,7 +187,7 @@ void draw_tools_page() {
   for (int t = 0; t < TOOLS_SHOWN; ++t) {
     const double x = TOOL_X + TOOL_STEP * (t % TOOL_COLS);
     const double y = TOOL_Y + TOOL_STEP * (t / TOOL_COLS);
-    panel(x, y, TOOL_SQUARE, TOOL_SQUARE);
+    panel(x, y, TOOL_SQUARE, TOOL_SQUARE, POCKET);
     const auto& row = G().KEY[t];
     if (is_null(row[inv::T_ID])) continue;
     const bool over = inv::pointer_in(X(x), Y(y), L(TOOL_SQUARE), L(TOOL_SQUARE));
@@ -159,18 +195,19 @@ void draw_tools_page() {
     if (!over) continue;
     const std::string text =
         inv::cell_text(row[inv::T_NAME]) + ":#" + inv::cell_text(row[inv::T_LOOK]);
-    text_at(430, 130, inv::lines_of(text), text_style(inv::WHITE));
+    typed_slip(430, 130, inv::lines_of(text), text_style(inv::WHITE));
   }
 }
 
 }  // namespace
 
-void draw_slot(double x, double y, double w, double h) {
+void draw_slot(double x, double y, double w, double h, int lining) {
   platform::Renderer* r = inv::renderer();
   if (!r) return;
   if (w == 0) w = h = TOOL_SQUARE;
   r->set_blend(platform::Blend::Normal);
   r->rect(x, y, x + w, y + h, inv::BLACK, 0.5, false);
+  if (lining >= 0) r->sprite_stretched(lining, 0, x, y, w, h, inv::WHITE, 1);
   r->rect(x, y, x + w, y + h, inv::PURPLE, 1, true);
 }
 

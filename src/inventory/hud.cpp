@@ -45,42 +45,89 @@ void icon_at(const Value& frame, double x, double y, double scale) {
 // mouse would be narrower than a thumb.
 constexpr double THUMB = 150;
 
-bool pressed_in(double x, double y, double w, double h) {
+// A square of the bottom HUD that takes presses, in room coordinates.
+struct Square {
+  double x, y, w, h;
+};
+
+bool pointer_on(Square q) {
   if (inv::W().input().touch) {
-    const double gw = std::max(0.0, THUMB - w) / 2, gh = std::max(0.0, THUMB - h) / 2;
-    x -= gw, y -= gh, w += 2 * gw, h += 2 * gh;
+    const double gw = std::max(0.0, THUMB - q.w) / 2, gh = std::max(0.0, THUMB - q.h) / 2;
+    q.x -= gw, q.y -= gh, q.w += 2 * gw, q.h += 2 * gh;
   }
-  return inv::left_pressed() && inv::pointer_in(x, y, w, h);
+  return inv::pointer_in(q.x, q.y, q.w, q.h);
 }
 
-// The wheel hangs from the middle of the view's top edge and grows about that point.
+bool pressed_in(const Square& q) {
+  return inv::left_pressed() && pointer_on(q);
+}
+
+// The wheel hangs from the middle of the view's top edge and grows about that point; its two
+// arrows turn it.
+double wheel_middle() {
+  return vx() + vw() / 2;
+}
+Square wheel_arrow(int dir) {
+  const double cx = wheel_middle();
+  const UiScale u = ui_about(cx, vy());
+  return {u.x(cx + (dir < 0 ? -240 : 160)), u.y(vy() + 10), u.len(80), u.len(80)};
+}
+
+// The flashlight button keeps to the top-left corner, the menu button to the bottom-left one.
+bool has_flashlight_button() {
+  const int s = inv::ctl().flashlight;
+  return s >= 0 && s < inv::TOOL_SLOTS;
+}
+Square flashlight_square() {
+  const UiScale u = ui_about(vx(), vy());
+  return {vx(), vy(), u.len(120), u.len(120)};
+}
+Square menu_square() {
+  const UiScale u = ui_about(vx(), vy() + vh());
+  return {vx(), u.y(vy() + vh() - 120), u.len(160), u.len(120)};
+}
+
+// The bottom HUD is shown, and its squares take presses, in the play room while neither the case
+// nor a dialog is open.
+bool hud_shown() {
+  return inv::W().room() == "room_default" && inv::ctl().inventory == 0 && !dialog_open();
+}
+
+// Each arrow of the wheel is engraved on a push-knob of the answers' kind, centred on the arrow's
+// square; the knob under the pointer is caught in the light.
+void wheel_knob(int dir, const UiScale& u) {
+  constexpr double KNOB_SCALE = 1.25;  // the knob round the arrow, its bezel past the square
+  const Square q = wheel_arrow(dir);
+  sprite_at("spr_Answers", pointer_on(q) ? 1 : 0, q.x + q.w / 2, q.y + q.h / 2, u.s * KNOB_SCALE);
+}
+
 void draw_wheel() {
   const ControllerState& c = inv::ctl();
-  const double cx = vx() + vw() / 2;
+  const double cx = wheel_middle();
   const UiScale u = ui_about(cx, vy());
+  wheel_knob(-1, u);
   sprite_at("spr_cursor", 2, u.x(cx - 200), u.y(vy() + 20), u.s);
-  if (pressed_in(u.x(cx - 240), u.y(vy() + 10), u.len(80), u.len(80))) wheel_step(-1);
+  if (pressed_in(wheel_arrow(-1))) wheel_step(-1);
+  wheel_knob(+1, u);
   sprite_at("spr_cursor", 3, u.x(cx + 200), u.y(vy() + 20), u.s);
-  if (pressed_in(u.x(cx + 160), u.y(vy() + 10), u.len(80), u.len(80))) wheel_step(+1);
+  if (pressed_in(wheel_arrow(+1))) wheel_step(+1);
   inv::renderer()->disc(cx, vy(), u.len(WHEEL_RADIUS), inv::BLACK, inv::DISC_RIM, 0.4, false);
   if (!inv::slot_empty(c.wheel))
     icon_at(G().ITEMS[c.wheel][inv::I_ICON], cx, u.y(vy() + 64), u.len(0.5));
 }
 
-// The flashlight button keeps to the top-left corner, the menu button to the bottom-left one.
 void draw_flashlight_button() {
+  if (!has_flashlight_button()) return;
   const int s = inv::ctl().flashlight;
-  if (s < 0 || s >= inv::TOOL_SLOTS) return;
   const UiScale u = ui_about(vx(), vy());
   icon_at(G().KEY[s][inv::T_ICON], u.x(vx() + 60), u.y(vy() + 60), u.len(0.5));
-  if (pressed_in(vx(), vy(), u.len(120), u.len(120)))
-    COMMAND(controller(), G().KEY[s][inv::T_COMMAND]);
+  if (pressed_in(flashlight_square())) COMMAND(controller(), G().KEY[s][inv::T_COMMAND]);
 }
 
 void draw_menu_button() {
   const UiScale u = ui_about(vx(), vy() + vh());
   sprite_at("spr_IconSet", 0, u.x(vx() + 80), u.y(vy() + vh() - 60), u.len(0.5));
-  if (pressed_in(vx(), u.y(vy() + vh() - 120), u.len(160), u.len(120))) openMenu();
+  if (pressed_in(menu_square())) openMenu();
 }
 
 void draw_preview() {
@@ -141,8 +188,8 @@ void draw_gun() {
 // The radar keeps to the top-right corner and grows about it; while the case is open it keeps its
 // normal size, clear of the open page's top-right corner (the page grows only as far as that).
 void draw_radar() {
-  const UiScale u = inv::ctl().inventory == 1 ? UiScale{vx() + vw(), vy(), 1}
-                                              : ui_about(vx() + vw(), vy());
+  const UiScale u =
+      inv::ctl().inventory == 1 ? UiScale{vx() + vw(), vy(), 1} : ui_about(vx() + vw(), vy());
   sprite_at("spr_radar", std::floor(inv::ctl().radar_i), u.x(vx() + inv::RADAR_LEFT),
             u.y(vy() + 10), u.s);
 }
@@ -152,8 +199,7 @@ void draw_radar() {
 namespace inv {
 
 void draw_hud() {
-  if (!renderer() || W().room() != "room_default") return;
-  if (ctl().inventory != 0 || dialog_open()) return;
+  if (!renderer() || !hud_shown()) return;
   draw_wheel();
   draw_flashlight_button();
   draw_menu_button();
@@ -169,6 +215,12 @@ void draw_end_hud() {
   if (holding_gun()) return draw_gun();
   if (held_slot() >= 0) return icon_at(G().ITEMS[held_slot()][I_ICON], pointer_x(), pointer_y(), 1);
   draw_cursor();
+}
+
+bool pointer_on_hud_button() {
+  if (!rt::has_world() || !controller() || !hud_shown()) return false;
+  return pointer_on(wheel_arrow(-1)) || pointer_on(wheel_arrow(+1)) || pointer_on(menu_square()) ||
+         (has_flashlight_button() && pointer_on(flashlight_square()));
 }
 
 }  // namespace inv

@@ -73,6 +73,7 @@ void install_inventory() {
   add_hook(Phase::KeyFlashlight, inv::key_flashlight);
   add_hook(Phase::DrawInventory, inv::draw_inventory);
   add_hook(Phase::DrawHud, inv::draw_hud);
+  set_hud_query(inv::pointer_on_hud_button);
   add_hook(Phase::DrawEndHud, inv::draw_end_hud);
   add_press_hook(global_press);
   add_release_hook(global_release);

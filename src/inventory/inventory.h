@@ -29,8 +29,9 @@ void fusion_fast(rt::Instance* self, double item1, double item2);
 void shoot();
 // Makes an attack effect shake the screen and flash it red when its animation ends.
 void damage(rt::Instance* fx);
-// An empty panel of the inventory screen; w = 0 gives a 170 × 170 panel.
-void draw_slot(double x, double y, double w, double h);
+// An empty panel of the inventory screen; w = 0 gives a 170 × 170 panel. A lining (a sprite of
+// the case's fittings) is stretched over the panel between its dimmed fill and its outline.
+void draw_slot(double x, double y, double w, double h, int lining = -1);
 
 // The "menu=hints" statement belongs to the hints: it plugs in here. Unset, the statement writes a
 // debug line and does nothing.

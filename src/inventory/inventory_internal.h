@@ -91,6 +91,8 @@ void draw_inventory();
 UiScale page_scale();
 UiScale column_scale();
 void draw_hud();
+// The pointer is on a button of the bottom HUD that would take a press now.
+bool pointer_on_hud_button();
 void draw_end_hud();
 void select_slot(int s);  // the items grid's selection rule
 void touch_reset();

@@ -16,7 +16,8 @@ namespace scene {
 bool pointer_blocked() {
   const ControllerState* c = controller();
   if (!c) return true;
-  return c->WAIT != 0 || c->inventory != 0 || (!c->FX.empty() && c->FX != "alarm");
+  return c->WAIT != 0 || c->inventory != 0 || (!c->FX.empty() && c->FX != "alarm") ||
+         pointer_on_hud();
 }
 
 }  // namespace scene
@@ -54,8 +55,13 @@ void OBJECT::glide_and_turn() {
   if (x != move_x) x += x < move_x ? 1 : -1;
 }
 
+// Over a HUD button the hotspot under it is no target: the cursor shows the plain pointer.
 void OBJECT::on_hover() {
   if (dialog_showing() || !controller() || controller()->inventory != 0) return;
+  if (pointer_on_hud()) {
+    controller()->image_index = 0;
+    return;
+  }
   if (!command.empty()) controller()->image_index = 4;
 }
 

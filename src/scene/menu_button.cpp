@@ -58,7 +58,10 @@ void oMenuButton::on_leave() {
   image_index = 0;
 }
 
+// The button takes the press whole: a hotspot or arrow of the room under the case, which a
+// button like "Back" has just closed, does not take it as well.
 void oMenuButton::on_left_press() {
+  rt::world().io_clear();
   if (enabled) {
     COMMAND(this, command);
     return;

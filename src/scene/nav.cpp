@@ -25,7 +25,9 @@ void oNav::on_alarm(int slot) {
 
 void oNav::on_hover() {
   ControllerState* c = controller();
-  if (!c || c->NAV == 0 || scene::pointer_blocked() || dialog_showing()) return;
+  if (!c || c->NAV == 0 || dialog_showing()) return;
+  if (pointer_on_hud()) return on_leave();
+  if (scene::pointer_blocked()) return;
   if (image_angle != 0) {
     c->image_index = 1;
   } else {

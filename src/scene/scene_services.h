@@ -22,7 +22,6 @@ inline const platform::Assets* assets() {
   return rt::world().services().assets;
 }
 
-
 // Colours the scene uses.
 constexpr int WHITE = 0xFFFFFF;
 constexpr int BLACK = 0x000000;
@@ -32,8 +31,8 @@ constexpr int PINK = 230 + 30 * 256 + 100 * 65536;
 constexpr int ERROR_RED = 255 + 30 * 256 + 30 * 65536;
 constexpr int DARK_GREEN = 128 * 256;
 
-// True when the pointer gate of hotspots and arrows is shut: a wait, the inventory, or an effect
-// other than the looping alarm.
+// True when the pointer gate of hotspots and arrows is shut: a wait, the inventory, an effect
+// other than the looping alarm, or the pointer on a HUD button (which takes the press itself).
 bool pointer_blocked();
 
 }  // namespace gloam::scene

@@ -22,7 +22,8 @@ inline const char* DIALOG_DB = R"({
     {"name": "Bob", "color": "#00FF00", "sprite.default": "bob"},
     {"name": "Cid", "color": "#0000FF", "sprite.default": "cid"},
     {"name": "Box", "color": "#FFFF00", "sprite.default": "box"},
-    {"name": "Ghost", "sprite.default": "ghost"}
+    {"name": "Ghost", "sprite.default": "ghost"},
+    {"name": "Sister Edda of the Night Ward", "sprite.default": "ghost"}
   ],
   "nodes": [{"id": 12, "text": "A rusty key."}]
 })";
@@ -62,6 +63,8 @@ inline const char* DIALOG_FILE = R"({"nodes": [
   {"id": 80, "text": "Three ways.", "char.1": "Ann", "char.active": 1,
    "choice.1.name": "One", "choice.1": 11, "choice.2.name": "Two", "choice.2": 11,
    "choice.3.name": "Three", "choice.3": 11, "choice.4.name": "", "choice.4": 12},
+  {"id": 90, "text": "Quiet.", "char.1": "Sister Edda of the Night Ward", "char.active": 1,
+   "choice.1": 0},
   {"id": "end", "text": "Text ids work too.", "choice.1": 0}
 ]})";
 

@@ -700,7 +700,8 @@ dump draws
     EXPECT_NE(text, "healthy");
   }
   const std::vector<json> rects = draws_of(d, "rect", "");
-  ASSERT_EQ(rects.size(), 6u + 14u);  // info and mood box: fill and two outlines; 7 pips × 2
+  // info and mood box: fill and two outlines; the scale's 7 printed boxes, 4 of them inked (mood 3)
+  ASSERT_EQ(rects.size(), 6u + 7u + 4u);
   EXPECT_EQ(rects[3]["x"], 110);
   EXPECT_EQ(rects[3]["y"], 180);
   EXPECT_EQ(rects[3]["x2"], 430);
@@ -728,7 +729,8 @@ dump
   ASSERT_EQ(r.exit_code, 0) << r.describe();
   ASSERT_EQ(r.dumps.size(), 2u);
   const json& d = r.dumps[0];
-  EXPECT_EQ(draws_of(d, "sprite_part", "spr_Answer").size(), 6u) << "three answers, two pieces each";
+  EXPECT_EQ(draws_of(d, "sprite_part", "spr_Answer").size(), 6u)
+      << "three answers, two pieces each";
   int plates = 0, blank_plates = 0;
   for (const json& p : draws_of(d, "sprite", "spr_Answers")) {
     const bool at_answer = (p["x"] == 960 && (p["y"] == 594 || p["y"] == 690)) ||
@@ -749,7 +751,8 @@ TEST_F(DialogWorld, MoodBoxColours) {
     const char* mood;
     const char* word;
     int color, lit;
-  } cases[] = {{"5", "Happy", 0x008000, 6}, {"1", "Angry", 0x0000FF, 2}, {"3", "Relaxed", 0xFFFFFF, 4}};
+  } cases[] = {
+      {"5", "Happy", 0x008000, 6}, {"1", "Angry", 0x0000FF, 2}, {"3", "Relaxed", 0xFFFFFF, 4}};
   for (const auto& c : cases) {
     ReplayResult r = play(std::string("run dialog=show,60\nrun char=mood,3,") + c.mood +
                           "\nstep 2\ndump draws\n");
@@ -766,6 +769,35 @@ TEST_F(DialogWorld, MoodBoxColours) {
     }
     EXPECT_TRUE(found) << c.mood;
     EXPECT_EQ(lit, c.lit) << c.mood;
+  }
+}
+
+// The speaker's name is the card's typed heading, larger than the mood word under it; a name too
+// long for the card at that size is typed smaller, so that it ends inside the card.
+TEST_F(DialogWorld, MoodCardNameIsAHeadingThatFitsTheCard) {
+  const struct {
+    const char* node;
+    const char* name;
+    bool shrunk;
+  } cases[] = {{"60", "Cid", false}, {"90", "Sister Edda of the Night Ward", true}};
+  constexpr double CARD_LEFT = 110, CARD_RIGHT = 430, HEADING = 1.3;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReplayResult r = play(std::string("run dialog=show,") + c.node + "\nstep 2\ndump draws\n");
+    ASSERT_EQ(r.exit_code, 0) << r.describe();
+    const json* heading = nullptr;  // the one on the card, not the one on the text box's tab
+    for (const json& n : r.last()["draws"])
+      if (n["op"] == "text" && n["text"] == c.name && n["x"].get<double>() < CARD_RIGHT)
+        heading = &n;
+    ASSERT_NE(heading, nullptr);
+    const double scale = (*heading)["xscale"].get<double>();
+    const double right = (*heading)["x"].get<double>() + (*heading)["w"].get<double>() * scale;
+    EXPECT_GT((*heading)["x"].get<double>(), CARD_LEFT);
+    EXPECT_LE(right, CARD_RIGHT - 15) << "the name ends inside the card";
+    if (c.shrunk)
+      EXPECT_LT(scale, HEADING);
+    else
+      EXPECT_DOUBLE_EQ(scale, HEADING);
   }
 }
 

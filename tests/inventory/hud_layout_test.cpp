@@ -137,6 +137,92 @@ TEST_F(HudLayout, CombinePanelShowsTheSecondItemAndTheMessage) {
   EXPECT_EQ(info->color, YELLOW);
 }
 
+// Where in the frame a panel's pieces are drawn: its dimmed fill, the lining stretched exactly over
+// it and its ink rule (-1 for a piece that is missing).
+struct PanelOrder {
+  int fill = -1, lining = -1, rule = -1;
+};
+
+PanelOrder panel_order(const Game& g, const char* lining, double x, double y, double w, double h) {
+  PanelOrder o;
+  const auto& f = g.frame();
+  for (int i = 0; i < static_cast<int>(f.size()); ++i) {
+    const DrawCall& d = f[i];
+    if (d.op == "rect" && near(d.x, x) && near(d.y, y) && near(d.x2, x + w) && near(d.y2, y + h)) {
+      if (!d.outline && d.color == 0) o.fill = i;
+      if (d.outline && d.color == PURPLE) o.rule = i;
+    }
+    if (d.op == "sprite_stretched" && d.asset == lining && near(d.x, x) && near(d.y, y) &&
+        near(d.w, w) && near(d.h, h))
+      o.lining = i;
+  }
+  return o;
+}
+
+int first_icon(const Game& g, double frame, double x, double y, double scale, int color) {
+  const auto& f = g.frame();
+  for (int i = 0; i < static_cast<int>(f.size()); ++i) {
+    const DrawCall& d = f[i];
+    if (d.op == "sprite" && d.asset == "spr_IconSet" && near(d.frame, frame) && near(d.x, x) &&
+        near(d.y, y) && near(d.xscale, scale) && d.color == color)
+      return i;
+  }
+  return -1;
+}
+
+// Each panel of the case is lined with its fitting exactly over its square, between the dimmed fill
+// and the ink rule, so the rule stays on top; the items lie on the linings, their shadows drawn
+// first and below them. In combine mode the second well and the combine line's slip show too.
+TEST_F(HudLayout, CaseLiningsLieUnderTheRulesAndTheItemsOnThem) {
+  g.run("item=add,20;item=add,21");
+  g.step(130);
+  g.run("menu=close");
+  click_at(390 + 54, 694);
+  at(100, 100);
+  const struct {
+    const char* lining;
+    double x, y, w, h;
+  } panels[] = {{"spr_ui_tray", 390, 80, 1180, 500},
+                {"spr_ui_well", 440, 140, 290, 420},
+                {"spr_ui_note", 790, 210, 510, 330},
+                {"spr_ui_pocket", 390, 640, 109, 109},
+                {"spr_ui_pocket", 1461, 759, 109, 109}};
+  for (const auto& p : panels) {
+    SCOPED_TRACE(std::string(p.lining) + " at " + std::to_string(p.x) + "," + std::to_string(p.y));
+    const PanelOrder o = panel_order(g, p.lining, p.x, p.y, p.w, p.h);
+    ASSERT_GE(o.fill, 0);
+    EXPECT_GT(o.lining, o.fill) << "the lining lies over the dimmed fill";
+    EXPECT_GT(o.rule, o.lining) << "the ink rule stays over the lining";
+  }
+  const PanelOrder well = panel_order(g, "spr_ui_well", 440, 140, 290, 420);
+  const PanelOrder pocket = panel_order(g, "spr_ui_pocket", 390, 640, 109, 109);
+  const int chosen = first_icon(g, 20, 580, 340, 1.5, 0xFFFFFF);
+  const int in_slot = first_icon(g, 20, 390 + 54.5, 640 + 54.5, 0.5, 0xFFFFFF);
+  EXPECT_GT(chosen, well.rule) << "the chosen item lies in its well";
+  EXPECT_GT(in_slot, pocket.rule) << "the item lies in its pocket";
+  int shadows = 0;
+  for (int i = 0; i < chosen; ++i) {
+    const DrawCall& d = g.frame()[i];
+    if (d.op == "sprite" && d.asset == "spr_IconSet" && near(d.frame, 20) && d.color == 0 &&
+        d.y > 340 && d.alpha < 1 && i > well.rule)
+      ++shadows;
+  }
+  EXPECT_GT(shadows, 0) << "the chosen item's shadow falls below it, before it is drawn";
+
+  g.run("menu=fusion");
+  click_at(390 + 119 + 54, 694);
+  at(100, 100);
+  const PanelOrder second = panel_order(g, "spr_ui_well", 880, 140, 290, 420);
+  EXPECT_GT(second.lining, second.fill);
+  EXPECT_GT(second.rule, second.lining);
+  EXPECT_GT(first_icon(g, 21, 1040, 340, 2, 0xFFFFFF), second.rule);
+  const auto slips = g.draws("sprite_part", "spr_ui_note");
+  ASSERT_EQ(slips.size(), 1u) << "the combine line's slip";
+  EXPECT_LT(slips[0].x, 400) << "the slip starts before the line";
+  EXPECT_LT(slips[0].y, 590);
+  EXPECT_GT(slips[0].xscale * 510, 200) << "and runs along it";
+}
+
 TEST_F(HudLayout, ToolsPageShowsEighteenSquaresAndTheHoverText) {
   for (int i = 0; i < 19; ++i) g.run("item=global.add,21");
   g.run("item=global.add,1001");
@@ -152,7 +238,9 @@ TEST_F(HudLayout, ToolsPageShowsEighteenSquaresAndTheHoverText) {
   const DrawCall* hover = text_draw(g, "hook:\nA hook.");
   ASSERT_NE(hover, nullptr);
   EXPECT_TRUE(near(hover->x, 430) && near(hover->y, 130));
-  EXPECT_EQ(g.draws("sprite", "spr_IconSet").size(), 18u);
+  int icons = 0;  // the tools themselves, not the shadows they cast on their pockets
+  for (const DrawCall& d : g.draws("sprite", "spr_IconSet")) icons += d.color != 0;
+  EXPECT_EQ(icons, 18);
   click_at(400 + 20, 250 + 20);
   EXPECT_EQ(g.c().item, -1) << "tools take no presses";
 }
@@ -168,6 +256,11 @@ TEST_F(HudLayout, BottomHudWheelButtonsAndPreview) {
       {"spr_IconSet", 20, 960, 540, 1.5, 0xFFFFFF},  // the preview of the new item
   };
   for (const SpriteAt& e : expected) EXPECT_TRUE(drawn(g, e)) << describe(e);
+  // each arrow lies on a push-knob centred on its square; the one under the pointer is lit
+  at(1190, 50);  // inside the right square, off its middle
+  const SpriteAt knobs[] = {{"spr_Answers", 0, 760, 50, 1.25, 0xFFFFFF},
+                            {"spr_Answers", 1, 1160, 50, 1.25, 0xFFFFFF}};
+  for (const SpriteAt& e : knobs) EXPECT_TRUE(drawn(g, e)) << describe(e);
   auto discs = g.draws("disc");
   ASSERT_EQ(discs.size(), 1u);
   EXPECT_TRUE(near(discs[0].x, 960) && near(discs[0].y, 0) && near(discs[0].r, 128));

@@ -74,6 +74,11 @@ inline const std::vector<SpriteSpec>& sprite_specs() {
       {"spr_kidquira_armsup", 4, 100, 200, 50, 100, 0x8080FF},
       {"spr_kidquira_turnleft", 4, 100, 200, 50, 100, 0x8080FF},
       {"spr_kidquira_run", 4, 100, 200, 50, 100, 0x8080FF},
+      {"spr_Answers", 2, 96, 84, 48, 42, 0x303030},
+      {"spr_ui_pocket", 1, 109, 109, 0, 0, 0x203828},
+      {"spr_ui_well", 1, 290, 420, 0, 0, 0x203828},
+      {"spr_ui_tray", 1, 590, 250, 0, 0, 0x182018},
+      {"spr_ui_note", 1, 510, 330, 0, 0, 0x605848},
   };
   return specs;
 }

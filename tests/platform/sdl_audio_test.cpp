@@ -8,6 +8,7 @@
 
 #include "platform/fixtures/platform_fixture.h"
 #include "platform/sdl/mixer_audio.h"
+#include "platform/sdl/mixer_library.h"
 
 namespace gloam::platform::testing {
 namespace {
@@ -138,7 +139,7 @@ TEST_F(SdlAudioTest, MasterGainIsClampedAndReachesTheMixer) {
   for (auto [gain, volume] : cases) {
     a.set_master_gain(gain);
     EXPECT_DOUBLE_EQ(a.master_gain(), std::clamp(gain, 0.0, 1.0));
-    EXPECT_EQ(Mix_MasterVolume(-1), volume) << gain;
+    EXPECT_EQ(mixer_library()->master_volume(-1), volume) << gain;
   }
 }
 
@@ -155,7 +156,8 @@ TEST_F(SdlAudioTest, ADeviceOpenedLaterLosesNeitherTheFirstSoundNorTheGain) {
   EXPECT_GE(a.play(ids_[0], 1, false), 0) << "the first sound opens the device and plays";
   ASSERT_TRUE(a.open());
   EXPECT_TRUE(a.is_playing(ids_[0]));
-  EXPECT_EQ(Mix_MasterVolume(-1), 64);
+  ASSERT_NE(mixer_library(), nullptr);
+  EXPECT_EQ(mixer_library()->master_volume(-1), 64);
   a.open_device();  // once only: what plays goes on
   EXPECT_TRUE(a.is_playing(ids_[0]));
 }
@@ -199,6 +201,27 @@ TEST_F(SdlAudioTest, WithNoAudioDeviceEverythingIsSilent) {
     SDL_setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
   else
     unsetenv("SDL_AUDIODRIVER");
+}
+
+// The mixer is opened from its library when sound is first needed: a library that is not there,
+// or one that is not the mixer, gives no half-filled table whose missing functions would be
+// called later, but a reason for the one line that says the game is silent.
+TEST(MixerLibraryTest, ALibraryThatIsMissingOrNotTheMixerIsRefusedWithItsReason) {
+  struct Case {
+    const char* file;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"libgloam-no-such-mixer.so.0", "libgloam-no-such-mixer.so.0"},
+      {"libm.so.6", "Mix_Init"},
+  };
+  for (const Case& c : cases) {
+    MixerLibrary m;
+    std::string error;
+    EXPECT_FALSE(load_mixer_library(c.file, m, error)) << c.file;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << c.file << ": " << error;
+    EXPECT_EQ(m.init, nullptr) << c.file << ": the table is left as it was";
+  }
 }
 
 }  // namespace

@@ -143,6 +143,51 @@ TEST_F(SdlInputTest, PressAndReleaseInOneStepGiveBothEdges) {
   EXPECT_FALSE(s.down[2]);
 }
 
+// A quick hand on a slow frame: the move onto a place, the press and the release (or a finger's
+// tap, or a key's) all come before the next step. That step sees all of it, with the pointer
+// already where the press was made.
+TEST_F(SdlInputTest, AMoveAndAClickOrTapWithinOneStepAreAllSeenInIt) {
+  struct Case {
+    const char* name;
+    std::function<void()> give;
+    double vx, vy;  // where the pointer must be in that step
+    bool touch;
+  };
+  const Case cases[] = {
+      {"a move and a click",
+       [this] {
+         motion(1000, 781);
+         button(SDL_BUTTON_LEFT, true, 1000, 781);
+         button(SDL_BUTTON_LEFT, false, 1000, 781);
+       },
+       1920, 1079.52, false},
+      {"a tap of a finger",
+       [this] {
+         finger(SDL_FINGERDOWN, 5, 0.75f, 0.5f);
+         finger(SDL_FINGERUP, 5, 0.75f, 0.5f);
+       },
+       1440, 540, true},
+  };
+  for (const Case& c : cases) {
+    motion(0, 300);  // the pointer rests elsewhere first
+    poll();
+    c.give();
+    const InputState& s = poll();
+    EXPECT_TRUE(s.pressed[0] && s.released[0]) << c.name;
+    EXPECT_FALSE(s.down[0]) << c.name;
+    EXPECT_NEAR(s.pointer_x, c.vx, 0.01) << c.name;
+    EXPECT_NEAR(s.pointer_y, c.vy, 0.01) << c.name;
+    EXPECT_EQ(s.touch, c.touch) << c.name;
+    EXPECT_EQ(s.touches, 0) << c.name;
+    const InputState& next = poll();
+    EXPECT_FALSE(next.pressed[0] || next.released[0]) << c.name << ": nothing left for later";
+  }
+  key(SDLK_SPACE, true);
+  key(SDLK_SPACE, false);
+  const InputState& s = poll();
+  EXPECT_TRUE(s.key_press(Key::Space) && s.key_release(Key::Space) && !s.key(Key::Space));
+}
+
 TEST_F(SdlInputTest, WheelCountsNotchesOfOneStep) {
   wheel(1);
   wheel(1);

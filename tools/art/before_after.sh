@@ -32,5 +32,6 @@ sheet creatures sprites/worm_out.png sprites/worm_move.png sprites/worm_attack.p
   sprites/kidquira_turnleft.png sprites/kidquira_run.png
 sheet interface sprites/Answer.png sprites/Answers.png sprites/button.png sprites/radar.png pictures/ui_dialog.png \
   pictures/ui_menu.jpg pictures/settings.jpg sprites/item_musicbox.png sprites/keypad.png sprites/1.png sprites/0.png \
-  sprites/signalpanel.png sprites/ui_card.png sprites/IconSet.png
+  sprites/signalpanel.png sprites/ui_card.png sprites/ui_pocket.png sprites/ui_well.png sprites/ui_tray.png \
+  sprites/ui_note.png sprites/IconSet.png
 echo "before/after sheets in $OUT/"

@@ -291,11 +291,13 @@ def index_cards():
         a = np.zeros((h, w, 4), np.float32)
         fibre = C.value_noise(h, w, 5, 151 + k, 3)
         stock = np.asarray((0.42, 0.40, 0.34), np.float32)
-        a[..., :3] = stock * (0.8 + 0.35 * fibre)[..., None]
-        # foxed and handled: darker toward its corners and edges
+        # foxed and handled: darker toward its corners and edges (in the colour: one alpha keeps the
+        # strip a small palette)
         yy, xx = np.mgrid[0:h, 0:w].astype(np.float32)
         edge = np.minimum(np.minimum(xx, w - 1 - xx), np.minimum(yy, h - 1 - yy))
-        a[..., 3] = 0.16 * (0.75 + 0.25 * np.clip(edge / 18, 0, 1))
+        foxed = 0.75 + 0.25 * np.clip(edge / 18, 0, 1)
+        a[..., :3] = stock * ((0.8 + 0.35 * fibre) * foxed)[..., None]
+        a[..., 3] = 0.22
         for i, y in enumerate(rules):
             header = k == 0 and i == 0
             line = np.clip(1 - np.abs(yy - y) / (1.0 if header else 0.7), 0, 1) * (xx > 6) * (xx < w - 6)
@@ -366,6 +368,112 @@ def dialog_box():
     C.save_picture("bg_ui_dialog", C.grain(out, 0.012, 72), note="dialog box, 1460 × 320, drawn unscaled at "
                    "(w/2 − 730, h − 320): dark stitched felt below a brass rule at y 40 (the room shows above it); "
                    "the close-up's frame is x 28–330, the name sits on the raised tab (x 304–720), the text from x 370")
+
+
+def _wood(h, w, seed, base=(0.19, 0.105, 0.055), along_x=True):
+    """Dark stained walnut: long streaks along the grain, a few darker figure lines."""
+    streak = C.value_noise(h, w, 3, seed, 3) if along_x else C.value_noise(w, h, 3, seed, 3).T
+    if along_x:
+        long_ = np.asarray(Image.fromarray(C.value_noise(h, max(2, w // 24), 2, seed + 1, 2), mode="F")
+                           .resize((w, h), Image.BICUBIC))
+    else:
+        long_ = np.asarray(Image.fromarray(C.value_noise(max(2, h // 24), w, 2, seed + 1, 2), mode="F")
+                           .resize((w, h), Image.BICUBIC))
+    k = 0.75 + 0.25 * streak + 0.3 * (long_ - 0.5)
+    return np.dstack([base[0] * k, base[1] * k, base[2] * k])
+
+
+def _inner_shadow(h, w, inset, top, left, bottom_light):
+    """The shade a recess's walls cast on its floor under a lamp above: deep under the top wall,
+    lighter under the left, and the bottom wall's face catching the light."""
+    yy = np.arange(h, dtype=np.float32)[:, None] * np.ones((1, w), np.float32)
+    xx = np.arange(w, dtype=np.float32)[None, :] * np.ones((h, 1), np.float32)
+    dt, dl = yy - inset, xx - inset
+    dr, db = (w - 1 - inset) - xx, (h - 1 - inset) - yy
+    shade = np.maximum(np.clip(1 - dt / top, 0, 1) ** 1.6, 0.6 * np.clip(1 - dl / left, 0, 1) ** 1.6)
+    shade = np.maximum(shade, 0.35 * np.clip(1 - dr / left, 0, 1) ** 1.6)
+    lit = np.clip(1 - db / bottom_light, 0, 1) * (dl > 0) * (dr > 0)
+    return shade, lit
+
+
+def _lined(h, w, seed, floor, pool_c, pool_r, pool_k, rim, rim_kind, top, left, alpha, pile=True):
+    """A compartment of the case: a lining (baize), its pool of lamplight, its walls' shade and a
+    rim of wood or padded leather round it. Without its own pile the lining is a smooth glaze that
+    lets the case's baize under it show through."""
+    a = np.zeros((h, w, 4), np.float32)
+    flat = np.ones((h, w, 3), np.float32) * np.asarray(floor, np.float32)
+    # a short, even pile: half the rubbed patches of the case's own baize, so the lamp's pool stays round
+    lining = flat + 0.5 * (felt(h, w, seed, floor) - flat) if pile else flat
+    pool = C.radial(h, w, pool_c[0], pool_c[1], pool_r, 1.6)
+    lining *= (1.0 + pool_k * C.blur(pool, 3))[..., None]
+    lining += (pool * pool_k * 0.04)[..., None] * np.asarray((1.0, 0.7, 0.35), np.float32)  # warm lamp
+    a[..., :3] = lining
+    a[..., 3] = alpha
+    shade, lit = _inner_shadow(h, w, rim, top, left, 3.0)
+    C.over(a, (0.0, 0.0, 0.0), shade * 0.75)
+    C.over(a, (0.30, 0.34, 0.28), lit * 0.35)
+    yy = np.arange(h, dtype=np.float32)[:, None] * np.ones((1, w), np.float32)
+    xx = np.arange(w, dtype=np.float32)[None, :] * np.ones((h, 1), np.float32)
+    edge = np.minimum(np.minimum(xx, w - 1 - xx), np.minimum(yy, h - 1 - yy))
+    band = edge < rim
+    if rim_kind == "wood":
+        horiz = np.minimum(yy, h - 1 - yy) <= np.minimum(xx, w - 1 - xx)
+        wood = np.where(horiz[..., None], _wood(h, w, seed + 5, along_x=True), _wood(h, w, seed + 6, along_x=False))
+        # the rim's top face catches the lamp; its inner edge falls away dark
+        face = 1.15 - 0.5 * (edge / max(rim - 1, 1)) - 0.25 * (yy > h / 2)
+        rgb = wood * face[..., None]
+    else:  # padded oxblood leather, rounded over its stuffing
+        hide = C.value_noise(h, w, 3, seed + 7, 2)
+        t = np.clip(edge / max(rim - 1, 1), 0, 1)
+        roll = np.clip(np.sin(t * np.pi), 0, 1) ** 0.7
+        from_top = (yy < h / 2) & (np.minimum(yy, h - 1 - yy) <= np.minimum(xx, w - 1 - xx))
+        k = (0.3 + 0.8 * roll ** 2 + 0.35 * from_top) * (0.8 + 0.4 * hide)
+        rgb = np.dstack([0.17 * k, 0.05 * k, 0.042 * k])
+        # the light from above runs along the crown of the roll on the top and the sides
+        crown = np.clip(1 - np.abs(t - 0.45) / 0.18, 0, 1) * (yy < h - rim)
+        rgb = rgb + (crown * (0.06 + 0.06 * from_top))[..., None] * np.asarray((1.0, 0.55, 0.45), np.float32)
+    a[..., :3] = np.where(band[..., None], rgb, a[..., :3])
+    a[..., 3] = np.where(band, 0.97, a[..., 3])
+    # the dark seam where the rim meets the lining
+    C.over(a, (0.0, 0.0, 0.0), np.clip(1 - np.abs(edge - rim + 0.5), 0, 1) * 0.8)
+    return a
+
+
+def case_fittings():
+    """The open instrument case's fittings, laid by the game over its panels (after their dimmed
+    fill, under their violet ink rule): the pockets of the item tray (dark walnut rims, baize
+    floors lit from a lamp above so an item reads on them), the two fitted wells the chosen items
+    lie in, the tray itself lined in baize with a padded leather edge, and the typed card the
+    item's description is read on."""
+    pocket = _lined(109, 109, 161, (0.11, 0.155, 0.12), (54.5, 52), 64, 1.0, 6, "wood", 18, 10, 0.9)
+    C.save_sprite("spr_ui_pocket", [C.grain(pocket, 0.012, 162)], (0, 0), "a pocket of the inventory's item "
+                  "tray, 109 × 109, stretched over a grid square (and a tools square): walnut rim 5 px, baize "
+                  "floor lit from above")
+    well = _lined(420, 290, 163, (0.11, 0.16, 0.125), (145, 200), 230, 1.3, 14, "leather", 40, 18, 0.94)
+    C.save_sprite("spr_ui_well", [C.grain(well, 0.012, 164)], (0, 0), "a fitted well of the case, 290 × 420, "
+                  "where a chosen item lies under the lamp: padded leather rim, baize lining")
+    tray = _lined(250, 590, 165, (0.05, 0.075, 0.062), (260, 100), 360, 0.6, 10, "leather", 22, 10, 0.62,
+                  pile=False)
+    C.save_sprite("spr_ui_tray", [C.grain(tray, 0.01, 166)], (0, 0), "the case's upper tray, drawn 1180 × 500 "
+                  "over the inventory's large panel (stored at half size): a glaze over the case's baize in a "
+                  "padded leather edge",
+                  stored=0.5)
+    # the description's card: stock seen in the dark, ruled every 32 px under the look text's lines
+    h, w = 330, 510
+    a = np.zeros((h, w, 4), np.float32)
+    fibre = C.value_noise(h, w, 5, 167, 3)
+    yy, xx = np.mgrid[0:h, 0:w].astype(np.float32)
+    edge = np.minimum(np.minimum(xx, w - 1 - xx), np.minimum(yy, h - 1 - yy))
+    # handled: darker toward its edges (in the colour: one alpha keeps the strip a small palette)
+    foxed = 0.7 + 0.3 * np.clip(edge / 22, 0, 1)
+    a[..., :3] = np.asarray((0.42, 0.40, 0.34), np.float32) * ((0.8 + 0.35 * fibre) * foxed)[..., None]
+    a[..., 3] = 0.22
+    for y in range(10 + 30, h - 6, 32):
+        line = np.clip(1 - np.abs(yy - y) / 0.7, 0, 1) * (xx > 8) * (xx < w - 8)
+        C.over(a, (0.35, 0.45, 0.62), line * 0.2)
+    C.save_sprite("spr_ui_note", [C.grain(a, 0.02, 168)], (0, 0), "the typed card of the inventory's "
+                  "description panel, 510 × 330, ruled every 32 px under its lines; its strip from the top also "
+                  "backs the combine line", alpha_tolerance=8)
 
 
 def ui_menu():
@@ -670,7 +778,7 @@ def item_props():
 
 
 def main():
-    for fn in (cursor_frames, mira, bullet, radar, answer_shape, answer_buttons, button, index_cards, dialog_box, ui_menu, plain_fills,
+    for fn in (cursor_frames, mira, bullet, radar, answer_shape, answer_buttons, button, index_cards, dialog_box, ui_menu, case_fittings, plain_fills,
                flashlight_picture, vignette_map, film_noise, digit_keys, symbol_keys, keypad_housing, signal_panel,
                signal_glow, door_light, blanks, player_marker, icon_set, item_props):
         fn()

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Screenshots of every piece of the interface as the game draws it (the real OpenGL renderer,
 # offscreen): the title, the settings room at the three interface sizes, a four-answer talk with
-# the mood box, the inventory with items and a combination, the stairwell keypad, the boiler
+# the mood box, the inventory with items and a combination, a chosen item's card (also at the largest interface) and the tools page, the stairwell keypad, the boiler
 # room's signal panel, the new-game question, the revolver row with a countdown, the action menu,
 # and the same HUD under the high-contrast pass. Writes build/ui_screens/<name>.png (1920 × 1080)
 # and a labelled sheet build/ui_screens/ui.jpg. Needs `make build` first.
@@ -91,6 +91,38 @@ mouse 564 695
 click
 step 5
 mouse 700 820
+step 5"
+shot inventory_look "$(enter ward)
+run item=add,35
+run item=add,36
+run item=add,30
+run item=add,40
+key tap Escape
+step 30
+mouse 683 695
+click
+step 5
+mouse 802 695
+step 5"
+shot inventory_largest "$(enter ward)
+run setting=interface_scale,2
+run item=add,35
+run item=add,36
+key tap Escape
+step 30
+mouse 500 760
+click
+step 5
+mouse 960 1000
+step 5"
+shot inventory_tools "$(enter ward)
+run item=global.add,1001
+key tap Escape
+step 30
+mouse 169 219
+click
+step 5
+mouse 485 335
 step 5"
 shot keypad "$(enter stairwell)
 mouse 1114 655

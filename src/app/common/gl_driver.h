@@ -11,10 +11,22 @@
 
 namespace gloam::app {
 
+#if defined(__SANITIZE_ADDRESS__)
+#define GLOAM_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GLOAM_LEAK_CHECKED 1
+#endif
+#endif
+
+// Only in a leak-checked build: elsewhere the driver is the one the context chooses, loaded when
+// the window is made, and a machine with a hardware driver never loads the software one.
 inline void keep_gl_driver_loaded() {
+#ifdef GLOAM_LEAK_CHECKED
   // RTLD_NODELETE: the driver stays mapped after the GL context is gone.
   for (const char* p : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "swrast_dri.so"})
     if (dlopen(p, RTLD_NOW | RTLD_NODELETE)) return;
+#endif
 }
 
 }  // namespace gloam::app

@@ -62,8 +62,8 @@ Rgba Rgba::lerp(int from, int to, double t, double alpha) {
   return {channel(0), channel(8), channel(16), byte(a * 255)};
 }
 
-bool Batch::init(bool gles) {
-  program_ = build_program(VERTEX, FRAGMENT, gles, "batch");
+bool Batch::init(bool gles, const std::string& program_cache) {
+  program_ = build_cached_program(VERTEX, FRAGMENT, gles, "batch", program_cache);
   if (program_ == 0) return false;
   view_loc_ = glGetUniformLocation(program_, "u_view");
   flip_loc_ = glGetUniformLocation(program_, "u_flip");

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/gl/gl_pages.h"
@@ -43,7 +44,9 @@ class Batch {
     int x = 0, y = 0, w = 0, h = 0;
     bool empty() const { return w <= 0 || h <= 0; }
   };
-  bool init(bool gles);  // false when the program cannot be built (logged)
+  // False when the program cannot be built (logged). `program_cache`: the file that keeps the
+  // built program between starts (build_cached_program); empty, compiled each time.
+  bool init(bool gles, const std::string& program_cache = {});
   void release();
 
   // Where the next triangles sample: an array texture of its own (0: the shared pages, whose

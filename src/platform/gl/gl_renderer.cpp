@@ -66,7 +66,8 @@ constexpr long RELEASE_EVERY = 60;
 
 }  // namespace
 
-GlRenderer::GlRenderer(const Assets& assets) : assets_(assets), fonts_(assets, pages_) {
+GlRenderer::GlRenderer(const Assets& assets, const std::string& program_cache)
+    : assets_(assets), fonts_(assets, pages_) {
   if (SDL_GL_GetCurrentContext() == nullptr) {
     log_line("renderer: no current OpenGL context, drawing nothing");
     return;
@@ -77,7 +78,7 @@ GlRenderer::GlRenderer(const Assets& assets) : assets_(assets), fonts_(assets, p
   IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
   ok_ = pages_.init();
   startup_mark("texture pages made");
-  ok_ = ok_ && batch_.init(gles_);
+  ok_ = ok_ && batch_.init(gles_, program_cache);
   startup_mark("batch programs built");
   ok_ = ok_ && post_.init(gles_);
   startup_mark("final pass set up");
@@ -171,6 +172,7 @@ void GlRenderer::end_frame() {
   mark("first frame drawn into the batch");
   if (first && pool_ != nullptr && cover_picture_ >= 0 && pictures_[cover_picture_].filling)
     drop_under_cover();
+  if (first && pool_ != nullptr) hand_over_first_frame();
   pages_.sync();  // the places this frame reserved: the array is made or resized once
   mark("pages sized for the first frame");
   // The first frame waits for what it draws; under a cover that is only the cover itself, and
@@ -332,7 +334,7 @@ void GlRenderer::load_sprite(int sprite) {
     if (w > 0 && h > 0) images.frames[static_cast<size_t>(i)] = pages_.reserve(w, h, false);
   }
   images.filling = true;
-  decoding_.push_back({Kind::Sprite, sprite, pool_->submit(path)});
+  start_decoding(Kind::Sprite, sprite, path);
 }
 
 // The strip's frames into their places: reserved ones are written, the others placed now. A
@@ -384,7 +386,7 @@ void GlRenderer::load_picture(int picture, bool tiled) {
     image.region = pages_.reserve(w, h, false, tiled);
     if (image.region.ok()) {
       image.filling = true;
-      decoding_.push_back({tiled ? Kind::Tiled : Kind::Picture, picture, pool_->submit(path)});
+      start_decoding(tiled ? Kind::Tiled : Kind::Picture, picture, path);
       return;
     }
   }
@@ -419,6 +421,7 @@ void GlRenderer::note_cover(int picture, const Point (&p)[4], Rgba c) {
   if (!upright || p[0].x > 0 || p[0].y > 0 || p[2].x < VIEW_W || p[2].y < VIEW_H) return;
   cover_picture_ = picture;
   cover_from_ = batch_.vertices(Layer::Interface);
+  if (!shown_once_ && pool_ != nullptr) hand_over_cover();  // the first frame waits for it
 }
 
 // The first frame under a cover whose pixels are still coming (the game's splash) gives back
@@ -509,11 +512,33 @@ void GlRenderer::finish_decoding(Kind kind, int index) {
     }
 }
 
+// What is drawn over a cover is shown whatever comes after it, and is handed over at once.
+void GlRenderer::start_decoding(Kind kind, int index, const std::string& path) {
+  decoding_.push_back({kind, index, 0, path});
+  if (shown_once_ || cover_from_ >= 0) hand_over(decoding_.back());
+}
+
+void GlRenderer::hand_over(Decoding& d) {
+  if (d.ticket != 0) return;
+  d.ticket = pool_->submit(d.path);
+  d.path.clear();
+}
+
+void GlRenderer::hand_over_cover() {
+  for (Decoding& d : decoding_)
+    if (d.kind == Kind::Picture && d.index == cover_picture_) hand_over(d);
+}
+
+void GlRenderer::hand_over_first_frame() {
+  hand_over_cover();
+  for (Decoding& d : decoding_) hand_over(d);
+}
+
 // An image given back before its pixels came: its decode is no longer wanted.
 void GlRenderer::forget_decoding(Kind kind, int index) {
   for (size_t i = 0; i < decoding_.size(); ++i)
     if (decoding_[i].kind == kind && decoding_[i].index == index) {
-      if (pool_ != nullptr) pool_->drop(decoding_[i].ticket);
+      if (pool_ != nullptr && decoding_[i].ticket != 0) pool_->drop(decoding_[i].ticket);
       decoding_.erase(decoding_.begin() + static_cast<long>(i));
       return;
     }

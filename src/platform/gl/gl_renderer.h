@@ -20,7 +20,9 @@ namespace gloam::platform {
 class GlRenderer : public Renderer {
  public:
   // Needs a current GL context (SdlWindow); ok() tells whether the GL side could start.
-  explicit GlRenderer(const Assets& assets);
+  // `program_cache`: a file that keeps the program the first frame draws with between starts,
+  // so that a later start need not compile it (empty: compiled every time).
+  explicit GlRenderer(const Assets& assets, const std::string& program_cache = {});
   ~GlRenderer() override;
   GlRenderer(const GlRenderer&) = delete;
   GlRenderer& operator=(const GlRenderer&) = delete;
@@ -123,8 +125,17 @@ class GlRenderer : public Renderer {
   struct Decoding {
     Kind kind;
     int index;
-    int ticket;
+    int ticket;        // 0: not handed to the pool yet (the first frame's, see start_decoding)
+    std::string path;  // the file, until it is handed over
   };
+  // Hands an image's file to the decoding threads. Until the first frame is shown they get the
+  // frame's cover as soon as it is drawn, what is drawn over it at once, and the rest only once
+  // the frame is drawn into the batch (hand_over_first_frame) and only if it shows: what lies
+  // under the title's splash costs the first frame no decoding beside it.
+  void start_decoding(Kind kind, int index, const std::string& path);
+  void hand_over(Decoding& d);
+  void hand_over_cover();
+  void hand_over_first_frame();
   // Loads a sprite on first use: each frame of its strip into the texture pages.
   void load_sprite(int sprite);
   void fill_sprite(int sprite, const DecodedImage& image);

@@ -21,27 +21,27 @@ void MixerAudio::open_device() {
     return;
   }
   audio_ = true;
-  Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);  // WAV needs no decoder; a missing one fails per file
-  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+  mix_ = mixer_library();
+  if (mix_ == nullptr) return;              // logged where it was looked for
+  mix_->init(MIX_INIT_OGG | MIX_INIT_MP3);  // WAV needs no decoder; a missing one fails per file
+  if (mix_->open_audio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
     log_warning(std::string("no audio device, playing silent: ") + Mix_GetError());
     return;
   }
   open_ = true;
-  channels_.resize(Mix_AllocateChannels(std::max(1, channels_wanted_)));
-  if (gain_ != 1) Mix_MasterVolume(static_cast<int>(std::lround(gain_ * MIX_MAX_VOLUME)));
+  channels_.resize(mix_->allocate_channels(std::max(1, channels_wanted_)));
+  if (gain_ != 1) mix_->master_volume(static_cast<int>(std::lround(gain_ * MIX_MAX_VOLUME)));
 }
 
 MixerAudio::~MixerAudio() {
   if (open_) {
-    Mix_HaltChannel(-1);
+    mix_->halt_channel(-1);
     for (Slot& s : slots_)
-      if (s.chunk != nullptr) Mix_FreeChunk(s.chunk);
-    Mix_CloseAudio();
+      if (s.chunk != nullptr) mix_->free_chunk(s.chunk);
+    mix_->close_audio();
   }
-  if (audio_) {
-    Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  }
+  if (mix_ != nullptr) mix_->quit();
+  if (audio_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 Mix_Chunk* MixerAudio::chunk(int sound) {
@@ -52,12 +52,12 @@ Mix_Chunk* MixerAudio::chunk(int sound) {
   const SoundAsset& a = assets_.sound_at(sound);
   if (file_arriving(assets_.path(a.file))) return nullptr;  // not here yet: silent this time
   slot.tried = true;
-  slot.chunk = Mix_LoadWAV(assets_.path(a.file).c_str());
+  slot.chunk = mix_->load_wav_rw(SDL_RWFromFile(assets_.path(a.file).c_str(), "rb"), 1);
   if (slot.chunk == nullptr) {
     log_warning("sound " + a.name + " could not be loaded: " + Mix_GetError());
     return nullptr;
   }
-  Mix_VolumeChunk(slot.chunk, static_cast<int>(std::lround(std::clamp(a.gain, 0.0, 1.0) * 128)));
+  mix_->volume_chunk(slot.chunk, static_cast<int>(std::lround(std::clamp(a.gain, 0.0, 1.0) * 128)));
   held_ += slot.chunk->alen;
   trim(sound);
   return slot.chunk;
@@ -79,13 +79,13 @@ void MixerAudio::trim(int keep) {
     if (oldest < 0) return;  // all that is held is playing: it stays until it ends
     Slot& slot = slots_[oldest];
     held_ -= std::min<std::size_t>(held_, slot.chunk->alen);
-    Mix_FreeChunk(slot.chunk);
+    mix_->free_chunk(slot.chunk);
     slot = {};  // loads again when next played
   }
 }
 
 bool MixerAudio::busy(int channel) const {
-  return Mix_Playing(channel) != 0;
+  return mix_->playing(channel) != 0;
 }
 
 int MixerAudio::free_channel() const {
@@ -112,8 +112,8 @@ int MixerAudio::play(int sound, int priority, bool loop) {
   int ch = free_channel();
   if (ch < 0) ch = channel_to_replace(priority);
   if (ch < 0) return -1;
-  Mix_HaltChannel(ch);
-  if (Mix_PlayChannel(ch, c, loop ? -1 : 0) < 0) {
+  mix_->halt_channel(ch);
+  if (mix_->play_channel(ch, c, loop ? -1 : 0, -1) < 0) {
     log_line("sound " + assets_.sound_name(sound) + " could not play: " + Mix_GetError());
     return -1;
   }
@@ -125,11 +125,11 @@ int MixerAudio::play(int sound, int priority, bool loop) {
 void MixerAudio::stop(int sound) {
   if (!open_ || sound < 0) return;
   for (int i = 0; i < static_cast<int>(channels_.size()); ++i)
-    if (channels_[i].sound == sound && busy(i)) Mix_HaltChannel(i);
+    if (channels_[i].sound == sound && busy(i)) mix_->halt_channel(i);
 }
 
 void MixerAudio::stop_all() {
-  if (open_) Mix_HaltChannel(-1);
+  if (open_) mix_->halt_channel(-1);
 }
 
 bool MixerAudio::is_playing(int sound) {
@@ -138,7 +138,7 @@ bool MixerAudio::is_playing(int sound) {
 
 void MixerAudio::set_master_gain(double gain) {
   gain_ = std::clamp(gain, 0.0, 1.0);
-  if (open_) Mix_MasterVolume(static_cast<int>(std::lround(gain_ * MIX_MAX_VOLUME)));
+  if (open_) mix_->master_volume(static_cast<int>(std::lround(gain_ * MIX_MAX_VOLUME)));
 }
 
 }  // namespace gloam::platform

@@ -4,14 +4,12 @@
 // again when next played.
 #pragma once
 
-#include <SDL.h>
-#include <SDL_mixer.h>
-
 #include <cstddef>
 #include <vector>
 
 #include "platform/assets.h"
 #include "platform/audio.h"
+#include "platform/sdl/mixer_library.h"
 
 namespace gloam::platform {
 
@@ -20,9 +18,9 @@ class MixerAudio : public Audio {
   static constexpr int CHANNELS = 16;
   static constexpr std::size_t BUDGET_BYTES = 16u << 20;
 
-  // Opens the audio device; with no device the game runs silent (one log line). `later`: the
-  // device is opened by open_device, or by the first sound played before it, so that opening it
-  // need not hold back the first frame.
+  // Opens the audio device; with no device (or no mixer library) the game runs silent (one log
+  // line). `later`: the device, and the mixer's library with it, are opened by open_device, or by
+  // the first sound played before it, so that neither holds back the first frame.
   explicit MixerAudio(const Assets& assets, int channels = CHANNELS,
                       std::size_t budget_bytes = BUDGET_BYTES, bool later = false);
   ~MixerAudio() override;
@@ -61,6 +59,7 @@ class MixerAudio : public Audio {
   void trim(int keep);
 
   const Assets& assets_;
+  const MixerLibrary* mix_ = nullptr;  // set once the device is open
   bool open_ = false;
   bool audio_ = false;
   bool tried_ = false;  // the device was asked for
