@@ -63,7 +63,9 @@ asset is made, is `tools/art/ART_DIRECTION.md`.
 | Edda | #D05050 | Edda_portrait | "front": Edda_front, "side": Edda_side |
 
 Box portraits (`*_portrait`, 300 × 290, origin bottom-centre) fit the dialog box niche: each is a
-close-up of the speaker's face, tight on the eyes with the chin cut, which the stage never shows. Stage figures
+close-up of the speaker's face, tight on the eyes, which the stage never shows: lit from the side
+the room's warm light lies on (the firebox, the high lamp), so the brow and the nose throw shadows into the
+sockets and over the cheek, with a small glint in each eye. Stage figures
 (`*_front`, `*_side` three-quarter, 700 × 1300, origin bottom-centre, the head in the top 400 px)
 stand in the stage slots ("char.1" … "char.3"), rendered with the camera and lights of the room they
 talk in (Hollis, Ada and Quira the boiler room's firebox and bulb, Edda the reliquary's lamps); Quira

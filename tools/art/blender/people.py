@@ -33,12 +33,36 @@ def seg_dist(x, z, x0, z0, x1, z1):
 # ---------------------------------------------------------------- the head
 
 class Head:
-    """A head as a displaced ellipsoid. Local unit coordinates: X right, Y toward the back (front is
-    -Y), Z up; features are bumps on the front in (X, Z). `p` holds the character's proportions."""
+    """A head modelled on the skull under it. Local unit coordinates: X right, Y toward the back
+    (front is -Y), Z up. The base form is a sphere pushed toward a rounded box where a head is flat
+    (the face's plane, the back of the skull), its cranium widened behind the temples, its jaw kept
+    wide down to the angle under the ear and narrowed from there to the chin, the back of its base
+    tucked into the neck and the underside of the jaw lifted into a plane. Features are then
+    displaced toward the viewer over the front in (X, Z), in metres. `p` holds the proportions."""
 
     def __init__(self, p, mouth):
         self.p = p
         self.mouth = mouth
+
+    def nose(self, X, Z):
+        """The nose: a bridge from the root between the eyes, narrow and flat-topped, widening and
+        rising to a rounded ball at the tip, the wings either side of the ball and a clean underside
+        back to the lip (the edge the key light's shadow falls from)."""
+        p = self.p
+        n = p["nose"]
+        ax = abs(X)
+        root = smooth(p["nose_root"] + 0.08, p["nose_root"] - 0.08, Z)
+        under = smooth(-0.29, -0.16, Z)
+        rise = 0.22 + 0.78 * smooth(0.16, -0.19, Z)
+        w = p["nose_w"] * (1 + 0.9 * smooth(-0.02, -0.18, Z))
+        d = n * root * under * rise * math.exp(-0.5 * (ax / w) ** 4)
+        d += n * p["hump"] * 0.12 * F.gauss(X ** 2 / 0.4 + (Z - 0.03) ** 2, 0.035)
+        d += n * 0.24 * F.gauss((X * 0.95) ** 2 + ((Z + 0.165) * 1.15) ** 2, 0.045) * under
+        for s in (-1, 1):
+            # the wings, and the crease that parts them from the cheek
+            d += n * 0.34 * F.gauss(((X - s * 0.13) * 0.95) ** 2 + ((Z + 0.215) * 1.25) ** 2, 0.045)
+            d -= n * 0.1 * F.gauss(((X - s * 0.205) * 1.6) ** 2 + ((Z + 0.2) * 0.9) ** 2, 0.03)
+        return d
 
     def features(self, X, Z):
         p = self.p
@@ -46,42 +70,45 @@ class Head:
         d = 0.0
         ax = abs(X)
         for s in (-1, 1):
-            # the orbit: a deep socket under the brow that the eyeball and its lids sit in
-            d -= p["socket"] * g(((X - s * 0.33) * 1.05) ** 2 + ((Z - 0.11) * 1.3) ** 2, 0.13)
+            u = X - s * 0.33
+            # the orbit: a deep socket under the brow that the eyeball and its lids sit in, its roof
+            # deepest under the brow, its floor shallower over the cheek
+            d -= p["socket"] * g((u * 1.0) ** 2 + ((Z - 0.12) * 1.25) ** 2, 0.14)
+            d -= p["socket"] * 0.35 * g((u * 1.3) ** 2 + ((Z - 0.2) * 2.2) ** 2, 0.1)
             # the brow ridge arching over it, heaviest above the outer half of the eye
-            d += p["brow"] * g(((X - s * 0.33) / 1.7) ** 2 + (Z - 0.3 + 0.06 * (ax - 0.33) ** 2 * 4) ** 2, 0.055)
-            # a high cheekbone sweeping out and back toward the ear, the hollow under it
-            d += p["cheek"] * g(((X - s * 0.52) * 0.9) ** 2 + ((Z + 0.05 + 0.12 * (ax - 0.5)) * 1.7) ** 2, 0.11)
-            d -= p["hollow"] * g((X - s * 0.47) ** 2 + ((Z + 0.34) * 0.9) ** 2, 0.1)
-            d -= p["temple"] * g(((X - s * 0.74) * 1.2) ** 2 + (Z - 0.24) ** 2, 0.1)
+            d += p["brow"] * g((u / 1.5) ** 2 + ((Z - 0.3 + 0.08 * (ax - 0.3)) * 1.1) ** 2, 0.06)
+            # the cheekbone sweeping out and back toward the ear, the hollow under it
+            d += p["cheek"] * g(((X - s * 0.55) * 0.85) ** 2 + ((Z + 0.04 + 0.15 * (ax - 0.55)) * 1.8) ** 2, 0.11)
+            d -= p["hollow"] * g((X - s * 0.5) ** 2 + ((Z + 0.33) * 0.9) ** 2, 0.1)
+            d -= p["temple"] * g(((X - s * 0.76) * 1.2) ** 2 + (Z - 0.24) ** 2, 0.1)
             # the bag under the eye, and the jowl of a face that has let go
-            d += p["bags"] * g(((X - s * 0.33) * 1.2) ** 2 + ((Z + 0.035) * 2.6) ** 2, 0.06)
-            d += p["jowl"] * g(((X - s * 0.4) * 1.1) ** 2 + ((Z + 0.62) * 1.2) ** 2, 0.08)
+            d += p["bags"] * g(((X - s * 0.33) * 1.15) ** 2 + ((Z + 0.04) * 2.6) ** 2, 0.06)
+            d += p["jowl"] * g(((X - s * 0.42) * 1.1) ** 2 + ((Z + 0.66) * 1.3) ** 2, 0.08)
             # the fold from the nose's wing past the mouth's corner: a groove with the cheek over it
-            dist, side = min(seg_dist(X * s, Z, 0.15, -0.19, 0.27, -0.38), seg_dist(X * s, Z, 0.27, -0.38, 0.31, -0.6))
-            d -= p["folds"] * g(dist ** 2, 0.022)
-            d += p["folds"] * 0.8 * g((dist - 0.055) ** 2, 0.03) * (1 if side < 0 else 0.2)
-        # the glabella between the brows, and the nose: a narrow bridge down to a rounded tip with wings
-        d += p["brow"] * 0.6 * g(X ** 2 / 0.6 + (Z - 0.27) ** 2, 0.05)
-        d -= p["brow"] * 0.35 * g(X ** 2 + (Z - 0.15) ** 2, 0.05)
-        ridge = smooth(0.24, 0.06, Z) * smooth(-0.3, -0.16, Z)
-        width = p["nose_w"] * (1 + 0.8 * smooth(-0.05, -0.24, Z))
-        d += p["nose"] * ridge * (0.45 + 0.55 * smooth(0.16, -0.22, Z)) * g(X ** 2, width)
-        d += p["nose"] * p["hump"] * g(X ** 2 / 0.5 + (Z - 0.02) ** 2, 0.04)
-        d += p["nose"] * 0.5 * g(X ** 2 * 1.2 + ((Z + 0.19) * 1.3) ** 2, 0.038)
-        for s in (-1, 1):
-            d += p["nose"] * 0.2 * g(((X - s * 0.11) * 1.1) ** 2 + (Z + 0.23) ** 2, 0.04)
+            dist, side = min(seg_dist(X * s, Z, 0.21, -0.21, 0.33, -0.38), seg_dist(X * s, Z, 0.33, -0.38, 0.37, -0.54))
+            d -= p["folds"] * 0.7 * g(dist ** 2, 0.035)
+            d += p["folds"] * 1.0 * g((dist - 0.075) ** 2, 0.05) * (1 if side < 0 else 0.2)
+        # the glabella between the brows, then the root of the nose dipping under it
+        d += p["brow"] * 0.55 * g(X ** 2 / 0.6 + (Z - 0.29) ** 2, 0.05)
+        d -= p["brow"] * 0.5 * g(X ** 2 + (Z - 0.19) ** 2, 0.04)
+        d += self.nose(X, Z)
+        # the teeth's arch carries the mouth forward of the cheeks
+        d += p["muzzle"] * g((X / 1.25) ** 2 + ((Z + 0.44) * 0.9) ** 2, 0.16)
         # the philtrum, the lips (a bowed upper lip, a fuller lower one), the corners pressed in, and
         # the chin below the groove under the lower lip
-        mz = -0.46 + p["corners"] * 0.0
+        mz = -0.46
         d -= p["lips"] * 0.5 * g(X ** 2 * 5 + (Z + 0.34) ** 2, 0.04)
-        d += p["lips"] * 0.6 * g((ax / 2.8) ** 2 + (Z - mz - 0.035 + 0.04 * g(ax, 0.05)) ** 2, 0.026)
-        d += p["lips"] * 1.1 * g((X / 2.6) ** 2 + (Z - mz + 0.045) ** 2, 0.03)
-        d -= p["lips"] * 1.5 * g((X / 5.5) ** 2 + (Z - mz) ** 2, 0.009)
+        for s in (-1, 1):  # the philtrum's two ridges
+            d += p["lips"] * 0.22 * g(((X - s * 0.05) * 3.0) ** 2 + (Z + 0.34) ** 2, 0.04)
+        mw = p["mouth_w"]
+        wide = math.exp(-0.5 * (ax / mw) ** 4)  # the lips run the mouth's width and end at its corners
+        d += p["lips"] * 0.8 * wide * g((Z - mz - 0.032 + 0.03 * g(ax, 0.05)) ** 2, 0.022 * p["lip_h"])
+        d += p["lips"] * 1.0 * wide * g((Z - mz + 0.04) ** 2, 0.026 * p["lip_h"])
+        d -= p["lips"] * 1.3 * wide * g((Z - mz) ** 2, 0.008)
         for s in (-1, 1):
-            d -= p["lips"] * 0.55 * g((X - s * 0.28) ** 2 + (Z - mz - p["corners"]) ** 2, 0.03)
+            d -= p["lips"] * 0.55 * g((X - s * mw * 1.08) ** 2 + (Z - mz - p["corners"]) ** 2, 0.03)
         d -= p["chin"] * 0.5 * g((X / 2.0) ** 2 + (Z + 0.6) ** 2, 0.035)
-        d += p["chin"] * g((X / 1.2) ** 2 + (Z + 0.75) ** 2, 0.1)
+        d += p["chin"] * g((X / 1.1) ** 2 + (Z + 0.77) ** 2, 0.09)
         # the forehead's lines, bunched over the middle where a worried face lifts its brows
         if p.get("wrinkles"):
             m = smooth(0.4, 0.47, Z) * smooth(0.74, 0.62, Z) * g(X ** 2, 0.3)
@@ -101,21 +128,38 @@ class Head:
         v = (Z + 0.46 + h * 0.3) / h
         return max(0.0, 1 - (u * u + v * v))
 
-    def point(self, th, ph):
+    def point(self, th, ph, bare=False):
+        """The head's surface in the direction (th, ph); `bare` leaves the face's features off (the
+        skull alone, which a hat's band follows without taking the forehead's lines)."""
         p = self.p
         X, Y, Z = math.sin(th) * math.sin(ph), -math.sin(th) * math.cos(ph), math.cos(th)
         rx, ry, rz = p["rx"], p["ry"], p["rz"]
-        # the jaw narrows and the cranium swells at the back
-        w = 1 - p["jaw"] * smooth(-0.1, -0.9, Z) * (0.6 + 0.4 * (1 if Y < 0 else 0.5))
-        back = 1 + 0.08 * smooth(0.0, 0.7, Y) * smooth(-0.4, 0.3, Z)
-        front = max(0.0, -Y) ** 1.5
-        x = X * rx * w * back
-        y = Y * ry * back * (1 - 0.12 * front * smooth(-0.6, 0.2, Z))
-        z = Z * rz
+        fr = smooth(0.05, -0.7, Y)  # 1 over the face
+        bk = smooth(-0.05, 0.7, Y)  # 1 over the back of the skull
+        # a head is flat where an egg is round: across the face and over the back of the skull
+        n = 2.0 + p["flat_face"] * fr * smooth(-0.95, -0.45, Z) * smooth(0.8, 0.4, Z) + p["flat_back"] * bk * smooth(-0.35, 0.05, Z)
+        k = (abs(X) ** n + abs(Y) ** n + abs(Z) ** n) ** (-1.0 / n)
+        x0, y0, z0 = X * k, Y * k, Z * k
+        # the cranium swells behind the temples; the forehead is narrower than the skull behind it
+        w = 1 + p["parietal"] * smooth(-0.5, 0.35, Y) * smooth(-0.35, 0.25, Z)
+        w *= 1 - 0.05 * fr * smooth(0.0, 0.3, Z) * smooth(0.9, 0.55, Z)
+        # the jaw: the sides fall straight to the angle under the ear, then run in to the chin
+        w *= 1 - p["jaw"] * smooth(-0.25, -0.95, Z) * (0.3 + 0.7 * fr)
+        x = x0 * rx * w
+        # the back of the skull is shorter than the face is deep; below it the head tucks into the neck
+        y = y0 * ry * (1 - 0.06 * bk)
+        y *= 1 - 0.42 * bk * smooth(-0.2, -0.85, Z)
+        x *= 1 - 0.25 * bk * smooth(-0.3, -0.9, Z)
+        z = z0 * rz * (1 - p["short_jaw"] * smooth(-0.45, -1.0, Z))
+        # the underside of the jaw is a plane rising from the chin back to the neck
+        z += rz * 0.32 * smooth(-0.55, -1.0, Z) * smooth(-0.55, 0.3, Y)
+        # the forehead leans back above the brows
+        y += 0.016 * fr * smooth(0.3, 0.95, Z) * (1 - 0.4 * abs(X))
         if p["style"] == "cap":
             # under a cap the crown is never seen: it is kept low so that the cap can lie flat on it
-            zt = rz * 0.6
-            z = z if z < zt else zt + (z - zt) * 0.4
+            zt = rz * 0.55
+            z = z if z < zt else zt + (z - zt) * 0.3
+        front = 0.0 if bare else max(0.0, -Y) ** 1.5
         d = self.features(X, Z) * front
         open_ = self.mouth_open(X, Z) * front
         y -= d
@@ -126,14 +170,25 @@ class Head:
         return (x, y, z)
 
 
+RINGS, SEGS = 150, 200
+
+
+def head_dir(i, j):
+    """The direction (theta, phi) of the head mesh's vertex in ring i and segment j: the segments
+    crowd toward the front, where the face needs them."""
+    th = math.pi * (i + 0.5) / RINGS
+    u = 2 * math.pi * j / SEGS
+    return th, u - 0.45 * math.sin(u)
+
+
 def build_head(p, mouth, centre, skin, mouth_mat, lip_mat):
     """The head mesh, with two vertex attributes that the skin material reads: "mouth" (inside the
     open mouth, drawn dark) and "lip" (the lips' colour), so both have smooth edges."""
     head = Head(p, mouth)
-    rings, segs = 100, 136
+    rings, segs = RINGS, SEGS
 
     def fn(th, ph):
-        x, y, z = head.point(th, ph)
+        x, y, z = head.point(th, ph - 0.45 * math.sin(ph))
         return (centre[0] + x, centre[1] + y, centre[2] + z)
     ob = F.sphere_mesh("head", fn, rings, segs, skin_with_mouth(skin, lip_mat, p), subsurf=1)
     me = ob.data
@@ -146,9 +201,8 @@ def build_head(p, mouth, centre, skin, mouth_mat, lip_mat):
     sv, bv, rv = [0.0] * len(me.vertices), [0.0] * len(me.vertices), [0.0] * len(me.vertices)
     fv, tv = [0.0] * len(me.vertices), [0.0] * len(me.vertices)
     for i in range(rings):
-        th = math.pi * (i + 0.5) / rings
         for j in range(segs):
-            ph = 2 * math.pi * j / segs
+            th, ph = head_dir(i, j)
             X, Y, Z = math.sin(th) * math.sin(ph), -math.sin(th) * math.cos(ph), math.cos(th)
             if Y >= 0:
                 continue
@@ -366,11 +420,32 @@ def eyebrow(name, head, centre, s, p, mat):
     return tube(name, path, radius, mat, segs=8, subsurf=1)
 
 
+def bushy_brow(name, head, centre, s, p, mat):
+    """A grown man's or woman's brow: a few thin locks laid side by side along the line `eyebrow`
+    follows, each a little off it, so that the brow reads as hair with a ragged edge and not as one
+    smooth rope."""
+    out = []
+    n = p["brow_locks"]
+    for k in range(n):
+        off = (k - (n - 1) / 2) / max(1, n - 1)  # -0.5 below .. 0.5 above the line
+        path, radius = [], []
+        for m in range(9):
+            t = m / 8
+            wob = p["brow_wild"] * (0.6 * math.sin(7.3 * t + 2.1 * k) + 0.4 * math.sin(13.1 * t + 1.3 * k * k))
+            X = s * (0.12 + 0.4 * t + 0.02 * off)
+            Z = 0.235 + 0.07 * math.sin(math.pi * min(1.0, t * 1.25)) * p["brow_arch"] \
+                + p["worry"] * 0.12 * (1 - t) ** 1.6 - 0.04 * t * t + off * p["brow_h"] * (1 - 0.5 * t) + wob
+            path.append(tuple(surface_at(head, centre, X, Z, -0.0009 - 0.0006 * (1 - abs(off)))))
+            radius.append(p["brow_r"] * p["lock_r"] * (1.0 - 0.5 * t) * (1 - 0.4 * abs(off)))
+        out.append(tube(f"{name}_{k}", path, radius, mat, segs=6, subsurf=1))
+    return out
+
+
 def ear(name, head, centre, s, p, skin):
     """An ear on the side of the head: a flat dish standing off the skull, its rim rolled over into a
     helix, a hollow in the middle and a soft lobe below."""
     a, b = 0.017, 0.031  # half width (front to back) and half height
-    ox, oy, oz = s * p["rx"] * 0.93, 0.012, centre[2] + 0.002
+    ox, oy, oz = s * p["rx"] * p["ear_out"], 0.012, centre[2] + 0.002
     stand = math.radians(22)
 
     def shape(i, j):
@@ -521,22 +596,24 @@ BASE = dict(jaw=0.22, socket=0.011, brow=0.006, cheek=0.005, hollow=0.008, folds
             # the eyes: the lids' opening (radians of the ball above and below its centre), the outer
             # corner's lift, where the upper lid peaks, how deep the ball sits, where it looks
             tilt=0.0, open_up=0.45, open_down=0.38, arch=0.0, eye_in=0.0075, look_down=0.0, lash=0.0006,
-            brow_arch=0.5, brow_r=0.003, shadow=0.35, stubble=0.0, neck=0.05)
+            brow_arch=0.5, brow_r=0.003, shadow=0.35, stubble=0.0, neck=0.05,
+            flat_face=0.45, flat_back=0.5, ear_out=0.93, short_jaw=0.0, mouth_w=0.26, lip_h=1.0, tendons=0.003, larynx=0.0, brow_locks=0, nose_root=0.22, brow_wild=0.002, brow_h=0.035, lock_r=0.65, parietal=0.07, muzzle=0.004)
 
 PEOPLE = {
     # the night caretaker: sixty, tired and kind, flat cap, a brown work coat over a pullover
-    "Hollis": dict(BASE, flesh=True, rx=0.081, ry=0.104, rz=0.124, jaw=0.1, wrinkles=0.0022, skin=(0.31, 0.165, 0.115), iris=(0.22, 0.24, 0.22),
+    "Hollis": dict(BASE, flesh=True, rx=0.081, ry=0.104, rz=0.124, jaw=0.42, wrinkles=0.0022, skin=(0.31, 0.165, 0.115), iris=(0.22, 0.24, 0.22),
                    socket=0.017, brow=0.009, cheek=0.007, hollow=0.011, temple=0.007, bags=0.0045, jowl=0.008,
-                   folds=0.0025, nose=0.035, hump=0.25, lips=0.0062, chin=0.008, corners=-0.025, tilt=-0.1,
-                   open_up=0.47, open_down=0.4, arch=-1.0, eye_in=0.0075, worry=0.6, brow_r=0.0046,
-                   shadow=0.55, stubble=0.9, neck=0.058, ruddy=0.75,
+                   folds=0.0025, nose=0.024, nose_w=0.075, hump=0.25, lips=0.0062, chin=0.008, corners=-0.025, tilt=-0.1,
+                   open_up=0.32, open_down=0.36, arch=-1.0, eye_in=0.0075, worry=0.6, brow_r=0.0046,
+                   shadow=0.55, stubble=0.9, neck=0.058, ruddy=0.75, ear_out=1.0, short_jaw=0.16, lip_h=0.75, tendons=0.005, larynx=0.006, brow_locks=6, brow_wild=0.02, brow_h=0.075, lock_r=0.45,
                    height=1.74, coat=(0.11, 0.075, 0.045), inner=(0.07, 0.08, 0.075), hair=(0.33, 0.32, 0.3),
                    brows=(0.16, 0.15, 0.14), style="cap", room="boiler"),
     # the player: a young woman in a dark duffel coat, its hood up, brown hair escaping it
-    "Ada": dict(BASE, flesh=True, rx=0.076, ry=0.098, rz=0.116, jaw=0.3, socket=0.012, brow=0.004, cheek=0.005, hollow=0.003,
-                eye_in=0.0072, open_up=0.5, open_down=0.4, tilt=0.04, arch=0.4, lash=0.0008, brow_r=0.0026,
-                shadow=0.3, neck=0.043, nose_w=0.04, temple=0.002,
-                folds=0.0015, nose=0.025, lips=0.0068, chin=0.005, worry=0.25, skin=(0.55, 0.35, 0.26),
+    "Ada": dict(BASE, flesh=True, rx=0.076, ry=0.098, rz=0.116, jaw=0.4, socket=0.012, brow=0.004, cheek=0.006, hollow=0.004,
+                eye_in=0.0072, open_up=0.4, open_down=0.38, short_jaw=0.2, mouth_w=0.24, lip_h=1.1, brow_locks=4, nose_root=0.1,
+                brow_wild=0.0015, tilt=0.04, arch=0.4, lash=0.0008, brow_r=0.0026,
+                shadow=0.3, neck=0.043, nose_w=0.058, temple=0.002,
+                folds=0.001, nose=0.016, lips=0.0068, chin=0.005, worry=0.25, skin=(0.55, 0.35, 0.26),
                 iris=(0.2, 0.26, 0.22), height=1.66, shoulder=0.2, chest=0.18, waist=0.16, depth=0.115,
                 coat=(0.06, 0.075, 0.08), inner=(0.35, 0.33, 0.3), hair=(0.14, 0.08, 0.05), brows=(0.12, 0.07, 0.05),
                 v_bottom=1.3, style="hood", room="boiler"),
@@ -548,10 +625,11 @@ PEOPLE = {
                   coat=(0.55, 0.54, 0.5), inner=(0.55, 0.54, 0.5), hair=(0.02, 0.02, 0.025), brows=(0.03, 0.03, 0.03),
                   v_bottom=1.5, style="long", room="crypt"),
     # the matron: starched veil, white collar, navy dress, a face that does not move
-    "Edda": dict(BASE, flesh=True, rx=0.078, ry=0.1, rz=0.122, jaw=0.26, socket=0.019, brow=0.006, cheek=0.008, hollow=0.01,
-                 eye_in=0.0092, shadow=0.85, open_up=0.34, open_down=0.3, tilt=0.03, lash=0.0006, brow_r=0.0024,
-                 neck=0.045, look_down=0.06, nose_w=0.042,
-                 folds=0.003, nose=0.03, lips=0.0035, chin=0.006, wrinkles=0.001, worry=-0.2,
+    "Edda": dict(BASE, flesh=True, rx=0.078, ry=0.1, rz=0.122, jaw=0.38, socket=0.019, brow=0.006, cheek=0.008, hollow=0.01,
+                 eye_in=0.0092, shadow=0.85, open_up=0.3, open_down=0.3, short_jaw=0.1, mouth_w=0.25, lip_h=0.7,
+                 brow_locks=4, tendons=0.004, tilt=0.03, lash=0.0006, brow_r=0.0024,
+                 neck=0.045, look_down=0.06, nose_w=0.062,
+                 folds=0.003, nose=0.021, lips=0.0035, chin=0.006, wrinkles=0.001, worry=-0.2,
                  skin=(0.5, 0.44, 0.4), iris=(0.46, 0.49, 0.5), height=1.7, shoulder=0.19, chest=0.17, waist=0.15,
                  depth=0.11, coat=(0.05, 0.06, 0.1), inner=(0.05, 0.06, 0.1), hair=(0.8, 0.79, 0.75),
                  brows=(0.35, 0.33, 0.3), v_bottom=1.6, style="veil", room="reliquary"),
@@ -597,35 +675,54 @@ def shell(name, centre, radii, mat, front, back, width=1.2, clear=0.0):
     return F.grid_mesh(name, rows, segs, point, True, mat, True, 1)
 
 
-def flat_cap(p, hz, mat):
-    """A flat cap: a soft crown lying low over the head, fuller at the back and pulled forward and
-    down over a short, stiff peak that shades the eyes."""
+def flat_cap(p, head, hz, mat):
+    """A flat cap: a band that sits on the head and follows it just above the ears, a crown cut flat
+    and low that rises toward the back, puffs out over the band at the sides and is pulled forward
+    over a short, stiff peak, stitched down onto it."""
     rx, ry, rz = p["rx"], p["ry"], p["rz"]
-    base = hz + rz * 0.42  # the band, level with the top of the forehead
+    zb = 0.4  # the band's height on the unit head, level with the top of the forehead
+    th_b = math.acos(zb)
 
-    def crown(th, ph):
-        X, Y, Z = math.sin(th) * math.sin(ph), -math.sin(th) * math.cos(ph), math.cos(th)
-        fwd = max(0.0, -Y)
-        # from the band up a low, full crown, widest near the top and pulled forward over the peak
-        zs = max(Z, (base - hz) / (rz * 0.86))
-        k = math.sqrt(max(0.0, 1 - zs * zs)) / max(1e-3, math.sqrt(max(0.0, 1 - Z * Z))) if Z < zs else 1.0
-        top = smooth(0.55, 0.92, zs)
-        k = min(1.0, k * (1 + 0.6 * top))
-        x = X * k * rx * 1.1
-        y = Y * k * ry * 1.08 - 0.026 * fwd * top
-        z = hz + zs * rz * 0.86 - 0.01 * fwd * top
-        return (x, y, z)
-    cap = F.sphere_mesh("cap", crown, 40, 64, mat, subsurf=1)
+    def band(ph):
+        """The point of the head at the band's height in the direction ph, a little out from it."""
+        x, y, z = head.point(th_b, ph, bare=True)
+        return x * 1.035, y * 1.035 + 0.002 - 0.002 * max(0.0, math.cos(ph)), hz + z
+
+    def crown(u, ph):
+        bx, by, bz = band(ph)
+        fwd = max(0.0, math.cos(ph))  # 1 at the front
+        # the crown's outline: out over the band at the sides and drawn forward over the peak
+        ox = bx * (1.09 + 0.03 * fwd)
+        oy = by * (1.05 - 0.02 * fwd) - 0.03 * fwd ** 2
+        # the top: a flat panel falling from the back to the peak's edge, a little domed
+        def top(y):  # one plane whatever the direction: the band's height varies round the head
+            return hz + zb * rz + 0.022 + 0.034 * smooth(-ry * 1.4, ry * 0.9, y)
+        if u < 0.6:  # the top panel, from its middle out to its edge
+            t = u / 0.6
+            dome = 0.01 * (1 - t * t)
+            return (ox * t, oy * t, top(oy * t) + dome - 0.004 * t ** 4)
+        if u < 0.86:  # the rolled edge down to the band
+            t = (u - 0.6) / 0.26
+            a = t * math.pi / 2
+            edge_h = top(oy) - 0.004 - bz
+            return (bx + (ox - bx) * math.cos(a) ** 0.6, by + (oy - by) * math.cos(a) ** 0.6, bz + edge_h * (1 - math.sin(a)))
+        t = (u - 0.86) / 0.14  # inside the band, hidden in the head
+        return (bx * (1 - 0.6 * t), by * (1 - 0.6 * t), bz - 0.004 * t)
+
+    rows, segs = 36, 96
+    # the first row is a small ring rather than a point, so that no fan of slivers shades the top
+    cap = F.grid_mesh("cap", rows, segs, lambda i, j: crown(0.015 + 0.985 * i / (rows - 1), 2 * math.pi * j / segs),
+                      True, mat, True, 1)
 
     def peak(i, j):
         v = i / 7
-        a = math.radians(-78 + 156 * j / 24)
-        reach = 0.052 * v * math.cos(a) ** 0.8
-        s = math.sqrt(max(0.0, 1 - ((base - hz) / (rz * 0.86)) ** 2))
-        return (math.sin(a) * (rx * 1.1 * s + reach * 0.35), -math.cos(a) * (ry * 1.08 * s + reach) + 0.004 * (1 - v),
-                base + 0.002 - 0.012 * v * v - 0.004 * v)
+        ph = math.radians(-76 + 152 * j / 24)
+        bx, by, bz = band(ph)
+        reach = 0.058 * v * math.cos(ph) ** 0.7
+        nx, ny = math.sin(ph), -math.cos(ph)
+        return (bx + nx * reach * 0.5, by + ny * reach, bz + 0.002 - 0.01 * v * v - 0.006 * v)
     brim = F.grid_mesh("peak", 8, 25, peak, False, mat, True, 1)
-    rim = tube("peak rim", [peak(7, j) for j in range(2, 23)], [0.0028] * 21, mat, segs=8)
+    rim = tube("peak rim", [peak(7, j) for j in range(1, 24)], [0.0026] * 23, mat, segs=8)
     return [cap, brim, rim]
 
 
@@ -667,6 +764,30 @@ def on_front(p, base_z, top_z, x, z, lift):
     u = max(-0.99, min(0.99, x / w))
     t = (z - base_z) / (top_z - base_z)
     return (x, -dpt * math.sqrt(1 - u * u) - lift, z - u * u * 0.095 * smooth(0.78, 1.0, t))
+
+
+def neck(name, p, neck_top, nr, mat):
+    """The neck from under the collar up into the head: a column a little deeper than wide, the two
+    tendons that run from behind the ears down to the notch between the collarbones standing out of
+    it (more on a thin, old neck), the hollow between them at the bottom and, on a man, the larynx."""
+    rows, cols = 24, 64
+    z0, z1 = neck_top - 0.12, neck_top + 0.05
+
+    def point(i, j):
+        t = i / (rows - 1)
+        z = z0 + (z1 - z0) * t
+        a = 2 * math.pi * j / cols - math.pi  # 0 at the throat
+        r = nr * (1.12 - 0.2 * smooth(0.0, 0.6, t))
+        bump = 0.0
+        for s in (-1, 1):
+            # each tendon's line turns from the front at the bottom toward the ear at the top
+            da = a - s * (0.3 + 1.25 * t)
+            bump += p["tendons"] * F.gauss(da * da, 0.2) * smooth(0.0, 0.25, t)
+        bump -= p["tendons"] * 0.8 * F.gauss(a * a, 0.25) * smooth(0.35, 0.0, t)
+        bump += p["larynx"] * F.gauss(a * a / 0.5 + ((t - 0.55) * 3.5) ** 2, 0.3)
+        r += bump
+        return (math.sin(a) * r * 0.98, 0.012 - math.cos(a) * r, z)
+    return F.grid_mesh(name, rows, cols, point, True, mat, True, 1)
 
 
 def turned_collar(name, p, neck_top, nr, mat, gap, drop, spread):
@@ -745,7 +866,10 @@ def person(name, mouth, view):
         gaze = math.radians(28) if view == "side" else 0.0  # a turned head still looks at you
         parts.append(F.ellipsoid(f"eye{s}", tuple(c), (0.012, 0.012, 0.012), eye, rot=(p["look_down"], 0, gaze)))
         parts += eyelids(f"lid{s}", c, 0.012, s, p, skin, lash)
-        parts.append(eyebrow(f"brow{s}", head, centre, s, p, brows))
+        if p["brow_locks"]:
+            parts += bushy_brow(f"brow{s}", head, centre, s, p, brows)
+        else:
+            parts.append(eyebrow(f"brow{s}", head, centre, s, p, brows))
         if p["style"] == "cap":  # hair, a hood or a veil covers the others' ears
             parts.append(ear(f"ear{s}", head, centre, s, p, skin))
             if p.get("flesh"):  # the light comes through an ear red
@@ -755,18 +879,18 @@ def person(name, mouth, view):
     style = p["style"]
     if style == "cap":
         # grey hair cropped short round the sides and the back, under a tweed flat cap
-        parts.append(shell("hair", (0, 0.006, hz + 0.004), (rx * 1.035, ry * 1.03, rz * 0.8), hair, 0.3, 0.62, 2.2, 1.15))
+        parts.append(shell("hair", (0, 0.006, hz + 0.004), (rx * 1.075, ry * 1.03, rz * 0.7), hair, 0.3, 0.6, 2.2, 1.15))
         tweed = F.cloth_material("tweed", (0.15, 0.14, 0.11), weave=2.0, twill=True, sheen=0.6, rough=0.92,
                                  creases=0.25, fleck=0.8)
-        parts += flat_cap(p, hz, tweed)
+        parts += flat_cap(p, head, hz, tweed)
     elif style == "hood":
         # hair parted over the brow, the hood's rim framing the face
         parts.append(shell("hair", (0, 0.004, hz + 0.006), (rx * 1.08, ry * 1.06, rz * 1.05), hair, 0.2, 0.68, 1.3))
         for s in (-1, 1):
             parts.append(tube(f"lock{s}", [(s * rx * 0.85, -0.05, hz + 0.06), (s * rx * 0.98, -0.04, hz - 0.03),
                                           (s * rx * 0.9, -0.03, hz - 0.1)], [0.016, 0.018, 0.012], hair))
-        parts.append(shell("hood", (0, 0.014, hz + 0.002), (rx * 1.42, ry * 1.32, rz * 1.3), coat, 0.14, 0.8, 0.9))
-        parts.append(shell("lining", (0, 0.016, hz + 0.002), (rx * 1.36, ry * 1.26, rz * 1.24), coat, 0.15, 0.8, 0.9))
+        parts.append(shell("hood", (0, 0.014, hz + 0.002), (rx * 1.5, ry * 1.32, rz * 1.3), coat, 0.14, 0.8, 0.9))
+        parts.append(shell("lining", (0, 0.016, hz + 0.002), (rx * 1.44, ry * 1.26, rz * 1.24), coat, 0.15, 0.8, 0.9))
     elif style == "long":
         parts.append(shell("hair", (0, 0.006, hz + 0.008), (rx * 1.06, ry * 1.05, rz * 1.04), hair, 0.2, 0.72, 1.0))
         # a curtain of hair from the crown down the back and over the shoulders, parted in front
@@ -816,8 +940,7 @@ def person(name, mouth, view):
     # neck and body
     neck_top = hz - 0.09 * rz / 0.132
     nr = p["neck"]
-    parts.append(tube("neck", [(0, 0.014, neck_top - 0.12), (0, 0.01, neck_top - 0.02), (0, 0.016, neck_top + 0.05)],
-                      [nr * 1.12, nr, nr * 0.92], skin))
+    parts.append(neck("neck", p, neck_top, nr, skin))
     base_z, top_z = p["height"] * 0.32, neck_top - 0.045  # the neck stands clear of the collar
     parts.append(torso("coat", p, coat, inner, base_z, top_z))
     if style == "veil":
@@ -893,6 +1016,23 @@ def room_lights(room, bounce=False):
         F.point_light("rim", (0.6, 2.2, DIST + 1.2), (0.5, 0.6, 0.9), 60, radius=0.1)
 
 
+def close_lights(room, hz):
+    """What the close-up adds to the room's lights: the face is near, so the key comes from the side
+    the room's warm light lies on (the firebox, the high lamp), low and raking across it, so the brow
+    and the nose throw their shadows into the sockets and over the cheek, and a small lamp by the
+    camera puts a glint in each eye and little else."""
+    face = (0.0, hz - 0.02, DIST - 0.1)
+    if room == "boiler":
+        F.area_light("close key", (-0.6, hz + 0.08, DIST - 0.02), face, (1.0, 0.5, 0.22), 24.0, size=0.2)
+    else:
+        F.area_light("close key", (-0.7, hz + 0.22, DIST - 0.15), face, (1.0, 0.66, 0.38), 14.0, size=0.22)
+    F.point_light("glint", (0.12, hz + 0.1, 0.05), (1.0, 0.88, 0.7), 0.35, radius=0.01)
+    # the light from the front and below is the key's now: what the room throws there is dimmed
+    for name in ("floor glow", "door", "candles", "lamp low", "brick bounce"):
+        if name in bpy.data.lights:
+            bpy.data.lights[name].energy *= 0.35
+
+
 # The frame rectangle (x0, y0, x1, y1) that holds the mouth and the jaw in each view, for every
 # speaker (their heads sit at the same place in the frame).
 MOUTH_BOX = {"front": (230, 220, 470, 420), "side": (150, 220, 450, 420), "close": (40, 120, 260, 290)}
@@ -909,6 +1049,8 @@ def main():
         F.reset(samples=8 if preview else samples, seed=11)
         person(name, mouth / 2, view)
         room_lights(PEOPLE[name]["room"], bounce=bool(PEOPLE[name].get("flesh")))
+        if view == "close" and PEOPLE[name].get("flesh"):
+            close_lights(PEOPLE[name]["room"], PEOPLE[name]["height"] - PEOPLE[name]["rz"] - 0.02)
         bpy.context.scene.render.resolution_percentage = 50 if preview else 100
         p = PEOPLE[name]
         head_y = 540 - (p["height"] - p["rz"] - 0.02 - 1.6) * 950 / DIST  # the head's centre in the room picture
