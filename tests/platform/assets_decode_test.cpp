@@ -256,9 +256,8 @@ bool write_png(const std::string& path, const PngKind& k, int w, int h) {
 // interlaced or not.
 TEST_F(DecodeTest, EveryKindOfPngDecodesAsSdlImageDecodesIt) {
   const PngKind kinds[] = {
-      {"grey 8", PNG_COLOR_TYPE_GRAY, 8, false},
       {"grey 2 interlaced", PNG_COLOR_TYPE_GRAY, 2, true},
-      {"grey 16 with a clear grey", PNG_COLOR_TYPE_GRAY, 16, false, 300},
+      {"grey 16", PNG_COLOR_TYPE_GRAY, 16, false},
       {"grey and alpha", PNG_COLOR_TYPE_GRAY_ALPHA, 8, false},
       {"rgb 8 with a clear colour", PNG_COLOR_TYPE_RGB, 8, false, 40},
       {"rgb 16 interlaced", PNG_COLOR_TYPE_RGB, 16, true},
@@ -283,6 +282,28 @@ TEST_F(DecodeTest, EveryKindOfPngDecodesAsSdlImageDecodesIt) {
       std::copy_n(at(img, 0, y), w * 4, got.begin() + static_cast<std::ptrdiff_t>(y) * w * 4);
     EXPECT_EQ(got, want) << k.name;
   }
+}
+
+// A grey picture with one grey marked transparent (SDL_image gave it colours that were not in
+// the file): every other grey stays itself, opaque, and the marked one shows nothing.
+TEST_F(DecodeTest, GreyPngWithATransparentGreyKeepsItsGreys) {
+  const std::string path = dir_ / "grey.png";
+  const int clear = 30;
+  ASSERT_TRUE(write_png(path, {"grey 8", PNG_COLOR_TYPE_GRAY, 8, false, clear}, 40, 9));
+  const DecodedImage img = DecodedImage::load(path);
+  ASSERT_TRUE(img.ok()) << img.error();
+  int cleared = 0;
+  for (int y = 0; y < 9; ++y)
+    for (int x = 0; x < 40; ++x) {
+      const auto v = static_cast<unsigned char>((x * 7 + y * 13 + x * y) % 256);
+      const std::vector<unsigned char> want =
+          v == clear ? std::vector<unsigned char>{0, 0, 0, 0}
+                     : std::vector<unsigned char>{v, v, v, 255};
+      EXPECT_EQ(std::vector<unsigned char>(at(img, x, y), at(img, x, y) + 4), want)
+          << x << "," << y;
+      cleared += v == clear;
+    }
+  EXPECT_GT(cleared, 0) << "the fixture has no pixel of the transparent grey";
 }
 
 // A picture cut short anywhere fails with the reason, never a crash or a half-grey picture: the
