@@ -258,10 +258,11 @@ TEST_F(InterfaceScale, MoodAndInfoBoxesGrowInsideTheViewAboveTheTextBox) {
 }
 
 // Every label of the settings room's plates stays between the screws at the plate's two ends (17
-// pixels of the plate's 280 at the normal size, more at the larger ones) at every interface size;
-// a label that fits is drawn at the plate's own scale, one too long for it smaller.
+// pixels of the plate's 280 at the normal size, more at the larger ones) with at least 16 pixels of
+// enamel before the screw, at every interface size; a label that fits is drawn at the plate's own
+// scale, one too long for it smaller.
 TEST_F(InterfaceScale, SettingsLabelsStayInsideTheirPlates) {
-  constexpr double PLATE_W = 280, SCREWS = 17;
+  constexpr double PLATE_W = 280, SCREWS = 17 + 16;
   for (int sz = 0; sz < 3; ++sz) {
     SCOPED_TRACE(SIZES[sz]);
     size(sz);
@@ -281,7 +282,7 @@ TEST_F(InterfaceScale, SettingsLabelsStayInsideTheirPlates) {
       EXPECT_GE(t["x"].get<double>() - half, x - s * (PLATE_W / 2 - SCREWS));
       EXPECT_LE(t["x"].get<double>() + half, x + s * (PLATE_W / 2 - SCREWS));
       EXPECT_LE(t["xscale"].get<double>(), s);
-      const bool fits = t["w"].get<double>() <= PLATE_W - 2 * SCREWS;
+      const bool fits = t["w"].get<double>() <= PLATE_W - 2 * SCREWS - 2;
       if (fits) {
         EXPECT_EQ(t["xscale"].get<double>(), s) << "a label that fits keeps its size";
       }
