@@ -28,14 +28,14 @@ constexpr int kButtonHot = rgb(46, 34, 24);      // the plate in the flashlight'
 constexpr int kStain = rgb(232, 4, 116);         // mercurochrome
 constexpr int kText = rgb(222, 212, 184);        // cream, like the lettering of a sign
 constexpr int kTextHot = rgb(255, 246, 222);
-constexpr int kSlot = rgb(31, 20, 8);            // a screw's slot, cut dark into the brass
-constexpr int kSheen = rgb(255, 230, 178);       // the light along a plate's upper edge
+constexpr int kSlot = rgb(31, 20, 8);       // a screw's slot, cut dark into the brass
+constexpr int kSheen = rgb(255, 230, 178);  // the light along a plate's upper edge
 
 // A round-headed brass screw with its slot, r across at scale 1.
 void screw(platform::Renderer& r, double x, double y, double radius, double s, bool lit) {
   r.disc(x, y, radius * s, lit ? kBrass : kBrassDim, kSlot, 1, false);
-  r.line(x - 0.7 * radius * s, y - 0.3 * radius * s, x + 0.7 * radius * s, y + 0.3 * radius * s,
-         s, kSlot, 1);
+  r.line(x - 0.7 * radius * s, y - 0.3 * radius * s, x + 0.7 * radius * s, y + 0.3 * radius * s, s,
+         kSlot, 1);
 }
 
 }  // namespace

@@ -150,7 +150,8 @@ TEST_F(InterfaceScale, ActionMenuLabelTakesReleasesWhereItIsDrawn) {
 
 // On the normal interface each label of a menu at (600, 470) takes the release at the corners of
 // its box, which lie where they always have now that the label sits on a plate, and not one pixel
-// past them; the plate under each label is the menus' push plate, lit while the pointer is on its box.
+// past them; the plate under each label is the menus' push plate, lit while the pointer is on
+// its box.
 TEST_F(InterfaceScale, ActionMenuLabelsOnPlatesKeepTheirReleaseBoxes) {
   size(0);
   content("ward", room("Ward Night", json::array({{{"type", "OBJECT"},
@@ -161,19 +162,19 @@ TEST_F(InterfaceScale, ActionMenuLabelsOnPlatesKeepTheirReleaseBoxes) {
                                                    {"title", "PULL"},
                                                    {"command", "fase=9,1"}}})));
   const std::string open = "mouse 650 550\nclick\nstep 2\n";
-  // The boxes: LOOK AT 620..740 × 395..425, PULL 660..780 × 435..465, DO NOTHING 720..840 × 475..505.
+  // The boxes: LOOK AT 620..740 × 395..425, PULL 660..780 × 435..465,
+  // DO NOTHING 720..840 × 475..505.
   const struct {
     double x, y;
     const char* chooses;  // "" when the release chooses nothing
-  } cases[] = {{620, 395, "LOOK AT"}, {740, 425, "LOOK AT"}, {741, 410, ""},
-               {620, 394, ""},        {660, 435, "PULL"},    {780, 465, "PULL"},
-               {700, 430, ""},        {659, 450, ""},        {720, 475, "DO NOTHING"},
-               {840, 505, "DO NOTHING"}, {841, 490, ""},     {720, 506, ""}};
+  } cases[] = {{620, 395, "LOOK AT"},    {740, 425, "LOOK AT"},    {741, 410, ""}, {620, 394, ""},
+               {660, 435, "PULL"},       {780, 465, "PULL"},       {700, 430, ""}, {659, 450, ""},
+               {720, 475, "DO NOTHING"}, {840, 505, "DO NOTHING"}, {841, 490, ""}, {720, 506, ""}};
   for (const auto& c : cases) {
     SCOPED_TRACE("release at " + std::to_string(c.x) + ", " + std::to_string(c.y));
-    test::ReplayResult r = in_ward(open + "mouse " + std::to_string(c.x) + " " +
-                                   std::to_string(c.y) +
-                                   "\npress left\nstep\nrelease left\nstep 2\ndump\n");
+    test::ReplayResult r =
+        in_ward(open + "mouse " + std::to_string(c.x) + " " + std::to_string(c.y) +
+                "\npress left\nstep\nrelease left\nstep 2\ndump\n");
     ASSERT_FALSE(r.dumps.empty()) << r.describe();
     const json& d = r.last();
     const std::string chose = c.chooses;

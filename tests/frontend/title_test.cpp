@@ -136,8 +136,8 @@ TEST_F(Title, NewGameAnsweredNoKeepsTheSaveAndTheTitle) {
 }
 
 // The new-game question's answers take a press anywhere on their 200 × 70 places, as they always
-// have (Yes from (660, 580), No from (1060, 580)), and nowhere beside or between them; each is drawn
-// on the menus' push plate, the one under the pointer lit.
+// have (Yes from (660, 580), No from (1060, 580)), and nowhere beside or between them; each is
+// drawn on the menus' push plate, the one under the pointer lit.
 TEST_F(Title, NewGameQuestionAnswersTakePressesWhereTheirPlatesAre) {
   const struct {
     double x, y;
@@ -161,7 +161,8 @@ TEST_F(Title, NewGameQuestionAnswersTakePressesWhereTheirPlatesAre) {
   test::ReplayResult shown = play("step\nrun game=new\nstep\nmouse 1100 600\nstep 2\ndump draws\n");
   ASSERT_EQ(shown.dumps.size(), 1u) << shown.describe();
   std::vector<json> plates;  // the answers', among the title's own buttons
-  for (const json& p : draws_of(shown.dumps[0], "sprite_stretched", "spr_button")) plates.push_back(p);
+  for (const json& p : draws_of(shown.dumps[0], "sprite_stretched", "spr_button"))
+    plates.push_back(p);
   ASSERT_EQ(plates.size(), 2u);
   EXPECT_EQ(plates[0]["frame"], 0) << "Yes, at rest";
   EXPECT_EQ(plates[1]["frame"], 1) << "No, under the pointer";
