@@ -94,9 +94,18 @@ void make_buttons() {
   volume->image_xscale = volume->image_yscale = volume->text_size = column.s;
 }
 
-// What is not rebuilt with a room: the question box takes the interface's size at once.
+// What is not rebuilt with a room: the question box takes the interface's size at once, and its
+// answers are drawn on the same push plates as the settings' buttons.
 void apply_interface_size() {
-  if (rt::has_world()) rt::world().questions().set_scale(ui_scale());
+  if (!rt::has_world()) return;
+  rt::QuestionBox& q = rt::world().questions();
+  q.set_scale(ui_scale());
+  const platform::Assets* a = rt::world().services().assets;
+  const int plate = sprite_named(BUTTON_SPRITE);
+  if (a && plate >= 0 && plate < a->sprite_count()) {
+    const platform::SpriteAsset& s = a->sprite_at(plate);
+    if (s.frames >= 2) q.set_plate(plate, s.width, s.height, s.bbox);
+  }
 }
 
 // "setting=<key>[,<value>]": sets the value, or without one goes to the next (a switch flips, the

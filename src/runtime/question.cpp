@@ -1,6 +1,8 @@
 // The yes/no question box: its answers and its look.
 #include "runtime/question.h"
 
+#include <algorithm>
+
 #include "platform/window.h"
 
 namespace gloam::rt {
@@ -26,6 +28,15 @@ constexpr int kButtonHot = rgb(46, 34, 24);      // the plate in the flashlight'
 constexpr int kStain = rgb(232, 4, 116);         // mercurochrome
 constexpr int kText = rgb(222, 212, 184);        // cream, like the lettering of a sign
 constexpr int kTextHot = rgb(255, 246, 222);
+constexpr int kSlot = rgb(31, 20, 8);       // a screw's slot, cut dark into the brass
+constexpr int kSheen = rgb(255, 230, 178);  // the light along a plate's upper edge
+
+// A round-headed brass screw with its slot, r across at scale 1.
+void screw(platform::Renderer& r, double x, double y, double radius, double s, bool lit) {
+  r.disc(x, y, radius * s, lit ? kBrass : kBrassDim, kSlot, 1, false);
+  r.line(x - 0.7 * radius * s, y - 0.3 * radius * s, x + 0.7 * radius * s, y + 0.3 * radius * s, s,
+         kSlot, 1);
+}
 
 }  // namespace
 
@@ -85,14 +96,39 @@ bool QuestionBox::handle_input(const platform::InputState& in) {
   return true;
 }
 
+// A plate sprite is laid across the answer's width and centred in its height, stretched upwards
+// no more than keeps its screws nearly round; the whole answer rectangle still takes the press.
+constexpr double kPlateMostTall = 1.35;
+
 void QuestionBox::draw_button(platform::Renderer& r, const Rect& b, const char* label,
                               bool hot) const {
+  const platform::Box& v = plate_.visible;
+  const double vw = v.right - v.left + 1, vh = v.bottom - v.top + 1;
+  if (plate_.sprite >= 0 && vw > 0 && vh > 0 && plate_.frame_w > 0 && plate_.frame_h > 0) {
+    const double sx = b.w / vw, sy = std::min(b.h / vh, sx * kPlateMostTall);
+    const double top = b.y + (b.h - vh * sy) / 2;
+    r.sprite_stretched(plate_.sprite, hot ? 1 : 0, b.x - v.left * sx, top - v.top * sy,
+                       plate_.frame_w * sx, plate_.frame_h * sy, 0xFFFFFF, 1);
+    draw_label(r, b, label, hot);
+    return;
+  }
   const double in = 5 * scale_;
   r.rect(b.x, b.y, b.x + b.w, b.y + b.h, hot ? kButtonHot : kButton, 1, false);
   r.rect(b.x, b.y, b.x + b.w, b.y + b.h, kBrass, 1, true);
   r.rect(b.x + 1, b.y + 1, b.x + b.w - 1, b.y + b.h - 1, kBrassDim, 1, true);
   r.rect(b.x + in, b.y + in, b.x + b.w - in, b.y + b.h - in, hot ? kStain : kText, hot ? 0.8 : 0.25,
          true);
+  r.line(b.x + 2 * in, b.y + 2.5 * scale_, b.x + b.w - 2 * in, b.y + 2.5 * scale_, scale_, kSheen,
+         hot ? 0.35 : 0.15);
+  // The plate is screwed on at both ends, like the buttons of the menus; the label keeps between.
+  const double sx = 13 * scale_;
+  screw(r, b.x + sx, b.y + b.h / 2, 4.5, scale_, hot);
+  screw(r, b.x + b.w - sx, b.y + b.h / 2, 4.5, scale_, hot);
+  draw_label(r, b, label, hot);
+}
+
+void QuestionBox::draw_label(platform::Renderer& r, const Rect& b, const char* label,
+                             bool hot) const {
   platform::TextStyle st;
   st.halign = platform::HAlign::Center;
   st.valign = platform::VAlign::Middle;
@@ -114,6 +150,10 @@ void QuestionBox::draw(platform::Renderer& r) const {
            1, true);
   r.rect(box.x + stripe, box.y + stripe, box.x + box.w - stripe, box.y + box.h - stripe, kText, 0.22,
          true);
+  // The notice hangs from a screw in each corner, between its rim and its pinstripe.
+  const double cs = (rim + stripe) / 2;
+  for (const double sx : {box.x + cs, box.x + box.w - cs})
+    for (const double sy : {box.y + cs, box.y + box.h - cs}) screw(r, sx, sy, 3, scale_, true);
   platform::TextStyle st;
   st.halign = platform::HAlign::Center;
   st.valign = platform::VAlign::Middle;

@@ -7,6 +7,7 @@
 #include <deque>
 #include <string>
 
+#include "platform/assets.h"
 #include "platform/input.h"
 #include "platform/renderer.h"
 
@@ -42,6 +43,12 @@ class QuestionBox {
   struct Rect {
     double x, y, w, h;
   };
+  // The game's push-plate sprite (two frames: at rest, under the pointer) that the answers are
+  // drawn on, so that they match its other buttons; `visible` is the plate's box in its frame.
+  // Without one, or with a sprite < 0, the answers are plain plates drawn by the box itself.
+  void set_plate(int sprite, double frame_w, double frame_h, const platform::Box& visible) {
+    plate_ = {sprite, frame_w, frame_h, visible};
+  }
   // The box and its buttons as drawn, at the box's scale.
   Rect panel() const;
   Rect yes_button() const;
@@ -52,6 +59,7 @@ class QuestionBox {
     int id = 0, status = 0;
   };
   void draw_button(platform::Renderer& r, const Rect& b, const char* label, bool hot) const;
+  void draw_label(platform::Renderer& r, const Rect& b, const char* label, bool hot) const;
   Rect scaled(double x, double y, double w, double h) const;
 
   bool open_ = false;
@@ -61,6 +69,11 @@ class QuestionBox {
   std::deque<Answer> answers_;  // a replaced box and its successor may both answer in one step
   int hot_ = 0;                 // button under the pointer: 1 yes, 2 no, 0 none
   double scale_ = 1;
+  struct Plate {
+    int sprite = -1;
+    double frame_w = 0, frame_h = 0;
+    platform::Box visible;
+  } plate_;
 };
 
 }  // namespace gloam::rt

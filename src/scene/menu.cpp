@@ -1,5 +1,7 @@
 // oMenu: the action menu a hotspot with a title opens. Up to three labels on leader lines fan out
 // to the right of a shaded disc; an entry is chosen by releasing the left button over its label.
+// Each label is lettered on a small enamel plate in a brass frame, the same plate as the menus'
+// buttons, and the disc is set in a brass bezel like a stud on a switch panel.
 #include <algorithm>
 #include <string>
 
@@ -27,6 +29,14 @@ constexpr MenuRowLayout ROWS[4] = {
 };
 constexpr double LABEL_HIT_W = 120, LABEL_HIT_HALF_H = 15;
 constexpr double DISC_RADIUS = 15;
+// The plate behind a label: the button plate scaled to the label's field, which is the text or
+// the release box, whichever is longer; a tenth of the plate stays free at each end for its screws.
+constexpr const char* PLATE_SPRITE = "spr_button";
+constexpr double PLATE_END = 0.1;
+constexpr double PLATE_H = 34;
+constexpr double BEZEL = 5;  // the brass ring round the disc, beyond its radius
+constexpr int BRASS = 168 + 133 * 256 + 71 * 65536;  // red in the low byte
+constexpr int BRASS_DIM = 92 + 71 * 256 + 38 * 65536;
 // In front of the room's hotspots and of the controller's darkness and inventory layers.
 constexpr double MENU_DEPTH = -10001;
 
@@ -37,6 +47,40 @@ platform::TextStyle label_style(int color) {
   style.color = color;
   style.xscale = style.yscale = ui_scale();
   return style;
+}
+
+struct Plate {
+  double left, right, top, bottom;
+};
+
+// Where a label's plate lies for its anchor (x, y) and its drawn text width, at scale s.
+Plate plate_for(double x, double y, double text_w, double s) {
+  const double field = std::max(text_w, LABEL_HIT_W * s);
+  const double w = field / (1 - 2 * PLATE_END);
+  const double half_h = PLATE_H * s / 2;
+  return {x - w * PLATE_END, x - w * PLATE_END + w, y - half_h, y + half_h};
+}
+
+double label_width(platform::Renderer& r, const std::string& label,
+                   const platform::TextStyle& style) {
+  return r.text_width(label, style) * style.xscale;
+}
+
+// The plate is drawn from its sprite's visible box, so its frame meets the plate's edges.
+void draw_plate(platform::Renderer& r, const Plate& p, bool hot) {
+  const platform::Assets* a = scene::assets();
+  const int spr = sprite_named(PLATE_SPRITE);
+  if (!a || spr < 0 || spr >= a->sprite_count()) {
+    r.rect(p.left, p.top, p.right, p.bottom, scene::BLACK, 0.8, false);
+    r.rect(p.left, p.top, p.right, p.bottom, BRASS, 1, true);
+    return;
+  }
+  const platform::SpriteAsset& sp = a->sprite_at(spr);
+  const platform::Box& box = sp.bbox;
+  const double sx = (p.right - p.left) / (box.right - box.left + 1);
+  const double sy = (p.bottom - p.top) / (box.bottom - box.top + 1);
+  r.sprite(spr, hot ? 1 : 0, p.left + (sp.xorigin - box.left) * sx,
+           p.top + (sp.yorigin - box.top) * sy, sx, sy, 0, scene::WHITE, 1);
 }
 
 // A larger interface enlarges the menu about its centre: lines, labels and their boxes alike.
@@ -51,10 +95,10 @@ struct Extent {
   double left, top, right, bottom;
 };
 
-// What the menu covers about its centre as drawn (u): the disc, and each shown label's box and
-// text with its shadow, whichever reaches further.
+// What the menu covers about its centre as drawn (u): the disc in its bezel, and each shown
+// label's box, text with its shadow and plate, whichever reaches further.
 Extent menu_extent(const oMenu& m, const UiScale& u, platform::Renderer* r) {
-  const double disc = u.len(DISC_RADIUS * G().SCALE);
+  const double disc = u.len(DISC_RADIUS * G().SCALE + BEZEL);
   Extent e{u.ax - disc, u.ay - disc, u.ax + disc, u.ay + disc};
   const platform::TextStyle style = label_style(0);
   for (int row = 1; row <= 3; ++row) {
@@ -62,11 +106,16 @@ Extent menu_extent(const oMenu& m, const UiScale& u, platform::Renderer* r) {
     if (label.empty()) continue;
     const double lx = u.x(u.ax + ROWS[row].label_x), ly = u.y(u.ay + ROWS[row].label_y);
     double w = u.len(LABEL_HIT_W), half_h = u.len(LABEL_HIT_HALF_H);
+    double left = lx;
     if (r) {
-      w = std::max(w, r->text_width(label, style) * style.xscale + 1);
+      w = std::max(w, label_width(*r, label, style) + 1);
       half_h = std::max(half_h, r->text_height(label, style) * style.yscale / 2 + 1);
+      const Plate p = plate_for(lx, ly, label_width(*r, label, style), style.xscale);
+      left = p.left;
+      w = std::max(w, p.right - lx);
+      half_h = std::max(half_h, (p.bottom - p.top) / 2);
     }
-    e.left = std::min(e.left, lx);
+    e.left = std::min(e.left, left);
     e.right = std::max(e.right, lx + w);
     e.top = std::min(e.top, ly - half_h);
     e.bottom = std::max(e.bottom, ly + half_h);
@@ -117,14 +166,16 @@ int menu_draw(const oMenu& menu, double x, double y, const std::string& label) {
   int color = menu.line_color;
   const double s = ui_scale();
   const double px = w.pointer_room_x(), py = w.pointer_room_y();
-  if (px >= x && px <= x + LABEL_HIT_W * s && py >= y - LABEL_HIT_HALF_H * s &&
-      py <= y + LABEL_HIT_HALF_H * s) {
+  const bool hot = px >= x && px <= x + LABEL_HIT_W * s && py >= y - LABEL_HIT_HALF_H * s &&
+                   py <= y + LABEL_HIT_HALF_H * s;
+  if (hot) {
     color = scene::ORANGE;
     if (w.input().released[static_cast<int>(rt::Button::Left)]) return 1;
   }
   platform::Renderer* r = scene::renderer();
   if (!r) return 0;
   platform::TextStyle style = label_style(scene::BLACK);
+  draw_plate(*r, plate_for(x, y, label_width(*r, label, style), s), hot);
   r->text(x + 1, y + 1, label, style);
   style.color = color;
   r->text(x, y, label, style);
@@ -153,7 +204,10 @@ void oMenu::on_draw() {
     COMMAND(this, TRIGGER(this, entry[2]) ? entry[3] : entry[4]);
     rt::world().destroy(this);
   }
-  if (r) r->disc(cx, cy, u.len(DISC_RADIUS * G().SCALE), scene::ORANGE, scene::WHITE, 1, false);
+  if (!r) return;
+  const double radius = u.len(DISC_RADIUS * G().SCALE);
+  r->disc(cx, cy, radius + u.len(BEZEL), BRASS_DIM, BRASS, 1, false);
+  r->disc(cx, cy, radius, scene::ORANGE, scene::WHITE, 1, false);
 }
 
 void oMenu::dump_fields(nlohmann::json& out) const {

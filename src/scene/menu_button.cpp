@@ -14,9 +14,10 @@ namespace {
 constexpr platform::HAlign ALIGNMENTS[] = {platform::HAlign::Left, platform::HAlign::Center,
                                            platform::HAlign::Right};
 constexpr double DISABLED_ALPHA = 0.4;
-// A plate's label keeps clear of its rim and the screws at its ends: this share of the plate's
-// width stays free at each end.
-constexpr double PLATE_INSET = 0.08;
+// A plate's label keeps clear of its rim and the screws at its ends, with a finger's breadth of
+// enamel between the screw and the first letter: this share of the plate's width stays free at
+// each end.
+constexpr double PLATE_INSET = 0.115;
 
 // The width a boxed button's label may take on its plate as drawn, or 0 when it has no plate.
 double label_room(const oMenuButton& b) {

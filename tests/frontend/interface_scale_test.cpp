@@ -148,6 +148,50 @@ TEST_F(InterfaceScale, ActionMenuLabelTakesReleasesWhereItIsDrawn) {
   }
 }
 
+// On the normal interface each label of a menu at (600, 470) takes the release at the corners of
+// its box, which lie where they always have now that the label sits on a plate, and not one pixel
+// past them; the plate under each label is the menus' push plate, lit while the pointer is on
+// its box.
+TEST_F(InterfaceScale, ActionMenuLabelsOnPlatesKeepTheirReleaseBoxes) {
+  size(0);
+  content("ward", room("Ward Night", json::array({{{"type", "OBJECT"},
+                                                   {"x", 600},
+                                                   {"y", 500},
+                                                   {"sprite", "hotspot"},
+                                                   {"item", 20},
+                                                   {"title", "PULL"},
+                                                   {"command", "fase=9,1"}}})));
+  const std::string open = "mouse 650 550\nclick\nstep 2\n";
+  // The boxes: LOOK AT 620..740 × 395..425, PULL 660..780 × 435..465,
+  // DO NOTHING 720..840 × 475..505.
+  const struct {
+    double x, y;
+    const char* chooses;  // "" when the release chooses nothing
+  } cases[] = {{620, 395, "LOOK AT"},    {740, 425, "LOOK AT"},    {741, 410, ""}, {620, 394, ""},
+               {660, 435, "PULL"},       {780, 465, "PULL"},       {700, 430, ""}, {659, 450, ""},
+               {720, 475, "DO NOTHING"}, {840, 505, "DO NOTHING"}, {841, 490, ""}, {720, 506, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("release at " + std::to_string(c.x) + ", " + std::to_string(c.y));
+    test::ReplayResult r =
+        in_ward(open + "mouse " + std::to_string(c.x) + " " + std::to_string(c.y) +
+                "\npress left\nstep\nrelease left\nstep 2\ndump\n");
+    ASSERT_FALSE(r.dumps.empty()) << r.describe();
+    const json& d = r.last();
+    const std::string chose = c.chooses;
+    EXPECT_EQ(of_kind(d, "oMenu").empty(), !chose.empty());
+    EXPECT_EQ(d["globals"]["FASE"][9], chose == "PULL" ? 1 : 0);
+    EXPECT_EQ(!d["dialog"].is_null(), chose == "LOOK AT");
+  }
+
+  test::ReplayResult shown = in_ward(open + "mouse 700 450\nstep\ndump draws\n");
+  ASSERT_FALSE(shown.dumps.empty()) << shown.describe();
+  const std::vector<json> plates = draws_of(shown.last(), "sprite", "spr_button");
+  ASSERT_EQ(plates.size(), 3u) << "a plate under each label";
+  EXPECT_EQ(plates[0]["frame"], 0);
+  EXPECT_EQ(plates[1]["frame"], 1) << "the plate of PULL, under the pointer";
+  EXPECT_EQ(plates[2]["frame"], 0);
+}
+
 // A hotspot at an edge of the view opens its menu there; the menu moves inside the view as one
 // piece, at the normal size as at the largest, and a release on each label where it is drawn
 // chooses it. The labels are measured as drawn: text from its anchor, scaled, with its shadow.
@@ -258,10 +302,11 @@ TEST_F(InterfaceScale, MoodAndInfoBoxesGrowInsideTheViewAboveTheTextBox) {
 }
 
 // Every label of the settings room's plates stays between the screws at the plate's two ends (17
-// pixels of the plate's 280 at the normal size, more at the larger ones) at every interface size;
-// a label that fits is drawn at the plate's own scale, one too long for it smaller.
+// pixels of the plate's 280 at the normal size, more at the larger ones) with at least 15 pixels of
+// enamel before the screw, at every interface size; a label that fits is drawn at the plate's own
+// scale, one too long for it smaller.
 TEST_F(InterfaceScale, SettingsLabelsStayInsideTheirPlates) {
-  constexpr double PLATE_W = 280, SCREWS = 17;
+  constexpr double PLATE_W = 280, SCREWS = 17 + 15;
   for (int sz = 0; sz < 3; ++sz) {
     SCOPED_TRACE(SIZES[sz]);
     size(sz);
@@ -281,7 +326,7 @@ TEST_F(InterfaceScale, SettingsLabelsStayInsideTheirPlates) {
       EXPECT_GE(t["x"].get<double>() - half, x - s * (PLATE_W / 2 - SCREWS));
       EXPECT_LE(t["x"].get<double>() + half, x + s * (PLATE_W / 2 - SCREWS));
       EXPECT_LE(t["xscale"].get<double>(), s);
-      const bool fits = t["w"].get<double>() <= PLATE_W - 2 * SCREWS;
+      const bool fits = t["w"].get<double>() <= PLATE_W - 2 * SCREWS - 2;
       if (fits) {
         EXPECT_EQ(t["xscale"].get<double>(), s) << "a label that fits keeps its size";
       }

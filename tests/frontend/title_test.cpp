@@ -135,6 +135,39 @@ TEST_F(Title, NewGameAnsweredNoKeepsTheSaveAndTheTitle) {
   EXPECT_TRUE(exists(r, "save/ward.ini"));
 }
 
+// The new-game question's answers take a press anywhere on their 200 × 70 places, as they always
+// have (Yes from (660, 580), No from (1060, 580)), and nowhere beside or between them; each is
+// drawn on the menus' push plate, the one under the pointer lit.
+TEST_F(Title, NewGameQuestionAnswersTakePressesWhereTheirPlatesAre) {
+  const struct {
+    double x, y;
+    const char* answer;  // "yes", "no" or "" for a press that answers nothing
+  } cases[] = {{660, 580, "yes"}, {859, 649, "yes"}, {1060, 580, "no"}, {1259, 649, "no"},
+               {659, 615, ""},    {860, 615, ""},    {960, 615, ""},    {1160, 650, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("press at " + std::to_string(c.x) + ", " + std::to_string(c.y));
+    saved_game();
+    test::ReplayResult r = play("step\nrun game=new\nstep\nmouse " + std::to_string(c.x) + " " +
+                                std::to_string(c.y) + "\nstep\nclick\nstep 3\ndump\n");
+    ASSERT_EQ(r.dumps.size(), 1u) << r.describe();
+    const json& d = r.dumps[0];
+    const std::string answer = c.answer;
+    EXPECT_EQ(d["question"].is_null(), !answer.empty());
+    EXPECT_EQ(d["controller"]["ROOM"] == CORRIDOR, answer == "yes");
+    EXPECT_EQ(exists(r, "save/game.ini"), answer != "yes");
+  }
+
+  saved_game();
+  test::ReplayResult shown = play("step\nrun game=new\nstep\nmouse 1100 600\nstep 2\ndump draws\n");
+  ASSERT_EQ(shown.dumps.size(), 1u) << shown.describe();
+  std::vector<json> plates;  // the answers', among the title's own buttons
+  for (const json& p : draws_of(shown.dumps[0], "sprite_stretched", "spr_button"))
+    plates.push_back(p);
+  ASSERT_EQ(plates.size(), 2u);
+  EXPECT_EQ(plates[0]["frame"], 0) << "Yes, at rest";
+  EXPECT_EQ(plates[1]["frame"], 1) << "No, under the pointer";
+}
+
 TEST_F(Title, SettingsRoomAndExit) {
   test::ReplayResult setting = play("step\nrun game=setting\nstep 3\ndump\n");
   EXPECT_EQ(setting.last()["controller"]["ROOM"], "reality");

@@ -2,8 +2,8 @@
 # Screenshots of every piece of the interface as the game draws it (the real OpenGL renderer,
 # offscreen): the title, the settings room at the three interface sizes, a four-answer talk with
 # the mood box, the inventory with items and a combination, a chosen item's card (also at the largest interface) and the tools page, the stairwell keypad, the boiler
-# room's signal panel, the new-game question, the revolver row with a countdown, the action menu,
-# and the same HUD under the high-contrast pass. Writes build/ui_screens/<name>.png (1920 × 1080)
+# room's signal panel, the new-game question, the revolver row with a countdown, the action menu
+# (also with a label under the pointer), and the same HUD under the high-contrast pass. Writes build/ui_screens/<name>.png (1920 × 1080)
 # and a labelled sheet build/ui_screens/ui.jpg. Needs `make build` first.
 # Usage: tools/art/ui_screens.sh [OUT_DIR]; ONLY="title inventory" takes only those shots;
 # ASSETS=DIR draws them with the assets in DIR instead of the built-in folder; DOCS=1 also writes the
@@ -158,6 +158,14 @@ step 2
 press left
 step 3
 mouse 990 720
+step 3"
+# The same menu with the button still held over its middle label: the plate lit, nothing chosen.
+shot menu_hover "$(enter ward)
+mouse 955 735
+step 2
+press left
+step 3
+mouse 960 584
 step 3"
 shot contrast "$(enter office)
 run item=add,12
