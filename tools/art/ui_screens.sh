@@ -47,6 +47,11 @@ enter() {  # a story room, its title card and command done, its opening talk clo
   printf 'run room=%s\nuntil controller.ROOM_LOADED==1 900\nuntil controller.FX=="" 900\nstep 30\nrun dialog=close\nstep 5\n' "$1"
 }
 
+open_case() {  # the listed items put in the case, and the case opened
+  for item in "$@"; do printf 'run item=add,%s\n' "$item"; done
+  printf 'key tap Escape\nstep 30\n'
+}
+
 shot title "step 240
 mouse 1568 676
 step 5"
@@ -75,12 +80,7 @@ step 240
 mouse 1040 640
 step 5"
 shot inventory "$(enter ward)
-run item=add,35
-run item=add,36
-run item=add,30
-run item=add,40
-key tap Escape
-step 30
+$(open_case 35 36 30 40)
 mouse 445 695
 click
 step 5
@@ -93,12 +93,7 @@ step 5
 mouse 700 820
 step 5"
 shot inventory_look "$(enter ward)
-run item=add,35
-run item=add,36
-run item=add,30
-run item=add,40
-key tap Escape
-step 30
+$(open_case 35 36 30 40)
 mouse 683 695
 click
 step 5
@@ -106,10 +101,7 @@ mouse 802 695
 step 5"
 shot inventory_largest "$(enter ward)
 run setting=interface_scale,2
-run item=add,35
-run item=add,36
-key tap Escape
-step 30
+$(open_case 35 36)
 mouse 500 760
 click
 step 5
