@@ -205,7 +205,7 @@ TEST_F(GlFinalPassTest, PassesThatOnlyDarkenLookAsTheShaderDrawsThem) {
 TEST_F(GlFinalPassTest, TheFactorIsHeldSmallAndOnlyWhileAPassHasOne) {
   GLOAM_REQUIRE_GL(*gl_);
   const int factor = add_shader("tint", TINT_FACTOR);
-  const int map = add_picture("bg_map", 8, 8, [](int, int, int) { return Rgba8{255, 200, 100, 255}; });
+  const int map = add_picture("bg_map", 8, 8, [](int, int) { return Rgba8{255, 200, 100, 255}; });
   auto frame = [&](int pass) {
     r().begin_frame();
     r().rect(0, 0, 1920, 1080, 0xFFFFFF, 1, false);

@@ -490,10 +490,10 @@ void FramePost::free_factor() {
   factor_key_.clear();
 }
 
-// A vignette darkens smoothly from the centre out: a texel of the factor to every 4 × 4 pixels
+// A vignette darkens smoothly from the centre out: a texel of the factor to every 2 × 2 pixels
 // of the frame, stretched back by linear filtering, looks as the shader draws it, and the
 // multiplying draw still reads one texel a pixel.
-constexpr int FACTOR_W = VIEW_W / 4, FACTOR_H = VIEW_H / 4;
+constexpr int FACTOR_W = VIEW_W / 2, FACTOR_H = VIEW_H / 2;
 
 GLuint FramePost::factor_texture(const std::vector<PassRequest>& passes) {
   if (!gles_) plain_programs();

@@ -18,7 +18,7 @@
 // pass of a frame does, the factors are worked out once into a texture (again only when a pass,
 // a uniform or a sampler changes) and the final pass multiplies by it: plain draws, with the
 // grain laid as tiles, instead of the shader that computes every pixel. The factor is smooth
-// across the frame, so that texture holds it at a quarter of the view's size each way and
+// across the frame, so that texture holds it at half the view's size each way and
 // filtering stretches it over the frame; it is freed while no such pass is on.
 #pragma once
 

@@ -205,6 +205,7 @@ class GlRenderer : public Renderer {
   bool gles_ = false;
   TexturePages pages_;  // declared before the fonts, whose glyphs live in it
   Batch batch_;
+  bool trim_heap_ = false;  // memory was given back by a room change: trim the heap next frame
   FramePost post_;
   FontCache fonts_;
   std::vector<SpriteImages> sprites_;
