@@ -5,7 +5,7 @@
 set -euo pipefail
 PKGS=(build-essential cmake pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-  libjpeg62-turbo-dev libepoxy-dev libgles-dev libegl-dev libgl-dev libgl1-mesa-dri libegl-mesa0
+  libjpeg62-turbo-dev libpng-dev libepoxy-dev libgles-dev libegl-dev libgl-dev libgl1-mesa-dri libegl-mesa0
   nlohmann-json3-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-dejavu-core fonts-dseg
   clang clang-14 libclang-rt-14-dev

@@ -1,11 +1,10 @@
 // Reading the asset folder's manifest. Each entry is checked on its own: a bad entry costs only
 // itself (one log line, left out, so its name looks up as -1), never the rest of the set.
 // Sprite and picture sizes and collision boxes the manifest leaves out are read from the PNG on
-// the CPU (SDL_image), so this works without a window or a GPU.
+// the CPU, so this works without a window or a GPU.
 #include "platform/assets.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +13,7 @@
 #include <sstream>
 
 #include "platform/arriving.h"
+#include "platform/assets_decode.h"
 #include "platform/files.h"
 #include "platform/log.h"
 
@@ -30,21 +30,15 @@ struct AlphaImage {
 };
 
 bool load_alpha(const std::string& path, AlphaImage& img) {
-  SDL_Surface* raw = IMG_Load(path.c_str());
-  if (!raw) return false;
-  SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(raw);
-  if (!s) return false;
-  img.w = s->w;
-  img.h = s->h;
-  img.alpha.resize(static_cast<size_t>(s->w) * s->h);
-  SDL_LockSurface(s);
-  for (int y = 0; y < s->h; ++y) {
-    const auto* row = static_cast<const unsigned char*>(s->pixels) + y * s->pitch;
-    for (int x = 0; x < s->w; ++x) img.alpha[static_cast<size_t>(y) * s->w + x] = row[x * 4 + 3];
+  const DecodedImage decoded = DecodedImage::load(path);
+  if (!decoded.ok()) return false;
+  img.w = decoded.width();
+  img.h = decoded.height();
+  img.alpha.resize(static_cast<size_t>(img.w) * img.h);
+  for (int y = 0; y < img.h; ++y) {
+    const unsigned char* row = decoded.pixels() + static_cast<size_t>(y) * decoded.pitch();
+    for (int x = 0; x < img.w; ++x) img.alpha[static_cast<size_t>(y) * img.w + x] = row[x * 4 + 3];
   }
-  SDL_UnlockSurface(s);
-  SDL_FreeSurface(s);
   return true;
 }
 

@@ -1,14 +1,18 @@
 #include "platform/assets_decode.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <utility>
 
-#ifdef GLOAM_LIBJPEG
+// The desktop reads its pictures with libpng and libjpeg-turbo directly; the browser build reads
+// them through SDL_image, which it carries anyway.
+#ifdef GLOAM_NATIVE_DECODERS
 #include <jpeglib.h>
+#include <jerror.h>
+#include <png.h>
+#else
+#include <SDL_image.h>
 #endif
 
 namespace gloam::platform {
@@ -58,47 +62,59 @@ void premultiply(unsigned char* rgba, std::size_t pixels) {
 
 namespace {
 
-#ifdef GLOAM_LIBJPEG
-// libjpeg reports errors by calling back; this one jumps back to the decode, which then leaves
-// the file to SDL_image (a CMYK or broken JPEG gets the message it has always had).
+#ifdef GLOAM_NATIVE_DECODERS
+// Both libraries report errors by calling back; these jump back to the decode, which frees what
+// it made and says why. Only plain code runs between setjmp and the decode's end: the buffer the
+// pixels go to belongs to the caller, so no destructor is skipped.
 struct JpegError {
   jpeg_error_mgr mgr;
   std::jmp_buf back;
+  char why[JMSG_LENGTH_MAX];
+  bool cut_short;
 };
 
 void jpeg_fail(j_common_ptr info) {
-  std::longjmp(reinterpret_cast<JpegError*>(info->err)->back, 1);
+  auto* err = reinterpret_cast<JpegError*>(info->err);
+  err->mgr.format_message(info, err->why);
+  std::longjmp(err->back, 1);
 }
-void jpeg_quiet(j_common_ptr, int) {}
-
-bool starts_as_jpeg(std::FILE* f) {
-  unsigned char head[3] = {};
-  const bool jpeg =
-      std::fread(head, 1, 3, f) == 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF;
-  std::rewind(f);
-  return jpeg;
+// Warnings are not shown; one says the file ended before the picture did, which libjpeg would
+// otherwise fill with grey and call a success.
+void jpeg_note(j_common_ptr info, int level) {
+  auto* err = reinterpret_cast<JpegError*>(info->err);
+  if (level < 0 && err->mgr.msg_code == JWRN_JPEG_EOF) err->cut_short = true;
 }
 
 // Decodes a JPEG straight into RGBA rows of `buffer` (allocated here once the size is known).
-// Only plain code runs between setjmp and the decode's end: nothing there needs a destructor.
-bool decode_jpeg_rows(std::FILE* f, std::unique_ptr<unsigned char[]>& buffer, int& w, int& h) {
+// A grey picture comes out grey in all three colours; alpha is 255 throughout.
+bool decode_jpeg_rows(std::FILE* f, std::unique_ptr<unsigned char[]>& buffer, int& w, int& h,
+                      std::string& why) {
   jpeg_decompress_struct info;
   JpegError err;
+  err.why[0] = '\0';
+  err.cut_short = false;
   info.err = jpeg_std_error(&err.mgr);
   err.mgr.error_exit = jpeg_fail;
-  err.mgr.emit_message = jpeg_quiet;
+  err.mgr.emit_message = jpeg_note;
   if (setjmp(err.back)) {
     jpeg_destroy_decompress(&info);
+    why = err.why[0] != '\0' ? err.why : "the JPEG data is broken";
     return false;
   }
   jpeg_create_decompress(&info);
   jpeg_stdio_src(&info, f);
   jpeg_read_header(&info, TRUE);
+  if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK) {
+    jpeg_destroy_decompress(&info);
+    why = "CMYK JPEG pictures are not read; save it as RGB";
+    return false;
+  }
   info.out_color_space = JCS_EXT_RGBA;
   jpeg_start_decompress(&info);
   w = static_cast<int>(info.output_width), h = static_cast<int>(info.output_height);
   if (w <= 0 || h <= 0 || info.output_components != 4) {
     jpeg_destroy_decompress(&info);
+    why = "the JPEG has no picture in it";
     return false;
   }
   buffer.reset(new unsigned char[static_cast<size_t>(w) * h * 4]);
@@ -108,13 +124,106 @@ bool decode_jpeg_rows(std::FILE* f, std::unique_ptr<unsigned char[]>& buffer, in
   }
   jpeg_finish_decompress(&info);
   jpeg_destroy_decompress(&info);
+  if (err.cut_short) {
+    why = "the JPEG file ends before its picture does";
+    return false;
+  }
   return true;
 }
 
-bool load_jpeg(const std::string& path, std::unique_ptr<unsigned char[]>& buffer, int& w, int& h) {
+struct PngError {
+  std::jmp_buf back;
+  char why[200];
+};
+
+void png_fail(png_structp png, png_const_charp message) {
+  auto* err = static_cast<PngError*>(png_get_error_ptr(png));
+  std::snprintf(err->why, sizeof err->why, "%s", message != nullptr ? message : "");
+  std::longjmp(err->back, 1);
+}
+void png_quiet(png_structp, png_const_charp) {}
+
+// Decodes a PNG of any kind into 8-bit RGBA rows of `buffer`: a palette, grey or fewer bits per
+// sample are widened, 16 bits are cut to their high byte, a transparent colour or palette entry
+// becomes alpha, and a picture without alpha gets 255. No gamma is applied: the stored values are
+// what the artist saw.
+bool decode_png_rows(std::FILE* f, std::unique_ptr<unsigned char[]>& buffer, int& w, int& h,
+                     std::string& why) {
+  PngError err;
+  err.why[0] = '\0';
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &err, png_fail, png_quiet);
+  if (png == nullptr) {
+    why = "out of memory";
+    return false;
+  }
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr || setjmp(err.back)) {
+    png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr);
+    why = err.why[0] != '\0' ? err.why : "the PNG data is broken";
+    return false;
+  }
+  png_init_io(png, f);
+  png_set_user_limits(png, 1u << 16, 1u << 16);
+  png_read_info(png, info);
+  const int type = png_get_color_type(png, info);
+  png_set_expand(png);
+  png_set_strip_16(png);
+  if (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+  if (!(type & PNG_COLOR_MASK_ALPHA) && !png_get_valid(png, info, PNG_INFO_tRNS))
+    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+  const int passes = png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  w = static_cast<int>(png_get_image_width(png, info));
+  h = static_cast<int>(png_get_image_height(png, info));
+  if (w <= 0 || h <= 0 || png_get_rowbytes(png, info) != static_cast<size_t>(w) * 4) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    why = "the PNG's pixels are of a kind that is not read";
+    return false;
+  }
+  buffer.reset(new unsigned char[static_cast<size_t>(w) * h * 4]);
+  // Row by row, each pass of an interlaced picture over the rows the last one left.
+  for (int pass = 0; pass < passes; ++pass)
+    for (int y = 0; y < h; ++y)
+      png_read_row(png, buffer.get() + static_cast<size_t>(y) * w * 4, nullptr);
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  return true;
+}
+
+enum class FileKind { Png, Jpeg, Other };
+
+FileKind sniff(std::FILE* f) {
+  unsigned char head[8] = {};
+  const size_t n = std::fread(head, 1, sizeof head, f);
+  std::rewind(f);
+  static const unsigned char PNG[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (n == 8 && std::equal(PNG, PNG + 8, head)) return FileKind::Png;
+  if (n >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF) return FileKind::Jpeg;
+  return FileKind::Other;
+}
+
+// The picture at `path` into RGBA rows; false with the reason when it cannot be read.
+bool decode_file(const std::string& path, std::unique_ptr<unsigned char[]>& buffer, int& w,
+                 int& h, bool& has_alpha, std::string& why) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return false;
-  bool ok = starts_as_jpeg(f) && decode_jpeg_rows(f, buffer, w, h);
+  if (f == nullptr) {
+    why = "the file cannot be opened";
+    return false;
+  }
+  bool ok = false;
+  switch (sniff(f)) {
+    case FileKind::Png:
+      ok = decode_png_rows(f, buffer, w, h, why);
+      has_alpha = true;
+      break;
+    case FileKind::Jpeg:
+      ok = decode_jpeg_rows(f, buffer, w, h, why);
+      has_alpha = false;
+      break;
+    case FileKind::Other:
+      why = "not a PNG or JPEG picture";
+      break;
+  }
   std::fclose(f);
   if (!ok) buffer.reset();
   return ok;
@@ -191,17 +300,37 @@ DecodedImage DecodedImage::failed(std::string why) {
   return out;
 }
 
+// Rows are multiplied by alpha and each column's highest alpha noted as they are gone through.
+void DecodedImage::finish_rows(bool has_alpha) {
+  if (!has_alpha) {
+    column_alpha_.assign(static_cast<size_t>(w_), 255);
+    return;
+  }
+  column_alpha_.assign(static_cast<size_t>(w_), 0);
+  for (int y = 0; y < h_; ++y) {
+    unsigned char* row = pixels_ + static_cast<size_t>(y) * pitch_;
+    premultiply(row, static_cast<size_t>(w_));
+    for (int x = 0; x < w_; ++x)
+      column_alpha_[static_cast<size_t>(x)] =
+          std::max(column_alpha_[static_cast<size_t>(x)], row[x * 4 + 3]);
+  }
+}
+
 DecodedImage DecodedImage::load(const std::string& path) {
   DecodedImage out;
-#ifdef GLOAM_LIBJPEG
+#ifdef GLOAM_NATIVE_DECODERS
   int w = 0, h = 0;
-  if (load_jpeg(path, out.own_, w, h)) {
-    out.w_ = w, out.h_ = h, out.pitch_ = w * 4;
-    out.pixels_ = out.own_.get();
-    out.column_alpha_.assign(static_cast<size_t>(w), 255);
+  bool has_alpha = true;
+  std::string why;
+  if (!decode_file(path, out.own_, w, h, has_alpha, why)) {
+    out.error_ = "could not be loaded from " + path + ": " + why;
     return out;
   }
-#endif
+  out.w_ = w, out.h_ = h, out.pitch_ = w * 4;
+  out.pixels_ = out.own_.get();
+  out.finish_rows(has_alpha);
+  return out;
+#else
   SDL_Surface* raw = IMG_Load(path.c_str());
   if (raw == nullptr) {
     out.error_ = "could not be loaded from " + path + ": " + IMG_GetError();
@@ -218,15 +347,9 @@ DecodedImage DecodedImage::load(const std::string& path) {
   out.surface_ = rgba;
   out.w_ = rgba->w, out.h_ = rgba->h, out.pitch_ = rgba->pitch;
   out.pixels_ = static_cast<unsigned char*>(rgba->pixels);
-  out.column_alpha_.assign(static_cast<size_t>(rgba->w), 0);
-  for (int y = 0; y < rgba->h; ++y) {
-    unsigned char* row = out.pixels_ + static_cast<size_t>(y) * rgba->pitch;
-    premultiply(row, static_cast<size_t>(rgba->w));
-    for (int x = 0; x < rgba->w; ++x)
-      out.column_alpha_[static_cast<size_t>(x)] =
-          std::max(out.column_alpha_[static_cast<size_t>(x)], row[x * 4 + 3]);
-  }
+  out.finish_rows(true);
   return out;
+#endif
 }
 
 }  // namespace gloam::platform

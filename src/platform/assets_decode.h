@@ -34,13 +34,14 @@ class DecodedImage {
   // Gives the pixels back at once (after their upload) rather than when the image goes.
   void release();
 
-  // Decodes the file at `path`. JPEG files go straight into RGBA (no alpha to multiply); every
-  // other format SDL_image reads is converted and multiplied.
+  // Decodes the PNG or JPEG file at `path`. A JPEG has no alpha to multiply; a PNG's colour is
+  // multiplied by its alpha. A file cut short or broken fails with the reason, never a crash.
   static DecodedImage load(const std::string& path);
   static DecodedImage failed(std::string why);
 
  private:
   void reset() noexcept;
+  void finish_rows(bool has_alpha);
 
   int w_ = 0, h_ = 0, pitch_ = 0;
   unsigned char* pixels_ = nullptr;  // into own_ or surface_

@@ -103,7 +103,6 @@ GlRenderer::GlRenderer(const Assets& assets, const std::string& program_cache)
   gles_ = context_is_gles();
   const char* driver = SDL_GetCurrentVideoDriver();
   finish_unshown_ = driver != nullptr && std::strcmp(driver, "offscreen") == 0;
-  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
   ok_ = pages_.init();
   startup_mark("texture pages made");
   ok_ = ok_ && batch_.init(gles_, program_cache);
