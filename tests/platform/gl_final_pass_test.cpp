@@ -200,6 +200,32 @@ TEST_F(GlFinalPassTest, PassesThatOnlyDarkenLookAsTheShaderDrawsThem) {
       << "red halved across, green three quarters down, blue a quarter by the uniform, by the map";
 }
 
+// The factor is held at a fraction of the view's size, and only while a pass that has one is
+// on: a frame without passes, or with one that computes every pixel, frees it.
+TEST_F(GlFinalPassTest, TheFactorIsHeldSmallAndOnlyWhileAPassHasOne) {
+  GLOAM_REQUIRE_GL(*gl_);
+  const int factor = add_shader("tint", TINT_FACTOR);
+  const int map = add_picture("bg_map", 8, 8, [](int, int) { return Rgba8{255, 200, 100, 255}; });
+  auto frame = [&](int pass) {
+    r().begin_frame();
+    r().rect(0, 0, 1920, 1080, 0xFFFFFF, 1, false);
+    if (pass >= 0) r().shader_pass(pass, {{"u_k", 0.5f}}, "s_map", map);
+    r().end_frame();
+    grab();
+  };
+  frame(factor);
+  EXPECT_GT(r().factor_texels(), 0) << "the plain draws multiply by a held factor";
+  EXPECT_LE(r().factor_texels(), 1920 * 1080 / 4) << "not a whole view's worth of texels";
+  // Stretched, the factor still reads as the shader works it out: red by the place across.
+  EXPECT_TRUE(near_rgb(px(480, 540), 64, 150, 50, 4));
+  frame(-1);
+  EXPECT_EQ(r().factor_texels(), 0) << "no pass: freed";
+  frame(factor);
+  EXPECT_GT(r().factor_texels(), 0) << "made again for the next vignette";
+  frame(invert_);
+  EXPECT_EQ(r().factor_texels(), 0) << "a pass without a factor: freed";
+}
+
 TEST_F(GlFinalPassTest, TheInterfaceIsDrawnOverThePasses) {
   GLOAM_REQUIRE_GL(*gl_);
   r().begin_frame();

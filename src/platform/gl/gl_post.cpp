@@ -261,8 +261,7 @@ void FramePost::free_surface(Surface& s) {
 void FramePost::release() {
   free_surface(frame_);
   free_surface(kept_);
-  free_surface(factor_);
-  factor_key_.clear();
+  free_factor();
   kept_ok_ = false;
   for (auto& [key, program] : programs_)
     if (program != 0) glDeleteProgram(program);
@@ -283,13 +282,17 @@ void FramePost::release() {
 // Surfaces are made when first needed: a game that never reads its frames back never makes the
 // kept one.
 bool FramePost::ensure(Surface& s) {
+  return ensure(s, VIEW_W, VIEW_H);
+}
+
+bool FramePost::ensure(Surface& s, int w, int h) {
   if (s.fbo != 0) return true;
   // The frame and factor surfaces are stored in the order software GL keeps its own surfaces
   // in, so that copying the frame into the window takes its fast path; nothing is uploaded. (The
   // kept surface stays as it was: it is read back, and the fast path of one software GL drops the
   // order of the colour channels when it copies a BGRA surface with its alpha replaced.)
   const bool bgra = !gles_ && (&s == &frame_ || &s == &factor_);
-  s.tex = surface_texture(VIEW_W, VIEW_H, bgra ? PIXELS_BGRA : GL_RGBA);
+  s.tex = surface_texture(w, h, bgra ? PIXELS_BGRA : GL_RGBA);
   glGenFramebuffers(1, &s.fbo);
   glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s.tex.id, 0);
@@ -482,13 +485,27 @@ void FramePost::to_kept_covered(bool clear) {
   }
 }
 
+void FramePost::free_factor() {
+  free_surface(factor_);
+  factor_key_.clear();
+}
+
+// A vignette darkens smoothly from the centre out: a texel of the factor to every 2 × 2 pixels
+// of the frame, stretched back by linear filtering, looks as the shader draws it, and the
+// multiplying draw still reads one texel a pixel.
+constexpr int FACTOR_W = VIEW_W / 2, FACTOR_H = VIEW_H / 2;
+
 GLuint FramePost::factor_texture(const std::vector<PassRequest>& passes) {
   if (!gles_) plain_programs();
-  if (gles_ || passes.empty() || plain_ == 0) return 0;
+  const bool factors = !gles_ && !passes.empty() && plain_ != 0 &&
+                       std::all_of(passes.begin(), passes.end(), has_factor);
+  if (!factors) {  // nothing multiplies by it this frame: its memory goes until a vignette is on
+    free_factor();
+    return 0;
+  }
   std::vector<const PassRequest*> chain;
   std::vector<float> key;
   for (const PassRequest& p : passes) {
-    if (!has_factor(p)) return 0;
     chain.push_back(&p);
     key.push_back(static_cast<float>(p.shader));
     key.push_back(static_cast<float>(p.sampler_texture));
@@ -505,9 +522,9 @@ GLuint FramePost::factor_texture(const std::vector<PassRequest>& passes) {
                            build_program(PASS_VERTEX, factor_source(chain), gles_, "pass factor"))
              .first;
   const GLuint program = it->second;
-  if (program == 0 || !ensure(factor_)) return 0;
+  if (program == 0 || !ensure(factor_, FACTOR_W, FACTOR_H)) return 0;
   glBindFramebuffer(GL_FRAMEBUFFER, factor_.fbo);
-  glViewport(0, 0, VIEW_W, VIEW_H);
+  glViewport(0, 0, FACTOR_W, FACTOR_H);
   glDisable(GL_BLEND);
   glUseProgram(program);
   for (size_t i = 0; i < chain.size(); ++i) {

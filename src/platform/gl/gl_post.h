@@ -17,7 +17,9 @@
 // with pass_color(c, uv) == c * pass_factor(uv), each channel of the factor in 0..1. When every
 // pass of a frame does, the factors are worked out once into a texture (again only when a pass,
 // a uniform or a sampler changes) and the final pass multiplies by it: plain draws, with the
-// grain laid as tiles, instead of the shader that computes every pixel.
+// grain laid as tiles, instead of the shader that computes every pixel. The factor is smooth
+// across the frame, so that texture holds it at half the view's size each way and
+// filtering stretches it over the frame; it is freed while no such pass is on.
 #pragma once
 
 #include "platform/gl/gl_api.h"
@@ -92,6 +94,8 @@ class FramePost {
   void to_kept_covered(bool clear);
   bool read(std::vector<unsigned char>& rgba);
   bool has_frame() const { return kept_ok_; }
+  // Texels of the surface that holds the passes' factor (0 while none is held).
+  int factor_texels() const { return factor_.fbo != 0 ? factor_.tex.w * factor_.tex.h : 0; }
   // A pass whose source does not compile on its own (logged once) is left out of every frame.
   bool usable(const PassRequest& pass);
 
@@ -100,13 +104,15 @@ class FramePost {
     Texture tex;
     GLuint fbo = 0;
   };
-  bool ensure(Surface& s);
+  bool ensure(Surface& s);  // the size of the view
+  bool ensure(Surface& s, int w, int h);
   void free_surface(Surface& s);
   GLuint chain_program(const std::vector<const PassRequest*>& passes, bool exact);
   // The product of the passes' factors, worked out into the factor surface when the passes, their
   // uniforms or their samplers differ from the last frame's; 0 when a pass has no factor or the
   // program that works it out does not build. Called before the target is bound.
   GLuint factor_texture(const std::vector<PassRequest>& passes);
+  void free_factor();
   // `boxes`: only there (frame pixels), not the whole target.
   void final_pass(const std::vector<PassRequest>& passes, const GrainRequest& grain, float v_low,
                   float v_high, bool exact,

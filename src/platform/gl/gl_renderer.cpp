@@ -8,6 +8,9 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "platform/arriving.h"
 #include "platform/gl/gl_program.h"
@@ -163,6 +166,14 @@ void GlRenderer::begin_frame() {
   // Nothing queued draws from a texture between frames, so this is where they can go.
   for (Region& r : retired_) pages_.give_back(r);
   retired_.clear();
+  // After a room change the last room's pictures, their decoded pixels and the pages' old array
+  // have gone back to the C heap; glibc keeps freed memory inside its arenas until asked.
+  if (trim_heap_) {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+    trim_heap_ = false;
+  }
   if (++frame_no_ % RELEASE_EVERY == 0) {
     release_unused();
     pages_.trim();
@@ -183,6 +194,7 @@ void GlRenderer::begin_frame() {
 void GlRenderer::end_frame() {
   if (!ok_) return;
   if (forget_scene_) release_older_than(0);  // a room change: what this frame did not draw
+  trim_heap_ = trim_heap_ || forget_scene_;
   forget_scene_ = false;
   // What was decoded meanwhile is written now; what this frame asked for is drawn from the next
   // frame after its pixels come, except in the first frame shown, which waits for it.

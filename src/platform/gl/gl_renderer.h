@@ -43,6 +43,8 @@ class GlRenderer : public Renderer {
   // to what the next one needs.
   void forget_previous_scene() { forget_scene_ = true; }
   int page_layers() const { return pages_.capacity(); }
+  // Texels held for the factor of passes that only darken or tint (a vignette); 0 without one.
+  int factor_texels() const { return post_.factor_texels(); }
   // Pictures and sprite strips are decoded by `pool`'s threads (nullptr: at once, on this thread,
   // as gloam-replay and the tests draw, so that every frame is the same on every run). Each takes
   // its place in the pages when it is first drawn and is drawn from the frame its pixels have
@@ -203,6 +205,7 @@ class GlRenderer : public Renderer {
   bool gles_ = false;
   TexturePages pages_;  // declared before the fonts, whose glyphs live in it
   Batch batch_;
+  bool trim_heap_ = false;  // memory was given back by a room change: trim the heap next frame
   FramePost post_;
   FontCache fonts_;
   std::vector<SpriteImages> sprites_;
