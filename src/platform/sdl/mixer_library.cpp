@@ -27,18 +27,9 @@ bool take_functions(void* lib, MixerLibrary& m, std::string& error) {
     }
     fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(p);
   };
-  take(m.init, "Mix_Init");
-  take(m.quit, "Mix_Quit");
-  take(m.open_audio, "Mix_OpenAudio");
-  take(m.close_audio, "Mix_CloseAudio");
-  take(m.allocate_channels, "Mix_AllocateChannels");
-  take(m.master_volume, "Mix_MasterVolume");
-  take(m.load_wav_rw, "Mix_LoadWAV_RW");
-  take(m.free_chunk, "Mix_FreeChunk");
-  take(m.volume_chunk, "Mix_VolumeChunk");
-  take(m.play_channel, "Mix_PlayChannelTimed");
-  take(m.halt_channel, "Mix_HaltChannel");
-  take(m.playing, "Mix_Playing");
+#define GLOAM_TAKE(field, function) take(m.field, #function);
+  GLOAM_MIXER_FUNCTIONS(GLOAM_TAKE)
+#undef GLOAM_TAKE
   return ok;
 }
 #endif
@@ -49,10 +40,9 @@ bool load_mixer_library(const char* file, MixerLibrary& out, std::string& error)
 #ifdef __EMSCRIPTEN__
   (void)file;
   (void)error;
-  out = {
-      &Mix_Init,         &Mix_Quit,       &Mix_OpenAudio, &Mix_CloseAudio,  &Mix_AllocateChannels,
-      &Mix_MasterVolume, &Mix_LoadWAV_RW, &Mix_FreeChunk, &Mix_VolumeChunk, &Mix_PlayChannelTimed,
-      &Mix_HaltChannel,  &Mix_Playing};
+#define GLOAM_LINKED(field, function) out.field = &function;
+  GLOAM_MIXER_FUNCTIONS(GLOAM_LINKED)
+#undef GLOAM_LINKED
   return true;
 #else
   void* lib = dlopen(file, RTLD_NOW | RTLD_LOCAL);

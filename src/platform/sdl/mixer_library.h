@@ -11,19 +11,26 @@
 
 namespace gloam::platform {
 
+// The mixer's functions the game plays through, each as (field, function): one list for the
+// table, for taking them from the shared library by name, and for the browser's linked-in ones.
+#define GLOAM_MIXER_FUNCTIONS(X)              \
+  X(init, Mix_Init)                           \
+  X(quit, Mix_Quit)                           \
+  X(open_audio, Mix_OpenAudio)                \
+  X(close_audio, Mix_CloseAudio)              \
+  X(allocate_channels, Mix_AllocateChannels)  \
+  X(master_volume, Mix_MasterVolume)          \
+  X(load_wav_rw, Mix_LoadWAV_RW)              \
+  X(free_chunk, Mix_FreeChunk)                \
+  X(volume_chunk, Mix_VolumeChunk)            \
+  X(play_channel, Mix_PlayChannelTimed)       \
+  X(halt_channel, Mix_HaltChannel)            \
+  X(playing, Mix_Playing)
+
 struct MixerLibrary {
-  decltype(&Mix_Init) init = nullptr;
-  decltype(&Mix_Quit) quit = nullptr;
-  decltype(&Mix_OpenAudio) open_audio = nullptr;
-  decltype(&Mix_CloseAudio) close_audio = nullptr;
-  decltype(&Mix_AllocateChannels) allocate_channels = nullptr;
-  decltype(&Mix_MasterVolume) master_volume = nullptr;
-  decltype(&Mix_LoadWAV_RW) load_wav_rw = nullptr;
-  decltype(&Mix_FreeChunk) free_chunk = nullptr;
-  decltype(&Mix_VolumeChunk) volume_chunk = nullptr;
-  decltype(&Mix_PlayChannelTimed) play_channel = nullptr;
-  decltype(&Mix_HaltChannel) halt_channel = nullptr;
-  decltype(&Mix_Playing) playing = nullptr;
+#define GLOAM_MIXER_FIELD(field, function) decltype(&function) field = nullptr;
+  GLOAM_MIXER_FUNCTIONS(GLOAM_MIXER_FIELD)
+#undef GLOAM_MIXER_FIELD
 };
 
 // Loads the mixer from the library `file` into `out`: every function, or false with the reason
