@@ -31,6 +31,19 @@ class GlBatchingTest : public GlFixture {
     draw();
     r().end_frame();
   }
+  // How many bytes of the frame on the screen differ from the same scene drawn whole by a new
+  // renderer: a repaint in boxes must leave none.
+  size_t bytes_unlike_a_whole_frame(const std::function<void()>& draw_scene) {
+    grab();
+    const std::vector<unsigned char> kept = frame_;
+    gl_.reset();
+    start();
+    draw_scene();
+    grab();
+    size_t differ = 0;
+    for (size_t i = 0; i < frame_.size(); ++i) differ += frame_[i] != kept[i];
+    return differ;
+  }
   int room_ = -1, tall_ = -1, icon_ = -1, big_font_ = -1;
 };
 
@@ -180,14 +193,8 @@ TEST_F(GlBatchingTest, TheWorldIsRepaintedOnlyWhereItChanged) {
   };
   EXPECT_NE(green(moved, 1610, 110), green(still, 1610, 110)) << "the icon where it went";
   EXPECT_NE(green(moved, 1510, 110), green(still, 1510, 110)) << "the room where it was";
-  // The same scene drawn whole by a new renderer.
-  gl_.reset();
-  start();
-  scene(1600, "The boiler hums..");
-  grab();
-  size_t differ = 0;
-  for (size_t i = 0; i < frame_.size(); ++i) differ += frame_[i] != moved[i];
-  EXPECT_EQ(differ, 0u) << "the repainted frame is the whole frame";
+  EXPECT_EQ(bytes_unlike_a_whole_frame([&] { scene(1600, "The boiler hums.."); }), 0u)
+      << "the repainted frame is the whole frame";
 }
 
 // A character talking: its next frame and the letters of its line change in the same frames, far
@@ -228,17 +235,10 @@ TEST_F(GlBatchingTest, FarApartChangesRepaintOnlyTheirOwnBoxes) {
     ASSERT_EQ(r().frame_repainted_pixels(), 0) << "a still frame is not repainted";
     scene(c.pose_after, c.after);
     const int repainted = r().frame_repainted_pixels();
-    grab();
-    const std::vector<unsigned char> kept = frame_;
     EXPECT_GT(repainted, c.pose_changes ? POSE_BOX : 0);
     EXPECT_LT(repainted, (c.pose_changes ? POSE_BOX : 0) + 200 * 60) << "the line's box only";
-    gl_.reset();
-    start();
-    scene(c.pose_after, c.after);
-    grab();
-    size_t differ = 0;
-    for (size_t i = 0; i < frame_.size(); ++i) differ += frame_[i] != kept[i];
-    EXPECT_EQ(differ, 0u) << "the repainted frame is the whole frame";
+    EXPECT_EQ(bytes_unlike_a_whole_frame([&] { scene(c.pose_after, c.after); }), 0u)
+        << "the repainted frame is the whole frame";
   }
 }
 
@@ -293,15 +293,8 @@ TEST_F(GlBatchingTest, APoseChangeRepaintsOnlyWhereTheFramesDiffer) {
     const int repainted = r().frame_repainted_pixels();
     EXPECT_GE(repainted, c.least);
     EXPECT_LE(repainted, c.most);
-    grab();
-    const std::vector<unsigned char> kept = frame_;
-    gl_.reset();
-    start();
-    scene(c.after);
-    grab();
-    size_t differ = 0;
-    for (size_t i = 0; i < frame_.size(); ++i) differ += frame_[i] != kept[i];
-    EXPECT_EQ(differ, 0u) << "the repainted frame is the whole frame";
+    EXPECT_EQ(bytes_unlike_a_whole_frame([&] { scene(c.after); }), 0u)
+        << "the repainted frame is the whole frame";
   }
 }
 
