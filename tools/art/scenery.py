@@ -147,39 +147,45 @@ def bed(room, x0, z0, length=1.9, width=0.9, color=(0.6, 0.6, 0.56), frame=(0.62
         room.note_box(name, [(x, y, z) for x in (x0, x1) for y in (0, 1.0) for z in (z0, z1)])
 
 
-def rocking_horse(room, x, z, scale=1.0):
-    """A child's rocking horse side-on across the aisle, facing +x: dapple-grey painted wood, a red
-    saddle, a dark mane and tail, legs splayed onto a pair of curved bow rockers."""
-    s = scale
+def rocking_horse(room, x, z, yaw=-22.0, samples=160, frame=(320, 280), fill=1.6):
+    """The ward's rocking horse: carved and painted wood on bow rockers, with a mane and tail of
+    real hair, a red saddle and bridle (blender/horse.py). It is rendered by Cycles with this room's
+    camera and lights at its place in the aisle, facing +x and turned `yaw` degrees toward the camera,
+    and laid over the room picture after the room is rendered: the floor takes the horse's caught
+    shadow, the horse the room's fog, in the renderer's own linear light."""
+    import json
+    import os
+    import subprocess
+    w, h = frame
+    # the picture's pixel at the middle of the horse, halfway up it
+    cx, cy = (int(round(v)) for v in room.project(np.asarray((x, 0.5, z), np.float32)))
+    work = os.path.join(C.ROOT, "build", "art_blender", "horse")
+    os.makedirs(work, exist_ok=True)
+    job = dict(out=work, eye=[float(v) for v in room.eye], f=float(room.f), frame=[w, h, cx, cy], at=[x, z], yaw=yaw, fill=fill,
+               samples=samples, ambient=[float(v) for v in room.ambient],
+               lights=[[[float(v) for v in lp], [float(v) for v in lc], float(pw),
+                       # a flame is small; the moonlight comes through a whole window
+                       0.02 if lp[1] < 1.5 else 0.4] for lp, lc, pw, _ in room.lights])
+    with open(os.path.join(work, "job.json"), "w") as f:
+        json.dump(job, f, indent=1)
+    if os.environ.get("FIGURES_REUSE") != "1" or not os.path.exists(os.path.join(work, "horse.npy")):
+        cmd = [os.environ.get("BLENDER", "blender"), "-b", "--factory-startup", "-noaudio", "--python-exit-code", "1",
+               "-t", "4", "-P", os.path.join(os.path.dirname(os.path.abspath(__file__)), "blender", "horse.py"), "--",
+               os.path.join(work, "job.json")]
+        r = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        if r.returncode != 0:
+            raise SystemExit("blender horse.py failed:\n" + r.stdout[-3000:])
+    layer = np.load(os.path.join(work, "horse.npy"))
+    x0, y0 = cx - w // 2, cy - h // 2
+    fog_col, fog_dist = room.fog
+    keep = np.float32(np.exp(-z / fog_dist))
 
-    def side(pts, color, zz, tex=0.5, **kw):
-        room.poly([(x + px * s, py * s, zz) for px, py in pts], color, tex=tex, cull=False, **kw)
-    body = [(-0.30, 0.62), (-0.22, 0.70), (0.05, 0.72), (0.2, 0.74), (0.27, 0.86), (0.31, 0.98), (0.36, 1.04),
-            (0.45, 1.02), (0.5, 0.95), (0.48, 0.91), (0.4, 0.9), (0.34, 0.82), (0.3, 0.64), (0.2, 0.56),
-            (-0.2, 0.55), (-0.3, 0.58)]
-    grey = (0.55, 0.54, 0.5)
-    for zz in (z, z + 0.14):
-        side(body, grey, zz, tex=0.9)
-    # the back, the chest and the head's top: strips that close the body between its two sides
-    for (ax, ay), (bx, by) in zip(body[:9], body[1:10]):
-        room.poly([(x + ax * s, ay * s, z), (x + bx * s, by * s, z), (x + bx * s, by * s, z + 0.14),
-                   (x + ax * s, ay * s, z + 0.14)], np.asarray(grey) * 0.9, tex=0.9, cull=False)
-    side([(-0.12, 0.71), (0.1, 0.73), (0.08, 0.6), (-0.1, 0.59)], (0.42, 0.05, 0.04), z - 0.005, tex=0.3)
-    side([(0.2, 0.75), (0.28, 0.88), (0.32, 1.0), (0.27, 1.0), (0.2, 0.86), (0.14, 0.76)], (0.08, 0.06, 0.05),
-         z - 0.006, tex=0.6)
-    side([(-0.3, 0.62), (-0.4, 0.5), (-0.42, 0.36), (-0.36, 0.44), (-0.3, 0.56)], (0.1, 0.08, 0.06), z - 0.004, tex=0.6)
-    side([(0.42, 0.98), (0.445, 0.98), (0.445, 0.955), (0.42, 0.955)], (0.02, 0.02, 0.02), z - 0.007, tex=0.0)
-    legs = [((-0.24, 0.57), (-0.42, 0.14)), ((-0.14, 0.56), (-0.2, 0.14)), ((0.14, 0.56), (0.2, 0.14)),
-            ((0.24, 0.6), (0.44, 0.14))]
-    for k, ((ax, ay), (bx, by)) in enumerate(legs):
-        zz = z + (0.0 if k % 2 else 0.14) - 0.003
-        side([(ax - 0.03, ay), (ax + 0.03, ay), (bx + 0.025, by), (bx - 0.025, by)], (0.48, 0.47, 0.43), zz, tex=0.8)
-    # the bow rockers: shallow arcs of dark varnished wood
-    arc_top = [(-0.6 + 1.2 * i / 12, 0.16 - 0.12 * (1 - ((-0.6 + 1.2 * i / 12) / 0.6) ** 2)) for i in range(13)]
-    arc = arc_top + [(px, py - 0.05) for px, py in reversed(arc_top)]
-    for zz in (z - 0.01, z + 0.15):
-        side(arc, (0.22, 0.12, 0.06), zz, tex=0.5, spec=0.6)
-    room.box(x + (-0.45) * s, x + 0.45 * s, 0.06, 0.09, z - 0.01, z + 0.15, (0.2, 0.11, 0.05), tex=0.4)
+    def lay(img):
+        part = img[y0:y0 + h, x0:x0 + w]
+        rgb, alpha, shadow = layer[..., :3], layer[..., 3:4], layer[..., 4:5]
+        part *= np.clip(shadow, 0, 1)
+        part[...] = part * (1 - alpha) + rgb * keep + fog_col[None, None, :] * (1 - keep) * alpha
+    room.overlays.append(lay)
 
 
 def table(room, x0, x1, z0, z1, h=0.78, color=(0.26, 0.16, 0.09), name=None):
