@@ -83,6 +83,34 @@ def linen_decal(h, w, seed):
     return np.dstack([0.7 * k, 0.69 * k, 0.64 * k]).astype(np.float32)
 
 
+def ticking_decal(h, w, seed):
+    """Mattress ticking: cream twill with narrow blue-grey stripes, piped along its top and bottom
+    edges, yellowed and grimy where it has been sat on and lifted."""
+    y, x = np.mgrid[0:h, 0:w].astype(np.float32)
+    u = x / w * 26.0
+    stripe = (np.abs((u % 1.0) - 0.5) < 0.12) | (np.abs(((u + 0.5) % 2.0) - 1.0) < 0.03)
+    n = R.fbm(x * 0.05, y * 0.05, seed, 4)
+    stain = R.smoothstep(0.55, 0.8, R.fbm(x * 0.01, y * 0.02, seed + 3, 3))
+    k = (0.8 + 0.3 * n) * (1 - 0.35 * stain)
+    col = np.where(stripe[..., None], np.array([0.2, 0.24, 0.3], np.float32), np.array([0.62, 0.59, 0.5], np.float32))
+    col = col * k[..., None]
+    v = y / h
+    piping = (v < 0.07) | (v > 0.93)
+    col = np.where(piping[..., None], col * 0.55, col)
+    return col.astype(np.float32)
+
+
+def hanging_wool_decal(h, w, seed):
+    """The blanket where it hangs over a mattress's side: the same grey wool fallen into soft
+    vertical folds, darker in their hollows, and pilled along the bottom edge."""
+    col = blanket_decal(h, w, seed, stripes=False)
+    y, x = np.mgrid[0:h, 0:w].astype(np.float32)
+    wob = R.fbm(x * 0.01, y * 0.01, seed + 5, 2)
+    fold = 0.72 + 0.28 * np.cos(2 * np.pi * (x / w * 7.0 + 0.8 * wob)) * (0.4 + 0.6 * y / h)
+    hem = 1 - 0.35 * R.smoothstep(0.9, 1.0, y / h)
+    return (col * (fold * hem)[..., None]).astype(np.float32)
+
+
 def iron_end(room, xa, xb, za, zb, top, paint):
     """A bedstead's end of white-painted iron: two posts with brass knobs, a top and a low rail, and
     bars between them (along x from xa to xb, or along z when xa == xb)."""
@@ -92,8 +120,19 @@ def iron_end(room, xa, xb, za, zb, top, paint):
     def rod(p0, p1, y0, y1, r=0.018):
         (ax, az), (bx, bz) = p0, p1
         room.box(min(ax, bx) - r, max(ax, bx) + r, y0, y1, min(az, bz) - r, max(az, bz) + r, paint, tex=0.45)
+    rnd = C.rng(int(abs(xa * 97 + za * 31 + top * 13)) + 5)
     for p in ((xa, za), (xb, zb)):
         rod(p, p, 0.0, top + 0.06, 0.025)
+        # the white enamel is chipped to the black iron where hands, mops and trolleys knock it
+        # (small flakes off a corner of the square post, on the face toward the room)
+        r = 0.0262
+        for _ in range(5):
+            y = float(rnd.uniform(0.04, top))
+            left = rnd.random() < 0.5
+            xa, xb = (p[0] - r, p[0] - r + float(rnd.uniform(0.008, 0.02))) if left else \
+                (p[0] + r - float(rnd.uniform(0.008, 0.02)), p[0] + r)
+            room.box(xa, xb, y, y + float(rnd.uniform(0.006, 0.018)), p[1] - r, p[1] - r + 0.012,
+                     (0.05, 0.045, 0.04) if rnd.random() < 0.85 else (0.24, 0.11, 0.05), tex=0.5)
         room.box(p[0] - 0.035, p[0] + 0.035, top + 0.06, top + 0.11, p[1] - 0.035, p[1] + 0.035, (0.55, 0.42, 0.2),
                  tex=0.1)
     rod((xa, za), (xb, zb), top - 0.03, top)
@@ -114,6 +153,14 @@ def bed(room, x0, z0, length=1.9, width=0.9, color=(0.6, 0.6, 0.56), frame=(0.62
     h = 0.55
     paint = np.asarray(frame, np.float32)
     room.box(x0 + 0.02, x1 - 0.02, 0.36, h - 0.04, z0 + 0.02, z1 - 0.02, (0.55, 0.53, 0.47), tex=0.4)
+    # its ticking round the sides (drawn wherever the blanket does not hang over it)
+    tick = ticking_decal(60, 600, 740 + seed)
+    for zz in (z0 + 0.017, z1 - 0.017):
+        room.poly([(x0 + 0.02, h - 0.04, zz), (x1 - 0.02, h - 0.04, zz), (x1 - 0.02, 0.36, zz), (x0 + 0.02, 0.36, zz)],
+                  (0, 0, 0), decal=tick, tex=0.2, cull=False)
+    for xx in (x0 + 0.017, x1 - 0.017):
+        room.poly([(xx, h - 0.04, z0 + 0.02), (xx, h - 0.04, z1 - 0.02), (xx, 0.36, z1 - 0.02), (xx, 0.36, z0 + 0.02)],
+                  (0, 0, 0), decal=tick[:, :300], tex=0.2, cull=False)
     for xx in (x0, x1 - 0.04):
         for zz in (z0, z1 - 0.04):
             room.box(xx, xx + 0.04, 0, 0.36, zz, zz + 0.04, paint, tex=0.3)
@@ -130,12 +177,27 @@ def bed(room, x0, z0, length=1.9, width=0.9, color=(0.6, 0.6, 0.56), frame=(0.62
         fx = x1 if head == "x0" else x0
         # the blanket from the foot to where it is turned down, a strip of sheet, the pillow
         bx0, bx1 = (x0 + 0.5, x1 + 0.02) if head == "x0" else (x0 - 0.02, x1 - 0.5)
-        room.poly([(bx1, h, z0 - 0.03), (bx1, h, z1 + 0.03), (bx0, h, z1 + 0.03), (bx0, h, z0 - 0.03)] if head == "x0"
-                  else [(bx0, h, z0 - 0.03), (bx0, h, z1 + 0.03), (bx1, h, z1 + 0.03), (bx1, h, z0 - 0.03)],
-                  (0, 0, 0), decal=wool, tex=0.35 + rumpled, cull=False)
+        # the mattress sags in the middle under years of children: the blanket is laid in strips
+        # across the bed, each a slice of its decal, lower toward the middle of its length
+        n = 8
+        sag = 0.035
+
+        def dip(xx):
+            return h - sag * np.sin(np.pi * np.clip((xx - x0) / (x1 - x0), 0, 1))
+        far, near = (bx1, bx0) if head == "x0" else (bx0, bx1)
+        rows = wool.shape[0]
+        for k in range(n):
+            xa, xb = far + (near - far) * k / n, far + (near - far) * (k + 1) / n
+            part = wool[rows * k // n:rows * (k + 1) // n]
+            pts = [(xa, dip(xa), z0 - 0.03), (xa, dip(xa), z1 + 0.03), (xb, dip(xb), z1 + 0.03), (xb, dip(xb), z0 - 0.03)]
+            room.poly(pts, (0, 0, 0), decal=part, tex=0.35 + rumpled, cull=False)
+        hang = hanging_wool_decal(80, 480, 760 + seed)
+        cols = hang.shape[1]
         for zz in (z0 - 0.03, z1 + 0.03):
-            room.poly([(bx0, h, zz), (bx1, h, zz), (bx1, h - 0.2, zz), (bx0, h - 0.2, zz)], (0.28, 0.28, 0.27),
-                      tex=0.6, cull=False)
+            for k in range(n):
+                xa, xb = bx0 + (bx1 - bx0) * k / n, bx0 + (bx1 - bx0) * (k + 1) / n
+                room.poly([(xa, dip(xa), zz), (xb, dip(xb), zz), (xb, h - 0.2, zz), (xa, h - 0.2, zz)], (0, 0, 0),
+                          decal=hang[:, cols * k // n:cols * (k + 1) // n], tex=0.3, cull=False)
         sx0, sx1 = (x0 + 0.02, x0 + 0.5) if head == "x0" else (x1 - 0.5, x1 - 0.02)
         room.poly([(sx0, h - 0.005, z0), (sx1, h - 0.005, z0), (sx1, h - 0.005, z1), (sx0, h - 0.005, z1)], (0, 0, 0),
                   decal=sheet, tex=0.3, cull=False)
