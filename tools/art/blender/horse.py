@@ -167,31 +167,42 @@ def painted_wood(name, seed):
     mp = _n(nt, "ShaderNodeMapping")
     mp.inputs["Location"].default_value = (seed * 1.7, seed * 0.3, 0.0)
     nt.links.new(obj, mp.inputs["Vector"])
-    vor = _n(nt, "ShaderNodeTexVoronoi", feature="DISTANCE_TO_EDGE", Scale=26.0, Randomness=0.9)
+    vor = _n(nt, "ShaderNodeTexVoronoi", feature="F1", Scale=24.0, Randomness=0.85)
     nt.links.new(mp.outputs["Vector"], vor.inputs["Vector"])
     warp = _n(nt, "ShaderNodeTexNoise", Scale=9.0, Detail=3.0)
     nt.links.new(mp.outputs["Vector"], warp.inputs["Vector"])
     rim = _n(nt, "ShaderNodeMath", operation="MULTIPLY_ADD")
-    nt.links.new(vor.outputs["Distance"], rim.inputs[0])
-    rim.inputs[1].default_value = 1.0
-    nt.links.new(warp.outputs["Fac"], rim.inputs[2])
+    nt.links.new(warp.outputs["Fac"], rim.inputs[0])
+    rim.inputs[1].default_value = 0.35
+    nt.links.new(vor.outputs["Distance"], rim.inputs[2])
     shift = _n(nt, "ShaderNodeMath", operation="SUBTRACT")
     nt.links.new(rim.outputs[0], shift.inputs[0])
-    shift.inputs[1].default_value = 0.5
+    shift.inputs[1].default_value = 0.17
     ramp = _n(nt, "ShaderNodeValToRGB")
     cr = ramp.color_ramp
     cr.interpolation = "EASE"
     cr.elements[0].position = 0.0
-    cr.elements[0].color = (0.34, 0.34, 0.33, 1)
-    cr.elements[1].position = 0.2
-    cr.elements[1].color = (0.8, 0.79, 0.76, 1)
-    e = cr.elements.new(0.1)
-    e.color = (0.6, 0.6, 0.58, 1)
+    cr.elements[0].color = (0.82, 0.81, 0.78, 1)
+    cr.elements[1].position = 0.62
+    cr.elements[1].color = (0.42, 0.42, 0.41, 1)
+    e = cr.elements.new(0.3)
+    e.color = (0.72, 0.71, 0.68, 1)
     nt.links.new(shift.outputs[0], ramp.inputs["Fac"])
     col = ramp.outputs["Color"]
-    # darker grey down the legs (below the belly) and over the muzzle (attribute "dark", 0..1)
-    dark = _n(nt, "ShaderNodeAttribute", attribute_name="dark")
-    col = F._mix(nt, dark.outputs["Fac"], col, (0.16, 0.16, 0.16))
+    # darker grey down the legs (below the belly) and over the muzzle
+    sep = _n(nt, "ShaderNodeSeparateXYZ")
+    nt.links.new(obj, sep.inputs["Vector"])
+    legs = _n(nt, "ShaderNodeMapRange", **{"From Min": 0.5, "From Max": 0.28, "To Min": 0.0, "To Max": 0.8})
+    nt.links.new(sep.outputs["Z"], legs.inputs["Value"])
+    dist = _n(nt, "ShaderNodeVectorMath", operation="DISTANCE")
+    nt.links.new(obj, dist.inputs[0])
+    dist.inputs[1].default_value = tuple(MUZZLE)
+    nose = _n(nt, "ShaderNodeMapRange", **{"From Min": 0.1, "From Max": 0.03, "To Min": 0.0, "To Max": 0.75})
+    nt.links.new(dist.outputs["Value"], nose.inputs["Value"])
+    dark = _n(nt, "ShaderNodeMath", operation="MAXIMUM")
+    nt.links.new(legs.outputs["Result"], dark.inputs[0])
+    nt.links.new(nose.outputs["Result"], dark.inputs[1])
+    col = F._mix(nt, dark.outputs[0], col, (0.14, 0.14, 0.14))
     # old varnish yellows the whole of it
     tint = _n(nt, "ShaderNodeMixRGB", blend_type="MULTIPLY")
     tint.inputs["Fac"].default_value = 1.0
@@ -205,11 +216,11 @@ def painted_wood(name, seed):
     wear = _n(nt, "ShaderNodeAttribute", attribute_name="wear")
     lvl = _n(nt, "ShaderNodeMath", operation="MULTIPLY_ADD")
     nt.links.new(wear.outputs["Fac"], lvl.inputs[0])
-    lvl.inputs[1].default_value = 0.32
+    lvl.inputs[1].default_value = 0.2
     nt.links.new(chipn.outputs["Fac"], lvl.inputs[2])
-    gesso = _n(nt, "ShaderNodeMapRange", **{"From Min": 0.66, "From Max": 0.69})
+    gesso = _n(nt, "ShaderNodeMapRange", **{"From Min": 0.69, "From Max": 0.71})
     nt.links.new(lvl.outputs[0], gesso.inputs["Value"])
-    wood = _n(nt, "ShaderNodeMapRange", **{"From Min": 0.74, "From Max": 0.77})
+    wood = _n(nt, "ShaderNodeMapRange", **{"From Min": 0.75, "From Max": 0.77})
     nt.links.new(lvl.outputs[0], wood.inputs["Value"])
     col = F._mix(nt, gesso.outputs["Result"], col, (0.62, 0.58, 0.48))
     col = F._mix(nt, wood.outputs["Result"], col, (0.30, 0.17, 0.08))
@@ -280,10 +291,10 @@ def glass_eye(name):
     return m
 
 
-def paint_attrs(ob, dark_fn, wear_fn):
-    """Vertex attributes "dark" and "wear" (0..1) from functions of the horse-frame position."""
+def paint_attrs(ob, wear_fn):
+    """The vertex attribute "wear" (0..1) from a function of the horse-frame position."""
     me = ob.data
-    for nm, fn in (("dark", dark_fn), ("wear", wear_fn)):
+    for nm, fn in (("wear", wear_fn),):
         at = me.attributes.new(nm, "FLOAT", "POINT")
         for k, v in enumerate(me.vertices):
             at.data[k].value = float(np.clip(fn(np.array(v.co)), 0, 1))
@@ -299,21 +310,15 @@ def smooth(a, b, x):
 MUZZLE = np.array([0.515, 0.0, 0.85])
 
 
-def dark_of(p):
-    legs = smooth(0.5, 0.3, p[2])
-    muzzle = smooth(0.09, 0.03, np.linalg.norm(p - MUZZLE))
-    return max(0.85 * legs, 0.8 * muzzle)
-
-
 def wear_of(p):
     """How worn a place is: the muzzle, the ears' tips, the knees and hocks, the hooves, the belly's
     edge where a child's heels knock it, and the top of the neck where hands hold it."""
-    w = 0.15
-    w = max(w, smooth(0.06, 0.0, np.linalg.norm(p - MUZZLE)))
+    w = 0.1
+    w = max(w, 0.7 * smooth(0.05, 0.0, np.linalg.norm(p - MUZZLE)))
     w = max(w, smooth(1.0, 1.04, p[2]))
     for k in ((0.31, 0.37), (-0.33, 0.36)):
         w = max(w, 0.8 * smooth(0.05, 0.0, math.hypot(p[0] - k[0], p[2] - k[1])))
-    w = max(w, smooth(0.2, 0.14, p[2]))
+    w = max(w, 0.8 * smooth(0.19, 0.13, p[2]))
     w = max(w, 0.6 * smooth(0.035, 0.0, abs(p[2] - 0.555)) * smooth(0.2, 0.05, abs(p[0] - 0.0)))
     w = max(w, 0.55 * smooth(0.05, 0.0, abs(p[2] - 0.86)) * smooth(0.08, 0.0, abs(p[0] - 0.26)))
     return w
@@ -324,10 +329,11 @@ def build_horse(parent, seed=11):
     paint = painted_wood("paint", 3)
     hoof_paint = F.material("hooves", (0.025, 0.022, 0.02), rough=0.4, coat=0.3, noise=(70.0, 0.4, (0.2, 0.15, 0.1)))
     red = leather("red leather", (0.42, 0.035, 0.025))
-    rein = leather("reins", (0.33, 0.03, 0.02))
+    rein = leather("reins", (0.24, 0.025, 0.015))
+    bridle = leather("bridle", (0.26, 0.028, 0.018))
     cloth = F.cloth_material("saddle cloth", (0.05, 0.09, 0.07), weave=1.6, creases=0.1)
     gilt = brass("brass")
-    nostril = F.material("nostril", (0.22, 0.01, 0.01), rough=0.5)
+    nostril = F.material("nostril", (0.09, 0.006, 0.005), rough=0.6)
     wood = pine("pine")
     obs = []
 
@@ -368,18 +374,17 @@ def build_horse(parent, seed=11):
     t, side, up = frame_at(head_path, eye_i)
     for y in (-1, 1):
         c = head_path[eye_i] + up * hh[eye_i][1] * 0.35 + side * y * (hh[eye_i][0] - 0.002)
-        e = own(ball(f"eye{y}", c, (0.0105, 0.0105, 0.0105), glass_eye(f"eye{y}")))
+        e = own(ball(f"eye{y}", c, (0.0125, 0.0125, 0.0125), glass_eye(f"eye{y}")))
         # the eye material looks down its own -y: turn it to look out of the head's side
         e.rotation_euler = (0, 0, 0 if y < 0 else math.pi)
-        # a carved lid over it
-        own(ball(f"lid{y}", c - side * y * 0.001 + up * 0.006, (0.016, 0.008, 0.006), paint,
-                 rot=(0, -0.5, 0)))
     t, side, up = frame_at(head_path, 9)
     for y in (-1, 1):
-        c = head_path[9] + t * 0.012 + side * y * 0.021 + up * 0.006
-        own(ball(f"nostril{y}", c, (0.008, 0.006, 0.0085), nostril))
-        own(ball(f"nostril rim{y}", c - t * 0.004 + side * y * 0.004, (0.009, 0.005, 0.011), paint))
-    own(ball("mouth", head_path[9] + t * 0.01 - up * 0.03, (0.018, 0.026, 0.0035), nostril, rot=(0, 0.5, 0)))
+        # sunk into the smoothed muzzle so that only an open oval of it shows
+        c = head_path[9] - t * 0.004 + side * y * (hh[9][0] - 0.014) + up * 0.006
+        own(ball(f"nostril{y}", c, (0.0105, 0.0085, 0.009), nostril))
+    mouth = own(ball("mouth", head_path[8] + t * 0.012 - up * hh[8][1] * 0.55, (0.032, hh[8][0] + 0.002, 0.0035),
+                     nostril))
+    mouth.rotation_euler = (0, math.atan2(t[2], t[0]) * -1, 0)
     # legs in the flying gallop of a bow rocker: the fore legs reaching forward, the hind legs back,
     # each onto a black hoof screwed to its rocker
     R = 1.9
@@ -430,7 +435,7 @@ def build_horse(parent, seed=11):
     # paint: darker legs and muzzle, worn at the edges
     for o in obs:
         if o.type == "MESH" and o.data.materials and o.data.materials[0] == paint:
-            paint_attrs(o, dark_of, wear_of)
+            paint_attrs(o, wear_of)
     # the saddle cloth and the red saddle over the middle of the back, brass studs round the flaps
     si = [i for i in range(14) if -0.11 <= body_path[i][0] <= 0.1]
 
@@ -480,20 +485,20 @@ def build_horse(parent, seed=11):
     # brass rosettes where they meet and a bit ring at each corner of the mouth; reins back to the
     # saddle's pommel
     nb = ring_on(head_path, hh, 7, 0.0025, n=28)
-    own(strap("noseband", nb, red, 0.009, 0.0016, closed=True))
+    own(strap("noseband", nb, bridle, 0.009, 0.0016, closed=True))
     hp = ring_on(head_path, hh, 1, 0.0025, n=28)
-    own(strap("headpiece", hp, red, 0.009, 0.0016, closed=True))
+    own(strap("headpiece", hp, bridle, 0.009, 0.0016, closed=True))
     t, side, up = frame_at(head_path, 1)
     brow = [head_path[1] + t * 0.012 + side * s * (hh[1][0] + 0.003) + up * (0.02 * (1 - s * s) - 0.005)
             for s in np.linspace(-1, 1, 9)]
     brow = [b + t * (0.03 - 0.03 * abs(k - 4) / 4) for k, b in enumerate(brow)]
-    own(strap("browband", brow, red, 0.008, 0.0015))
+    own(strap("browband", brow, bridle, 0.008, 0.0015))
     for y in (-1, 1):
         cheek = []
         for i in range(1, 8):
             tt, sd, uu = frame_at(head_path, i)
             cheek.append(head_path[i] + sd * y * (hh[i][0] + 0.0028) - uu * hh[i][1] * 0.15)
-        own(strap(f"cheek{y}", cheek, red, 0.009, 0.0016))
+        own(strap(f"cheek{y}", cheek, bridle, 0.009, 0.0016))
         tt, sd, uu = frame_at(head_path, 1)
         own(ball(f"rosette{y}", head_path[1] + sd * y * (hh[1][0] + 0.006) - uu * hh[1][1] * 0.15,
                  (0.011, 0.004, 0.011), gilt))
@@ -540,7 +545,7 @@ def build_horse(parent, seed=11):
             mane.append(np.array(strand))
             continue
         # hugs the neck's section outward over the camera's side (most) or the far side, then hangs
-        sgn = -1 if rnd.random() < 0.78 else 1
+        sgn = -1 if rnd.random() < 0.5 else 1
         L = 0.06 + 0.05 * math.sin(math.pi * min(1, u * 1.1)) + 0.025 * rnd.random()
         lift = 0.006 + 0.01 * rnd.random()
         strand = []
