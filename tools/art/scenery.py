@@ -202,11 +202,27 @@ def bed(room, x0, z0, length=1.9, width=0.9, color=(0.6, 0.6, 0.56), frame=(0.62
         room.poly([(sx0, h - 0.005, z0), (sx1, h - 0.005, z0), (sx1, h - 0.005, z1), (sx0, h - 0.005, z1)], (0, 0, 0),
                   decal=sheet, tex=0.3, cull=False)
         px0 = x0 + 0.08 if head == "x0" else x1 - 0.5
-        room.box(px0, px0 + 0.42, h, h + 0.13, z0 + 0.12, z1 - 0.12, np.asarray(color) * 1.12, tex=0.35)
+        pillow(room, px0, px0 + 0.42, h, z0 + 0.12, z1 - 0.12, np.asarray(color) * 1.12, 780 + seed)
         iron_end(room, hx, hx, z0, z1, 1.05, paint)
         iron_end(room, fx, fx, z0, z1, 0.8, paint)
     if name:
         room.note_box(name, [(x, y, z) for x in (x0, x1) for y in (0, 1.0) for z in (z0, z1)])
+
+
+def pillow(room, xa, xb, y, za, zb, color, seed):
+    """A feather pillow in a linen case: a low block with its top plumped into a ridge along its
+    length, its two slopes catching the light differently, the case's seam round its edge."""
+    case = linen_decal(80, 160, seed) * (np.asarray(color, np.float32) / 0.7)
+    case[:3] *= 0.7
+    case[-3:] *= 0.7
+    lo, top = y + 0.06, y + 0.14
+    zc = (za + zb) / 2
+    room.box(xa, xb, y, lo, za, zb, color, tex=0.35)
+    for z_edge in (za, zb):
+        room.poly([(xa, lo, z_edge), (xb, lo, z_edge), (xb - 0.03, top, zc), (xa + 0.03, top, zc)], (0, 0, 0),
+                  decal=case, tex=0.3, cull=False)
+    for x_edge, x_in in ((xa, xa + 0.03), (xb, xb - 0.03)):
+        room.poly([(x_edge, lo, za), (x_in, top, zc), (x_edge, lo, zb)], color, tex=0.3, cull=False)
 
 
 def rocking_horse(room, x, z, yaw=-22.0, samples=160, frame=(320, 280), fill=1.6):
