@@ -869,8 +869,10 @@ def reality():
     # the trim round the walls: skirting, a dado rail, a picture rail; chipped paint on the rails
     rail = (0.2, 0.12, 0.07)
     for side, a0, a1 in (("left", 0.0, 5.0), ("right", 0.0, 5.0), ("back", -3.0, 3.0)):
-        S.quad_on(rm, side, a0, a1, 0.0, 0.16, (0.1, 0.06, 0.04), inset=0.012, tex=0.5)
-        S.quad_on(rm, side, a0, a1, 1.13, 1.18, rail, inset=0.012, tex=0.6, spec=0.3)
+        # the skirting and the dado rail stop at the door's architrave
+        for b0, b1 in (((a0, -0.55), (0.55, a1)) if side == "back" else ((a0, a1),)):
+            S.quad_on(rm, side, b0, b1, 0.0, 0.16, (0.1, 0.06, 0.04), inset=0.012, tex=0.5)
+            S.quad_on(rm, side, b0, b1, 1.13, 1.18, rail, inset=0.012, tex=0.6, spec=0.3)
         S.quad_on(rm, side, a0, a1, 3.0, 3.04, rail, inset=0.012, tex=0.6)
 
     # the way back: a varnished door with wired, frosted glass, the corridor's tube light behind it
@@ -883,9 +885,9 @@ def reality():
               tex=0.05, glow=1.05)
     S.quad_on(rm, "back", 0.3, 0.38, 1.0, 1.06, (0.62, 0.5, 0.28), inset=0.03, spec=2.0, tex=0)
     S.quad_on(rm, "back", 0.32, 0.36, 0.95, 1.14, (0.5, 0.4, 0.22), inset=0.024, spec=1.2, tex=0.1)
-    S.quad_on(rm, "back", -0.45, 0.45, 0.0, 0.012, (0, 0, 0), inset=0.018, emissive=(0.5, 0.65, 0.6), tex=0)
+    S.quad_on(rm, "back", -0.45, 0.45, 0.0, 0.008, (0, 0, 0), inset=0.018, emissive=(0.22, 0.3, 0.27), tex=0)
     rm.light((0.0, 1.7, 4.7), (0.7, 0.92, 0.86), 0.35, haze=0.6)
-    rm.light((0.0, 0.03, 4.85), (0.7, 0.92, 0.86), 0.12, haze=0)
+    rm.light((0.0, 0.03, 4.9), (0.7, 0.92, 0.86), 0.04, haze=0)
     rm.note_box("door with frosted glass (back)", S.wall_quad(rm, "back", -0.55, 0.55, 0.0, 2.297))
 
     # six framed typed cards hung from the picture rail over the door, one per screen size
@@ -980,6 +982,12 @@ def reality():
             decal=lodge_static_decal(120, 150, 1350), tex=0, cull=False, glow=1.5, spec=0.4, shine=250)
     rm.poly([(1.1, 0.54, tz - 0.003), (1.75, 0.54, tz - 0.003), (1.75, 0.22, tz - 0.003), (1.1, 0.22, tz - 0.003)], (0, 0, 0),
             decal=lodge_cloth_decal(110, 220, 1351, base=(0.3, 0.21, 0.1), bars=3), tex=0.1, cull=False)
+    # reeded walnut pilasters either side of the front and a brass maker's plate under the tube
+    for px in (1.02, 1.81):
+        for k in range(3):
+            rm.box(px + k * 0.0125, px + k * 0.0125 + 0.009, 0.16, 1.1, tz - 0.012, tz, (0.25, 0.13, 0.065), tex=0.3)
+    plate = [(1.31, 0.595, tz - 0.004), (1.43, 0.595, tz - 0.004), (1.43, 0.57, tz - 0.004), (1.31, 0.57, tz - 0.004)]
+    rm.poly(plate, (0.55, 0.44, 0.22), tex=0.1, cull=False, spec=1.5, shine=80)
     lodge_knob(rm, 1.735, 0.93, tz - 0.004, 0.035, 1.2)
     lodge_knob(rm, 1.735, 0.76, tz - 0.004, 0.035, 2.6)
     rm.light((1.37, 0.83, 2.75), (0.6, 0.7, 0.82), 0.45, haze=0.3)
