@@ -641,6 +641,19 @@ def lodge_sooted(mat, top, seed):
     return f
 
 
+def lodge_front(rm, x0, x1, y0, y1, z, color, **kw):
+    """An upright rectangle facing the camera at depth z (a panel, a dial's glass, a screen)."""
+    rm.poly([(x0, y1, z), (x1, y1, z), (x1, y0, z), (x0, y0, z)], color, cull=False, **kw)
+
+
+def lodge_bar(rm, cx, cy, z, ang, a, b, wd, color):
+    """A thin bar along the direction `ang` from a to b away from (cx, cy): a clock's mark."""
+    dx, dy = np.cos(ang), np.sin(ang)
+    rm.poly([(cx + a * dx - wd * dy, cy + a * dy + wd * dx, z), (cx + b * dx - wd * dy, cy + b * dy + wd * dx, z),
+             (cx + b * dx + wd * dy, cy + b * dy - wd * dx, z), (cx + a * dx + wd * dy, cy + a * dy - wd * dx, z)],
+            color, tex=0, cull=False)
+
+
 def lodge_disc(rm, cx, cy, z, r, color, n=24, **kw):
     """A flat round face toward the camera (a knob's cap, a clock's face)."""
     a = np.linspace(0, 2 * np.pi, n, endpoint=False)
@@ -678,17 +691,12 @@ def lodge_knob(rm, cx, cy, z, r, turn):
     lodge_disc(rm, cx, cy, z, r, (0.035, 0.028, 0.022), n=20, tex=0.1, spec=0.5, shine=30)
     for k in range(20):  # the flutes round the skirt, lit and dark in turn
         t0, t1 = 2 * np.pi * k / 20, 2 * np.pi * (k + 0.5) / 20
-        rm.poly([(cx + r * np.cos(t0), cy + r * np.sin(t0), z - 0.002), (cx + r * np.cos(t1), cy + r * np.sin(t1), z - 0.002),
-                 (cx + 0.8 * r * np.cos(t1), cy + 0.8 * r * np.sin(t1), z - 0.002),
-                 (cx + 0.8 * r * np.cos(t0), cy + 0.8 * r * np.sin(t0), z - 0.002)], (0.09, 0.075, 0.06), tex=0,
-                cull=False, spec=0.8, shine=60)
+        ring = [(rr * np.cos(t), rr * np.sin(t)) for rr, t in ((r, t0), (r, t1), (0.8 * r, t1), (0.8 * r, t0))]
+        rm.poly([(cx + u, cy + v, z - 0.002) for u, v in ring], (0.09, 0.075, 0.06), tex=0, cull=False, spec=0.8,
+                shine=60)
     lodge_disc(rm, cx, cy, z - 0.012, 0.72 * r, (0.06, 0.05, 0.04), n=20, tex=0.05, spec=1.6, shine=90)
     lodge_disc(rm, cx - 0.25 * r, cy + 0.28 * r, z - 0.0125, 0.2 * r, (0.2, 0.18, 0.15), n=10, tex=0)
-    dx, dy = np.cos(turn), np.sin(turn)
-    px, py = -dy * 0.06 * r, dx * 0.06 * r
-    rm.poly([(cx + 0.2 * r * dx + px, cy + 0.2 * r * dy + py, z - 0.013), (cx + 0.7 * r * dx + px, cy + 0.7 * r * dy + py, z - 0.013),
-             (cx + 0.7 * r * dx - px, cy + 0.7 * r * dy - py, z - 0.013), (cx + 0.2 * r * dx - px, cy + 0.2 * r * dy - py, z - 0.013)],
-            (0.75, 0.7, 0.55), tex=0, cull=False)
+    lodge_bar(rm, cx, cy, z - 0.013, turn, 0.2 * r, 0.7 * r, 0.06 * r, (0.75, 0.7, 0.55))
 
 
 def lodge_cloth_decal(h, w, seed, base=(0.46, 0.34, 0.16), bars=2):
@@ -793,11 +801,16 @@ def lodge_card_decal(label, h, w, seed, widest=None):
     from PIL import Image, ImageDraw
     im = Image.new("RGB", (w, h), (214, 200, 164))
     d = ImageDraw.Draw(im)
-    # a bold face whose 1 has its flag and foot and whose 0 is plain, so that no size reads as another
-    fnt = C.font("DejaVuSansCondensed-Bold.ttf", int(h * 0.42))
-    while fnt.getlength(widest or label) > w * 0.92:
+    # a bold face whose 1 has its flag and foot and whose 0 is plain, so that no size reads as another,
+    # set tall and narrow as on a typed label, so that it is as large as the card allows
+    squeeze = 0.78
+    wide = int(w / squeeze)
+    fnt = C.font("DejaVuSansCondensed-Bold.ttf", int(h * 0.5))
+    while fnt.getlength(widest or label) > wide * 0.92:
         fnt = C.font("DejaVuSansCondensed-Bold.ttf", fnt.size - 1)
-    d.text((w / 2, h * 0.47), label, font=fnt, fill=(16, 12, 10), anchor="mm")
+    ink = Image.new("L", (wide, h), 0)
+    ImageDraw.Draw(ink).text((wide / 2, h * 0.46), label, font=fnt, fill=255, anchor="mm")
+    im.paste((16, 12, 10), (0, 0), ink.resize((w, h), Image.LANCZOS))
     d.line([(w * 0.1, h * 0.8), (w * 0.9, h * 0.8)], fill=(150, 40, 30), width=max(1, h // 60))
     arr = R.decal_from_pil(im)
     y, x = np.mgrid[0:h, 0:w].astype(np.float32)
@@ -805,7 +818,7 @@ def lodge_card_decal(label, h, w, seed, widest=None):
     age = 1 - 0.3 * R.smoothstep(0.12, 0.0, edge)
     stain = 0.85 + 0.2 * R.fbm(x * 0.03, y * 0.03, seed, 3)
     arr = arr * (age * stain)[..., None] * np.array([1.0, 0.97, 0.9], np.float32)
-    return C.blur(arr, 0.6).astype(np.float32)
+    return C.blur(arr, 0.35).astype(np.float32)
 
 
 def lodge_keyboard_decal(h, w, seed):
@@ -822,10 +835,12 @@ def lodge_keyboard_decal(h, w, seed):
             if (row, k) in ((0, 4), (1, 1)):
                 continue
             ln = h * (0.22 + 0.06 * r.random())
-            C.over(img, (0.05, 0.03, 0.02), C.line_mask(h, w, [(cx + 3, cy + 3), (cx + 3, cy + ln + 3)], w * 0.012) * 0.6)
+            shadow = C.line_mask(h, w, [(cx + 3, cy + 3), (cx + 3, cy + ln + 3)], w * 0.012)
+            C.over(img, (0.05, 0.03, 0.02), shadow * 0.6)
             C.over(img, (0.5, 0.4, 0.2), C.line_mask(h, w, [(cx, cy), (cx, cy + ln)], w * 0.01))
             C.over(img, (0.6, 0.48, 0.24), C.ellipse_mask(h, w, cx, cy + w * 0.018, w * 0.016, w * 0.016, soft=1))
-            C.over(img, (0.72, 0.68, 0.56), C.ellipse_mask(h, w, cx + w * 0.03, cy + ln * 0.7, w * 0.028, w * 0.028, soft=1))
+            tag = C.ellipse_mask(h, w, cx + w * 0.03, cy + ln * 0.7, w * 0.028, w * 0.028, soft=1)
+            C.over(img, (0.72, 0.68, 0.56), tag)
     return img
 
 
@@ -837,12 +852,9 @@ def lodge_clock(rm, cx, cy, z, r):
     for k in range(12):
         t = np.pi / 2 - 2 * np.pi * k / 12
         a, b = 0.7 * r, (0.82 if k % 3 else 0.78) * r
-        dx, dy = np.cos(t), np.sin(t)
-        wd = 0.012 * r if k % 3 else 0.025 * r
-        rm.poly([(cx + a * dx - wd * dy, cy + a * dy + wd * dx, z - 0.006), (cx + b * dx - wd * dy, cy + b * dy + wd * dx, z - 0.006),
-                 (cx + b * dx + wd * dy, cy + b * dy - wd * dx, z - 0.006), (cx + a * dx + wd * dy, cy + a * dy - wd * dx, z - 0.006)],
-                (0.05, 0.04, 0.03), tex=0, cull=False)
-    for ang, ln, wd in ((np.pi / 2 - 2 * np.pi * (3 + 20 / 60) / 12, 0.45, 0.04), (np.pi / 2 - 2 * np.pi * 20 / 60, 0.68, 0.025)):
+        lodge_bar(rm, cx, cy, z - 0.006, t, a, b, 0.012 * r if k % 3 else 0.025 * r, (0.05, 0.04, 0.03))
+    hour, minute = np.pi / 2 - 2 * np.pi * (3 + 20 / 60) / 12, np.pi / 2 - 2 * np.pi * 20 / 60
+    for ang, ln, wd in ((hour, 0.45, 0.04), (minute, 0.68, 0.025)):
         dx, dy = np.cos(ang), np.sin(ang)
         rm.poly([(cx - 0.1 * r * dx - wd * r * dy, cy - 0.1 * r * dy + wd * r * dx, z - 0.008),
                  (cx + ln * r * dx, cy + ln * r * dy, z - 0.008),
@@ -905,7 +917,8 @@ def reality():
         S.quad_on(rm, "back", xm - 0.012, xm + 0.012, 2.99, 3.02, (0.55, 0.45, 0.25), inset=0.035, spec=1.5, tex=0)
         S.quad_on(rm, "back", x0, x1, y0, y1, (0.16, 0.09, 0.045), inset=0.012, tex=0.35, spec=0.5)
         S.quad_on(rm, "back", x0 + 0.026, x1 - 0.026, y0 + 0.026, y1 - 0.026, (0, 0, 0), inset=0.016,
-                  decal=lodge_card_decal(label, 150, 236, 1320 + i, widest=max(sizes, key=len)), tex=0.08, glow=0.3, spec=0.35, shine=200)
+                  decal=lodge_card_decal(label, 150, 236, 1320 + i, widest=max(sizes, key=len)), tex=0.04, glow=0.42,
+                  spec=0.35, shine=200)
         rm.note_box(f"frame {i + 1}: {label}", S.wall_quad(rm, "back", x0, x1, y0, y1))
 
     # the wall clock left of the door and the porter's rounds typed on the right
@@ -915,7 +928,8 @@ def reality():
                                   seed=1330, size=22))
     S.quad_on(rm, "back", 1.16, 1.2, 1.88, 1.91, (0.5, 0.42, 0.24), inset=0.02, tex=0)
     # the key board on the left wall
-    S.quad_on(rm, "left", 3.5, 4.5, 1.4, 1.95, (0, 0, 0), inset=0.01, tex=0.1, decal=lodge_keyboard_decal(180, 330, 1331))
+    S.quad_on(rm, "left", 3.5, 4.5, 1.4, 1.95, (0, 0, 0), inset=0.01, tex=0.1,
+              decal=lodge_keyboard_decal(180, 330, 1331))
     # a water pipe down the back-right corner and a cast-iron radiator on the right wall
     rm.box(2.86, 2.94, 0.0, 3.4, 4.86, 4.94, (0.24, 0.25, 0.23), tex=0.4)
     for k in range(12):
@@ -940,14 +954,13 @@ def reality():
     body = lodge_rounded(-2.07, -1.35, 0.76, 1.19, 0.09, top_only=True)
     lodge_extrude(rm, body, zf, 2.98, (0.26, 0.13, 0.06), tex=0.35, spec=0.6, shine=50)
     rm.box(-2.1, -1.32, 0.75, 0.78, zf - 0.015, 2.99, (0.17, 0.085, 0.04), tex=0.3)
-    grille = [(-2.01, 1.14, zf - 0.002), (-1.41, 1.14, zf - 0.002), (-1.41, 0.925, zf - 0.002), (-2.01, 0.925, zf - 0.002)]
-    rm.poly(grille, (0, 0, 0), decal=lodge_cloth_decal(110, 300, 1340), tex=0.1, cull=False, spec=0.2)
-    rm.poly([(-2.05, 0.92, zf - 0.001), (-1.37, 0.92, zf - 0.001), (-1.37, 0.785, zf - 0.001), (-2.05, 0.785, zf - 0.001)],
-            (0, 0, 0), decal=lodge_veneer_decal(60, 300, 1341), tex=0.1, cull=False, spec=0.6, shine=50)
-    rm.poly([(-1.84, 0.89, zf - 0.003), (-1.58, 0.89, zf - 0.003), (-1.58, 0.805, zf - 0.003), (-1.84, 0.805, zf - 0.003)],
-            (0.12, 0.07, 0.03), tex=0, cull=False, spec=0.5)
-    rm.poly([(-1.825, 0.88, zf - 0.005), (-1.595, 0.88, zf - 0.005), (-1.595, 0.815, zf - 0.005), (-1.825, 0.815, zf - 0.005)],
-            (0, 0, 0), decal=lodge_dial_decal(60, 210), tex=0, cull=False, glow=1.4, spec=1.5, shine=300)
+    lodge_front(rm, -2.01, -1.41, 0.925, 1.14, zf - 0.002, (0, 0, 0), decal=lodge_cloth_decal(110, 300, 1340), tex=0.1,
+                spec=0.2)
+    lodge_front(rm, -2.05, -1.37, 0.785, 0.92, zf - 0.001, (0, 0, 0), decal=lodge_veneer_decal(60, 300, 1341), tex=0.1,
+                spec=0.6, shine=50)
+    lodge_front(rm, -1.84, -1.58, 0.805, 0.89, zf - 0.003, (0.12, 0.07, 0.03), tex=0, spec=0.5)
+    lodge_front(rm, -1.825, -1.595, 0.815, 0.88, zf - 0.005, (0, 0, 0), decal=lodge_dial_decal(60, 210), tex=0,
+                glow=1.4, spec=1.5, shine=300)
     # the knobs sit in the middle of their hotspots' rectangles
     kz, ky = zf - 0.004, 0.8445
     for kx, turn, nm in ((-1.9105, 2.3, "volume down knob"), (-1.5075, 0.9, "volume up knob")):
@@ -959,12 +972,13 @@ def reality():
     # the lamp: a turned brass stem and a pleated parchment shade, the only light in the room
     S.cylinder(rm, -2.33, 3.0, 0.07, 0.75, 0.79, (0.35, 0.27, 0.14), sides=10, spec=1.0)
     S.cylinder(rm, -2.33, 3.0, 0.012, 0.79, 1.08, (0.5, 0.4, 0.2), sides=6, spec=1.5)
-    shade = []
     for k in range(12):
         t0, t1 = 2 * np.pi * k / 12, 2 * np.pi * (k + 1) / 12
         rt, rb = 0.09, 0.16
-        rm.poly([(-2.33 + rt * np.cos(t0), 1.3, 3.0 + rt * np.sin(t0)), (-2.33 + rt * np.cos(t1), 1.3, 3.0 + rt * np.sin(t1)),
-                 (-2.33 + rb * np.cos(t1), 1.06, 3.0 + rb * np.sin(t1)), (-2.33 + rb * np.cos(t0), 1.06, 3.0 + rb * np.sin(t0))],
+        rm.poly([(-2.33 + rt * np.cos(t0), 1.3, 3.0 + rt * np.sin(t0)),
+                 (-2.33 + rt * np.cos(t1), 1.3, 3.0 + rt * np.sin(t1)),
+                 (-2.33 + rb * np.cos(t1), 1.06, 3.0 + rb * np.sin(t1)),
+                 (-2.33 + rb * np.cos(t0), 1.06, 3.0 + rb * np.sin(t0))],
                 (0.0, 0.0, 0.0), emissive=np.array([0.95, 0.62, 0.3]) * (0.7 + 0.3 * (k % 2)), tex=0.3, cull=False)
     rm.light((-2.33, 1.12, 3.0), (1.0, 0.66, 0.3), 1.1, haze=0.8)
     rm.light((-2.33, 0.95, 3.0), (1.0, 0.62, 0.28), 0.35, haze=0)
@@ -978,16 +992,15 @@ def reality():
             rm.box(lx, lx + 0.04, 0.0, 0.14, lz, lz + 0.04, (0.12, 0.06, 0.03), tex=0.2)
     mask = lodge_rounded(1.12, 1.62, 0.62, 1.04, 0.05)
     rm.poly([(x, y, tz - 0.003) for x, y in mask], (0.36, 0.3, 0.2), tex=0.2, cull=False, spec=0.4)
-    rm.poly([(1.16, 1.0, tz - 0.006), (1.58, 1.0, tz - 0.006), (1.58, 0.66, tz - 0.006), (1.16, 0.66, tz - 0.006)], (0, 0, 0),
-            decal=lodge_static_decal(120, 150, 1350), tex=0, cull=False, glow=1.5, spec=0.4, shine=250)
-    rm.poly([(1.1, 0.54, tz - 0.003), (1.75, 0.54, tz - 0.003), (1.75, 0.22, tz - 0.003), (1.1, 0.22, tz - 0.003)], (0, 0, 0),
-            decal=lodge_cloth_decal(110, 220, 1351, base=(0.3, 0.21, 0.1), bars=3), tex=0.1, cull=False)
+    lodge_front(rm, 1.16, 1.58, 0.66, 1.0, tz - 0.006, (0, 0, 0), decal=lodge_static_decal(120, 150, 1350), tex=0,
+                glow=1.5, spec=0.4, shine=250)
+    lodge_front(rm, 1.1, 1.75, 0.22, 0.54, tz - 0.003, (0, 0, 0),
+                decal=lodge_cloth_decal(110, 220, 1351, base=(0.3, 0.21, 0.1), bars=3), tex=0.1)
     # reeded walnut pilasters either side of the front and a brass maker's plate under the tube
     for px in (1.02, 1.81):
         for k in range(3):
             rm.box(px + k * 0.0125, px + k * 0.0125 + 0.009, 0.16, 1.1, tz - 0.012, tz, (0.25, 0.13, 0.065), tex=0.3)
-    plate = [(1.31, 0.595, tz - 0.004), (1.43, 0.595, tz - 0.004), (1.43, 0.57, tz - 0.004), (1.31, 0.57, tz - 0.004)]
-    rm.poly(plate, (0.55, 0.44, 0.22), tex=0.1, cull=False, spec=1.5, shine=80)
+    lodge_front(rm, 1.31, 1.43, 0.57, 0.595, tz - 0.004, (0.55, 0.44, 0.22), tex=0.1, spec=1.5, shine=80)
     lodge_knob(rm, 1.735, 0.93, tz - 0.004, 0.035, 1.2)
     lodge_knob(rm, 1.735, 0.76, tz - 0.004, 0.035, 2.6)
     rm.light((1.37, 0.83, 2.75), (0.6, 0.7, 0.82), 0.45, haze=0.3)
