@@ -969,19 +969,21 @@ def reality():
         rm.note_box(nm, [(x, y, kz) for x in (kx - 0.08, kx + 0.08) for y in (ky - 0.07, ky + 0.07)])
     rm.light((-1.71, 0.86, 2.6), (1.0, 0.66, 0.3), 0.05, haze=0)
     rm.note_box("wireless", [(x, y, zf) for x in (-2.1, -1.32) for y in (0.75, 1.19)])
-    # the lamp: a turned brass stem and a pleated parchment shade, the only light in the room
-    S.cylinder(rm, -2.33, 3.0, 0.07, 0.75, 0.79, (0.35, 0.27, 0.14), sides=10, spec=1.0)
-    S.cylinder(rm, -2.33, 3.0, 0.012, 0.79, 1.08, (0.5, 0.4, 0.2), sides=6, spec=1.5)
+    # the lamp: a turned brass stem and a pleated parchment shade, the only light in the room, at the
+    # desk's far end so that the volume's label over the wireless stays clear of its shade
+    lx = -2.4
+    S.cylinder(rm, lx, 3.0, 0.07, 0.75, 0.79, (0.35, 0.27, 0.14), sides=10, spec=1.0)
+    S.cylinder(rm, lx, 3.0, 0.012, 0.79, 1.08, (0.5, 0.4, 0.2), sides=6, spec=1.5)
     for k in range(12):
         t0, t1 = 2 * np.pi * k / 12, 2 * np.pi * (k + 1) / 12
         rt, rb = 0.09, 0.16
-        rm.poly([(-2.33 + rt * np.cos(t0), 1.3, 3.0 + rt * np.sin(t0)),
-                 (-2.33 + rt * np.cos(t1), 1.3, 3.0 + rt * np.sin(t1)),
-                 (-2.33 + rb * np.cos(t1), 1.06, 3.0 + rb * np.sin(t1)),
-                 (-2.33 + rb * np.cos(t0), 1.06, 3.0 + rb * np.sin(t0))],
+        rm.poly([(lx + rt * np.cos(t0), 1.3, 3.0 + rt * np.sin(t0)),
+                 (lx + rt * np.cos(t1), 1.3, 3.0 + rt * np.sin(t1)),
+                 (lx + rb * np.cos(t1), 1.06, 3.0 + rb * np.sin(t1)),
+                 (lx + rb * np.cos(t0), 1.06, 3.0 + rb * np.sin(t0))],
                 (0.0, 0.0, 0.0), emissive=np.array([0.95, 0.62, 0.3]) * (0.7 + 0.3 * (k % 2)), tex=0.3, cull=False)
-    rm.light((-2.33, 1.12, 3.0), (1.0, 0.66, 0.3), 1.1, haze=0.8)
-    rm.light((-2.33, 0.95, 3.0), (1.0, 0.62, 0.28), 0.35, haze=0)
+    rm.light((lx, 1.12, 3.0), (1.0, 0.66, 0.3), 1.1, haze=0.8)
+    rm.light((lx, 0.95, 3.0), (1.0, 0.62, 0.28), 0.35, haze=0)
 
     # the television: a walnut console on splayed legs, a small rounded tube showing snow
     tz = 3.05
