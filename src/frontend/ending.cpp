@@ -25,7 +25,8 @@ constexpr double ENDING_DEPTH = -1000000;   // in front of every room instance
 constexpr double BACKDROP_ALPHA = 1;  // the room and its HUD are gone: the night is over
 // The picture comes up with the black and stays darker than it was painted, so that the words
 // over its lower middle read.
-constexpr int PICTURE_TINT = 0xA0A0A0;
+constexpr int PICTURE_TINT = 0xC0C0C0;
+constexpr double HEADING_SCALE = 0.8;  // of the title font's 84 pixels
 constexpr int BLACK = 0x000000, WHITE = 0xFFFFFF, DIM = 0xB4B4B4;
 constexpr const char* RETURN_LINE = "Click to return to the title";
 
@@ -73,10 +74,12 @@ void oEnding::on_draw_end() {
   r->rect(vx, vy, vx + vw, vy + vh, BLACK, black, false);
   if (picture >= 0) r->picture_stretched(picture, vx, vy, vw, vh, PICTURE_TINT, black);
   platform::TextStyle head;
-  head.font = font("font_menu");
+  // the ending's name is lettered like a room's title, in the serif of the lines under it,
+  // drawn a little under its own size so that it stays sharp
+  head.font = font("font_title");
   head.halign = platform::HAlign::Center;
   head.valign = platform::VAlign::Middle;
-  head.xscale = head.yscale = 2.2;
+  head.xscale = head.yscale = HEADING_SCALE;
   head.color = WHITE;
   head.alpha = words;
   r->text(vx + vw / 2, vy + vh * 0.36, title, head);

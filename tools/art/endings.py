@@ -223,9 +223,9 @@ def end_too_late():
     amber at once, the clock face too, and their light lying along the wet drive — the house
     has what it wanted. High and dark above it, the words."""
     img = outdoor_sky(H, W, (0.006, 0.008, 0.016), (0.04, 0.045, 0.06), 960, HORIZON, (0.02, 0.02, 0.025), 6201)
-    base = HORIZON + 100
+    base = HORIZON + 140
     tree_line(img, [(140, 330), (360, 260), (1560, 280), (1790, 360)], 6210, (0.008, 0.01, 0.013), base=base)
-    house(img, 960, base, 0.5, (0.85, 0.56, 0.24), 6220)
+    house(img, 960, base, 0.45, (0.85, 0.56, 0.24), 6220)
     g = np.linspace(0, 1, H - base, dtype=np.float32)[:, None, None]
     img[base:] = np.asarray((0.02, 0.02, 0.022)) * (1 - g) + np.asarray((0.004, 0.004, 0.005)) * g
     img[base:] *= (0.75 + 0.4 * C.value_noise(H - base, W, 30, 6230, 4))[..., None]
