@@ -5,12 +5,11 @@
 // (a room without one is an ending by itself).
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <regex>
-#include <sstream>
 
 #include "content/reader.h"
 #include "content/value.h"
+#include "platform/files.h"
 #include "tools/explore/explore.h"
 
 namespace gloam::explore {
@@ -20,12 +19,9 @@ using json = nlohmann::json;
 namespace fs = std::filesystem;
 
 bool read_tree(const fs::path& path, bool scrambled, json& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  const std::string text = scrambled ? decode_content(ss.str()) : ss.str();
-  out = json::parse(text, nullptr, false);
+  std::string bytes;
+  if (!platform::read_file(path.string(), bytes)) return false;
+  out = json::parse(scrambled ? decode_content(bytes) : bytes, nullptr, false);
   return !out.is_discarded();
 }
 
