@@ -4,6 +4,7 @@
 #include "content/reader.h"
 #include "content/tree.h"
 #include "content/value.h"
+#include "controller/fatal.h"
 #include "controller/hooks.h"
 #include "controller/state.h"
 #include "platform/files.h"
@@ -165,11 +166,6 @@ void take_room_header(ControllerState& c) {
 }
 
 }  // namespace
-
-void fatal_error(const std::string& message) {
-  platform::log_line(message);
-  rt::world().end_game(FATAL_EXIT_CODE, message);
-}
 
 // A name that is not a plain file name ends the game as a missing room file would, before any
 // save is written: a save naming it would make every later continue fail too.
