@@ -26,6 +26,8 @@ void Game_room_save();
 void Game_save_all(const std::string& room);
 // True when there is a saved game to continue.
 bool Game_saved();
+// Removes the saved game, every room's state with it; false when some of it stays.
+bool Game_save_remove();
 // Finishes a save that a crash interrupted after it was committed and removes the temporary
 // files of unfinished writes (run at start-up and before Continue).
 void Game_save_recover();

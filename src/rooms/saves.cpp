@@ -204,6 +204,10 @@ bool Game_saved() {
   return platform::file_exists(platform::committed_file(SAVE_COMMIT_FILE, GAME_SAVE_FILE));
 }
 
+bool Game_save_remove() {
+  return platform::remove_tree(SAVE_DIR);
+}
+
 void Game_save_recover() {
   std::string error;
   const bool pending = platform::commit_pending(SAVE_COMMIT_FILE);
