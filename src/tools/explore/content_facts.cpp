@@ -10,6 +10,7 @@
 #include "content/reader.h"
 #include "content/value.h"
 #include "platform/files.h"
+#include "script/parse.h"
 #include "tools/explore/explore.h"
 
 namespace gloam::explore {
@@ -48,15 +49,6 @@ std::vector<std::string> split(const std::string& s, char sep) {
   return out;
 }
 
-std::string decoded(std::string s, bool all) {
-  for (char& ch : s) {
-    if (ch == '@') ch = '=';
-    if (all && ch == ':') ch = ';';
-    if (all && ch == '+') ch = ',';
-  }
-  return s;
-}
-
 // Reads conditions and commands for the flags, references and room exits they name.
 struct Scanner {
   ContentFacts& f;
@@ -66,11 +58,13 @@ struct Scanner {
   std::vector<std::string> dialogs_opened;
 
   void condition(const std::string& cond) {
-    for (const std::string& st : split(cond, ';')) {
-      const auto eq = st.find('=');
-      if (eq == std::string::npos) continue;
-      const std::string key = st.substr(0, eq);
-      const auto fields = split(st.substr(eq + 1), ',');
+    StatementCursor cursor(cond);
+    StatementPiece piece;
+    while (cursor.next(piece)) {
+      const StatementParts st = statement_parts(piece.text);
+      if (!st.has_equals) continue;
+      const std::string_view key = st.keyword;
+      const auto fields = script::split_fields(st.params);
       if (key == "fase" && !fields[0].empty())
         f.fase_tested.insert(static_cast<int>(text_to_number(fields[0])));
       if (key == "obj" && fields.size() >= 2) {
@@ -84,15 +78,15 @@ struct Scanner {
   }
 
   void command(const std::string& cmd) {
-    for (const std::string& st : split(cmd, ';')) {
-      const auto eq = st.find('=');
-      if (eq == std::string::npos) continue;
-      const std::string key = st.substr(0, eq);
-      std::string params = st.substr(eq + 1);
-      if (auto e2 = params.find('='); e2 != std::string::npos) params = params.substr(0, e2);
-      const auto fields = split(params, ',');
-      if (key == "if") condition(decoded(params, false));
-      if (key == "timer" && fields.size() >= 2) command(decoded(fields[1], true));
+    StatementCursor cursor(cmd);
+    StatementPiece piece;
+    while (cursor.next(piece)) {
+      const StatementParts st = statement_parts(piece.text);
+      if (!st.has_equals) continue;
+      const std::string_view key = st.keyword;
+      const auto fields = script::split_fields(st.params);
+      if (key == "if") condition(unescape_condition(std::string(st.params)));
+      if (key == "timer" && fields.size() >= 2) command(unescape_nested(fields[1]));
       if (key == "fase" && !fields[0].empty())
         f.fase_set.insert(static_cast<int>(text_to_number(fields[0])));
       if (key == "room") leads_out = true;
@@ -138,16 +132,18 @@ bool only_ever_set(const std::vector<std::string>& texts, int slot) {
 void find_entry_shown(ContentFacts& f, const std::string& room, const std::string& command,
                       const json& objs, const std::vector<std::string>& texts) {
   int guard = -1, guards = 0;
-  for (const std::string& st : split(command, ';')) {
-    if (st.empty()) continue;
-    const auto eq = st.find('=');
-    if (eq == std::string::npos) return;
-    const std::string key = st.substr(0, eq);
-    const auto fields = split(st.substr(eq + 1), ',');
+  StatementCursor cursor(command);
+  StatementPiece piece;
+  while (cursor.next(piece)) {
+    if (piece.text.empty()) continue;
+    const StatementParts st = statement_parts(piece.text);
+    if (!st.has_equals) return;
+    const std::string_view key = st.keyword;
+    const auto fields = script::split_fields(st.params);
     if (key == "wait") return;
     if (key == "if") {
       ++guards;
-      const std::string c = st.substr(eq + 1);
+      const std::string_view c = st.params;
       guard = c.rfind("fase@", 0) == 0 && c.find_first_of(";:,+") == std::string::npos
                   ? static_cast<int>(text_to_number(c.substr(5)))
                   : -1;
