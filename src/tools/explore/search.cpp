@@ -43,7 +43,6 @@
 #include <set>
 #include <unordered_map>
 
-#include "app/common/launch.h"
 #include "app/replay/session.h"
 #include "controller/state.h"
 #include "runtime/world.h"
