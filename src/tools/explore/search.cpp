@@ -415,10 +415,6 @@ std::vector<std::string> best_script(const SearchResult& r, int state) {
   return it != r.clean_scripts.end() ? it->second : path_script(r, state);
 }
 
-int path_length(const SearchResult& r, int state) {
-  return r.states[state].depth;
-}
-
 SearchResult search(const Options& o, const ContentFacts& facts) {
   SearchResult res;
   const auto t0 = Clock::now();
