@@ -10,6 +10,7 @@
 
 #include "app/replay/session.h"
 #include "content/value.h"
+#include "controller/held_item.h"
 #include "controller/state.h"
 #include "dialog/dialog.h"
 #include "inventory/enemy.h"
@@ -48,11 +49,6 @@ std::string label_of(const OBJECT& o) {
          number_to_text(o.ystart);
 }
 
-bool gun_in_hand() {
-  const int h = G().item_hold;
-  return h >= 0 && h < ITEM_SLOTS && G().ITEMS[h][0].is_number() && G().ITEMS[h][0].number() == 11;
-}
-
 int slot_of(double id) {
   for (int s = 0; s < ITEM_SLOTS; ++s)
     if (G().ITEMS[s][0].is_number() && G().ITEMS[s][0].number() == id) return s;
@@ -87,8 +83,8 @@ bool wants_item(const OBJECT& o, double id) {
 }
 
 bool draw_gun(Driver& d) {
-  if (gun_in_hand()) return true;
-  const int s = slot_of(11);
+  if (holding_gun()) return true;
+  const int s = slot_of(ITEM_GUN);
   if (s < 0 || !d.wheel_to(s) || !d.line("click right")) return false;
   return d.step_while(
       [] {
@@ -226,7 +222,7 @@ void hotspot_actions(rt::World& w, const ContentFacts& f, std::vector<Action>& o
     if (!o->title1.empty()) continue;
     for (int s = 0; s < ITEM_SLOTS; ++s) {
       const Value& item = G().ITEMS[s][0];
-      if (is_null(item) || !is_null(G().ITEMS[s][4]) || item.number() == 11) continue;
+      if (is_null(item) || !is_null(G().ITEMS[s][4]) || item.number() == ITEM_GUN) continue;
       if (!wants_item(*o, item.number())) continue;
       out.push_back({"use " + item_name(f, item.number()) + " on " + name, [id, s](Driver& d) {
                        if (!hold_item(d, s)) return false;
@@ -321,7 +317,7 @@ void puzzle_actions(rt::World& w, std::vector<Action>& out) {
 // moments spent drawing count, and the gun stays in hand.
 bool holster_when_calm(Driver& d) {
   replay::Session& s = d.session();
-  if (!gun_in_hand() || s.ended() || dialog_open() || s.world().questions().open() ||
+  if (!holding_gun() || s.ended() || dialog_open() || s.world().questions().open() ||
       time_matters(s) || !game_idle(s))
     return true;
   return d.line("click right") && d.settle();
@@ -329,7 +325,7 @@ bool holster_when_calm(Driver& d) {
 
 void gun_actions(replay::Session& s, std::vector<Action>& out) {
   rt::World& w = s.world();
-  if (slot_of(11) < 0) return;
+  if (slot_of(ITEM_GUN) < 0) return;
   std::vector<rt::Instance*> targets;
   for (rt::Instance* i : all(w, "oEnemy")) {
     auto* e = dynamic_cast<oEnemy*>(i);
@@ -357,7 +353,7 @@ void gun_actions(replay::Session& s, std::vector<Action>& out) {
                             holster_when_calm(d);
                    }});
   }
-  if (gun_in_hand())
+  if (holding_gun())
     out.push_back(
         {"put the gun away", [](Driver& d) { return d.line("click right") && d.settle(); }});
 }
@@ -378,14 +374,14 @@ std::vector<Action> actions_of(replay::Session& s, const ContentFacts& f) {
     dialog_actions(out);
     return out;
   }
-  if (gun_in_hand()) {
+  if (holding_gun()) {
     gun_actions(s, out);
   } else {
     hotspot_actions(w, f, out);
     item_actions(f, out);
     puzzle_actions(w, out);
     gun_actions(s, out);
-    if (c->LIGHT == 0 && find_item(1001) >= 0)
+    if (c->LIGHT == 0 && find_item(TOOL_FLASHLIGHT) >= 0)
       out.push_back({"flashlight", [](Driver& d) { return d.line("key tap F") && d.settle(); }});
     // Hints only show text and the counter starts again at every room load, so the counter is
     // no part of the state key; one action takes every hint of the room left, so that each is

@@ -9,6 +9,7 @@
 
 #include "content/reader.h"
 #include "content/value.h"
+#include "controller/held_item.h"
 #include "platform/files.h"
 #include "script/parse.h"
 #include "tools/explore/explore.h"
@@ -168,7 +169,7 @@ void find_entry_shown(ContentFacts& f, const std::string& room, const std::strin
 
 // Items the game itself knows by id (the gun, its rounds, the flashlight) are never keepsakes.
 bool known_to_the_game(int id) {
-  return id == 11 || id == 12 || id == 1001;
+  return id == ITEM_GUN || id == ITEM_AMMO || id == TOOL_FLASHLIGHT;
 }
 
 // Whether every statement of the content that names the item as an item (a statement of an
