@@ -62,6 +62,13 @@ std::string content_path(const std::string& path) {
   return (std::filesystem::path(g_content_folder) / p).string();
 }
 
+bool content_name_safe(const std::string& name) {
+  if (name.empty() || name == "." || name.find("..") != std::string::npos) return false;
+  for (const unsigned char c : name)
+    if (c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == ':') return false;
+  return true;
+}
+
 bool JSON(const std::string& path, Tree& out) {
   std::string bytes;
   bool ok = false;

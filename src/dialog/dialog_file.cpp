@@ -27,7 +27,7 @@ void dialog_load(const std::string& name) {
   ControllerState* c = controller();
   if (!c) return;
   // A name comes from content: it must not reach outside the dialogs folder.
-  if (!dialog_name_ok(name)) {
+  if (!content_name_safe(name)) {
     platform::log_line("dialog file [" + name + "] invalid name");
     return;
   }

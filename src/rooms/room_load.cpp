@@ -172,7 +172,7 @@ void take_room_header(ControllerState& c) {
 void room_load(const std::string& name) {
   ControllerState* c = controller();
   if (!c) return;
-  if (!room_name_safe(name)) {
+  if (!content_name_safe(name)) {
     platform::log_line("room name [" + name + "] refused: not a plain name");
     fatal_error("ERROR 31: Parser error");
     return;

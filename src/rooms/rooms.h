@@ -36,10 +36,6 @@ void Game_load();
 // Restores the hotspots of `room` from its saved state; 1 when the room had been visited.
 int Game_room_load(const std::string& room);
 
-// True when a room name from content or a save may become a file name: not empty, no path
-// separator, no "..", no drive, no control characters, not absolute.
-bool room_name_safe(const std::string& name);
-
 // An object key of a room file: the form its value takes and which kinds read it. The loader
 // applies the keys from this list and gloam-lint checks entries against it.
 enum class ObjectKeyForm { Text, Number, Whole, Truth, Color, TextOrNumber, Condition, Command };
