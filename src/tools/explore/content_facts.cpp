@@ -50,6 +50,20 @@ std::vector<std::string> split(const std::string& s, char sep) {
   return out;
 }
 
+using Fields = std::vector<std::string>;
+
+// Calls fn(keyword, fields, parameters) for each statement of a command or condition string, cut
+// as the game cuts it; a piece without "=" is no statement.
+template <class Fn>
+void each_statement(std::string_view text, Fn&& fn) {
+  StatementCursor cursor(text);
+  StatementPiece piece;
+  while (cursor.next(piece)) {
+    const StatementParts st = statement_parts(piece.text);
+    if (st.has_equals) fn(st.keyword, script::split_fields(st.params), st.params);
+  }
+}
+
 // Reads conditions and commands for the flags, references and room exits they name.
 struct Scanner {
   ContentFacts& f;
@@ -59,13 +73,7 @@ struct Scanner {
   std::vector<std::string> dialogs_opened;
 
   void condition(const std::string& cond) {
-    StatementCursor cursor(cond);
-    StatementPiece piece;
-    while (cursor.next(piece)) {
-      const StatementParts st = statement_parts(piece.text);
-      if (!st.has_equals) continue;
-      const std::string_view key = st.keyword;
-      const auto fields = script::split_fields(st.params);
+    each_statement(cond, [&](std::string_view key, const Fields& fields, std::string_view) {
       if (key == "fase" && !fields[0].empty())
         f.fase_tested.insert(static_cast<int>(text_to_number(fields[0])));
       if (key == "obj" && fields.size() >= 2) {
@@ -75,25 +83,19 @@ struct Scanner {
       }
       if (key == "image.index" && !self_id.empty()) f.frame_tested_ids.insert(self_id);
       if (key == "ROOM.visited") visited_test = true;
-    }
+    });
   }
 
   void command(const std::string& cmd) {
-    StatementCursor cursor(cmd);
-    StatementPiece piece;
-    while (cursor.next(piece)) {
-      const StatementParts st = statement_parts(piece.text);
-      if (!st.has_equals) continue;
-      const std::string_view key = st.keyword;
-      const auto fields = script::split_fields(st.params);
-      if (key == "if") condition(unescape_condition(std::string(st.params)));
+    each_statement(cmd, [&](std::string_view key, const Fields& fields, std::string_view params) {
+      if (key == "if") condition(unescape_condition(std::string(params)));
       if (key == "timer" && fields.size() >= 2) command(unescape_nested(fields[1]));
       if (key == "fase" && !fields[0].empty())
         f.fase_set.insert(static_cast<int>(text_to_number(fields[0])));
       if (key == "room") leads_out = true;
       if (key == "dialog" && fields.size() >= 2 && fields[0].rfind("show", 0) == 0)
         dialogs_opened.push_back(fields[1]);
-    }
+    });
   }
 };
 
