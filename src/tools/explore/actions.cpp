@@ -169,68 +169,82 @@ void dialog_actions(std::vector<Action>& out) {
       {"advance the dialog", [](Driver& d) { return d.line("key tap Space") && d.settle(); }});
 }
 
+// True when some of the hotspot's box lies in the view.
+bool in_view(rt::World& w, const OBJECT& o) {
+  rt::BBox b;
+  return w.bbox(o, b) && b.right >= w.view_x && b.left <= w.view_x + w.view_w &&
+         b.bottom >= w.view_y && b.top <= w.view_y + w.view_h;
+}
+
+// A hotspot with an action menu: the menu opens at the press, and the release over an entry
+// chooses it.
+void menu_actions(const OBJECT& o, const std::string& name, std::vector<Action>& out) {
+  struct Entry {
+    std::string label;
+    double dx, dy;
+  };
+  std::vector<Entry> entries;
+  if (o.item > 0) entries.push_back({"LOOK AT", 80, -60});
+  entries.push_back({o.title1, 120, -20});
+  const rt::InstanceId id = o.id;
+  for (const Entry& e : entries) {
+    out.push_back({name + " → " + e.label, [id, e](Driver& d) {
+                     rt::World& w = d.session().world();
+                     rt::Instance* t = find(w, id);
+                     if (!t || !d.point_at(*t, pressables(w)) || !d.line("press left") || !d.step())
+                       return false;
+                     auto menus = all(w, "oMenu");
+                     if (menus.empty()) return d.line("release left") && d.settle();
+                     const rt::Instance* m = menus.front();
+                     // The menu takes its release while it is drawn: the search draws nothing
+                     // but this.
+                     const bool drawing = w.draw_enabled;
+                     w.draw_enabled = true;
+                     const bool ok = d.line("mouse-room " + number_to_text(m->x + e.dx) + " " +
+                                            number_to_text(m->y + e.dy)) &&
+                                     d.step() && d.line("release left") && d.step();
+                     w.draw_enabled = drawing;
+                     return ok && d.settle();
+                   }});
+  }
+}
+
+// Items held on a hotspot whose condition or commands ask for them.
+void use_item_actions(const ContentFacts& f, const OBJECT& o, const std::string& name,
+                      std::vector<Action>& out) {
+  const rt::InstanceId id = o.id;
+  for (int s = 0; s < ITEM_SLOTS; ++s) {
+    const Value& item = G().ITEMS[s][0];
+    if (is_null(item) || !is_null(G().ITEMS[s][4]) || item.number() == ITEM_GUN) continue;
+    if (!wants_item(o, item.number())) continue;
+    out.push_back({"use " + item_name(f, item.number()) + " on " + name, [id, s](Driver& d) {
+                     if (!hold_item(d, s)) return false;
+                     rt::Instance* t = find(d.session().world(), id);
+                     return t && d.point_at(*t, pressables(d.session().world())) &&
+                            d.line("click") && d.settle();
+                   }});
+  }
+}
+
 void hotspot_actions(rt::World& w, const ContentFacts& f, std::vector<Action>& out) {
   ControllerState* c = controller();
   for (rt::Instance* i : all(w, "OBJECT")) {
     auto* o = dynamic_cast<OBJECT*>(i);
     if (!o || !press_kind(*o)) continue;
     if (o->is_a("oNav") && c->NAV == 0) continue;  // arrows are switched off
-    rt::BBox b;
-    if (!w.bbox(*o, b) || b.right < w.view_x || b.left > w.view_x + w.view_w ||
-        b.bottom < w.view_y || b.top > w.view_y + w.view_h)
-      continue;
-    const rt::InstanceId id = o->id;
+    if (!in_view(w, *o)) continue;
     const std::string name = label_of(*o);
-    if (o->title1.empty()) {
-      out.push_back({"press " + name, [id](Driver& d) {
-                       rt::Instance* t = find(d.session().world(), id);
-                       return t && d.point_at(*t, pressables(d.session().world())) &&
-                              d.line("click") && d.settle();
-                     }});
-    } else {
-      // The menu opens at the press; the release over an entry chooses it.
-      struct Entry {
-        std::string label;
-        double dx, dy;
-      };
-      std::vector<Entry> entries;
-      if (o->item > 0) entries.push_back({"LOOK AT", 80, -60});
-      entries.push_back({o->title1, 120, -20});
-      for (const Entry& e : entries) {
-        out.push_back({name + " → " + e.label, [id, e](Driver& d) {
-                         rt::World& w = d.session().world();
-                         rt::Instance* t = find(w, id);
-                         if (!t || !d.point_at(*t, pressables(w)) || !d.line("press left") ||
-                             !d.step())
-                           return false;
-                         auto menus = all(w, "oMenu");
-                         if (menus.empty()) return d.line("release left") && d.settle();
-                         const rt::Instance* m = menus.front();
-                         // The menu takes its release while it is drawn: the search draws
-                         // nothing but this.
-                         const bool drawing = w.draw_enabled;
-                         w.draw_enabled = true;
-                         const bool ok = d.line("mouse-room " + number_to_text(m->x + e.dx) + " " +
-                                                number_to_text(m->y + e.dy)) &&
-                                         d.step() && d.line("release left") && d.step();
-                         w.draw_enabled = drawing;
-                         return ok && d.settle();
-                       }});
-      }
+    if (!o->title1.empty()) {
+      menu_actions(*o, name, out);
+      continue;
     }
-    // Items held on the hotspots whose conditions or commands ask for them.
-    if (!o->title1.empty()) continue;
-    for (int s = 0; s < ITEM_SLOTS; ++s) {
-      const Value& item = G().ITEMS[s][0];
-      if (is_null(item) || !is_null(G().ITEMS[s][4]) || item.number() == ITEM_GUN) continue;
-      if (!wants_item(*o, item.number())) continue;
-      out.push_back({"use " + item_name(f, item.number()) + " on " + name, [id, s](Driver& d) {
-                       if (!hold_item(d, s)) return false;
-                       rt::Instance* t = find(d.session().world(), id);
-                       return t && d.point_at(*t, pressables(d.session().world())) &&
-                              d.line("click") && d.settle();
-                     }});
-    }
+    const rt::InstanceId id = o->id;
+    out.push_back({"press " + name, [id](Driver& d) {
+                     rt::Instance* t = find(d.session().world(), id);
+                     return t && d.point_at(*t, pressables(d.session().world())) &&
+                            d.line("click") && d.settle();
+                   }});
+    use_item_actions(f, *o, name, out);
   }
 }
 
