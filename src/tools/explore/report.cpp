@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "content/value.h"
+#include "platform/files.h"
 
 namespace gloam::explore {
 namespace {
@@ -53,10 +54,9 @@ void Observation::merge(const Observation& o) {
 }
 
 bool read_accepted(const std::string& path, std::vector<Accepted>& out) {
-  std::ifstream in(path);
-  if (!in) return false;
-  std::string line;
-  while (std::getline(in, line)) {
+  std::vector<std::string> lines;
+  if (!platform::read_lines(path, lines)) return false;
+  for (const std::string& line : lines) {
     if (line.empty() || line[0] == '#') continue;
     Accepted a;
     const auto hash = line.find(" # ");
