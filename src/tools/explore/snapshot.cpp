@@ -14,6 +14,8 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "app/replay/session.h"
 #include "runtime/kinds.h"
@@ -188,6 +190,37 @@ std::vector<std::string> labels_of(const std::vector<Action>& actions) {
   ::_exit(0);
 }
 
+// A parked state's script played again as written: "step N" lines as steps, the others as
+// script lines; false at the first that fails.
+std::function<bool(Driver&)> play_script(const std::vector<std::string>& lines) {
+  return [lines](Driver& d) {
+    for (const std::string& l : lines) {
+      if (l.rfind("step ", 0) == 0) {
+        if (!d.step(std::stoll(l.substr(5)))) return false;
+      } else if (!d.line(l)) {
+        return false;
+      }
+    }
+    return true;
+  };
+}
+
+// Forks the child that plays one job; the snapshot itself goes on waiting. A child of a "run"
+// knows the snapshot's actions, so that it may go on with the next one itself.
+void fork_child(Driver& d, const Shared& sh, int fd, int job, std::function<bool(Driver&)> play,
+                const std::vector<Action>& actions, bool run) {
+  std::fflush(stdout);
+  const auto before_fork = Clock::now();
+  const pid_t pid = ::fork();
+  if (pid != 0) return;
+  const double fork_ms =
+      std::chrono::duration<double, std::milli>(Clock::now() - before_fork).count();
+  ::close(fd);
+  json hello{{"op", "hello"}, {"pid", ::getpid()}, {"job", job}, {"fork_ms", fork_ms}};
+  const std::vector<std::string> labels = labels_of(actions);
+  child(d, sh, hello, std::move(play), run ? &labels : nullptr);
+}
+
 void holder_loop(Driver& d, const Shared& sh, int fd) {
   std::vector<Action> actions;
   for (;;) {
@@ -204,34 +237,8 @@ void holder_loop(Driver& d, const Shared& sh, int fd) {
       const int i = m.value("action", -1);
       std::function<bool(Driver&)> play;
       if (op == "run" && i >= 0 && i < static_cast<int>(actions.size())) play = actions[i].run;
-      if (op == "revive") {
-        const std::vector<std::string> lines = m["script"];
-        play = [lines](Driver& d) {
-          for (const std::string& l : lines) {
-            if (l.rfind("step ", 0) == 0) {
-              if (!d.step(std::stoll(l.substr(5)))) return false;
-            } else if (!d.line(l)) {
-              return false;
-            }
-          }
-          return true;
-        };
-      }
-      if (!play) continue;
-      std::fflush(stdout);
-      const auto before_fork = Clock::now();
-      const pid_t pid = ::fork();
-      if (pid == 0) {
-        const double fork_ms =
-            std::chrono::duration<double, std::milli>(Clock::now() - before_fork).count();
-        ::close(fd);
-        json hello{{"op", "hello"},
-                   {"pid", ::getpid()},
-                   {"job", m.value("job", -1)},
-                   {"fork_ms", fork_ms}};
-        const std::vector<std::string> labels = labels_of(actions);
-        child(d, sh, hello, play, op == "run" ? &labels : nullptr);
-      }
+      if (op == "revive") play = play_script(m["script"]);
+      if (play) fork_child(d, sh, fd, m.value("job", -1), play, actions, op == "run");
     } else {
       break;
     }
