@@ -64,9 +64,10 @@ void game_back(Statement&) {
   rt::world().room_goto(TITLE_ROOM);
 }
 
-// "game=end,<text>": the closing screen of an ending, with a database text.
+// "game=end,<text>[,<picture>]": the closing screen of an ending, with a database text, over
+// black or the picture "bg_<picture>".
 void game_end(Statement& st) {
-  frontend::show_ending(st.number(1, -1));
+  frontend::show_ending(st.number(1, -1), st.field(2));
 }
 
 // A player's exit: the settings and saves on disk were written when they changed.
@@ -135,9 +136,9 @@ constexpr StatementRow STATEMENTS[] = {
      when_running<game_back>,
      "leaves the settings room for where it was entered from"},
     {"game",
-     {2, 2, {W("end"), F(K::InfoId, "text")}},
+     {2, 3, {W("end"), F(K::InfoId, "text"), F(K::Picture, "picture")}},
      when_running<game_end>,
-     "shows an ending's closing screen, then the title"},
+     "shows an ending's closing screen over black or a picture, then the title"},
     {"game", {1, 1, {W("exit")}}, when_running<game_exit>, "ends the game"},
     {"setting",
      {1, 1, {W("vol+")}},
