@@ -145,6 +145,7 @@ class GlRenderer : public Renderer {
   // (submit_decodes), so that the old and the new array are never held beside the pixels of the
   // images that made them grow.
   void start_decoding(Kind kind, int index, const std::string& path);
+  void shown_first();
   void hand_over(Decoding& d);
   void hand_over_cover();
   void hand_over_first_frame();
@@ -187,6 +188,7 @@ class GlRenderer : public Renderer {
   // interface's vertices, or -1.
   int cover_vertex() const;
   int cover_picture_ = -1, cover_from_ = -1;
+  bool cover_exact_ = false;  // the cover's quad is the view, one texel to a pixel
   void drop_under_cover();
   // Until the first frame is shown: the images it asked for first, and those it drew over the
   // cover.
