@@ -283,7 +283,8 @@ Startup startup_side_by_side(const std::vector<std::string>& floor,
   std::vector<std::vector<ProgramRun>> runs(games.size());
   for (int i = 0; i < RUNS; ++i) {
     floors.push_back(run_program(floor, fresh_data(), 3));
-    for (int g = 0; g < n; ++g) runs[g].push_back(run_program({games[g]}, fresh_data(), 3, false, g + 1));
+    for (int g = 0; g < n; ++g)
+      runs[g].push_back(run_program({games[g]}, fresh_data(), 3, false, g + 1));
   }
   out.floor = medians_of(floors);
   for (int g = 0; g < n; ++g) {
@@ -580,14 +581,15 @@ int main(int argc, char** argv) {
   }
   // `bench_table startup [GAME...]`: only exec -> first title frame and the peak RSS on the
   // title, beside the bare window's, of this build's game or of each one given (several builds
-  // in one run, all started in turn with the bare window in every round). The breakdown comes from traced runs
-  // of the game (a game older than its start-up marks has none); the medians of its steps need
-  // not add up to the median of the total.
+  // in one run, all started in turn with the bare window in every round). The breakdown comes from
+  // traced runs of the game (a game older than its start-up marks has none); the medians of its
+  // steps need not add up to the median of the total.
   if (argc > 1 && std::string(argv[1]) == "startup") {
     std::vector<std::string> games(argv + 2, argv + argc);
     if (games.empty()) games.push_back(game);
-    std::printf("A player's second start: the warm-up run filled the player folder's program "
-                "binary and the driver's shader cache.\n\n");
+    std::printf(
+        "A player's second start: the warm-up run filled the player folder's program "
+        "binary and the driver's shader cache.\n\n");
     const Startup s = startup_side_by_side({floor, "window", "60"}, games);
     const Medians& f = s.floor;
     for (size_t i = 0; i < games.size(); ++i) {

@@ -143,6 +143,9 @@ int run(platform::SdlWindow& window, const platform::Assets& assets,
   if (!renderer.ok()) return fatal("OpenGL could not start: " + std::string(SDL_GetError()));
   platform::startup_mark("renderer ready");
   renderer.decode_in_background(&decoders);
+  // The first frame the player sees is the title's splash over everything: what the title draws
+  // under it is neither laid out nor loaded for that frame.
+  renderer.expect_cover(assets.picture(TITLE_SPLASH));
   platform::MixerAudio audio(assets, platform::MixerAudio::CHANNELS,
                              platform::MixerAudio::BUDGET_BYTES, true);
   platform::startup_mark("sound set up");

@@ -200,6 +200,17 @@ void GlRenderer::begin_frame() {
 // be read back takes a detour through the kept surface.
 void GlRenderer::end_frame() {
   if (!ok_) return;
+  if (expected_cover_ >= 0) {
+    const bool covered = !awaiting_cover_ && cover_picture_ >= 0;
+    expect_cover(-1);
+    if (!covered) {  // what it left out would show: not this frame, the next one, drawn whole
+      batch_.reset();
+      passes_.clear();
+      grain_ = {};
+      in_frame_ = false;
+      return;
+    }
+  }
   if (forget_scene_) release_older_than(0);  // a room change: what this frame did not draw
   trim_heap_ = trim_heap_ || forget_scene_;
   forget_scene_ = false;
@@ -748,6 +759,7 @@ void GlRenderer::picture_quad(const Region& r, const Point (&p)[4], Rgba c) {
 
 void GlRenderer::sprite(int sprite, double frame, double x, double y, double xscale, double yscale,
                         double angle, int color, double alpha) {
+  if (under_expected_cover()) return;
   if (sprite >= 0 && sprite < assets_.sprite_count()) {
     const SpriteAsset& a = assets_.sprite_at(sprite);
     if (a.width > 0 && a.height > 0) {  // the record knows the frame: cull before loading
@@ -770,6 +782,7 @@ void GlRenderer::sprite(int sprite, double frame, double x, double y, double xsc
 void GlRenderer::sprite_part(int sprite, double frame, double left, double top, double w, double h,
                              double x, double y, double xscale, double yscale, int color,
                              double alpha) {
+  if (under_expected_cover()) return;
   Frame f;
   if (!sprite_frame(sprite, frame, f)) return;
   // The part is clipped to the frame, and what is cut off on the left or top moves the rest.
@@ -784,6 +797,7 @@ void GlRenderer::sprite_part(int sprite, double frame, double left, double top, 
 
 void GlRenderer::sprite_stretched(int sprite, double frame, double x, double y, double w, double h,
                                   int color, double alpha) {
+  if (under_expected_cover()) return;
   Point o = at(x, y);
   const Point p[4] = {{o.x, o.y}, {o.x + w, o.y}, {o.x + w, o.y + h}, {o.x, o.y + h}};
   if (!in_view(p)) return;
@@ -794,6 +808,7 @@ void GlRenderer::sprite_stretched(int sprite, double frame, double x, double y, 
 
 void GlRenderer::picture(int picture, double x, double y, double xscale, double yscale,
                          double angle, int color, double alpha) {
+  if (under_expected_cover(picture)) return;
   if (picture >= 0 && picture < assets_.picture_count()) {
     const PictureAsset& a = assets_.picture_at(picture);
     if (a.width > 0 && a.height > 0) {  // the record knows the size: cull before loading
@@ -813,6 +828,7 @@ void GlRenderer::picture(int picture, double x, double y, double xscale, double 
 
 void GlRenderer::picture_stretched(int picture, double x, double y, double w, double h, int color,
                                    double alpha) {
+  if (under_expected_cover(picture)) return;
   Point o = at(x, y);
   const Point p[4] = {{o.x, o.y}, {o.x + w, o.y}, {o.x + w, o.y + h}, {o.x, o.y + h}};
   if (!in_view(p)) return;
@@ -824,6 +840,7 @@ void GlRenderer::picture_stretched(int picture, double x, double y, double w, do
 
 // One quad over the whole view; the picture's texture repeats, shifted to the tile origin.
 void GlRenderer::picture_tiled(int picture, double x, double y, int color, double alpha) {
+  if (under_expected_cover()) return;
   const PictureImage* t = picture_image(picture, true);
   if (t == nullptr) return;
   const Region& r = t->region;
@@ -852,6 +869,7 @@ const std::string* GlRenderer::shader_source(int shader) {
 
 void GlRenderer::shader_pass(int shader, const std::vector<std::pair<std::string, float>>& uniforms,
                              std::string_view sampler_name, int sampler_picture) {
+  if (under_expected_cover()) return;
   if (!ok_) return;
   const std::string* source = shader_source(shader);
   if (source == nullptr) return;
@@ -864,6 +882,7 @@ void GlRenderer::shader_pass(int shader, const std::vector<std::pair<std::string
 // The grain is laid over what the world has drawn so far; the strip frame is found like a
 // sprite's, and the tile origin moves with the view like the room does.
 void GlRenderer::grain(int sprite, double frame, double x, double y, double alpha) {
+  if (under_expected_cover()) return;
   if (!ok_ || batch_.layer() != Layer::World) return;
   Frame f;
   if (!sprite_frame(sprite, frame, f) || !std::isfinite(alpha) || alpha <= 0) return;
