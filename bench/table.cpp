@@ -6,7 +6,13 @@
 // RSS per room, headless steps per second, statements per second, the content reader).
 //
 // Runs under SDL_VIDEODRIVER=offscreen (set here when unset); LP_NUM_THREADS fixes llvmpipe's
-// threads. Timings are noisy on a shared machine: every row is a median of three runs.
+// threads. Timings are noisy on a shared machine: every row is a median of three runs
+// (`--rounds N` before the table's name: of N).
+//
+// The programs it starts keep their player folder (the game's settings, its GL program binary)
+// and the GL driver's own shader cache in folders of the table's own, which the warm-up run
+// fills: every measured start is a player's second start, whatever another build run on the same
+// account left in the home folder.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <signal.h>
@@ -41,7 +47,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int RUNS = 3;
+int RUNS = 3;
 
 double median(std::vector<double> v) {
   if (v.empty()) return 0;
@@ -67,6 +73,24 @@ fs::path fresh_data() {
   fs::remove_all(d / "save");
   fs::remove(d / "config.ini");
   return d;
+}
+
+// The player folder and the driver's caches of the programs this table starts: one set for each
+// program (`slot`; several builds of the game compared in one run must not overwrite each other's
+// program binary), shared by its runs, removed at the table's end.
+fs::path private_home(int slot) {
+  static const fs::path root = [] {
+    fs::path r = fs::temp_directory_path() / ("gloam_bench_home_" + std::to_string(getpid()));
+    fs::remove_all(r);
+    std::atexit([] {
+      fs::remove_all(fs::temp_directory_path() / ("gloam_bench_home_" + std::to_string(getpid())));
+    });
+    return r;
+  }();
+  const fs::path home = root / std::to_string(slot);
+  fs::create_directories(home / "data");
+  fs::create_directories(home / "cache");
+  return home;
 }
 
 long proc_field_kib(pid_t pid, const char* field) {
@@ -136,7 +160,7 @@ long frames_shown(const fs::path& count_file) {
 // `traced`: the game prints its start-up marks, each step of its first frame waiting for the GL
 // (which changes that frame's time a little: the first-frame figure comes from untraced runs).
 ProgramRun run_program(const std::vector<std::string>& argv, const fs::path& cwd, double idle,
-                       bool traced = false) {
+                       bool traced = false, int slot = 0) {
   ProgramRun out;
   int pipefd[2];
   if (pipe(pipefd) != 0) return out;
@@ -144,6 +168,7 @@ ProgramRun run_program(const std::vector<std::string>& argv, const fs::path& cwd
   const fs::path count_file =
       fs::temp_directory_path() / ("gloam_bench_swaps_" + std::to_string(getpid()));
   fs::remove(count_file);
+  const fs::path home = private_home(slot);
   const Clock::time_point start = Clock::now();
   const std::string origin = std::to_string(
       std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count());
@@ -155,6 +180,8 @@ ProgramRun run_program(const std::vector<std::string>& argv, const fs::path& cwd
     dup2(devnull, 1);
     if (chdir(cwd.c_str()) != 0) _exit(127);
     setenv("LD_PRELOAD", probe.c_str(), 1);
+    setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
     setenv("GLOAM_SWAP_COUNT", count_file.c_str(), 1);
     // The steady clock is CLOCK_MONOTONIC, which the game's start-up marks count from.
     if (traced) setenv("GLOAM_STARTUP_TRACE", origin.c_str(), 1);
@@ -219,14 +246,19 @@ Medians program_medians(const std::vector<std::string>& argv, bool fresh_each) {
   return {median(ff), median(cpu), median(rss), median(fps), median(per_frame), median(steady)};
 }
 
-// The start-up row: the bare window and the game started in turn, so that the machine's load
-// falls on both alike, then traced runs of the game for the breakdown of its start-up.
+// The start-up row: the bare window and each game started in turn, round after round, so that
+// the machine's load falls on all alike, then traced runs of each game for the breakdown of its
+// start-up.
 struct Startup {
-  Medians floor{}, game{};
-  // Each step of the game's start-up with the median of its milliseconds, in the order of the
-  // first traced run; the first step is exec -> main (loading the libraries).
-  std::vector<std::pair<std::string, double>> steps;
-  double traced_ms = 0;  // the traced runs' median exec -> first frame shown
+  Medians floor{};
+  struct Game {
+    Medians runs{};
+    // Each step of the game's start-up with the median of its milliseconds, in the order of the
+    // first traced run; the first step is exec -> main (loading the libraries).
+    std::vector<std::pair<std::string, double>> steps;
+    double traced_ms = 0;  // the traced runs' median exec -> first frame shown
+  };
+  std::vector<Game> games;
 };
 
 Medians medians_of(const std::vector<ProgramRun>& runs) {
@@ -239,38 +271,49 @@ Medians medians_of(const std::vector<ProgramRun>& runs) {
   return {median(ff), median(cpu), median(rss), median(fps), median(per_frame)};
 }
 
+// Each game keeps its own player folder and caches (slots 1, 2, ...; the bare window's is 0).
 Startup startup_side_by_side(const std::vector<std::string>& floor,
-                             const std::vector<std::string>& game) {
+                             const std::vector<std::string>& games) {
   Startup out;
-  run_program(floor, fresh_data(), 1);  // warm-ups: caches, the driver's shader cache
-  run_program(game, fresh_data(), 1);
-  std::vector<ProgramRun> floors, games, traced;
+  const int n = static_cast<int>(games.size());
+  // Warm-ups: the player folder's program binary, the driver's shader cache.
+  run_program(floor, fresh_data(), 1);
+  for (int g = 0; g < n; ++g) run_program({games[g]}, fresh_data(), 1, false, g + 1);
+  std::vector<ProgramRun> floors;
+  std::vector<std::vector<ProgramRun>> runs(games.size());
   for (int i = 0; i < RUNS; ++i) {
     floors.push_back(run_program(floor, fresh_data(), 3));
-    games.push_back(run_program(game, fresh_data(), 3));
+    for (int g = 0; g < n; ++g)
+      runs[g].push_back(run_program({games[g]}, fresh_data(), 3, false, g + 1));
   }
-  for (int i = 0; i < RUNS; ++i) traced.push_back(run_program(game, fresh_data(), 0.2, true));
   out.floor = medians_of(floors);
-  out.game = medians_of(games);
-  std::vector<std::string> order;
-  std::map<std::string, std::vector<double>> took;
-  std::vector<double> totals;
-  for (const ProgramRun& r : traced) {
-    double before = 0;
-    std::map<std::string, int> seen;
-    for (const auto& [what, at] : r.marks) {
-      // A step met twice in a run is told apart by its count.
-      const int n = seen[what]++;
-      std::string name = what == "main" ? "exec -> main (libraries)" : what;
-      if (n > 0) name += " #" + std::to_string(n + 1);
-      if (!took.count(name)) order.push_back(name);
-      took[name].push_back(at - before);
-      before = at;
+  for (int g = 0; g < n; ++g) {
+    Startup::Game game;
+    game.runs = medians_of(runs[g]);
+    std::vector<ProgramRun> traced;
+    for (int i = 0; i < RUNS; ++i)
+      traced.push_back(run_program({games[g]}, fresh_data(), 0.2, true, g + 1));
+    std::vector<std::string> order;
+    std::map<std::string, std::vector<double>> took;
+    std::vector<double> totals;
+    for (const ProgramRun& r : traced) {
+      double before = 0;
+      std::map<std::string, int> seen;
+      for (const auto& [what, at] : r.marks) {
+        // A step met twice in a run is told apart by its count.
+        const int k = seen[what]++;
+        std::string name = what == "main" ? "exec -> main (libraries)" : what;
+        if (k > 0) name += " #" + std::to_string(k + 1);
+        if (!took.count(name)) order.push_back(name);
+        took[name].push_back(at - before);
+        before = at;
+      }
+      totals.push_back(before);
     }
-    totals.push_back(before);
+    for (const std::string& name : order) game.steps.emplace_back(name, median(took[name]));
+    game.traced_ms = median(totals);
+    out.games.push_back(std::move(game));
   }
-  for (const std::string& name : order) out.steps.emplace_back(name, median(took[name]));
-  out.traced_ms = median(totals);
   return out;
 }
 
@@ -485,6 +528,12 @@ std::string fmt(const char* f, double v) {
 
 // `bench_table` prints the whole table; `bench_table rooms` only the per-room figures.
 int main(int argc, char** argv) {
+  if (argc > 2 && std::string(argv[1]) == "--rounds") {
+    RUNS = std::max(1, std::atoi(argv[2]));
+    argv[2] = argv[0];
+    argv += 2;
+    argc -= 2;
+  }
   const bool only_rooms = argc > 1 && std::string(argv[1]) == "rooms";
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   setenv("SDL_VIDEODRIVER", getenv("SDL_VIDEODRIVER") ? getenv("SDL_VIDEODRIVER") : "offscreen", 1);
@@ -532,27 +581,31 @@ int main(int argc, char** argv) {
   }
   // `bench_table startup [GAME...]`: only exec -> first title frame and the peak RSS on the
   // title, beside the bare window's, of this build's game or of each one given (several builds
-  // in one run, each started in turn with the bare window). The breakdown comes from traced runs
-  // of the game (a game older than its start-up marks has none); the medians of its steps need
-  // not add up to the median of the total.
+  // in one run, all started in turn with the bare window in every round). The breakdown comes from
+  // traced runs of the game (a game older than its start-up marks has none); the medians of its
+  // steps need not add up to the median of the total.
   if (argc > 1 && std::string(argv[1]) == "startup") {
     std::vector<std::string> games(argv + 2, argv + argc);
     if (games.empty()) games.push_back(game);
-    for (const std::string& which : games) {
-      const Startup s = startup_side_by_side({floor, "window", "60"}, {which});
-      const Medians& f = s.floor;
-      const Medians& g = s.game;
-      if (games.size() > 1) std::printf("%s\n", which.c_str());
+    std::printf(
+        "A player's second start: the warm-up run filled the player folder's program "
+        "binary and the driver's shader cache.\n\n");
+    const Startup s = startup_side_by_side({floor, "window", "60"}, games);
+    const Medians& f = s.floor;
+    for (size_t i = 0; i < games.size(); ++i) {
+      const Medians& g = s.games[i].runs;
+      if (games.size() > 1) std::printf("%s\n", games[i].c_str());
       std::printf("exec -> first frame: %.0f ms, bare window %.0f ms, %.2fx\n", g.first_frame_ms,
                   f.first_frame_ms, g.first_frame_ms / f.first_frame_ms);
       std::printf("peak RSS on the title: %.0f MiB, bare window %.0f MiB, %.2fx\n",
                   g.peak_rss_mib, f.peak_rss_mib, g.peak_rss_mib / f.peak_rss_mib);
-      if (s.steps.empty()) continue;
+      const std::vector<std::pair<std::string, double>>& steps = s.games[i].steps;
+      if (steps.empty()) continue;
       std::printf("\nThe game's start-up, traced (medians of %d runs, %.0f ms in all):\n", RUNS,
-                  s.traced_ms);
+                  s.games[i].traced_ms);
       std::printf("| %-48s | %8s |\n", "step (ends when)", "ms");
       std::printf("|%s|%s|\n", std::string(50, '-').c_str(), std::string(10, '-').c_str());
-      for (const auto& [what, ms] : s.steps) std::printf("| %-48s | %8.1f |\n", what.c_str(), ms);
+      for (const auto& [what, ms] : steps) std::printf("| %-48s | %8.1f |\n", what.c_str(), ms);
       std::printf("\n");
     }
     return 0;

@@ -137,13 +137,15 @@ void shut_down(rt::World& world) {
   }
 }
 
-int run(platform::SdlWindow& window, const platform::Assets& assets) {
-  // Declared first, so it outlives the renderer that hands it pictures.
-  platform::DecodePool decoders;
+int run(platform::SdlWindow& window, const platform::Assets& assets,
+        platform::DecodePool& decoders) {
   platform::GlRenderer renderer(assets, PROGRAM_CACHE);
   if (!renderer.ok()) return fatal("OpenGL could not start: " + std::string(SDL_GetError()));
   platform::startup_mark("renderer ready");
   renderer.decode_in_background(&decoders);
+  // The first frame the player sees is the title's splash over everything: what the title draws
+  // under it is neither laid out nor loaded for that frame.
+  renderer.expect_cover(assets.picture(TITLE_SPLASH));
   platform::MixerAudio audio(assets, platform::MixerAudio::CHANNELS,
                              platform::MixerAudio::BUDGET_BYTES, true);
   platform::startup_mark("sound set up");
@@ -186,6 +188,12 @@ int main(int argc, char** argv) {
   if (!choose_folders(error)) return fatal(error);
   choose_log(argc, argv);
   platform::startup_mark("folders and log");
+  // Made before the window, so it outlives the renderer that hands it pictures: the title's
+  // splash, which is all the first frame shows, is decoded while the window and its GL context
+  // are being made.
+  platform::DecodePool decoders;
+  const int splash = assets.picture(TITLE_SPLASH);
+  if (splash >= 0) decoders.prefetch(assets.path(assets.picture_at(splash).file));
   int code = 0;
   {
     bool fullscreen = false;
@@ -194,7 +202,7 @@ int main(int argc, char** argv) {
     platform::startup_mark("window and context");
     if (fullscreen) window.set_fullscreen(true);
     try {
-      code = run(window, assets);
+      code = run(window, assets, decoders);
     } catch (const std::exception& e) {
       code = fatal(std::string("internal error: ") + e.what());
     }

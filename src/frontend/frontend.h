@@ -35,7 +35,9 @@ void config_apply();
 
 // The controller's room-start work: the splash time, and the title room's buttons.
 void frontend_room_start();
-// The title room's splash picture, in the controller's draw-end pass.
+// The title room's splash picture, in the controller's draw-end pass. It covers the whole view
+// from the title's first step on: the first frame the player sees is that picture alone.
+inline constexpr const char* TITLE_SPLASH = "bg_intro";
 void draw_title_splash();
 
 // Registers the `game` and `setting` statements, the room start, the splash, the new-game answer

@@ -154,7 +154,7 @@ void draw_title_splash() {
   c->splash -= 1;
   rt::World& w = rt::world();
   platform::Renderer* r = w.services().renderer;
-  const int pic = picture_named("bg_intro");
+  const int pic = picture_named(TITLE_SPLASH);
   if (!r || pic < 0) return;
   const double alpha = std::min(1.0, c->splash / SPLASH_OPAQUE_STEPS);
   r->picture(pic, 0, 0, w.view_w / 1920, w.view_h / 1080, 0, 0xFFFFFF, alpha);

@@ -45,6 +45,30 @@ DecodePool::~DecodePool() {
 
 int DecodePool::submit(const std::string& path) {
   std::lock_guard<std::mutex> lock(mutex_);
+  auto early = prefetched_.find(path);
+  if (early != prefetched_.end()) {
+    const int ticket = early->second;
+    prefetched_.erase(early);
+    return ticket;
+  }
+  return queue_file(path);
+}
+
+void DecodePool::prefetch(const std::string& path) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (prefetched_.count(path) == 0) prefetched_[path] = queue_file(path);
+}
+
+void DecodePool::forget_prefetched() {
+  std::map<std::string, int> unclaimed;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    unclaimed.swap(prefetched_);
+  }
+  for (const auto& [path, ticket] : unclaimed) drop(ticket);
+}
+
+int DecodePool::queue_file(const std::string& path) {
   const int ticket = next_++;
   queue_.push_back({ticket, path});
   if (threads_.empty()) {

@@ -26,6 +26,13 @@ class DecodePool {
 
   // Queues a file; the ticket collects it. Threads start with the first file.
   int submit(const std::string& path);
+  // Starts decoding a file before anything asks for it: a picture the first frame is known to
+  // show, decoded while the window is still being made. The first submit of the same path takes
+  // that decode over instead of queueing the file again.
+  void prefetch(const std::string& path);
+  // Drops the decodes prefetched that no submit has taken (the first frame did not show them),
+  // so that their pixels are not held for good.
+  void forget_prefetched();
   // True when the ticket's image can be collected without waiting (always, without threads).
   bool ready(int ticket) const;
   // The decoded image of a ticket, waiting for it when it is not done yet (decoding it here when
@@ -45,6 +52,7 @@ class DecodePool {
     std::string path;
   };
   void work();
+  int queue_file(const std::string& path);  // with the mutex held
 
   int threads_wanted_ = 0;
   std::vector<std::thread> threads_;
@@ -53,6 +61,7 @@ class DecodePool {
   std::deque<Job> queue_;
   std::set<int> running_, dropped_;
   std::map<int, DecodedImage> done_images_;
+  std::map<std::string, int> prefetched_;  // tickets no submit has taken yet, by path
   int next_ = 1;
   bool stopping_ = false;
   bool held_ = false;

@@ -80,5 +80,33 @@ TEST(DecodePoolHold, HeldFilesWaitAndDroppedOnesAreForgotten) {
   EXPECT_EQ(pool.pending(), 0);
 }
 
+// A file decoded ahead (the splash, while the window opens) is the one the first submit of its
+// path collects; a later submit of the same path decodes it again; what no submit took is
+// dropped when the pool is told to forget it. With threads and without.
+TEST_P(DecodePoolTest, APrefetchedFileIsTakenOverByItsFirstSubmit) {
+  DecodePool pool(GetParam());
+  const std::string splash = write_png(dir_, "splash.png", 12, 3, 90);
+  const std::string unused = write_png(dir_, "unused.png", 7, 2, 30);
+  pool.prefetch(splash);
+  pool.prefetch(splash);  // asked twice: decoded once
+  pool.prefetch(unused);
+  EXPECT_EQ(pool.pending(), 2);
+  const int first = pool.submit(splash);
+  EXPECT_EQ(pool.pending(), 2) << "the submit took the prefetched decode over";
+  const int again = pool.submit(splash);
+  EXPECT_NE(again, first);
+  for (const int ticket : {first, again}) {
+    const DecodedImage img = pool.collect(ticket);
+    ASSERT_TRUE(img.ok()) << img.error();
+    EXPECT_EQ(img.width(), 12);
+    EXPECT_EQ(img.pixels()[0], 90);
+  }
+  pool.forget_prefetched();
+  EXPECT_EQ(pool.pending(), 0) << "the decode no one took is not held";
+  const DecodedImage later = pool.collect(pool.submit(unused));
+  ASSERT_TRUE(later.ok()) << "forgotten ahead, the file is still decoded when asked for";
+  EXPECT_EQ(later.width(), 7);
+}
+
 }  // namespace
 }  // namespace gloam::platform

@@ -212,5 +212,127 @@ TEST_F(GlCoverTest, ACoverThatFailsInTheFirstFrameLeavesItBlackAndTheNextWhole) 
   EXPECT_TRUE(near_rgb(px(900, 500), 0, 255, 0));
 }
 
+// A frame known to end under a cover leaves out what is drawn before it: nothing under it is
+// loaded, and the frame looks as it would have. When the cover does not come, or comes but does
+// not hide everything, the frame is not shown and the next one is drawn whole.
+TEST_F(GlCoverTest, AFrameExpectedUnderACoverLeavesOutWhatLiesUnderIt) {
+  const int font = add_font("font_test", 40);
+  start();
+  GLOAM_REQUIRE_GL(*gl_);
+  r().expect_cover(cover_);
+  frame([&] {
+    world();
+    r().set_layer(Layer::Interface);
+    r().text(50, 50, "under the cover", TextStyle{font});
+    r().sprite(white_, 0, 40, 40, 1, 1, 0, 0xFFFFFF, 1);
+    r().picture(cover_, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
+    r().sprite(white_, 0, 100, 100, 1, 1, 0, 0xFFFFFF, 1);  // over it: drawn
+  });
+  EXPECT_TRUE(near_rgb(px(900, 500), 0, 0, 255, 4));
+  EXPECT_TRUE(near_rgb(px(45, 45), 0, 0, 255, 4));
+  EXPECT_TRUE(near_rgb(px(108, 108), 255, 255, 255));
+  EXPECT_EQ(r().textures_held(), 2) << "the cover and what lies over it, nothing under it";
+  frame([&] { world(RED); });
+  EXPECT_TRUE(near_rgb(px(900, 500), 0, 255, 0)) << "the expectation held for one frame";
+  struct Case {
+    const char* what;
+    double alpha;  // of the expected cover; 0: not drawn at all
+  };
+  const Case cases[] = {{"the cover never drawn", 0}, {"drawn at half strength", 0.5}};
+  for (const Case& c : cases) {
+    frame([&] { world(RED); });
+    r().expect_cover(cover_);
+    frame([&] {
+      world(GREEN);
+      r().set_layer(Layer::Interface);
+      if (c.alpha > 0) r().picture(cover_, 0, 0, 1, 1, 0, 0xFFFFFF, c.alpha);
+    });
+    EXPECT_TRUE(near_rgb(px(100, 100), 255, 0, 0)) << c.what << ": the last frame still shows";
+    frame([&] { world(GREEN); });
+    EXPECT_TRUE(near_rgb(px(100, 100), 0, 255, 0)) << c.what << ": the next frame is whole";
+  }
+}
+
+// The game's first frame is its splash alone, over the whole view: it is copied texel for pixel
+// with blending off, before the texture pages are made (nothing on it samples them). Its pixels
+// must be the picture's own, as filtering and blending draw it when something lies over it, and
+// the frames after it must find the pages whole.
+TEST_F(GlCoverTest, AFirstFrameOfTheCoverAloneIsItsPicturePixelForPixel) {
+  // A pattern that changes from each pixel to the next: a copy half a texel off, or filtered
+  // between texels, would show everywhere.
+  const std::string file = dir_.file("bg_pattern.jpg");
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, VIEW_W, VIEW_H, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_NE(s, nullptr);
+  for (int y = 0; y < VIEW_H; ++y)
+    for (int x = 0; x < VIEW_W; ++x) {
+      unsigned char* p = static_cast<unsigned char*>(s->pixels) + y * s->pitch + x * 4;
+      p[0] = static_cast<unsigned char>(x * 37 + y * 11), p[1] = static_cast<unsigned char>(y * 23);
+      p[2] = static_cast<unsigned char>((x ^ y) * 5), p[3] = 255;
+    }
+  ASSERT_EQ(IMG_SaveJPG(s, file.c_str(), 95), 0);
+  SDL_FreeSurface(s);
+  const int pattern = assets_.add_picture({"bg_pattern", file, VIEW_W, VIEW_H});
+  const DecodedImage want = DecodedImage::load(file);
+  ASSERT_TRUE(want.ok()) << want.error();
+  start();
+  GLOAM_REQUIRE_GL(*gl_);
+  r().decode_in_background(&pool_);
+  auto differing = [&](int skip_x0, int skip_y0, int skip_x1, int skip_y1) {
+    long n = 0;
+    for (int y = 0; y < VIEW_H; ++y)
+      for (int x = 0; x < VIEW_W; ++x) {
+        if (x >= skip_x0 && x < skip_x1 && y >= skip_y0 && y < skip_y1) continue;
+        const unsigned char* w = want.pixels() + static_cast<size_t>(y) * want.pitch() + x * 4;
+        const Rgba8 got = px(x, y);
+        n += got.r != w[0] || got.g != w[1] || got.b != w[2];
+      }
+    return n;
+  };
+  auto splash = [&](bool with_white) {
+    world();
+    r().set_layer(Layer::Interface);
+    r().sprite(white_, 0, 40, 40, 1, 1, 0, 0xFFFFFF, 1);  // under the splash
+    r().picture(pattern, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
+    if (with_white) r().sprite(white_, 0, 100, 100, 1, 1, 0, 0xFFFFFF, 1);
+  };
+  frame([&] { splash(false); });
+  EXPECT_EQ(differing(0, 0, 0, 0), 0) << "the first frame is the picture, every pixel of it";
+  EXPECT_EQ(r().frame_draw_calls(), 1);
+  EXPECT_EQ(r().page_layers_made(), 0) << "nothing on the first frame needed the texture pages";
+  // Drawn as ever, filtered and blended, once something from the pages lies over it (after the
+  // first frame, a new image is drawn from the frame its pixels have come).
+  frame([&] { splash(true); });
+  for (int i = 0; i < 2000 && r().images_decoding() > 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    frame([&] { splash(true); });
+  }
+  frame([&] { splash(true); });
+  EXPECT_TRUE(near_rgb(px(108, 108), 255, 255, 255)) << "from the pages, made after the first";
+  EXPECT_GT(r().page_layers_made(), 0);
+  EXPECT_EQ(r().frame_draw_calls(), 2);
+  EXPECT_EQ(differing(100, 100, 116, 116), 0) << "the same pixels as the copy gave";
+  // Half a pixel to the right, each pixel is filtered from two texels: the copy's way of
+  // sampling was only for its own draw.
+  frame([&] {
+    world();
+    r().set_layer(Layer::Interface);
+    r().picture(pattern, 0.5, 0, 1, 1, 0, 0xFFFFFF, 1);
+  });
+  int checked = 0, between = 0;
+  for (int y = 200; y < VIEW_H && checked < 200; y += 7)
+    for (int x = 301; x < VIEW_W - 300 && checked < 200; x += 13) {
+      const unsigned char* a = want.pixels() + static_cast<size_t>(y) * want.pitch() + (x - 1) * 4;
+      const unsigned char* b = a + 4;
+      if (std::abs(a[0] - b[0]) < 12) continue;
+      ++checked;
+      between += std::abs(px(x, y).r - (a[0] + b[0]) / 2) <= 3;
+    }
+  EXPECT_GT(checked, 50);
+  EXPECT_EQ(between, checked) << "pixels between two texels take both";
+  frame([&] { world(); });
+  EXPECT_TRUE(near_rgb(px(100, 100), 255, 0, 0)) << "the world, once the splash has gone";
+  EXPECT_TRUE(near_rgb(px(900, 500), 0, 255, 0));
+}
+
 }  // namespace
 }  // namespace gloam::platform::testing

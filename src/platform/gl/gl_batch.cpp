@@ -407,6 +407,13 @@ void Batch::relayer(Layer l, int from, int to) {
   }
 }
 
+bool Batch::samples_pages(Layer l, int from) const {
+  const Queue& q = queues_[l == Layer::Interface ? 1 : 0];
+  return std::any_of(q.runs.begin(), q.runs.end(), [&](const Run& run) {
+    return run.texture == 0 && run.first + run.count > from;
+  });
+}
+
 void Batch::drop_world() {
   queues_[0].vertices.clear();
   queues_[0].runs.clear();
@@ -425,7 +432,8 @@ void Batch::upload(const Queue& q) const {
   glBufferData(GL_ARRAY_BUFFER, bytes, q.vertices.data(), GL_STREAM_DRAW);
 }
 
-void Batch::issue(const Queue& q, int from, const Area* box) {
+void Batch::issue(const Queue& q, int from, const Area* box, bool opaque) {
+  if (opaque) glDisable(GL_BLEND);
   GLuint bound = ~0u;
   int mode = -1;
   for (const Run& run : q.runs) {
@@ -452,7 +460,7 @@ void Batch::issue(const Queue& q, int from, const Area* box) {
     const GLuint t = run.texture != 0 ? run.texture : pages_ != nullptr ? pages_->texture() : 0;
     if (t != bound) glBindTexture(GL_TEXTURE_2D_ARRAY, bound = t);
     const int m = static_cast<int>(run.blend) * 2 + (run.covers_grain ? 1 : 0);
-    if (m != mode) apply_blend(run.blend, run.covers_grain), mode = m;
+    if (m != mode && !opaque) apply_blend(run.blend, run.covers_grain), mode = m;
     glDrawArrays(GL_TRIANGLES, first, end - first);
     ++draws_;
   }
@@ -469,12 +477,12 @@ void Batch::finish(Queue& q, bool world) {
   q.differs.clear();
 }
 
-void Batch::draw(Layer l, Target target, int from) {
+void Batch::draw(Layer l, Target target, int from, bool opaque) {
   Queue& q = queues_[l == Layer::Interface ? 1 : 0];
   if (!q.runs.empty() && from < static_cast<int>(q.vertices.size())) {
     upload(q);
     glUniform1f(flip_loc_, target == Target::Window ? -1.0f : 1.0f);
-    issue(q, from);
+    issue(q, from, nullptr, opaque);
   }
   finish(q, l == Layer::World);
 }

@@ -82,7 +82,9 @@ class Batch {
   // Draws what a layer has queued into the bound framebuffer and empties it. The world's queue
   // is kept as what the frame surface now shows.
   // `from`: the first vertex to draw (what lies under a cover that hides it is left out).
-  void draw(Layer l, Target target, int from = 0);
+  // `opaque`: every pixel drawn is opaque and replaces what was there, so blending is left off
+  // (the same pixels, for less work in a software GL).
+  void draw(Layer l, Target target, int from = 0, bool opaque = false);
   // Draws the queued world into the bound frame surface only inside `boxes`, each cleared to
   // black first, and keeps it as what the surface shows, as draw() does.
   void draw_world_in(const std::vector<Area>& boxes);
@@ -90,6 +92,8 @@ class Batch {
   void relayer(Layer l, int from, int to);
   // Forgets the world's queue undrawn: the frame surface no longer shows the last world.
   void drop_world();
+  // True when a triangle of the layer queued from vertex `from` on samples the shared pages.
+  bool samples_pages(Layer l, int from) const;
   // Vertices queued in a layer so far (where the next quad begins).
   int vertices(Layer l) const {
     return static_cast<int>(queues_[l == Layer::Interface ? 1 : 0].vertices.size());
@@ -133,7 +137,7 @@ class Batch {
   // Uploads a layer's vertices and issues its runs from vertex `from` on.
   void upload(const Queue& q) const;
   // `box`: only the triangles that may reach it.
-  void issue(const Queue& q, int from, const Area* box = nullptr);
+  void issue(const Queue& q, int from, const Area* box = nullptr, bool opaque = false);
   // Done drawing a layer: the world's queue becomes what the surface shows.
   void finish(Queue& q, bool world);
 

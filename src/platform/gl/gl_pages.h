@@ -89,6 +89,7 @@ class TexturePages {
   unsigned generation() const { return generation_; }
   int layers_in_use() const;
   int capacity() const { return capacity_; }  // layers the places need now
+  int allocated() const { return allocated_; }  // layers the array holds (0: not made yet)
   // Images placed in a layer and not given back.
   int live(int layer) const {
     return layer >= 0 && layer < capacity_ ? layers_[static_cast<size_t>(layer)].live : 0;

@@ -465,24 +465,26 @@ int FramePost::to_kept(const std::vector<PassRequest>& passes, const GrainReques
   return 1;
 }
 
-void FramePost::to_window_covered(int out_w, int out_h, bool clear) {
-  if (out_w <= 0 || out_h <= 0) return;
-  bind_window_box(out_w, out_h);
+bool FramePost::to_window_covered(int out_w, int out_h, bool clear) {
+  if (out_w <= 0 || out_h <= 0) return false;
+  const bool exact = bind_window_box(out_w, out_h);
   if (clear) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
   }
+  return exact;
 }
 
-void FramePost::to_kept_covered(bool clear) {
+bool FramePost::to_kept_covered(bool clear) {
   kept_ok_ = ensure(kept_);
-  if (!kept_ok_) return;
+  if (!kept_ok_) return false;
   glBindFramebuffer(GL_FRAMEBUFFER, kept_.fbo);
   glViewport(0, 0, VIEW_W, VIEW_H);
   if (clear) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
   }
+  return true;
 }
 
 void FramePost::free_factor() {

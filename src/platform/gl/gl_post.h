@@ -89,9 +89,10 @@ class FramePost {
   void show_kept(int out_w, int out_h);
   // No final pass: the interface covers the whole frame with something opaque, and is drawn
   // straight into the window's letter box (cleared around it) or into the kept surface.
-  // `clear`: black first (the cover failed, and nothing else was drawn).
-  void to_window_covered(int out_w, int out_h, bool clear);
-  void to_kept_covered(bool clear);
+  // `clear`: black first (the cover failed, and nothing else was drawn). True when the target
+  // takes the frame one texel to a pixel (a 1920 × 1080 box).
+  bool to_window_covered(int out_w, int out_h, bool clear);
+  bool to_kept_covered(bool clear);
   bool read(std::vector<unsigned char>& rgba);
   bool has_frame() const { return kept_ok_; }
   // Texels of the surface that holds the passes' factor (0 while none is held).

@@ -81,6 +81,13 @@ std::array<float, 4> differs_from_first(const unsigned char* strip, int pitch, i
           fraction(std::min(fw, x1 + 2), fw), fraction(std::min(fh, y1 + 2), fh)};
 }
 
+// How a texture of its own is sampled between texels.
+void set_texel_filter(GLuint texture, GLint filter) {
+  glBindTexture(GL_TEXTURE_2D_ARRAY, texture);
+  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, filter);
+}
+
 template <class T>
 void grow(std::vector<T>& v, int n) {
   if (static_cast<int>(v.size()) < n) v.resize(n);
@@ -193,6 +200,17 @@ void GlRenderer::begin_frame() {
 // be read back takes a detour through the kept surface.
 void GlRenderer::end_frame() {
   if (!ok_) return;
+  if (expected_cover_ >= 0) {
+    const bool covered = !awaiting_cover_ && cover_picture_ >= 0;
+    expect_cover(-1);
+    if (!covered) {  // what it left out would show: not this frame, the next one, drawn whole
+      batch_.reset();
+      passes_.clear();
+      grain_ = {};
+      in_frame_ = false;
+      return;
+    }
+  }
   if (forget_scene_) release_older_than(0);  // a room change: what this frame did not draw
   trim_heap_ = trim_heap_ || forget_scene_;
   forget_scene_ = false;
@@ -209,7 +227,14 @@ void GlRenderer::end_frame() {
   if (first && pool_ != nullptr && cover_picture_ >= 0 && pictures_[cover_picture_].filling)
     drop_under_cover();
   if (first && pool_ != nullptr) hand_over_first_frame();
-  pages_.sync();  // the places this frame reserved: the array is made or resized once
+  // The places this frame reserved: the array is made or resized once. A first frame that shows
+  // only a cover in a texture of its own and what lies over it, none of it from the pages (the
+  // title's splash), is shown before the array is made: the next frame makes it, and the player
+  // sees the splash without waiting for a layer of texels nothing on it uses.
+  const bool pages_unshown = first && cover_picture_ >= 0 &&
+                             pictures_[static_cast<size_t>(cover_picture_)].region.own() &&
+                             !batch_.samples_pages(Layer::Interface, cover_from_);
+  if (!pages_unshown) pages_.sync();
   submit_decodes();
   mark("pages sized for the first frame");
   // The first frame waits for what it draws; under a cover that is only the cover itself, and
@@ -231,24 +256,29 @@ void GlRenderer::end_frame() {
   if (cover >= 0) {
     batch_.drop_world();
     frame_repainted_ = 0;
-    if (keep_frames_) {
-      post_.to_kept_covered(cover_vertex() < 0);
-      batch_.draw(Layer::Interface, Target::Surface, cover);
-      post_.show_kept(out_w_, out_h_);
-    } else {
-      post_.to_window_covered(out_w_, out_h_, cover_vertex() < 0);
-      batch_.draw(Layer::Interface, Target::Window, cover);
-    }
+    // A cover drawn alone, texel for pixel (the title's splash in a window of the view's size):
+    // copied with blending off and each pixel taking its texel, which gives the same pixels as
+    // filtering and blending would, and lets a software GL fill the frame with its cheapest
+    // fragment code. The game's first frame is this one draw.
+    const GLuint copied = cover_vertex() >= 0 && cover_exact_ &&
+                                  batch_.vertices(Layer::Interface) == cover + 6 &&
+                                  pictures_[static_cast<size_t>(cover_picture_)].region.own()
+                              ? pictures_[static_cast<size_t>(cover_picture_)].region.texture
+                              : 0;
+    const bool exact = keep_frames_ ? post_.to_kept_covered(cover_vertex() < 0)
+                                    : post_.to_window_covered(out_w_, out_h_, cover_vertex() < 0);
+    if (copied != 0 && exact) set_texel_filter(copied, GL_NEAREST);
+    batch_.draw(Layer::Interface, keep_frames_ ? Target::Surface : Target::Window, cover,
+                copied != 0 && exact);
+    if (keep_frames_) post_.show_kept(out_w_, out_h_);
     mark("interface drawn over its cover");
     frame_draws_ = batch_.draws() - draws_before;
     batch_.reset();
     passes_.clear();
     if (finish_unshown_ && !keep_frames_) glFinish();  // as below
     if (SDL_Window* w = SDL_GL_GetCurrentWindow()) SDL_GL_SwapWindow(w);
-    if (first) {
-      startup_shown();
-      post_.prepare();
-    }
+    if (copied != 0 && exact) set_texel_filter(copied, GL_LINEAR);  // as every other draw samples
+    if (first) shown_first();
     in_frame_ = false;
     return;
   }
@@ -306,11 +336,16 @@ void GlRenderer::end_frame() {
   // player's window would not. Finishing the frame here draws it as a real window's swap would.
   if (finish_unshown_ && !keep_frames_) glFinish();
   if (SDL_Window* w = SDL_GL_GetCurrentWindow()) SDL_GL_SwapWindow(w);
-  if (first) {
-    startup_shown();
-    post_.prepare();
-  }
+  if (first) shown_first();
   in_frame_ = false;
+}
+
+// The first frame is on the screen: what the final pass needs is built now, and the decodes
+// started ahead for a first frame that did not show them are given up.
+void GlRenderer::shown_first() {
+  startup_shown();
+  post_.prepare();
+  if (pool_ != nullptr) pool_->forget_prefetched();
 }
 
 void GlRenderer::set_blend(Blend b) {
@@ -473,6 +508,8 @@ void GlRenderer::note_cover(int picture, const Point (&p)[4], Rgba c) {
   if (!upright || p[0].x > 0 || p[0].y > 0 || p[2].x < VIEW_W || p[2].y < VIEW_H) return;
   cover_picture_ = picture;
   cover_from_ = batch_.vertices(Layer::Interface);
+  cover_exact_ = p[0].x == 0 && p[0].y == 0 && p[2].x == VIEW_W && p[2].y == VIEW_H &&
+                 image.region.w == VIEW_W && image.region.h == VIEW_H;
   if (!shown_once_ && pool_ != nullptr) hand_over_cover();  // the first frame waits for it
 }
 
@@ -722,6 +759,7 @@ void GlRenderer::picture_quad(const Region& r, const Point (&p)[4], Rgba c) {
 
 void GlRenderer::sprite(int sprite, double frame, double x, double y, double xscale, double yscale,
                         double angle, int color, double alpha) {
+  if (under_expected_cover()) return;
   if (sprite >= 0 && sprite < assets_.sprite_count()) {
     const SpriteAsset& a = assets_.sprite_at(sprite);
     if (a.width > 0 && a.height > 0) {  // the record knows the frame: cull before loading
@@ -744,6 +782,7 @@ void GlRenderer::sprite(int sprite, double frame, double x, double y, double xsc
 void GlRenderer::sprite_part(int sprite, double frame, double left, double top, double w, double h,
                              double x, double y, double xscale, double yscale, int color,
                              double alpha) {
+  if (under_expected_cover()) return;
   Frame f;
   if (!sprite_frame(sprite, frame, f)) return;
   // The part is clipped to the frame, and what is cut off on the left or top moves the rest.
@@ -758,6 +797,7 @@ void GlRenderer::sprite_part(int sprite, double frame, double left, double top, 
 
 void GlRenderer::sprite_stretched(int sprite, double frame, double x, double y, double w, double h,
                                   int color, double alpha) {
+  if (under_expected_cover()) return;
   Point o = at(x, y);
   const Point p[4] = {{o.x, o.y}, {o.x + w, o.y}, {o.x + w, o.y + h}, {o.x, o.y + h}};
   if (!in_view(p)) return;
@@ -768,6 +808,7 @@ void GlRenderer::sprite_stretched(int sprite, double frame, double x, double y, 
 
 void GlRenderer::picture(int picture, double x, double y, double xscale, double yscale,
                          double angle, int color, double alpha) {
+  if (under_expected_cover(picture)) return;
   if (picture >= 0 && picture < assets_.picture_count()) {
     const PictureAsset& a = assets_.picture_at(picture);
     if (a.width > 0 && a.height > 0) {  // the record knows the size: cull before loading
@@ -787,6 +828,7 @@ void GlRenderer::picture(int picture, double x, double y, double xscale, double 
 
 void GlRenderer::picture_stretched(int picture, double x, double y, double w, double h, int color,
                                    double alpha) {
+  if (under_expected_cover(picture)) return;
   Point o = at(x, y);
   const Point p[4] = {{o.x, o.y}, {o.x + w, o.y}, {o.x + w, o.y + h}, {o.x, o.y + h}};
   if (!in_view(p)) return;
@@ -798,6 +840,7 @@ void GlRenderer::picture_stretched(int picture, double x, double y, double w, do
 
 // One quad over the whole view; the picture's texture repeats, shifted to the tile origin.
 void GlRenderer::picture_tiled(int picture, double x, double y, int color, double alpha) {
+  if (under_expected_cover()) return;
   const PictureImage* t = picture_image(picture, true);
   if (t == nullptr) return;
   const Region& r = t->region;
@@ -826,6 +869,7 @@ const std::string* GlRenderer::shader_source(int shader) {
 
 void GlRenderer::shader_pass(int shader, const std::vector<std::pair<std::string, float>>& uniforms,
                              std::string_view sampler_name, int sampler_picture) {
+  if (under_expected_cover()) return;
   if (!ok_) return;
   const std::string* source = shader_source(shader);
   if (source == nullptr) return;
@@ -838,6 +882,7 @@ void GlRenderer::shader_pass(int shader, const std::vector<std::pair<std::string
 // The grain is laid over what the world has drawn so far; the strip frame is found like a
 // sprite's, and the tile origin moves with the view like the room does.
 void GlRenderer::grain(int sprite, double frame, double x, double y, double alpha) {
+  if (under_expected_cover()) return;
   if (!ok_ || batch_.layer() != Layer::World) return;
   Frame f;
   if (!sprite_frame(sprite, frame, f) || !std::isfinite(alpha) || alpha <= 0) return;

@@ -43,6 +43,7 @@ class GlRenderer : public Renderer {
   // to what the next one needs.
   void forget_previous_scene() { forget_scene_ = true; }
   int page_layers() const { return pages_.capacity(); }
+  int page_layers_made() const { return pages_.allocated(); }  // held by the GL now
   // Texels held for the factor of passes that only darken or tint (a vignette); 0 without one.
   int factor_texels() const { return post_.factor_texels(); }
   // Pictures and sprite strips are decoded by `pool`'s threads (nullptr: at once, on this thread,
@@ -51,6 +52,14 @@ class GlRenderer : public Renderer {
   // come; the first frame waits for what it draws, so the game never opens on a half-drawn
   // screen. The pool must outlive the renderer.
   void decode_in_background(DecodePool* pool) { pool_ = pool; }
+  // The next frame is known to end under `picture` laid over the whole view (the title's splash
+  // on the game's first frame): until that picture is drawn the frame's drawing is left out, so
+  // nothing is laid out or loaded for what the player would not see. A frame that turns out not
+  // to end under a cover is not shown, and the next one is drawn whole.
+  void expect_cover(int picture) {
+    expected_cover_ = picture;
+    awaiting_cover_ = picture >= 0;
+  }
   // Images asked for whose pixels have not come yet.
   int images_decoding() const { return static_cast<int>(decoding_.size()); }
 
@@ -145,6 +154,7 @@ class GlRenderer : public Renderer {
   // (submit_decodes), so that the old and the new array are never held beside the pixels of the
   // images that made them grow.
   void start_decoding(Kind kind, int index, const std::string& path);
+  void shown_first();
   void hand_over(Decoding& d);
   void hand_over_cover();
   void hand_over_first_frame();
@@ -187,6 +197,16 @@ class GlRenderer : public Renderer {
   // interface's vertices, or -1.
   int cover_vertex() const;
   int cover_picture_ = -1, cover_from_ = -1;
+  bool cover_exact_ = false;  // the cover's quad is the view, one texel to a pixel
+  // True while this frame's drawing lies under the cover it is expected to end with (a draw of
+  // that picture ends the wait).
+  bool under_expected_cover(int picture = -1) {
+    if (!awaiting_cover_) return false;
+    if (picture == expected_cover_) awaiting_cover_ = false;
+    return awaiting_cover_;
+  }
+  int expected_cover_ = -1;
+  bool awaiting_cover_ = false;
   void drop_under_cover();
   // Until the first frame is shown: the images it asked for first, and those it drew over the
   // cover.

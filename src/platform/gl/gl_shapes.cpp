@@ -41,6 +41,7 @@ void GlRenderer::thick_line(double x1, double y1, double x2, double y2, double w
 // An outline runs one pixel wide along the inside of the rectangle's edges.
 void GlRenderer::rect(double x1, double y1, double x2, double y2, int color, double alpha,
                       bool outline) {
+  if (under_expected_cover()) return;
   if (!ok_) return;
   Point a = at(std::min(x1, x2), std::min(y1, y2)), b = at(std::max(x1, x2), std::max(y1, y2));
   Rgba c = Rgba::of(color, alpha);
@@ -54,6 +55,7 @@ void GlRenderer::rect(double x1, double y1, double x2, double y2, int color, dou
 
 void GlRenderer::line(double x1, double y1, double x2, double y2, double width, int color,
                       double alpha) {
+  if (under_expected_cover()) return;
   if (!ok_) return;
   Point a = at(x1, y1), b = at(x2, y2);
   thick_line(a.x, a.y, b.x, b.y, width, Rgba::of(color, alpha));
@@ -61,6 +63,7 @@ void GlRenderer::line(double x1, double y1, double x2, double y2, double width, 
 
 void GlRenderer::disc(double x, double y, double r, int center_color, int edge_color, double alpha,
                       bool outline) {
+  if (under_expected_cover()) return;
   if (!ok_ || !(r > 0)) return;
   Point o = at(x, y);
   Rgba mid = Rgba::of(center_color, alpha), edge = Rgba::of(edge_color, alpha);
@@ -84,6 +87,7 @@ void GlRenderer::disc(double x, double y, double r, int center_color, int edge_c
 
 void GlRenderer::triangle(double x1, double y1, double x2, double y2, double x3, double y3,
                           int color, double alpha, bool outline) {
+  if (under_expected_cover()) return;
   if (!ok_) return;
   Point a = at(x1, y1), b = at(x2, y2), c = at(x3, y3);
   Rgba k = Rgba::of(color, alpha);
@@ -101,6 +105,7 @@ void GlRenderer::triangle(double x1, double y1, double x2, double y2, double x3,
 // max_color at 100 %; the border is black.
 void GlRenderer::bar(double x1, double y1, double x2, double y2, double amount, int back_color,
                      int min_color, int max_color, bool show_back, bool show_border) {
+  if (under_expected_cover()) return;
   if (!ok_) return;
   double t = std::clamp(std::isfinite(amount) ? amount : 0.0, 0.0, 100.0) / 100;
   Point a = at(std::min(x1, x2), std::min(y1, y2)), b = at(std::max(x1, x2), std::max(y1, y2));

@@ -40,6 +40,7 @@ double GlRenderer::text_height(std::string_view text, const TextStyle& style) {
 }
 
 void GlRenderer::text(double x, double y, std::string_view text, const TextStyle& style) {
+  if (under_expected_cover()) return;
   Lines lines = layout(text, style);
   if (lines.font != nullptr) glyph_quads(lines, x, y, style);
 }
