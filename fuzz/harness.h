@@ -46,6 +46,11 @@ inline GameData& game_data() {
     }
     out->dir = dir.string();
     for (const auto& e : fs::recursive_directory_iterator(dir)) out->shipped.insert(e.path());
+    // The copy goes when the fuzzer ends by itself (a crash leaves it, beside its input).
+    std::atexit([] {
+      std::error_code ignored;
+      fs::remove_all(game_data().dir, ignored);
+    });
     // Dumps go nowhere; bad-line messages are kept out of the fuzzer's own output.
     if (!std::freopen("/dev/null", "w", stdout)) std::abort();
     std::cerr.rdbuf(out->sink.rdbuf());
