@@ -70,9 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> ids = first_node_ids(plain);
   if (ids.empty()) ids.push_back("1");
 
-  std::error_code ec;
-  fs::current_path(s.dir, ec);
   {
+    gloam::fuzz::InDataFolder in_data(s);
     gloam::replay::Session session(gloam::fuzz::session_options(s));
     if (session.start() && gloam::fuzz::play(session, "run room=ward\nstep 30\n")) {
       size_t pick = size / 2;

@@ -143,9 +143,8 @@ bool play(gloam::replay::Session& session, const std::string& script_line) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Setup& s = setup();
-  std::error_code ec;
-  fs::current_path(s.data.dir, ec);
   {
+    gloam::fuzz::InDataFolder in_data(s.data);
     gloam::replay::Session session(gloam::fuzz::session_options(s.data));
     if (session.start()) {
       // The keywords are the rows the game's subsystems registered as the session installed them.

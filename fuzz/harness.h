@@ -93,6 +93,27 @@ inline void forget_written_files(const GameData& s) {
   for (const fs::path& p : extra) fs::remove_all(p, ec);
 }
 
+// The game runs in its data folder, as gloam-replay runs it; the fuzzer's own paths (the corpus,
+// the inputs named on its command line) are relative to where it was started, so the folder is
+// left again after every input.
+class InDataFolder {
+ public:
+  explicit InDataFolder(const GameData& s) {
+    std::error_code ec;
+    start_ = fs::current_path(ec);
+    fs::current_path(s.dir, ec);
+  }
+  ~InDataFolder() {
+    std::error_code ec;
+    fs::current_path(start_, ec);
+  }
+  InDataFolder(const InDataFolder&) = delete;
+  InDataFolder& operator=(const InDataFolder&) = delete;
+
+ private:
+  fs::path start_;
+};
+
 inline gloam::replay::Options session_options(const GameData& s) {
   gloam::replay::Options options;
   options.data = s.dir;

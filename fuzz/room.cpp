@@ -42,9 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view plain(reinterpret_cast<const char*>(data), size);
   gloam::fuzz::write_file(fs::path(s.dir) / "rooms" / "fuzz.r", gloam::fuzz::as_content_file(plain));
 
-  std::error_code ec;
-  fs::current_path(s.dir, ec);
   {
+    gloam::fuzz::InDataFolder in_data(s);
     gloam::replay::Session session(gloam::fuzz::session_options(s));
     if (session.start()) {
       gloam::fuzz::play(session, "run room=ward\nstep 30\nrun room=fuzz\nstep 120\n") &&

@@ -43,9 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   gloam::fuzz::write_file(save / "game.ini", game_ini);
   if (cut != std::string_view::npos) gloam::fuzz::write_file(save / (room + ".ini"), room_ini);
 
-  std::error_code ec;
-  fs::current_path(s.dir, ec);
   {
+    gloam::fuzz::InDataFolder in_data(s);
     gloam::replay::Session session(gloam::fuzz::session_options(s));
     if (session.start()) {
       const std::string leave = room == OTHER_ROOM ? FALLBACK_ROOM : OTHER_ROOM;
