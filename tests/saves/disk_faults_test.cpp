@@ -56,6 +56,7 @@ class DiskFaults : public ::testing::Test {
     for (int i = 1; i <= 8; ++i) spots.push_back(spot("s" + std::to_string(i), 100 * i, 400));
     game.room_file("hall", room("Hall", spots));
     game.room_file("yard", room("Yard", json::array()));
+    game.room_file("info", room("Info", json::array()));
     game.start();
     // A good save to lose: the hall left once, then entered again from the yard.
     game.enter("hall");
@@ -162,6 +163,35 @@ TEST_F(DiskFaults, ASaveFolderThatCannotBeWrittenKeepsTheGameGoing) {
     EXPECT_EQ(game.c().ROOM.text(), "yard") << c.name;
     c.undo(save);
     game.enter("hall");
+  }
+}
+
+// A save cut short (copied off a full card, or by a crash of another program): Continue goes on
+// with what the file still holds and the defaults for the rest.
+TEST_F(DiskFaults, ACutShortSaveContinuesWithWhatItHolds) {
+  G().KILLS = 4;
+  game.enter("yard");
+  const std::string whole = read_text(game.data() / "save" / "game.ini");
+  const auto upto = [&](const std::string& text) { return whole.substr(0, whole.find(text)); };
+  const struct {
+    std::string kept;
+    double kills, fase2;
+  } cases[] = {
+      {whole, 4, 5},
+      {upto("[FASE]") + "[FASE]\n2=", 4, 0},
+      {upto("[FASE]") + "[FA", 4, 0},
+      {upto("[KEYS]") + "[KEYS]\n0=-", 4, 0},
+      {upto("kills=") + "kil", 0, 0},
+  };
+  for (const auto& c : cases) {
+    write_text(game.data() / "save" / "game.ini", c.kept);
+    game.restart();
+    game.run("game=continue");
+    game.step(3);
+    ASSERT_FALSE(game.world().ended()) << c.kept;
+    EXPECT_EQ(game.c().ROOM.text(), c.kills == 0 ? "info" : "yard") << c.kept;
+    EXPECT_EQ(G().KILLS, c.kills) << c.kept;
+    EXPECT_EQ(G().FASE[2], c.fase2) << c.kept;
   }
 }
 
