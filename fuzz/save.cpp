@@ -1,7 +1,9 @@
-// Fuzzes the saved game as a player's folder may hold it after an editor, a crash or a bad disk:
-// the input is "save/game.ini", then (after a line "%%") the state file of the room it names.
-// The game continues from them, is played a little, leaves the room (writing both files again
-// from what it restored) and continues once more from what it wrote.
+// Fuzzes the saved game and the settings as a player's folder may hold them after an editor, a
+// crash or a bad disk: the input is "save/game.ini", then (after a line "%%") the state file of
+// the room it names, then (after another "%%") "config.ini". The game starts on the settings,
+// continues from the save, is played a little, leaves the room (writing both files again from
+// what it restored), continues once more from what it wrote, and goes through the settings room,
+// writing the settings back.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -33,7 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   const size_t cut = input.find("\n%%\n");
   const std::string_view game_ini = input.substr(0, cut);
-  const std::string_view room_ini = cut == std::string_view::npos ? "" : input.substr(cut + 4);
+  std::string_view room_ini = cut == std::string_view::npos ? "" : input.substr(cut + 4);
+  const size_t cut2 = room_ini.find("\n%%\n");
+  const std::string_view config_ini =
+      cut2 == std::string_view::npos ? "" : room_ini.substr(cut2 + 4);
+  room_ini = room_ini.substr(0, cut2);
 
   gloam::platform::Ini ini;
   ini.parse(std::string(game_ini));
@@ -42,6 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const fs::path save = fs::path(s.dir) / "save";
   gloam::fuzz::write_file(save / "game.ini", game_ini);
   if (cut != std::string_view::npos) gloam::fuzz::write_file(save / (room + ".ini"), room_ini);
+  if (cut2 != std::string_view::npos)
+    gloam::fuzz::write_file(fs::path(s.dir) / "config.ini", config_ini);
 
   {
     gloam::fuzz::InDataFolder in_data(s);
@@ -50,7 +58,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const std::string leave = room == OTHER_ROOM ? FALLBACK_ROOM : OTHER_ROOM;
       gloam::fuzz::play(session, "run game=continue\nstep 120\nmouse 960 540\nclick\nstep 20\n") &&
           gloam::fuzz::play(session, "run room=" + leave + "\nstep 60\n") &&
-          gloam::fuzz::play(session, "run game=continue\nstep 60\n");
+          gloam::fuzz::play(session, "run game=continue\nstep 60\n") &&
+          gloam::fuzz::play(session,
+                            "run game=setting\nstep 30\nmouse 960 540\nclick\nstep 5\n"
+                            "mouse 700 700\nclick\nstep 5\nrun setting=save\nrun game=back\n"
+                            "step 10\n");
     }
   }
   gloam::fuzz::forget_written_files(s);

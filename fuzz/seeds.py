@@ -9,7 +9,8 @@
   ini_reader/ settings and saved games as the game writes them
   game/       the walkthrough scripts, and every command as a `run` line
   save/       "save/game.ini", a line "%%" and a room's state file, as the walkthrough writes
-              them (played by GLOAM_REPLAY on a copy of DATA_DIR, when both are given)
+              them (played by GLOAM_REPLAY on a copy of DATA_DIR, when both are given), some
+              with another "%%" and a "config.ini"
   room/       every room file and every dialog file as plain JSON
   dialog/     every dialog file as plain JSON
   picture/    the asset folder's smaller pictures, each also cut short and with a huge size
@@ -85,6 +86,9 @@ def language_words(commands, conditions):
     return sorted(w for w in words if w and len(w) < 40)
 
 
+CONFIG_SEED = "[CONFIG]\nvolume=0.5\nscreen_size=2\nscreen_full=0\nvignette=1\n"
+
+
 def save_seeds(folder, data, replay):
     """Plays the walkthrough scripts on a copy of the data folder and pairs each "game.ini" it
     left with each room's state file, the room to continue in set to that room."""
@@ -108,6 +112,7 @@ def save_seeds(folder, data, replay):
                     room_ini = f.read()
                 text = re.sub(r"^room=.*$", "room=" + room, game_ini, flags=re.M)
                 write(folder, text + "\n%%\n" + room_ini)
+                write(folder, text + "\n%%\n" + room_ini + "\n%%\n" + CONFIG_SEED)
 
 
 def png_chunk(kind, body):
