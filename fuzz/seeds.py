@@ -76,8 +76,18 @@ def copy_corpus(name, folder):
 
 
 def language_words(commands, conditions):
-    with open(os.path.join(ROOT, "src", "script", "registry.cpp"), encoding="utf-8") as f:
-        words = set(re.findall(r'^\s*\{"([^"]+)", "', f.read(), re.M))
+    # Each subsystem registers its statements and conditions as rows: {"keyword", {..., {W("op"),
+    # C("name", "a|b") ...}}, ...}; the keywords, operation words and choices all go in.
+    words = set()
+    for path in glob.glob(os.path.join(ROOT, "src", "**", "*.cpp"), recursive=True):
+        with open(path, encoding="utf-8") as f:
+            text = f.read()
+        if "StatementRow" not in text and "ConditionRow" not in text:
+            continue
+        words.update(w + "=" for w in re.findall(r'^\s*\{"([a-zA-Z_.]+)",', text, re.M))
+        words.update(re.findall(r'\bW\("([^"]+)"\)', text))
+        for choices in re.findall(r'\bC\("[^"]*", "([^"]+)"\)', text):
+            words.update(choices.split("|"))
     for text in commands + conditions:
         for statement in re.split(r"[;:]", text):
             head, _, fields = statement.partition("=")
