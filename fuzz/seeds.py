@@ -190,6 +190,10 @@ def main():
             write(os.path.join(out, "dialog"), text)
         elif b'"objs"' in text:
             write(os.path.join(out, "room"), text)
+    # Values nested past what content may hold: refused by the reader, never opened.
+    deep = "[" * 600 + "]" * 600
+    write(os.path.join(out, "dialog"), '{"nodes": [{"id": 1, "text": %s, "choice.1": 0}]}' % deep)
+    write(os.path.join(out, "room"), '{"type": "ROOM", "name": "Deep", "objs": [%s]}' % deep)
     picture_seeds(os.path.join(out, "picture"))
     if data and len(sys.argv) > 3:
         save_seeds(os.path.join(out, "save"), data, sys.argv[3])
