@@ -21,10 +21,7 @@
 #include <system_error>
 #include <vector>
 
-#include "app/common/launch.h"
-#include "app/replay/commands.h"
-#include "app/replay/options.h"
-#include "app/replay/session.h"
+#include "harness.h"
 #include "script/script.h"
 
 namespace fs = std::filesystem;
@@ -32,47 +29,17 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr long STEPS_PER_LINE = 240;
-constexpr long STEPS_PER_INPUT = 1500;
+constexpr long STEPS_PER_INPUT = 600;
 constexpr size_t LINES_PER_INPUT = 200;
 
 struct Setup {
-  std::string data;               // the copy of the shipped data the game runs in
-  std::set<std::string> shipped;  // its files before any input ran
+  gloam::fuzz::GameData& data = gloam::fuzz::game_data();
   std::vector<std::string> statements, conditions;
-  std::ostringstream sink;  // what the game writes on standard error
 };
 
 Setup& setup() {
-  static Setup* s = [] {
-    auto* out = new Setup();
-    std::error_code ec;
-    fs::path dir = fs::temp_directory_path() / ("gloam_fuzz_game." + std::to_string(getpid()));
-    fs::remove_all(dir, ec);
-    fs::copy(gloam::app::built_data_dir(), dir, fs::copy_options::recursive, ec);
-    if (ec) {
-      std::fprintf(stderr, "fuzz_game: cannot copy the data folder: %s\n", ec.message().c_str());
-      std::abort();
-    }
-    out->data = dir.string();
-    for (const auto& e : fs::recursive_directory_iterator(dir)) out->shipped.insert(e.path());
-    // Dumps go nowhere; bad-line messages are kept out of the fuzzer's own output.
-    if (!std::freopen("/dev/null", "w", stdout)) std::abort();
-    std::cerr.rdbuf(out->sink.rdbuf());
-    return out;
-  }();
+  static Setup* s = new Setup();
   return *s;
-}
-
-// Saves, settings and whatever else a game wrote go before the next input: every input starts
-// from the shipped data, so a finding replays from its input alone.
-void forget_written_files(const Setup& s) {
-  std::vector<fs::path> extra;
-  std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(s.data, ec); !ec && it != fs::end(it);
-       it.increment(ec)) {
-    if (!s.shipped.count(it->path())) extra.push_back(it->path());
-  }
-  for (const fs::path& p : extra) fs::remove_all(p, ec);
 }
 
 uint8_t byte_at(const std::string& line, size_t i) {
@@ -152,8 +119,9 @@ bool verbatim(const std::string& line, std::string& out, long& steps_left) {
       max = std::strtol(expr.c_str() + last + 1, nullptr, 10);
       expr.resize(last);
     }
-    max = std::clamp(max, 0L, std::min(STEPS_PER_LINE, steps_left));
-    steps_left -= max;
+    // Each of its steps also makes a dump to look the path up in: it counts four times.
+    max = std::clamp(max, 0L, std::min(STEPS_PER_LINE, steps_left / 4));
+    steps_left -= 4 * max;
     out = "until" + expr + " " + std::to_string(max);
     return true;
   }
@@ -168,23 +136,16 @@ bool verbatim(const std::string& line, std::string& out, long& steps_left) {
 
 // Plays one script line; false when the game has ended.
 bool play(gloam::replay::Session& session, const std::string& script_line) {
-  std::istringstream in(script_line);
-  const int code = gloam::replay::run_script(session, in);
-  return code != gloam::replay::EXIT_FATAL && code != gloam::replay::EXIT_GAME_ENDED;
+  return gloam::fuzz::play(session, script_line);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Setup& s = setup();
-  std::error_code ec;
-  fs::current_path(s.data, ec);
-  gloam::replay::Options options;
-  options.data = s.data;
-  options.assets = gloam::app::built_assets_dir();
-  options.start_dir = s.data;
   {
-    gloam::replay::Session session(options);
+    gloam::fuzz::InDataFolder in_data(s.data);
+    gloam::replay::Session session(gloam::fuzz::session_options(s.data));
     if (session.start()) {
       // The keywords are the rows the game's subsystems registered as the session installed them.
       if (s.statements.empty()) {
@@ -205,7 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
   }
-  forget_written_files(s);
-  s.sink.str("");
+  gloam::fuzz::forget_written_files(s.data);
+  s.data.sink.str("");
   return 0;
 }

@@ -12,13 +12,27 @@ namespace {
 
 std::string g_content_folder;
 
+// Lists and maps nested deeper than the quick parser goes are refused by the full parser too:
+// the game copies the trees it reads (a dialog's node, an object's entry), and a copy goes down
+// one call per level, so a file nested a hundred thousand deep would run out of stack. No
+// content needs a tenth of the depth.
+struct TooDeep {};
+
+// `depth` counts the lists and maps around the one that starts (0 for the outermost).
+bool refuse_deep(int depth, Tree::parse_event_t event, Tree&) {
+  const bool opens =
+      event == Tree::parse_event_t::array_start || event == Tree::parse_event_t::object_start;
+  if (opens && depth >= MAX_QUICK_DEPTH) throw TooDeep{};
+  return true;
+}
+
 // Parses without letting anything escape. The quick parser reads well-formed content; what it
 // gives up on goes to nlohmann's parser, which reports syntax errors and bad UTF-8 as a
 // discarded value (allocation failures still throw).
 bool parse_tree(const std::string& text, Tree& out) {
   try {
     if (parse_tree_quick(text, out)) return true;
-    out = Tree::parse(text, nullptr, /*allow_exceptions=*/false);
+    out = Tree::parse(text, refuse_deep, /*allow_exceptions=*/false);
     return !out.is_discarded();
   } catch (...) {
     return false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <new>
 #include <utility>
 
 // The desktop reads its pictures with libpng and libjpeg-turbo directly; the browser build reads
@@ -62,7 +63,25 @@ void premultiply(unsigned char* rgba, std::size_t pixels) {
 
 namespace {
 
+// The largest picture read: a side no texture holds, or more pixels than a phone can spare for
+// one picture (256 MB of RGBA), is refused from the file's header before any pixel is made. A
+// broken or hostile file may claim any size up to 4 billion pixels a side.
+constexpr unsigned long MAX_SIDE = 16384;
+constexpr unsigned long long MAX_PIXELS = 1ull << 26;
+
+bool size_readable(unsigned long w, unsigned long h) {
+  return w > 0 && h > 0 && w <= MAX_SIDE && h <= MAX_SIDE &&
+         static_cast<unsigned long long>(w) * h <= MAX_PIXELS;
+}
+
 #ifdef GLOAM_NATIVE_DECODERS
+constexpr const char* TOO_LARGE = "the picture is too large to be read";
+
+// The RGBA rows of a w x h picture, or null when the memory is not there.
+unsigned char* new_rows(int w, int h) {
+  return new (std::nothrow) unsigned char[static_cast<size_t>(w) * h * 4];
+}
+
 // Both libraries report errors by calling back; these jump back to the decode, which frees what
 // it made and says why. Only plain code runs between setjmp and the decode's end: the buffer the
 // pixels go to belongs to the caller, so no destructor is skipped.
@@ -104,6 +123,11 @@ bool decode_jpeg_rows(std::FILE* f, std::unique_ptr<unsigned char[]>& buffer, in
   jpeg_create_decompress(&info);
   jpeg_stdio_src(&info, f);
   jpeg_read_header(&info, TRUE);
+  if (!size_readable(info.image_width, info.image_height)) {
+    jpeg_destroy_decompress(&info);
+    why = TOO_LARGE;
+    return false;
+  }
   if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK) {
     jpeg_destroy_decompress(&info);
     why = "CMYK JPEG pictures are not read; save it as RGB";
@@ -117,7 +141,12 @@ bool decode_jpeg_rows(std::FILE* f, std::unique_ptr<unsigned char[]>& buffer, in
     why = "the JPEG has no picture in it";
     return false;
   }
-  buffer.reset(new unsigned char[static_cast<size_t>(w) * h * 4]);
+  buffer.reset(new_rows(w, h));
+  if (!buffer) {
+    jpeg_destroy_decompress(&info);
+    why = "out of memory";
+    return false;
+  }
   while (info.output_scanline < info.output_height) {
     JSAMPROW row = buffer.get() + static_cast<size_t>(info.output_scanline) * w * 4;
     jpeg_read_scanlines(&info, &row, 1);
@@ -163,8 +192,13 @@ bool decode_png_rows(std::FILE* f, std::unique_ptr<unsigned char[]>& buffer, int
     return false;
   }
   png_init_io(png, f);
-  png_set_user_limits(png, 1u << 16, 1u << 16);
+  png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);  // the size is judged below
   png_read_info(png, info);
+  if (!size_readable(png_get_image_width(png, info), png_get_image_height(png, info))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    why = TOO_LARGE;
+    return false;
+  }
   const int type = png_get_color_type(png, info);
   png_set_expand(png);
   png_set_strip_16(png);
@@ -180,7 +214,12 @@ bool decode_png_rows(std::FILE* f, std::unique_ptr<unsigned char[]>& buffer, int
     why = "the PNG's pixels are of a kind that is not read";
     return false;
   }
-  buffer.reset(new unsigned char[static_cast<size_t>(w) * h * 4]);
+  buffer.reset(new_rows(w, h));
+  if (!buffer) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    why = "out of memory";
+    return false;
+  }
   // Row by row, each pass of an interlaced picture over the rows the last one left.
   for (int pass = 0; pass < passes; ++pass)
     for (int y = 0; y < h; ++y)
@@ -256,7 +295,7 @@ bool jpeg_size(std::FILE* f, int& w, int& h) {
       unsigned char frame[5];
       if (std::fread(frame, 1, 5, f) != 5) return false;
       h = static_cast<int>(be16(frame + 1)), w = static_cast<int>(be16(frame + 3));
-      return w > 0 && h > 0;
+      return size_readable(static_cast<unsigned long>(w), static_cast<unsigned long>(h));
     }
     if (marker == 0xD9 || marker == 0xDA) return false;  // the image data before any frame
     if (std::fseek(f, static_cast<long>(be16(len)) - 2, SEEK_CUR) != 0) return false;
@@ -276,7 +315,7 @@ bool image_file_size(const std::string& path, int& w, int& h) {
   if (n == sizeof head && std::equal(PNG, PNG + 8, head) &&
       std::equal(head + 12, head + 16, "IHDR")) {
     const unsigned long pw = be32(head + 16), ph = be32(head + 20);
-    ok = pw > 0 && ph > 0 && pw <= 1u << 16 && ph <= 1u << 16;
+    ok = size_readable(pw, ph);
     if (ok) w = static_cast<int>(pw), h = static_cast<int>(ph);
   } else if (n >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF) {
     ok = std::fseek(f, 2, SEEK_SET) == 0 && jpeg_size(f, w, h);

@@ -5,6 +5,7 @@
 #include "content/fixture.h"
 #include "content/scramble.h"
 #include "content/tree.h"
+#include "content/tree_parser.h"
 
 namespace gloam {
 namespace {
@@ -114,14 +115,46 @@ TEST_F(Reader, DamagedLinesFailToParse) {
   }
 }
 
-TEST_F(Reader, DeepNestingFailsOrParsesButNeverCrashes) {
-  const std::string deep(20000, '[');
-  std::string bytes;
-  for (std::size_t i = 0; i < deep.size(); i += 100)
-    bytes += encrypt(deep.substr(i, 100), CONTENT_KEY) + "\n";
-  EXPECT_FALSE(JSON_from_bytes(bytes, tree));
-  const std::string closed = deep + std::string(20000, ']');
-  EXPECT_TRUE(JSON_from_bytes(encrypt(closed, CONTENT_KEY), tree));
+// Content nested deeper than any file needs is a parse error, whichever parser reads it: the game
+// copies what it reads level by level, and a file nested thousands deep would run it out of stack.
+TEST_F(Reader, NestingDeeperThanContentNeedsIsAParseError) {
+  const auto lists = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+  const auto maps = [](int depth) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += "{\"a\":";
+    return text + "1" + std::string(depth, '}');
+  };
+  // A "\u" escape of a surrogate pair is left to the full parser.
+  const auto lists_with_escape = [](int depth) {
+    return std::string(depth, '[') + "\"\\ud83d\\ude00\"" + std::string(depth, ']');
+  };
+  const struct {
+    const char* what;
+    std::string text;
+    bool parses;
+  } cases[] = {
+      {"lists as deep as content may go", lists(MAX_QUICK_DEPTH), true},
+      {"lists one deeper", lists(MAX_QUICK_DEPTH + 1), false},
+      {"lists twenty thousand deep", lists(20000), false},
+      {"maps one deeper", maps(MAX_QUICK_DEPTH + 1), false},
+      {"the full parser as deep as content may go", lists_with_escape(MAX_QUICK_DEPTH), true},
+      {"the full parser one deeper", lists_with_escape(MAX_QUICK_DEPTH + 1), false},
+      {"never closed", std::string(20000, '['), false},
+  };
+  for (const auto& c : cases) {
+    std::string bytes;
+    for (std::size_t i = 0; i < c.text.size(); i += 100)
+      bytes += encrypt(c.text.substr(i, 100), CONTENT_KEY) + "\n";
+    EXPECT_EQ(JSON_from_bytes(bytes, tree), c.parses) << c.what;
+    const Lines lines = log.lines();
+    if (c.parses) {
+      EXPECT_TRUE(lines.empty()) << c.what;
+      continue;
+    }
+    EXPECT_TRUE(is_none(tree)) << c.what;
+    ASSERT_FALSE(lines.empty()) << c.what;
+    EXPECT_EQ(lines[0], "ERROR 24: Parse error") << c.what;
+  }
 }
 
 // Room names and dialog file names come from content and from the editable saved game, and

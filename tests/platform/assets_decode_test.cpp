@@ -334,5 +334,71 @@ TEST_F(DecodeTest, PicturesCutShortFailWithTheirReason) {
   }
 }
 
+// A PNG claiming w x h RGBA pixels, cut short in its first piece of pixel data: its header is
+// whole, so the size is all a reader knows before it must make room for the pixels.
+std::string png_cut_in_its_pixels(const std::string& path, unsigned w, unsigned h) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_set_user_limits(png, 0x7fffffff, 0x7fffffff);
+  png_init_io(png, f);
+  png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  png_destroy_write_struct(&png, &info);
+  const char idat[] = "\0\0\0\x40IDATx\x9c\x01\x02";
+  std::fwrite(idat, 1, sizeof idat - 1, f);
+  std::fclose(f);
+  return path;
+}
+
+// A whole small JPEG with the size in its frame header changed to w x h.
+std::string jpeg_claiming(const TempDir& dir, const std::string& name, unsigned w, unsigned h) {
+  const std::string small = dir / "small.jpg";
+  SDL_Surface* s = surface(16, 8, [](int x, int y) -> std::vector<unsigned char> {
+    return {static_cast<unsigned char>(x * 9), static_cast<unsigned char>(y * 20), 50, 255};
+  });
+  IMG_SaveJPG(s, small.c_str(), 90);
+  SDL_FreeSurface(s);
+  std::ifstream in(small, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (size_t i = 2; i + 9 < bytes.size(); ++i) {
+    const auto m = static_cast<unsigned char>(bytes[i + 1]);
+    if (static_cast<unsigned char>(bytes[i]) != 0xFF || m < 0xC0 || m > 0xC2) continue;
+    bytes[i + 5] = static_cast<char>(h >> 8), bytes[i + 6] = static_cast<char>(h & 0xFF);
+    bytes[i + 7] = static_cast<char>(w >> 8), bytes[i + 8] = static_cast<char>(w & 0xFF);
+    break;
+  }
+  return dir.write(name, bytes);
+}
+
+// A file may claim any size in its header: one no texture holds, or more pixels than the game
+// lets one picture have (64 million), is refused before any pixel is made, and its header gives
+// no size to plan a texture with. A size within the bounds still reads from the header.
+TEST_F(DecodeTest, PicturesClaimingAHugeSizeAreRefusedFromTheirHeader) {
+  const struct {
+    std::string path;
+    bool refused;
+  } cases[] = {
+      {png_cut_in_its_pixels(dir_ / "wide.png", 60000, 60000), true},
+      {png_cut_in_its_pixels(dir_ / "square.png", 16384, 16384), true},
+      {png_cut_in_its_pixels(dir_ / "strip.png", 16384, 64), false},
+      {jpeg_claiming(dir_, "wide.jpg", 65000, 65000), true},
+      {jpeg_claiming(dir_, "square.jpg", 9000, 9000), true},
+      {jpeg_claiming(dir_, "room.jpg", 3840, 2160), false},
+  };
+  for (const auto& c : cases) {
+    int w = 0, h = 0;
+    EXPECT_EQ(image_file_size(c.path, w, h), !c.refused) << c.path;
+    const DecodedImage img = DecodedImage::load(c.path);
+    if (c.refused) {
+      EXPECT_FALSE(img.ok()) << c.path;
+    }
+    const bool said_too_large =
+        img.error().ends_with(": the picture is too large to be read");
+    EXPECT_EQ(said_too_large, c.refused) << c.path << ": " << img.error();
+  }
+}
+
 }  // namespace
 }  // namespace gloam::platform
