@@ -356,7 +356,7 @@ void GlRenderer::load_sprite(int sprite) {
   const std::string path = assets_.path(a.file);
   if (!shown_once_) startup_mark(("sprite asked: " + a.name).c_str());
   int sw = 0, sh = 0;
-  if (pool_ == nullptr || !image_file_size(path, sw, sh)) {
+  if (!image_file_size(path, sw, sh)) {
     fill_sprite(sprite, DecodedImage::load(path));
     return;
   }
@@ -370,6 +370,13 @@ void GlRenderer::load_sprite(int sprite) {
        ++i) {
     const int w = std::min(images.sfw, sw - i * images.sfw), h = std::min(images.sfh, sh);
     if (w > 0 && h > 0) images.frames[static_cast<size_t>(i)] = pages_.reserve(w, h, false);
+  }
+  if (pool_ == nullptr) {
+    // Decoded here and now: the pages grow for the strip before its pixels are there, so the
+    // old and the new array are never held beside them.
+    pages_.sync();
+    fill_sprite(sprite, DecodedImage::load(path));
+    return;
   }
   images.filling = true;
   start_decoding(Kind::Sprite, sprite, path);
@@ -426,13 +433,15 @@ void GlRenderer::load_picture(int picture, bool tiled) {
   image.opaque = image_file_opaque(path);
   image.interface = batch_.layer() == Layer::Interface;
   int w = 0, h = 0;
-  if (pool_ != nullptr && image_file_size(path, w, h)) {
+  if (image_file_size(path, w, h)) {
     image.region = reserve_picture(image, tiled, w, h);
-    if (image.region.ok()) {
+    if (image.region.ok() && pool_ != nullptr) {
       image.filling = true;
       start_decoding(tiled ? Kind::Tiled : Kind::Picture, picture, path);
       return;
     }
+    // Decoded here and now, into the place the pages have grown for (as for a strip).
+    if (image.region.ok()) pages_.sync();
   }
   fill_picture(picture, tiled, DecodedImage::load(path));
 }
