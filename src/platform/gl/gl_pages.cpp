@@ -223,6 +223,10 @@ bool TexturePages::resize(int capacity) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read_fbo));
     glDeleteFramebuffers(1, &fbo);
     glDeleteTextures(1, &texture_);
+    // The GL frees the old array only once the copies from it are done: waiting for them here
+    // gives its memory back before the pictures that made the array grow are decoded into
+    // memory of their own, instead of some frames later.
+    glFinish();
   }
   texture_ = resized;
   allocated_ = capacity;
