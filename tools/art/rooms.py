@@ -598,60 +598,417 @@ def gate():
     write("gate", rm, np.clip(img, 0, 1))
 
 
+# ---------------------------------------------------------------- the night porter's lodge (settings)
+
+def lodge_lino(seed):
+    """Linoleum tiles laid in two browns, oxblood and dull ochre, waxed and worn pale along the
+    path from the door to the desk, the joints dark with old polish."""
+    dark, light = np.array([0.17, 0.07, 0.045], np.float32), np.array([0.25, 0.165, 0.09], np.float32)
+
+    def f(a, b):
+        size = 0.3
+        ta, tb = a / size, b / size
+        ia, ib = np.floor(ta), np.floor(tb)
+        fa, fb = ta - ia, tb - ib
+        odd = ((ia + ib) % 2)[:, None]
+        col = dark[None, :] * (1 - odd) + light[None, :] * odd
+        var = 0.85 + 0.25 * R._hash(ia, ib, seed)
+        mottle = 0.8 + 0.35 * R.fbm(a * 6.0, b * 6.0, seed + 1, 3)
+        g = 0.035
+        joint = np.maximum(1 - R.smoothstep(0, g, fa) * R.smoothstep(0, g, 1 - fa),
+                           1 - R.smoothstep(0, g, fb) * R.smoothstep(0, g, 1 - fb))
+        # the worn path: paler, the pattern half gone where feet have crossed for thirty years
+        path = np.exp(-((a - 0.15 * b) / 0.9) ** 2) * R.smoothstep(0.5, 3.5, b)
+        wear = path * (0.6 + 0.4 * R.fbm(a * 2.0, b * 2.0, seed + 2, 3))
+        col = col * (var * mottle)[:, None]
+        col = col * (1 - 0.35 * wear[:, None]) + np.array([0.22, 0.17, 0.11], np.float32)[None, :] * 0.35 * wear[:, None]
+        grime = R.smoothstep(0.5, 0.8, R.fbm(a * 0.7, b * 0.7, seed + 3, 4))
+        col = col * (1 - 0.4 * grime[:, None])
+        return col * (1 - 0.65 * joint[:, None])
+    return f
+
+
+def lodge_sooted(mat, top, seed):
+    """A wall darkened towards the ceiling by years of coal smoke and the stove, in streaks where the
+    warm air rose, and scuffed along the dado where chairs have knocked it."""
+    def f(a, b):
+        col = mat(a, b)
+        streak = R.fbm(a * 3.0, b * 0.35, seed, 3)
+        soot = R.smoothstep(1.6, top, b) * (0.45 + 0.3 * streak)
+        scuff = R.smoothstep(0.6, 0.85, R.fbm(a * 5.0, b * 9.0, seed + 1, 3)) * R.smoothstep(0.5, 0.9, b) * \
+            R.smoothstep(1.2, 1.0, b)
+        return col * ((1 - soot) * (1 - 0.35 * scuff))[:, None]
+    return f
+
+
+def lodge_front(rm, x0, x1, y0, y1, z, color, **kw):
+    """An upright rectangle facing the camera at depth z (a panel, a dial's glass, a screen)."""
+    rm.poly([(x0, y1, z), (x1, y1, z), (x1, y0, z), (x0, y0, z)], color, cull=False, **kw)
+
+
+def lodge_bar(rm, cx, cy, z, ang, a, b, wd, color):
+    """A thin bar along the direction `ang` from a to b away from (cx, cy): a clock's mark."""
+    dx, dy = np.cos(ang), np.sin(ang)
+    rm.poly([(cx + a * dx - wd * dy, cy + a * dy + wd * dx, z), (cx + b * dx - wd * dy, cy + b * dy + wd * dx, z),
+             (cx + b * dx + wd * dy, cy + b * dy - wd * dx, z), (cx + a * dx + wd * dy, cy + a * dy - wd * dx, z)],
+            color, tex=0, cull=False)
+
+
+def lodge_disc(rm, cx, cy, z, r, color, n=24, **kw):
+    """A flat round face toward the camera (a knob's cap, a clock's face)."""
+    a = np.linspace(0, 2 * np.pi, n, endpoint=False)
+    rm.poly([(cx + r * np.cos(t), cy + r * np.sin(t), z) for t in a], color, cull=False, **kw)
+
+
+def lodge_rounded(x0, x1, y0, y1, r, top_only=False, n=6):
+    """The outline of a rectangle with rounded corners (only the top ones for a cabinet's arch)."""
+    pts = []
+    for cx, cy, a0 in ((x1 - r, y1 - r, 0.0), (x0 + r, y1 - r, 0.5 * np.pi)):
+        for k in range(n + 1):
+            t = a0 + 0.5 * np.pi * k / n
+            pts.append((cx + r * np.cos(t), cy + r * np.sin(t)))
+    if top_only:
+        return pts + [(x0, y0), (x1, y0)]
+    for cx, cy, a0 in ((x0 + r, y0 + r, np.pi), (x1 - r, y0 + r, 1.5 * np.pi)):
+        for k in range(n + 1):
+            t = a0 + 0.5 * np.pi * k / n
+            pts.append((cx + r * np.cos(t), cy + r * np.sin(t)))
+    return pts
+
+
+def lodge_extrude(rm, outline, z0, z1, color, tex=0.3, spec=0.0, shine=40):
+    """A cabinet shaped like `outline` (x, y points) from its front at z0 back to z1: the front face and
+    the strips round its edge."""
+    rm.poly([(x, y, z0) for x, y in outline], color, tex=tex, cull=False, spec=spec, shine=shine)
+    side = np.asarray(color, np.float32) * 0.8
+    for (ax, ay), (bx, by) in zip(outline, outline[1:] + outline[:1]):
+        rm.poly([(ax, ay, z0), (bx, by, z0), (bx, by, z1), (ax, ay, z1)], side, tex=tex, cull=False, spec=spec,
+                shine=shine)
+
+
+def lodge_knob(rm, cx, cy, z, r, turn):
+    """A black bakelite knob: a fluted skirt, a domed cap catching the lamp, a cream pointer line."""
+    lodge_disc(rm, cx, cy, z, r, (0.035, 0.028, 0.022), n=20, tex=0.1, spec=0.5, shine=30)
+    for k in range(20):  # the flutes round the skirt, lit and dark in turn
+        t0, t1 = 2 * np.pi * k / 20, 2 * np.pi * (k + 0.5) / 20
+        ring = [(rr * np.cos(t), rr * np.sin(t)) for rr, t in ((r, t0), (r, t1), (0.8 * r, t1), (0.8 * r, t0))]
+        rm.poly([(cx + u, cy + v, z - 0.002) for u, v in ring], (0.09, 0.075, 0.06), tex=0, cull=False, spec=0.8,
+                shine=60)
+    lodge_disc(rm, cx, cy, z - 0.012, 0.72 * r, (0.06, 0.05, 0.04), n=20, tex=0.05, spec=1.6, shine=90)
+    lodge_disc(rm, cx - 0.25 * r, cy + 0.28 * r, z - 0.0125, 0.2 * r, (0.2, 0.18, 0.15), n=10, tex=0)
+    lodge_bar(rm, cx, cy, z - 0.013, turn, 0.2 * r, 0.7 * r, 0.06 * r, (0.75, 0.7, 0.55))
+
+
+def lodge_cloth_decal(h, w, seed, base=(0.46, 0.34, 0.16), bars=2):
+    """A radio's speaker cloth: a loose gold-brown weave with a darker fleck, faded in the middle where
+    the sound has pushed it for years, behind walnut fret bars."""
+    y, x = np.mgrid[0:h, 0:w].astype(np.float32)
+    weave = 0.8 + 0.2 * (np.sin(x * 1.2) * np.sin(y * 1.2)) + 0.08 * np.sin((x + y) * 0.6)
+    fleck = 0.8 + 0.35 * R.fbm(x * 0.3, y * 0.3, seed, 3)
+    fade = 1 + 0.25 * np.exp(-(((x - w / 2) / (0.35 * w)) ** 2 + ((y - h / 2) / (0.45 * h)) ** 2))
+    col = np.asarray(base, np.float32)[None, None, :] * (weave * fleck * fade)[..., None]
+    # the fret: vertical walnut bars and a frame round the cloth, each bar lit on its left edge
+    wood = np.array([0.2, 0.1, 0.05], np.float32)
+    edge = max(2, w // 70)
+    frame = (x < edge) | (x > w - 1 - edge) | (y < edge) | (y > h - 1 - edge)
+    bar = np.zeros_like(frame)
+    lit = np.zeros_like(frame)
+    for k in range(1, bars + 1):
+        bx = w * k / (bars + 1)
+        bar |= np.abs(x - bx) < w / 110
+        lit |= (x - bx > -w / 110) & (x - bx < -w / 110 + 1.5)
+    col = np.where((frame | bar)[..., None], wood * (0.8 + 0.3 * R.fbm(x * 0.05, y * 0.5, seed + 2, 3))[..., None], col)
+    col = np.where(lit[..., None], wood * 1.9, col)
+    return col.astype(np.float32)
+
+
+def lodge_veneer_decal(h, w, seed):
+    """Book-matched walnut veneer: the grain mirrored about the middle, a darker heart, a French polish
+    worn thin along the bottom edge."""
+    y, x = np.mgrid[0:h, 0:w].astype(np.float32)
+    u = np.abs(x - w / 2)
+    grain = R.fbm(u * 0.02, y * 0.02 + u * 0.004, seed, 4)
+    figure = 0.5 + 0.5 * np.sin(grain * 40.0)
+    k = (0.75 + 0.3 * figure) * (0.8 + 0.2 * R.smoothstep(0, w * 0.5, u))
+    k = k * (1 + 0.25 * R.smoothstep(h * 0.75, h, y))
+    return (np.array([0.27, 0.14, 0.065], np.float32)[None, None, :] * k[..., None]).astype(np.float32)
+
+
+def lodge_dial_decal(h, w):
+    """The tuning dial behind its glass: a lit cream scale, wave bands and figures in a thin black
+    print, the red needle resting between two stations."""
+    from PIL import Image, ImageDraw
+    im = Image.new("RGB", (w, h), (236, 190, 112))
+    d = ImageDraw.Draw(im)
+    fnt = C.font_file(C.ROUTED, max(8, h // 5))
+    d.rectangle([2, 2, w - 3, h - 3], outline=(60, 35, 15), width=2)
+    for k in range(31):
+        x = 10 + (w - 20) * k / 30
+        d.line([(x, h * 0.55), (x, h * (0.42 if k % 5 == 0 else 0.5))], fill=(50, 30, 15), width=1)
+    for k, lab in enumerate(("200", "300", "400", "500")):
+        d.text((10 + (w - 20) * (k + 0.5) / 4, h * 0.3), lab, font=fnt, fill=(50, 30, 15), anchor="mm")
+    d.text((w * 0.5, h * 0.78), "MEDIUM  WAVE", font=fnt, fill=(70, 40, 18), anchor="mm")
+    d.line([(w * 0.62, 4), (w * 0.62, h - 4)], fill=(170, 25, 15), width=2)
+    arr = R.decal_from_pil(im)
+    y, x = np.mgrid[0:h, 0:w].astype(np.float32)
+    # the bulb behind the scale lights its middle most
+    arr *= (0.55 + 0.6 * np.exp(-((x - w * 0.5) / (0.45 * w)) ** 2))[..., None]
+    return arr.astype(np.float32)
+
+
+def lodge_static_decal(h, w, seed):
+    """A television tube showing nothing: grey-blue snow with a faint rolling bar, brightest in the middle
+    of the rounded screen, dark round its curved edge."""
+    r = C.rng(seed)
+    y, x = np.mgrid[0:h, 0:w].astype(np.float32)
+    snow = r.random((h, w)).astype(np.float32)
+    snow = 0.6 * snow + 0.4 * C.blur(snow, 0.8) * 2.0
+    lines = 0.85 + 0.15 * np.sin(y * np.pi / 1.5)
+    roll = 1 + 0.25 * np.exp(-((y - 0.3 * h) / (0.08 * h)) ** 2)
+    u, v = (x - w / 2) / (w / 2), (y - h / 2) / (h / 2)
+    bulge = np.clip(1 - 0.45 * (u * u + v * v), 0, 1)
+    # the rounded face of the tube inside its mask
+    rr = 0.22
+    qx, qy = np.maximum(np.abs(u) - (1 - rr), 0) / rr, np.maximum(np.abs(v) - (1 - rr), 0) / rr
+    inside = R.smoothstep(1.0, 0.85, np.hypot(qx, qy))
+    k = snow * lines * roll * bulge * inside
+    col = np.dstack([0.62 * k, 0.7 * k, 0.78 * k]) + np.dstack([0.02, 0.022, 0.02]) * (1 - inside)[..., None]
+    return col.astype(np.float32)
+
+
+def lodge_frosted_decal(h, w, seed):
+    """The door's wired glass, frosted, lit from the corridor behind: the tube's sick teal-white brighter
+    towards the top, the wire mesh a dark grid, and a darker blur low in the glass where something
+    stands close on the other side."""
+    y, x = np.mgrid[0:h, 0:w].astype(np.float32)
+    u, v = x / w, y / h
+    frost = 0.8 + 0.3 * R.fbm(x * 0.15, y * 0.15, seed, 4)
+    light = 0.55 + 0.55 * (1 - v) ** 1.5
+    shape = np.exp(-(((u - 0.56) / 0.2) ** 2 + ((v - 0.72) / 0.32) ** 2)) + \
+        0.8 * np.exp(-(((u - 0.55) / 0.085) ** 2 + ((v - 0.42) / 0.09) ** 2))
+    k = frost * light * (1 - 0.45 * np.clip(shape, 0, 1))
+    cell = w / 7.0
+    mesh = (np.abs((x % cell) - cell / 2) > cell / 2 - 1.1) | \
+        (np.abs((y % cell) - cell / 2) > cell / 2 - 1.1)
+    k = np.where(mesh, k * 0.45, k)
+    col = np.dstack([0.62 * k, 0.8 * k, 0.74 * k])
+    return col.astype(np.float32)
+
+
+def lodge_card_decal(label, h, w, seed, widest=None):
+    """A typed card in its frame: cream stock gone yellow at the edges, the size in a bold sans,
+    a red rule under it. All the cards of a row are typed at one size, the one that fits `widest`."""
+    from PIL import Image, ImageDraw
+    im = Image.new("RGB", (w, h), (214, 200, 164))
+    d = ImageDraw.Draw(im)
+    # a bold face whose 1 has its flag and foot and whose 0 is plain, so that no size reads as another,
+    # set tall and narrow as on a typed label, so that it is as large as the card allows
+    squeeze = 0.78
+    wide = int(w / squeeze)
+    fnt = C.font("DejaVuSansCondensed-Bold.ttf", int(h * 0.5))
+    while fnt.getlength(widest or label) > wide * 0.92:
+        fnt = C.font("DejaVuSansCondensed-Bold.ttf", fnt.size - 1)
+    ink = Image.new("L", (wide, h), 0)
+    ImageDraw.Draw(ink).text((wide / 2, h * 0.46), label, font=fnt, fill=255, anchor="mm")
+    im.paste((16, 12, 10), (0, 0), ink.resize((w, h), Image.LANCZOS))
+    d.line([(w * 0.1, h * 0.8), (w * 0.9, h * 0.8)], fill=(150, 40, 30), width=max(1, h // 60))
+    arr = R.decal_from_pil(im)
+    y, x = np.mgrid[0:h, 0:w].astype(np.float32)
+    edge = np.minimum(np.minimum(x, w - 1 - x) / w, np.minimum(y, h - 1 - y) / h)
+    age = 1 - 0.3 * R.smoothstep(0.12, 0.0, edge)
+    stain = 0.85 + 0.2 * R.fbm(x * 0.03, y * 0.03, seed, 3)
+    arr = arr * (age * stain)[..., None] * np.array([1.0, 0.97, 0.9], np.float32)
+    return C.blur(arr, 0.35).astype(np.float32)
+
+
+def lodge_keyboard_decal(h, w, seed):
+    """The porter's key board: a varnished board with two rows of brass cup hooks, keys on most of
+    them with round card tags, two hooks empty."""
+    r = C.rng(seed)
+    y, x = np.mgrid[0:h, 0:w].astype(np.float32)
+    wood = np.dstack([0.24, 0.13, 0.06]) * (0.75 + 0.4 * R.fbm(x * 0.02, y * 0.3, seed, 3))[..., None]
+    img = wood.astype(np.float32).copy()
+    for row in range(2):
+        for k in range(6):
+            cx, cy = w * (k + 0.75) / 6.5, h * (0.18 + 0.48 * row)
+            C.over(img, (0.55, 0.42, 0.2), C.ellipse_mask(h, w, cx, cy, w * 0.012, w * 0.012, soft=1))
+            if (row, k) in ((0, 4), (1, 1)):
+                continue
+            ln = h * (0.22 + 0.06 * r.random())
+            shadow = C.line_mask(h, w, [(cx + 3, cy + 3), (cx + 3, cy + ln + 3)], w * 0.012)
+            C.over(img, (0.05, 0.03, 0.02), shadow * 0.6)
+            C.over(img, (0.5, 0.4, 0.2), C.line_mask(h, w, [(cx, cy), (cx, cy + ln)], w * 0.01))
+            C.over(img, (0.6, 0.48, 0.24), C.ellipse_mask(h, w, cx, cy + w * 0.018, w * 0.016, w * 0.016, soft=1))
+            tag = C.ellipse_mask(h, w, cx + w * 0.03, cy + ln * 0.7, w * 0.028, w * 0.028, soft=1)
+            C.over(img, (0.72, 0.68, 0.56), tag)
+    return img
+
+
+def lodge_clock(rm, cx, cy, z, r):
+    """An electric wall clock: a dark wooden rim, a cream face with twelve marks, its hands at twenty
+    past three."""
+    lodge_disc(rm, cx, cy, z, r, (0.16, 0.09, 0.05), n=28, tex=0.3, spec=0.4)
+    lodge_disc(rm, cx, cy, z - 0.004, 0.86 * r, (0.7, 0.66, 0.54), n=28, tex=0.2, glow=0.05)
+    for k in range(12):
+        t = np.pi / 2 - 2 * np.pi * k / 12
+        a, b = 0.7 * r, (0.82 if k % 3 else 0.78) * r
+        lodge_bar(rm, cx, cy, z - 0.006, t, a, b, 0.012 * r if k % 3 else 0.025 * r, (0.05, 0.04, 0.03))
+    hour, minute = np.pi / 2 - 2 * np.pi * (3 + 20 / 60) / 12, np.pi / 2 - 2 * np.pi * 20 / 60
+    for ang, ln, wd in ((hour, 0.45, 0.04), (minute, 0.68, 0.025)):
+        dx, dy = np.cos(ang), np.sin(ang)
+        rm.poly([(cx - 0.1 * r * dx - wd * r * dy, cy - 0.1 * r * dy + wd * r * dx, z - 0.008),
+                 (cx + ln * r * dx, cy + ln * r * dy, z - 0.008),
+                 (cx - 0.1 * r * dx + wd * r * dy, cy - 0.1 * r * dy - wd * r * dx, z - 0.008)],
+                (0.03, 0.025, 0.02), tex=0, cull=False)
+
+
 @room
 def reality():
-    """The settings room: a black void with a radio (volume), a television (full screen) and six frames."""
-    rm = R.Room((-4.0, 4.0, 4.0, 7.0), eye=(0, 1.6, 0), f=950, seed=1301)
+    """The settings room: the night porter's lodge by the front door, at night. The radio on the desk is
+    the volume (its two knobs), the television in the corner the full screen, the six framed cards over
+    the door the screen sizes, and the door with its frosted glass, lit from the corridor, the way back."""
+    rm = R.Room((-3.0, 3.0, 3.4, 5.0), eye=(0, 1.6, 0), f=950, seed=1301)
+    green, cream = (0.26, 0.36, 0.31), (0.62, 0.58, 0.47)
+    for k, side in enumerate(("left", "right", "back")):
+        rm.mats[side] = lodge_sooted(R.mat_split(R.mat_plaster(green, 1302 + 2 * k, stain=0.55),
+                                                 R.mat_plaster(cream, 1303 + 2 * k, stain=0.7), 1.15), 3.4, 1308 + k)
+    rm.mats["floor"] = lodge_lino(1310)
+    rm.mats["ceiling"] = R.mat_plaster((0.36, 0.34, 0.29), 1311, stain=0.85)
+    rm.ambient = np.array([0.022, 0.026, 0.03], np.float32)
+    rm.fog = (np.array([0.008, 0.009, 0.011], np.float32), 25.0)
+    rm.haze = 0.006
 
-    def checker(a, b):
-        k = ((np.floor(a / 0.5) + np.floor(b / 0.5)) % 2).astype(np.float32)
-        return np.stack([0.1 + 0.12 * k] * 3, 1).astype(np.float32)
-    rm.mats["floor"] = checker
-    for k, side in enumerate(("left", "right", "back", "ceiling")):
-        rm.mats[side] = R.mat_plaster((0.05, 0.05, 0.06), 1302 + k)
-    rm.ambient = np.array([0.03, 0.03, 0.035], np.float32)
-    rm.fog = (np.array([0.0, 0.0, 0.0], np.float32), 9.0)
-    rm.haze = 0.008
-    rm.light((0, 3.6, 3.0), (0.8, 0.8, 0.85), 1.4)
-    rm.light((0, 3.9, 6.0), (0.8, 0.75, 0.6), 1.0, haze=0.3)
-    # six frames on the back wall, one per screen size
+    # the trim round the walls: skirting, a dado rail, a picture rail; chipped paint on the rails
+    rail = (0.2, 0.12, 0.07)
+    for side, a0, a1 in (("left", 0.0, 5.0), ("right", 0.0, 5.0), ("back", -3.0, 3.0)):
+        # the skirting and the dado rail stop at the door's architrave
+        for b0, b1 in (((a0, -0.55), (0.55, a1)) if side == "back" else ((a0, a1),)):
+            S.quad_on(rm, side, b0, b1, 0.0, 0.16, (0.1, 0.06, 0.04), inset=0.012, tex=0.5)
+            S.quad_on(rm, side, b0, b1, 1.13, 1.18, rail, inset=0.012, tex=0.6, spec=0.3)
+        S.quad_on(rm, side, a0, a1, 3.0, 3.04, rail, inset=0.012, tex=0.6)
+
+    # the way back: a varnished door with wired, frosted glass, the corridor's tube light behind it
+    S.quad_on(rm, "back", -0.55, 0.55, 0.0, 2.297, (0.13, 0.08, 0.05), inset=0.004, tex=0.4)
+    S.quad_on(rm, "back", -0.45, 0.45, 0.0, 2.2, (0.24, 0.14, 0.07), inset=0.012, tex=0.45, spec=0.4)
+    for y0, y1 in ((0.15, 0.55), (0.62, 1.02)):
+        S.quad_on(rm, "back", -0.33, 0.33, y0, y1, (0.19, 0.11, 0.055), inset=0.016, tex=0.5)
+    S.quad_on(rm, "back", -0.34, 0.34, 1.16, 2.06, (0.12, 0.07, 0.04), inset=0.014, tex=0.2)
+    S.quad_on(rm, "back", -0.3, 0.3, 1.2, 2.02, (0, 0, 0), inset=0.016, decal=lodge_frosted_decal(270, 200, 1312),
+              tex=0.05, glow=1.05)
+    S.quad_on(rm, "back", 0.3, 0.38, 1.0, 1.06, (0.62, 0.5, 0.28), inset=0.03, spec=2.0, tex=0)
+    S.quad_on(rm, "back", 0.32, 0.36, 0.95, 1.14, (0.5, 0.4, 0.22), inset=0.024, spec=1.2, tex=0.1)
+    S.quad_on(rm, "back", -0.45, 0.45, 0.0, 0.008, (0, 0, 0), inset=0.018, emissive=(0.22, 0.3, 0.27), tex=0)
+    rm.light((0.0, 1.7, 4.7), (0.7, 0.92, 0.86), 0.35, haze=0.6)
+    rm.light((0.0, 0.03, 4.9), (0.7, 0.92, 0.86), 0.04, haze=0)
+    rm.note_box("door with frosted glass (back)", S.wall_quad(rm, "back", -0.55, 0.55, 0.0, 2.297))
+
+    # six framed typed cards hung from the picture rail over the door, one per screen size
     sizes = ["1920x1080", "1600x900", "1366x768", "1280x720", "1024x576", "854x480"]
+    # placed from the frames' rectangles on screen (their hotspots), back through the camera onto the wall
+    zw = rm.zb - 0.005
+    y1, y0 = [rm.eye[1] + (rm.cy - py - 0.3) * zw / rm.f for py in (295, 377)]
+    lefts, rights = (511, 663, 816, 968, 1120, 1272), (634, 786, 938, 1090, 1242, 1394)
     for i, label in enumerate(sizes):
-        x0 = -3.3 + i * 1.12
-        S.quad_on(rm, "back", x0, x0 + 0.9, 2.8, 3.4, (0.3, 0.24, 0.12), tex=0.2)
-        S.quad_on(rm, "back", x0 + 0.05, x0 + 0.85, 2.85, 3.35, (0, 0, 0), inset=0.01,
-                  decal=S.sign_decal(label, 320, 200, fg=(0.85, 0.82, 0.7), bg=(0.05, 0.05, 0.06), size=46), tex=0.1,
-                  glow=0.45)
-        rm.note_box(f"frame {i + 1}: {label}", S.wall_quad(rm, "back", x0, x0 + 0.9, 2.8, 3.4))
-    # the radio on a small table (left): two knobs, volume down and up
-    S.table(rm, -2.2, -1.2, 2.6, 3.2, h=0.75, color=(0.2, 0.12, 0.07))
-    rm.box(-2.05, -1.35, 0.75, 1.15, 2.75, 3.0, (0.32, 0.2, 0.1), tex=0.3, name="radio")
-    rm.poly([(-1.95, 1.08, 2.74), (-1.45, 1.08, 2.74), (-1.45, 0.95, 2.74), (-1.95, 0.95, 2.74)], (0, 0, 0),
-            emissive=(0.5, 0.3, 0.08), tex=0)
-    for kx, nm in ((-1.9, "volume down knob"), (-1.5, "volume up knob")):
-        rm.box(kx - 0.05, kx + 0.05, 0.8, 0.9, 2.7, 2.75, (0.6, 0.55, 0.4), tex=0)
-        rm.note_box(nm, [(x, y, 2.7) for x in (kx - 0.08, kx + 0.08) for y in (0.78, 0.92)])
-    rm.light((-1.7, 1.0, 2.5), (1.0, 0.6, 0.2), 0.15)
-    # the television on a chair (right): its static lights the floor
-    rm.box(1.2, 1.8, 0.45, 0.5, 3.0, 3.6, (0.15, 0.1, 0.06))
-    rm.box(1.2, 1.8, 0.5, 1.1, 3.55, 3.6, (0.15, 0.1, 0.06))
-    for lx in (1.2, 1.75):
-        for lz in (3.0, 3.55):
-            rm.box(lx, lx + 0.05, 0, 0.45, lz, lz + 0.05, (0.12, 0.08, 0.05))
-    rm.box(1.15, 1.85, 0.5, 1.05, 3.05, 3.5, (0.12, 0.12, 0.11), tex=0.2, name="television (full screen)")
-    stat = C.rng(1310).random((120, 160, 1)).astype(np.float32).repeat(3, 2) * 1.6
-    rm.poly([(1.22, 1.0, 3.04), (1.75, 1.0, 3.04), (1.75, 0.6, 3.04), (1.22, 0.6, 3.04)], (0, 0, 0), decal=None,
-            emissive=(0.6, 0.65, 0.7), tex=0.9)
-    rm.light((1.5, 0.8, 2.8), (0.6, 0.7, 0.8), 0.5)
-    # a lone door frame in the middle: the way back
-    rm.box(-0.55, -0.45, 0.0, 2.2, 5.0, 5.1, (0.3, 0.28, 0.25))
-    rm.box(0.45, 0.55, 0.0, 2.2, 5.0, 5.1, (0.3, 0.28, 0.25))
-    rm.box(-0.55, 0.55, 2.2, 2.3, 5.0, 5.1, (0.3, 0.28, 0.25))
-    rm.poly([(-0.45, 2.2, 5.05), (0.45, 2.2, 5.05), (0.45, 0.0, 5.05), (-0.45, 0.0, 5.05)], (0, 0, 0),
-            emissive=(0.75, 0.72, 0.65), tex=0.1)
-    rm.light((0, 1.1, 4.8), (0.9, 0.85, 0.75), 0.6)
-    rm.note_box("lit door frame (back)", [(x, y, 5.0) for x in (-0.55, 0.55) for y in (0, 2.3)])
-    img = R.finish(rm.render(), 13013, exposure=1.6, grade=(0.95, 0.95, 1.0))
+        x0, x1 = [(px + 0.3 - rm.cx) * zw / rm.f for px in (lefts[i], rights[i])]
+        xm = (x0 + x1) / 2
+        for cx in (x0 + 0.08, x1 - 0.08):  # the cords up to a hook on the rail
+            rm.poly([(cx - 0.004, y1, 4.99), (cx + 0.004, y1, 4.99), (xm + 0.004, 3.0, 4.99), (xm - 0.004, 3.0, 4.99)],
+                    (0.06, 0.05, 0.04), tex=0, cull=False)
+        S.quad_on(rm, "back", xm - 0.012, xm + 0.012, 2.99, 3.02, (0.55, 0.45, 0.25), inset=0.035, spec=1.5, tex=0)
+        S.quad_on(rm, "back", x0, x1, y0, y1, (0.16, 0.09, 0.045), inset=0.012, tex=0.35, spec=0.5)
+        S.quad_on(rm, "back", x0 + 0.026, x1 - 0.026, y0 + 0.026, y1 - 0.026, (0, 0, 0), inset=0.016,
+                  decal=lodge_card_decal(label, 150, 236, 1320 + i, widest=max(sizes, key=len)), tex=0.04, glow=0.42,
+                  spec=0.35, shine=200)
+        rm.note_box(f"frame {i + 1}: {label}", S.wall_quad(rm, "back", x0, x1, y0, y1))
+
+    # the wall clock left of the door and the porter's rounds typed on the right
+    lodge_clock(rm, -1.45, 1.78, 4.985, 0.17)
+    S.quad_on(rm, "back", 0.95, 1.42, 1.32, 1.92, (0, 0, 0), inset=0.012, tex=0.15,
+              decal=S.paper_decal(["NIGHT PORTER", "", "Rounds at", "11, 2 and 5.", "Lock the", "chapel."], 240, 310,
+                                  seed=1330, size=22))
+    S.quad_on(rm, "back", 1.16, 1.2, 1.88, 1.91, (0.5, 0.42, 0.24), inset=0.02, tex=0)
+    # the key board on the left wall
+    S.quad_on(rm, "left", 3.5, 4.5, 1.4, 1.95, (0, 0, 0), inset=0.01, tex=0.1,
+              decal=lodge_keyboard_decal(180, 330, 1331))
+    # a water pipe down the back-right corner and a cast-iron radiator on the right wall
+    rm.box(2.86, 2.94, 0.0, 3.4, 4.86, 4.94, (0.24, 0.25, 0.23), tex=0.4)
+    for k in range(12):
+        z0 = 3.45 + k * 0.085
+        rm.box(2.8, 2.98, 0.14, 0.78, z0, z0 + 0.06, (0.27, 0.28, 0.26), tex=0.5)
+    rm.box(2.84, 2.97, 0.18, 0.22, 3.45, 4.47, (0.2, 0.2, 0.19), tex=0.3)
+    rm.box(2.84, 2.97, 0.7, 0.74, 3.45, 4.47, (0.2, 0.2, 0.19), tex=0.3)
+
+    # the porter's chair left of the door
+    wood = (0.2, 0.11, 0.06)
+    rm.box(-1.25, -0.8, 0.44, 0.49, 4.05, 4.5, wood, tex=0.45)
+    rm.box(-1.25, -0.8, 0.49, 1.0, 4.45, 4.5, (0.18, 0.1, 0.055), tex=0.45)
+    for lx in (-1.25, -0.84):
+        for lz in (4.05, 4.46):
+            rm.box(lx, lx + 0.04, 0.0, 0.44, lz, lz + 0.04, (0.14, 0.075, 0.04), tex=0.2)
+    rm.box(-1.2, -0.88, 0.49, 0.52, 4.1, 4.35, (0.5, 0.47, 0.4), tex=0.5)  # a folded newspaper on it
+
+    # the porter's desk with the wireless set and a lamp
+    S.table(rm, -2.55, -1.05, 2.62, 3.3, h=0.75, color=(0.19, 0.11, 0.065))
+    # the wireless: a walnut cabinet with an arched top, gold cloth behind a fret, the dial between the knobs
+    zf = 2.72
+    body = lodge_rounded(-2.07, -1.35, 0.76, 1.19, 0.09, top_only=True)
+    lodge_extrude(rm, body, zf, 2.98, (0.26, 0.13, 0.06), tex=0.35, spec=0.6, shine=50)
+    rm.box(-2.1, -1.32, 0.75, 0.78, zf - 0.015, 2.99, (0.17, 0.085, 0.04), tex=0.3)
+    lodge_front(rm, -2.01, -1.41, 0.925, 1.14, zf - 0.002, (0, 0, 0), decal=lodge_cloth_decal(110, 300, 1340), tex=0.1,
+                spec=0.2)
+    lodge_front(rm, -2.05, -1.37, 0.785, 0.92, zf - 0.001, (0, 0, 0), decal=lodge_veneer_decal(60, 300, 1341), tex=0.1,
+                spec=0.6, shine=50)
+    lodge_front(rm, -1.84, -1.58, 0.805, 0.89, zf - 0.003, (0.12, 0.07, 0.03), tex=0, spec=0.5)
+    lodge_front(rm, -1.825, -1.595, 0.815, 0.88, zf - 0.005, (0, 0, 0), decal=lodge_dial_decal(60, 210), tex=0,
+                glow=1.4, spec=1.5, shine=300)
+    # the knobs sit in the middle of their hotspots' rectangles
+    kz, ky = zf - 0.004, 0.8445
+    for kx, turn, nm in ((-1.9105, 2.3, "volume down knob"), (-1.5075, 0.9, "volume up knob")):
+        lodge_disc(rm, kx, ky, kz + 0.002, 0.056, (0.5, 0.42, 0.24), n=24, tex=0.1, spec=1.2, shine=60)
+        lodge_knob(rm, kx, ky, kz, 0.042, turn)
+        rm.note_box(nm, [(x, y, kz) for x in (kx - 0.08, kx + 0.08) for y in (ky - 0.07, ky + 0.07)])
+    rm.light((-1.71, 0.86, 2.6), (1.0, 0.66, 0.3), 0.05, haze=0)
+    rm.note_box("wireless", [(x, y, zf) for x in (-2.1, -1.32) for y in (0.75, 1.19)])
+    # the lamp: a turned brass stem and a pleated parchment shade, the only light in the room, at the
+    # desk's far end so that the volume's label over the wireless stays clear of its shade
+    lx = -2.4
+    S.cylinder(rm, lx, 3.0, 0.07, 0.75, 0.79, (0.35, 0.27, 0.14), sides=10, spec=1.0)
+    S.cylinder(rm, lx, 3.0, 0.012, 0.79, 1.08, (0.5, 0.4, 0.2), sides=6, spec=1.5)
+    for k in range(12):
+        t0, t1 = 2 * np.pi * k / 12, 2 * np.pi * (k + 1) / 12
+        rt, rb = 0.09, 0.16
+        rm.poly([(lx + rt * np.cos(t0), 1.3, 3.0 + rt * np.sin(t0)),
+                 (lx + rt * np.cos(t1), 1.3, 3.0 + rt * np.sin(t1)),
+                 (lx + rb * np.cos(t1), 1.06, 3.0 + rb * np.sin(t1)),
+                 (lx + rb * np.cos(t0), 1.06, 3.0 + rb * np.sin(t0))],
+                (0.0, 0.0, 0.0), emissive=np.array([0.95, 0.62, 0.3]) * (0.7 + 0.3 * (k % 2)), tex=0.3, cull=False)
+    rm.light((lx, 1.12, 3.0), (1.0, 0.66, 0.3), 1.1, haze=0.8)
+    rm.light((lx, 0.95, 3.0), (1.0, 0.62, 0.28), 0.35, haze=0)
+
+    # the television: a walnut console on splayed legs, a small rounded tube showing snow
+    tz = 3.05
+    rm.box(1.002, 1.85, 0.14, 1.12, tz, 3.55, (0.2, 0.1, 0.05), tex=0.35)
+    rm.box(0.98, 1.87, 1.12, 1.145, tz - 0.02, 3.57, (0.24, 0.12, 0.06), tex=0.3)
+    for lx in (1.06, 1.75):
+        for lz in (tz + 0.05, 3.45):
+            rm.box(lx, lx + 0.04, 0.0, 0.14, lz, lz + 0.04, (0.12, 0.06, 0.03), tex=0.2)
+    mask = lodge_rounded(1.12, 1.62, 0.62, 1.04, 0.05)
+    rm.poly([(x, y, tz - 0.003) for x, y in mask], (0.36, 0.3, 0.2), tex=0.2, cull=False, spec=0.4)
+    lodge_front(rm, 1.16, 1.58, 0.66, 1.0, tz - 0.006, (0, 0, 0), decal=lodge_static_decal(120, 150, 1350), tex=0,
+                glow=1.5, spec=0.4, shine=250)
+    lodge_front(rm, 1.1, 1.75, 0.22, 0.54, tz - 0.003, (0, 0, 0),
+                decal=lodge_cloth_decal(110, 220, 1351, base=(0.3, 0.21, 0.1), bars=3), tex=0.1)
+    # reeded walnut pilasters either side of the front and a brass maker's plate under the tube
+    for px in (1.02, 1.81):
+        for k in range(3):
+            rm.box(px + k * 0.0125, px + k * 0.0125 + 0.009, 0.16, 1.1, tz - 0.012, tz, (0.25, 0.13, 0.065), tex=0.3)
+    lodge_front(rm, 1.31, 1.43, 0.57, 0.595, tz - 0.004, (0.55, 0.44, 0.22), tex=0.1, spec=1.5, shine=80)
+    lodge_knob(rm, 1.735, 0.93, tz - 0.004, 0.035, 1.2)
+    lodge_knob(rm, 1.735, 0.76, tz - 0.004, 0.035, 2.6)
+    rm.light((1.37, 0.83, 2.75), (0.6, 0.7, 0.82), 0.45, haze=0.3)
+    rm.note_box("television (full screen)", [(x, y, tz) for x in (1.002, 1.85) for y in (0.5, 1.12)])
+
+    img = R.finish(rm.render(), 13013, exposure=1.75, grade=(1.02, 0.95, 0.85))
     write("reality", rm, img)
 
 

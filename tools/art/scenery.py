@@ -83,6 +83,34 @@ def linen_decal(h, w, seed):
     return np.dstack([0.7 * k, 0.69 * k, 0.64 * k]).astype(np.float32)
 
 
+def ticking_decal(h, w, seed):
+    """Mattress ticking: cream twill with narrow blue-grey stripes, piped along its top and bottom
+    edges, yellowed and grimy where it has been sat on and lifted."""
+    y, x = np.mgrid[0:h, 0:w].astype(np.float32)
+    u = x / w * 26.0
+    stripe = (np.abs((u % 1.0) - 0.5) < 0.12) | (np.abs(((u + 0.5) % 2.0) - 1.0) < 0.03)
+    n = R.fbm(x * 0.05, y * 0.05, seed, 4)
+    stain = R.smoothstep(0.55, 0.8, R.fbm(x * 0.01, y * 0.02, seed + 3, 3))
+    k = (0.8 + 0.3 * n) * (1 - 0.35 * stain)
+    col = np.where(stripe[..., None], np.array([0.2, 0.24, 0.3], np.float32), np.array([0.62, 0.59, 0.5], np.float32))
+    col = col * k[..., None]
+    v = y / h
+    piping = (v < 0.07) | (v > 0.93)
+    col = np.where(piping[..., None], col * 0.55, col)
+    return col.astype(np.float32)
+
+
+def hanging_wool_decal(h, w, seed):
+    """The blanket where it hangs over a mattress's side: the same grey wool fallen into soft
+    vertical folds, darker in their hollows, and pilled along the bottom edge."""
+    col = blanket_decal(h, w, seed, stripes=False)
+    y, x = np.mgrid[0:h, 0:w].astype(np.float32)
+    wob = R.fbm(x * 0.01, y * 0.01, seed + 5, 2)
+    fold = 0.72 + 0.28 * np.cos(2 * np.pi * (x / w * 7.0 + 0.8 * wob)) * (0.4 + 0.6 * y / h)
+    hem = 1 - 0.35 * R.smoothstep(0.9, 1.0, y / h)
+    return (col * (fold * hem)[..., None]).astype(np.float32)
+
+
 def iron_end(room, xa, xb, za, zb, top, paint):
     """A bedstead's end of white-painted iron: two posts with brass knobs, a top and a low rail, and
     bars between them (along x from xa to xb, or along z when xa == xb)."""
@@ -92,8 +120,19 @@ def iron_end(room, xa, xb, za, zb, top, paint):
     def rod(p0, p1, y0, y1, r=0.018):
         (ax, az), (bx, bz) = p0, p1
         room.box(min(ax, bx) - r, max(ax, bx) + r, y0, y1, min(az, bz) - r, max(az, bz) + r, paint, tex=0.45)
+    rnd = C.rng(int(abs(xa * 97 + za * 31 + top * 13)) + 5)
     for p in ((xa, za), (xb, zb)):
         rod(p, p, 0.0, top + 0.06, 0.025)
+        # the white enamel is chipped to the black iron where hands, mops and trolleys knock it
+        # (small flakes off a corner of the square post, on the face toward the room)
+        r = 0.0262
+        for _ in range(5):
+            y = float(rnd.uniform(0.04, top))
+            left = rnd.random() < 0.5
+            xa, xb = (p[0] - r, p[0] - r + float(rnd.uniform(0.008, 0.02))) if left else \
+                (p[0] + r - float(rnd.uniform(0.008, 0.02)), p[0] + r)
+            room.box(xa, xb, y, y + float(rnd.uniform(0.006, 0.018)), p[1] - r, p[1] - r + 0.012,
+                     (0.05, 0.045, 0.04) if rnd.random() < 0.85 else (0.24, 0.11, 0.05), tex=0.5)
         room.box(p[0] - 0.035, p[0] + 0.035, top + 0.06, top + 0.11, p[1] - 0.035, p[1] + 0.035, (0.55, 0.42, 0.2),
                  tex=0.1)
     rod((xa, za), (xb, zb), top - 0.03, top)
@@ -114,6 +153,14 @@ def bed(room, x0, z0, length=1.9, width=0.9, color=(0.6, 0.6, 0.56), frame=(0.62
     h = 0.55
     paint = np.asarray(frame, np.float32)
     room.box(x0 + 0.02, x1 - 0.02, 0.36, h - 0.04, z0 + 0.02, z1 - 0.02, (0.55, 0.53, 0.47), tex=0.4)
+    # its ticking round the sides (drawn wherever the blanket does not hang over it)
+    tick = ticking_decal(60, 600, 740 + seed)
+    for zz in (z0 + 0.017, z1 - 0.017):
+        room.poly([(x0 + 0.02, h - 0.04, zz), (x1 - 0.02, h - 0.04, zz), (x1 - 0.02, 0.36, zz), (x0 + 0.02, 0.36, zz)],
+                  (0, 0, 0), decal=tick, tex=0.2, cull=False)
+    for xx in (x0 + 0.017, x1 - 0.017):
+        room.poly([(xx, h - 0.04, z0 + 0.02), (xx, h - 0.04, z1 - 0.02), (xx, 0.36, z1 - 0.02), (xx, 0.36, z0 + 0.02)],
+                  (0, 0, 0), decal=tick[:, :300], tex=0.2, cull=False)
     for xx in (x0, x1 - 0.04):
         for zz in (z0, z1 - 0.04):
             room.box(xx, xx + 0.04, 0, 0.36, zz, zz + 0.04, paint, tex=0.3)
@@ -130,56 +177,93 @@ def bed(room, x0, z0, length=1.9, width=0.9, color=(0.6, 0.6, 0.56), frame=(0.62
         fx = x1 if head == "x0" else x0
         # the blanket from the foot to where it is turned down, a strip of sheet, the pillow
         bx0, bx1 = (x0 + 0.5, x1 + 0.02) if head == "x0" else (x0 - 0.02, x1 - 0.5)
-        room.poly([(bx1, h, z0 - 0.03), (bx1, h, z1 + 0.03), (bx0, h, z1 + 0.03), (bx0, h, z0 - 0.03)] if head == "x0"
-                  else [(bx0, h, z0 - 0.03), (bx0, h, z1 + 0.03), (bx1, h, z1 + 0.03), (bx1, h, z0 - 0.03)],
-                  (0, 0, 0), decal=wool, tex=0.35 + rumpled, cull=False)
+        # the mattress sags in the middle under years of children: the blanket is laid in strips
+        # across the bed, each a slice of its decal, lower toward the middle of its length
+        n = 8
+        sag = 0.035
+
+        def dip(xx):
+            return h - sag * np.sin(np.pi * np.clip((xx - x0) / (x1 - x0), 0, 1))
+        far, near = (bx1, bx0) if head == "x0" else (bx0, bx1)
+        rows = wool.shape[0]
+        for k in range(n):
+            xa, xb = far + (near - far) * k / n, far + (near - far) * (k + 1) / n
+            part = wool[rows * k // n:rows * (k + 1) // n]
+            pts = [(xa, dip(xa), z0 - 0.03), (xa, dip(xa), z1 + 0.03), (xb, dip(xb), z1 + 0.03), (xb, dip(xb), z0 - 0.03)]
+            room.poly(pts, (0, 0, 0), decal=part, tex=0.35 + rumpled, cull=False)
+        hang = hanging_wool_decal(80, 480, 760 + seed)
+        cols = hang.shape[1]
         for zz in (z0 - 0.03, z1 + 0.03):
-            room.poly([(bx0, h, zz), (bx1, h, zz), (bx1, h - 0.2, zz), (bx0, h - 0.2, zz)], (0.28, 0.28, 0.27),
-                      tex=0.6, cull=False)
+            for k in range(n):
+                xa, xb = bx0 + (bx1 - bx0) * k / n, bx0 + (bx1 - bx0) * (k + 1) / n
+                room.poly([(xa, dip(xa), zz), (xb, dip(xb), zz), (xb, h - 0.2, zz), (xa, h - 0.2, zz)], (0, 0, 0),
+                          decal=hang[:, cols * k // n:cols * (k + 1) // n], tex=0.3, cull=False)
         sx0, sx1 = (x0 + 0.02, x0 + 0.5) if head == "x0" else (x1 - 0.5, x1 - 0.02)
         room.poly([(sx0, h - 0.005, z0), (sx1, h - 0.005, z0), (sx1, h - 0.005, z1), (sx0, h - 0.005, z1)], (0, 0, 0),
                   decal=sheet, tex=0.3, cull=False)
         px0 = x0 + 0.08 if head == "x0" else x1 - 0.5
-        room.box(px0, px0 + 0.42, h, h + 0.13, z0 + 0.12, z1 - 0.12, np.asarray(color) * 1.12, tex=0.35)
+        pillow(room, px0, px0 + 0.42, h, z0 + 0.12, z1 - 0.12, np.asarray(color) * 1.12, 780 + seed)
         iron_end(room, hx, hx, z0, z1, 1.05, paint)
         iron_end(room, fx, fx, z0, z1, 0.8, paint)
     if name:
         room.note_box(name, [(x, y, z) for x in (x0, x1) for y in (0, 1.0) for z in (z0, z1)])
 
 
-def rocking_horse(room, x, z, scale=1.0):
-    """A child's rocking horse side-on across the aisle, facing +x: dapple-grey painted wood, a red
-    saddle, a dark mane and tail, legs splayed onto a pair of curved bow rockers."""
-    s = scale
+def pillow(room, xa, xb, y, za, zb, color, seed):
+    """A feather pillow in a linen case: a low block with its top plumped into a ridge along its
+    length, its two slopes catching the light differently, the case's seam round its edge."""
+    case = linen_decal(80, 160, seed) * (np.asarray(color, np.float32) / 0.7)
+    case[:3] *= 0.7
+    case[-3:] *= 0.7
+    lo, top = y + 0.06, y + 0.14
+    zc = (za + zb) / 2
+    room.box(xa, xb, y, lo, za, zb, color, tex=0.35)
+    for z_edge in (za, zb):
+        room.poly([(xa, lo, z_edge), (xb, lo, z_edge), (xb - 0.03, top, zc), (xa + 0.03, top, zc)], (0, 0, 0),
+                  decal=case, tex=0.3, cull=False)
+    for x_edge, x_in in ((xa, xa + 0.03), (xb, xb - 0.03)):
+        room.poly([(x_edge, lo, za), (x_in, top, zc), (x_edge, lo, zb)], color, tex=0.3, cull=False)
 
-    def side(pts, color, zz, tex=0.5, **kw):
-        room.poly([(x + px * s, py * s, zz) for px, py in pts], color, tex=tex, cull=False, **kw)
-    body = [(-0.30, 0.62), (-0.22, 0.70), (0.05, 0.72), (0.2, 0.74), (0.27, 0.86), (0.31, 0.98), (0.36, 1.04),
-            (0.45, 1.02), (0.5, 0.95), (0.48, 0.91), (0.4, 0.9), (0.34, 0.82), (0.3, 0.64), (0.2, 0.56),
-            (-0.2, 0.55), (-0.3, 0.58)]
-    grey = (0.55, 0.54, 0.5)
-    for zz in (z, z + 0.14):
-        side(body, grey, zz, tex=0.9)
-    # the back, the chest and the head's top: strips that close the body between its two sides
-    for (ax, ay), (bx, by) in zip(body[:9], body[1:10]):
-        room.poly([(x + ax * s, ay * s, z), (x + bx * s, by * s, z), (x + bx * s, by * s, z + 0.14),
-                   (x + ax * s, ay * s, z + 0.14)], np.asarray(grey) * 0.9, tex=0.9, cull=False)
-    side([(-0.12, 0.71), (0.1, 0.73), (0.08, 0.6), (-0.1, 0.59)], (0.42, 0.05, 0.04), z - 0.005, tex=0.3)
-    side([(0.2, 0.75), (0.28, 0.88), (0.32, 1.0), (0.27, 1.0), (0.2, 0.86), (0.14, 0.76)], (0.08, 0.06, 0.05),
-         z - 0.006, tex=0.6)
-    side([(-0.3, 0.62), (-0.4, 0.5), (-0.42, 0.36), (-0.36, 0.44), (-0.3, 0.56)], (0.1, 0.08, 0.06), z - 0.004, tex=0.6)
-    side([(0.42, 0.98), (0.445, 0.98), (0.445, 0.955), (0.42, 0.955)], (0.02, 0.02, 0.02), z - 0.007, tex=0.0)
-    legs = [((-0.24, 0.57), (-0.42, 0.14)), ((-0.14, 0.56), (-0.2, 0.14)), ((0.14, 0.56), (0.2, 0.14)),
-            ((0.24, 0.6), (0.44, 0.14))]
-    for k, ((ax, ay), (bx, by)) in enumerate(legs):
-        zz = z + (0.0 if k % 2 else 0.14) - 0.003
-        side([(ax - 0.03, ay), (ax + 0.03, ay), (bx + 0.025, by), (bx - 0.025, by)], (0.48, 0.47, 0.43), zz, tex=0.8)
-    # the bow rockers: shallow arcs of dark varnished wood
-    arc_top = [(-0.6 + 1.2 * i / 12, 0.16 - 0.12 * (1 - ((-0.6 + 1.2 * i / 12) / 0.6) ** 2)) for i in range(13)]
-    arc = arc_top + [(px, py - 0.05) for px, py in reversed(arc_top)]
-    for zz in (z - 0.01, z + 0.15):
-        side(arc, (0.22, 0.12, 0.06), zz, tex=0.5, spec=0.6)
-    room.box(x + (-0.45) * s, x + 0.45 * s, 0.06, 0.09, z - 0.01, z + 0.15, (0.2, 0.11, 0.05), tex=0.4)
+
+def rocking_horse(room, x, z, yaw=-22.0, samples=160, frame=(320, 280), fill=1.6):
+    """The ward's rocking horse: carved and painted wood on bow rockers, with a mane and tail of
+    real hair, a red saddle and bridle (blender/horse.py). It is rendered by Cycles with this room's
+    camera and lights at its place in the aisle, facing +x and turned `yaw` degrees toward the camera,
+    and laid over the room picture after the room is rendered: the floor takes the horse's caught
+    shadow, the horse the room's fog, in the renderer's own linear light."""
+    import json
+    import os
+    import subprocess
+    w, h = frame
+    # the picture's pixel at the middle of the horse, halfway up it
+    cx, cy = (int(round(v)) for v in room.project(np.asarray((x, 0.5, z), np.float32)))
+    work = os.path.join(C.ROOT, "build", "art_blender", "horse")
+    os.makedirs(work, exist_ok=True)
+    job = dict(out=work, eye=[float(v) for v in room.eye], f=float(room.f), frame=[w, h, cx, cy], at=[x, z], yaw=yaw, fill=fill,
+               samples=samples, ambient=[float(v) for v in room.ambient],
+               lights=[[[float(v) for v in lp], [float(v) for v in lc], float(pw),
+                       # a flame is small; the moonlight comes through a whole window
+                       0.02 if lp[1] < 1.5 else 0.4] for lp, lc, pw, _ in room.lights])
+    with open(os.path.join(work, "job.json"), "w") as f:
+        json.dump(job, f, indent=1)
+    if os.environ.get("FIGURES_REUSE") != "1" or not os.path.exists(os.path.join(work, "horse.npy")):
+        cmd = [os.environ.get("BLENDER", "blender"), "-b", "--factory-startup", "-noaudio", "--python-exit-code", "1",
+               "-t", "4", "-P", os.path.join(os.path.dirname(os.path.abspath(__file__)), "blender", "horse.py"), "--",
+               os.path.join(work, "job.json")]
+        r = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        if r.returncode != 0:
+            raise SystemExit("blender horse.py failed:\n" + r.stdout[-3000:])
+    layer = np.load(os.path.join(work, "horse.npy"))
+    x0, y0 = cx - w // 2, cy - h // 2
+    fog_col, fog_dist = room.fog
+    keep = np.float32(np.exp(-z / fog_dist))
+
+    def lay(img):
+        part = img[y0:y0 + h, x0:x0 + w]
+        rgb, alpha, shadow = layer[..., :3], layer[..., 3:4], layer[..., 4:5]
+        part *= np.clip(shadow, 0, 1)
+        part[...] = part * (1 - alpha) + rgb * keep + fog_col[None, None, :] * (1 - keep) * alpha
+    room.overlays.append(lay)
 
 
 def table(room, x0, x1, z0, z1, h=0.78, color=(0.26, 0.16, 0.09), name=None):
