@@ -243,7 +243,7 @@ void GlRenderer::end_frame() {
     frame_draws_ = batch_.draws() - draws_before;
     batch_.reset();
     passes_.clear();
-    if (finish_unshown_ && !keep_frames_) glFinish();  // as below
+    if (finish_unshown_) glFinish();  // as below
     if (SDL_Window* w = SDL_GL_GetCurrentWindow()) SDL_GL_SwapWindow(w);
     if (first) {
       startup_shown();
@@ -304,7 +304,10 @@ void GlRenderer::end_frame() {
   // frame to the GL to be drawn. Software GL then keeps every frame's commands queued, memory
   // growing by megabytes a second until its queue is full, and the frames cost nothing the
   // player's window would not. Finishing the frame here draws it as a real window's swap would.
-  if (finish_unshown_ && !keep_frames_) glFinish();
+  // A frame that is read back is finished too: the read waits only for the kept surface, and
+  // until the rest is drawn the GL holds on to what it draws from (a page array resized in the
+  // frame, 11 MB a layer, stayed while the room did).
+  if (finish_unshown_) glFinish();
   if (SDL_Window* w = SDL_GL_GetCurrentWindow()) SDL_GL_SwapWindow(w);
   if (first) {
     startup_shown();
