@@ -1,10 +1,7 @@
 #include "content/encrypt_all.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 
 #include "content/reader.h"
@@ -16,32 +13,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view BOM = "\xEF\xBB\xBF";
-
-bool read_bytes(const fs::path& p, std::string& bytes) {
-  std::error_code ec;
-  if (!fs::is_regular_file(p, ec)) return false;
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
-
-// Regular files whose names end in ".<ext>", sorted by name.
-std::vector<std::string> matching_names(const fs::path& dir, const std::string& ext) {
-  std::vector<std::string> names;
-  const std::string suffix = "." + ext;
-  std::error_code ec;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    std::error_code ec2;
-    if (!it->is_regular_file(ec2)) continue;
-    if (name.size() >= suffix.size() &&
-        name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
-      names.push_back(name);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // The name with its extension, the ".<ext>" at its end, changed to ".<ext_out>".
 std::string output_name(const std::string& name, const std::string& ext,
@@ -110,7 +81,7 @@ void scramble_one(const fs::path& dir, const std::string& name, const std::strin
                   EncryptAllReport& r) {
   const fs::path in = dir / name;
   std::string bytes, scrambled, message;
-  if (!read_bytes(in, bytes)) {
+  if (!platform::read_file(in.string(), bytes)) {
     message = in.string() + ": cannot be read; file not scrambled";
   } else if (scramble_file(in.string(), bytes, scrambled, message)) {
     std::string error;
@@ -131,7 +102,7 @@ EncryptAllReport encrypt_all(const std::string& dir_text, const std::string& ext
   EncryptAllReport r;
   const fs::path dir = dir_text.empty() ? fs::path(".") : fs::path(dir_text);
   if (!check_arguments(dir, ext, ext_out, r)) return r;
-  const std::vector<std::string> names = matching_names(dir, ext);
+  const std::vector<std::string> names = platform::find_files(dir.string(), ext);
   const std::set<std::string> inputs(names.begin(), names.end());
   int count = 0;
   for (const std::string& name : names) {
@@ -155,7 +126,7 @@ EncryptAllReport encrypt_all(const std::string& dir_text, const std::string& ext
 
 bool decrypt_file(const std::string& path, std::ostream& out, std::string& message) {
   std::string bytes;
-  if (!read_bytes(path, bytes)) {
+  if (!platform::read_file(path, bytes)) {
     message = path + ": cannot be read";
     return false;
   }

@@ -1,27 +1,16 @@
 #include "content/reader.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "content/scramble.h"
 #include "content/tree_parser.h"
+#include "platform/files.h"
 #include "platform/log.h"
 
 namespace gloam {
 namespace {
 
 std::string g_content_folder;
-
-// Reads a whole regular file. Folders, missing files and read errors all fail.
-bool read_file(const std::string& path, std::string& bytes) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
 
 // Parses without letting anything escape. The quick parser reads well-formed content; what it
 // gives up on goes to nlohmann's parser, which reports syntax errors and bad UTF-8 as a
@@ -73,11 +62,18 @@ std::string content_path(const std::string& path) {
   return (std::filesystem::path(g_content_folder) / p).string();
 }
 
+bool content_name_safe(const std::string& name) {
+  if (name.empty() || name == "." || name.find("..") != std::string::npos) return false;
+  for (const unsigned char c : name)
+    if (c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == ':') return false;
+  return true;
+}
+
 bool JSON(const std::string& path, Tree& out) {
   std::string bytes;
   bool ok = false;
   try {
-    ok = read_file(content_path(path), bytes);
+    ok = platform::read_file(content_path(path), bytes);
   } catch (...) {
     ok = false;
   }

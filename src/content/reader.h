@@ -17,6 +17,10 @@ void set_content_folder(const std::string& dir);
 const std::string& content_folder();
 // A content path as the reader opens it: a relative one inside the content folder.
 std::string content_path(const std::string& path);
+// True when a name from content or a save may become a file name (a room file, a room's saved
+// state, a dialog file): not empty, not ".", no "..", no path separator or drive, no control
+// characters.
+bool content_name_safe(const std::string& name);
 
 // Reads the content file at path (relative to the content folder).
 // On success out holds the tree; on failure out is -1 and the debug log has

@@ -66,10 +66,6 @@ void skip_rest_of_step() {
   g_skip = true;
 }
 
-bool has_hooks(Phase phase) {
-  return phase != Phase::Count && !phase_list(phase).empty();
-}
-
 void set_alarm_handler(int slot, Hook fn) {
   if (slot >= 0 && slot < ALARM_SLOTS) reg().alarms[slot] = fn;
 }

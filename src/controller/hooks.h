@@ -52,8 +52,6 @@ void run_step_phases();
 // Called by a step hook: the phases after the current hook are skipped for this step (the F key
 // in an open dialog ends the step before the film-noise keys).
 void skip_rest_of_step();
-// True when the phase has at least one hook (the skeleton title card yields to a real splash).
-bool has_hooks(Phase phase);
 
 // The controller's alarm slots (0, 1, 2, 3, 5, 6, 7 are used): fn runs when the slot fires.
 // Setting a slot again replaces its handler; slots without one do nothing when they fire.

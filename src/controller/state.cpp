@@ -2,7 +2,7 @@
 
 namespace gloam {
 
-// The order is the one the create handler gives; later Parts' fields follow at the end.
+// In the order the create handler sets them, then the fields that other subsystems add.
 void ControllerState::reset_fields() {
   MOUSE = 1;
   NAV = 1;

@@ -1,10 +1,8 @@
 // Opening and closing the dialog, the dialog kind's own handlers and node lookup.
 #include "dialog/dialog.h"
 
-#include <algorithm>
-
-#include "controller/database.h"
 #include "content/tree.h"
+#include "controller/database.h"
 #include "controller/state.h"
 #include "dialog/dialog_internal.h"
 #include "platform/log.h"

@@ -3,10 +3,10 @@
 #include <system_error>
 
 #include "content/reader.h"
+#include "controller/fatal.h"
 #include "controller/state.h"
 #include "dialog/dialog_internal.h"
 #include "platform/log.h"
-#include "runtime/world.h"
 
 namespace gloam {
 namespace {
@@ -27,7 +27,7 @@ void dialog_load(const std::string& name) {
   ControllerState* c = controller();
   if (!c) return;
   // A name comes from content: it must not reach outside the dialogs folder.
-  if (!dialog_name_ok(name)) {
+  if (!content_name_safe(name)) {
     platform::log_line("dialog file [" + name + "] invalid name");
     return;
   }
@@ -40,8 +40,7 @@ void dialog_load(const std::string& name) {
   c->ROOM_DIALOG_loaded = JSON(file, c->ROOM_DIALOG);
   if (c->ROOM_DIALOG_loaded) return;
   c->ROOM_DIALOG = Tree(-1);
-  platform::log_line(PARSER_ERROR);
-  rt::world().end_game(1, PARSER_ERROR);
+  fatal_error(PARSER_ERROR);
 }
 
 }  // namespace gloam

@@ -6,7 +6,6 @@
 #include "dialog/dialog_internal.h"
 #include "runtime/kinds.h"
 #include "runtime/world.h"
-#include "script/script.h"
 
 namespace gloam {
 

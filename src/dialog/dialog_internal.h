@@ -188,7 +188,5 @@ double pause_after(const std::string& ch, double tspeed);
 double intro_alpha(double n, double alarm);
 // A fractional length in steps as an alarm: rounded, at least one step.
 int alarm_steps(double steps);
-// True for a dialog file name that cannot leave the dialogs folder.
-bool dialog_name_ok(const std::string& name);
 
 }  // namespace gloam

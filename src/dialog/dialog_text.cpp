@@ -75,12 +75,4 @@ int alarm_steps(double steps) {
   return static_cast<int>(std::clamp(std::round(steps), 1.0, 1e9));
 }
 
-bool dialog_name_ok(const std::string& name) {
-  if (name.empty() || name.find("..") != std::string::npos) return false;
-  for (char c : name) {
-    if (c == '/' || c == '\\' || c == ':' || c == '\0') return false;
-  }
-  return true;
-}
-
 }  // namespace gloam

@@ -1,6 +1,7 @@
-// The closing screen of an ending ("game=end,<text>"): the night's last words over black, then a
-// press or a key goes back to the title. The text is a database text: its first line is the
-// ending's name, the lines after it are read below it ("#" starts a line).
+// The closing screen of an ending ("game=end,<text>[,<picture>]"): the night's last words over
+// black, or over a dimmed picture of how it ended, then a press or a key goes back to the title.
+// The text is a database text: its first line is the ending's name, the lines after it are read
+// below it ("#" starts a line).
 #include "frontend/ending.h"
 
 #include <algorithm>
@@ -22,6 +23,10 @@ constexpr double FADE_STEPS = 1.5 * R;      // black comes up, then the words
 constexpr double READY_STEPS = 2.5 * R;     // a press before this is still the story's own
 constexpr double ENDING_DEPTH = -1000000;   // in front of every room instance
 constexpr double BACKDROP_ALPHA = 1;  // the room and its HUD are gone: the night is over
+// The picture comes up with the black and stays darker than it was painted, so that the words
+// over its lower middle read.
+constexpr int PICTURE_TINT = 0xC0C0C0;
+constexpr double HEADING_SCALE = 0.8;  // of the title font's 84 pixels
 constexpr int BLACK = 0x000000, WHITE = 0xFFFFFF, DIM = 0xB4B4B4;
 constexpr const char* RETURN_LINE = "Click to return to the title";
 
@@ -67,11 +72,14 @@ void oEnding::on_draw_end() {
   const double words = std::clamp((shown - FADE_STEPS / 2) / FADE_STEPS, 0.0, 1.0);
   r->set_blend(platform::Blend::Normal);
   r->rect(vx, vy, vx + vw, vy + vh, BLACK, black, false);
+  if (picture >= 0) r->picture_stretched(picture, vx, vy, vw, vh, PICTURE_TINT, black);
   platform::TextStyle head;
-  head.font = font("font_menu");
+  // the ending's name is lettered like a room's title, in the serif of the lines under it,
+  // drawn a little under its own size so that it stays sharp
+  head.font = font("font_title");
   head.halign = platform::HAlign::Center;
   head.valign = platform::VAlign::Middle;
-  head.xscale = head.yscale = 2.2;
+  head.xscale = head.yscale = HEADING_SCALE;
   head.color = WHITE;
   head.alpha = words;
   r->text(vx + vw / 2, vy + vh * 0.36, title, head);
@@ -101,13 +109,17 @@ void oEnding::draw_cursor(platform::Renderer& r, const rt::World& w) const {
 }
 
 void oEnding::dump_fields(nlohmann::json& out) const {
-  out["fields"] = {{"title", title}, {"lines", lines}, {"shown", shown}};
+  out["fields"] = {{"title", title},
+                   {"lines", lines},
+                   {"shown", shown},
+                   {"picture", picture >= 0 ? nlohmann::json(picture_name) : nlohmann::json()}};
 }
 
 namespace frontend {
 
-// The ending's text by database number; a missing text still closes the night, with no words.
-void show_ending(double text_id) {
+// The ending's text by database number; a missing text still closes the night, with no words,
+// and a missing picture with black.
+void show_ending(double text_id, std::string_view picture) {
   rt::World& w = rt::world();
   for (rt::Instance* e : w.instances("oEnding")) w.destroy(e);
   auto* e = w.create_as<oEnding>("oEnding", w.view_x, w.view_y);
@@ -118,6 +130,12 @@ void show_ending(double text_id) {
   const size_t cut = all.find('\n');
   e->title = all.substr(0, cut);
   e->lines = cut == std::string::npos ? "" : all.substr(cut + 1);
+  if (!picture.empty() && picture != "null" && picture != "0") {
+    const platform::Assets* a = w.services().assets;
+    e->picture_name = std::string(picture);
+    e->picture = a ? a->picture("bg_" + e->picture_name) : -1;
+    if (e->picture < 0) platform::log_line("ending: no picture bg_" + e->picture_name);
+  }
   if (ControllerState* c = controller()) c->MOUSE = 1;
 }
 

@@ -1,7 +1,9 @@
-// The closing screen of an ending, over everything, until a press goes back to the title.
+// The closing screen of an ending, over everything, until a press goes back to the title: the
+// ending's words over black, or over a picture of how the night ended.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/renderer.h"
 #include "runtime/instance.h"
@@ -14,6 +16,8 @@ class oEnding : public rt::Instance {
   std::string title;  // the ending's name, drawn large
   std::string lines;  // what is read below it
   double shown = 0;   // steps since it came up
+  std::string picture_name;  // the picture asked for without "bg_" ("" for black)
+  int picture = -1;          // the background picture drawn under the words, -1 for black
 
   void on_create() override;
   void on_begin_step() override;
@@ -26,8 +30,9 @@ class oEnding : public rt::Instance {
 };
 
 namespace frontend {
-// Brings up the closing screen with the database text `text_id` (replacing one already up).
-void show_ending(double text_id);
+// Brings up the closing screen with the database text `text_id` (replacing one already up), over
+// the picture "bg_<picture>"; "" (or "null", "0") and a name of no picture keep it black.
+void show_ending(double text_id, std::string_view picture = "");
 void register_ending_kind();
 }  // namespace frontend
 

@@ -9,7 +9,6 @@
 #include "frontend/ending.h"
 #include "frontend/frontend.h"
 #include "frontend/frontend_internal.h"
-#include "platform/files.h"
 #include "platform/log.h"
 #include "rooms/rooms.h"
 #include "runtime/world.h"
@@ -23,17 +22,13 @@ constexpr double VOLUME_STEP = 0.1;
 constexpr const char* PLAY_ROOM = "room_default";
 constexpr const char* TITLE_ROOM = "room_title";
 
-bool saved_game_exists() {
-  return Game_saved();
-}
-
 void game_new(Statement&) {
-  if (!saved_game_exists()) return room_load(NEW_GAME_ROOM);
+  if (!Game_saved()) return room_load(NEW_GAME_ROOM);
   controller()->DIALOG = rt::world().questions().ask(NEW_GAME_QUESTION);
 }
 
 void game_continue(Statement&) {
-  if (saved_game_exists()) Game_load();
+  if (Game_saved()) Game_load();
 }
 
 // The settings room is a step aside, not a place in the story: it remembers the room it was
@@ -64,9 +59,10 @@ void game_back(Statement&) {
   rt::world().room_goto(TITLE_ROOM);
 }
 
-// "game=end,<text>": the closing screen of an ending, with a database text.
+// "game=end,<text>[,<picture>]": the closing screen of an ending, with a database text, over
+// black or the picture "bg_<picture>".
 void game_end(Statement& st) {
-  frontend::show_ending(st.number(1, -1));
+  frontend::show_ending(st.number(1, -1), st.field(2));
 }
 
 // A player's exit: the settings and saves on disk were written when they changed.
@@ -135,9 +131,9 @@ constexpr StatementRow STATEMENTS[] = {
      when_running<game_back>,
      "leaves the settings room for where it was entered from"},
     {"game",
-     {2, 2, {W("end"), F(K::InfoId, "text")}},
+     {2, 3, {W("end"), F(K::InfoId, "text"), F(K::Picture, "picture")}},
      when_running<game_end>,
-     "shows an ending's closing screen, then the title"},
+     "shows an ending's closing screen over black or a picture, then the title"},
     {"game", {1, 1, {W("exit")}}, when_running<game_exit>, "ends the game"},
     {"setting",
      {1, 1, {W("vol+")}},
@@ -162,7 +158,7 @@ constexpr StatementRow STATEMENTS[] = {
 void answer_new_game(int id, int status) {
   ControllerState* c = controller();
   if (!c || c->DIALOG < 0 || id != c->DIALOG || status != 1) return;
-  if (saved_game_exists() && !platform::remove_tree(SAVE_DIR))
+  if (Game_saved() && !Game_save_remove())
     platform::log_line("new game: the folder [save] can't be removed");
   room_load(NEW_GAME_ROOM);
 }

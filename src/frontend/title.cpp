@@ -2,7 +2,6 @@
 // and the splash picture that fades out over the title.
 #include <algorithm>
 #include <string>
-#include <vector>
 
 #include "controller/assets_named.h"
 #include "controller/comfort.h"

@@ -1,13 +1,11 @@
 // The gun: the controller's left press, the shot and what it hits, the attack's damage, and the
 // radar that follows the nearest enemy.
-#include <cmath>
 #include <vector>
 
 #include "inventory/enemy.h"
 #include "inventory/inventory.h"
 #include "inventory/inventory_internal.h"
 #include "scene/scene.h"
-#include "script/script.h"
 
 namespace gloam {
 

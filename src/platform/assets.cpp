@@ -8,9 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/arriving.h"
 #include "platform/assets_decode.h"
@@ -244,11 +242,9 @@ bool Assets::load(const std::string& dir) {
   *this = Assets();
   dir_ = dir;
   const std::string path = this->path("manifest.json");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return log_warning("assets: no manifest at " + path), false;
-  std::stringstream text;
-  text << in.rdbuf();
-  json manifest = json::parse(text.str(), nullptr, false);
+  std::string text;
+  if (!read_file(path, text)) return log_warning("assets: no manifest at " + path), false;
+  json manifest = json::parse(text, nullptr, false);
   if (manifest.is_discarded() || !manifest.is_object())
     return log_warning("assets: broken manifest " + path), false;
   for (const Section& sec : SECTIONS) read_section(*this, manifest, sec);

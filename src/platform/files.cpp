@@ -10,7 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <iterator>
 #include <system_error>
 
 #include "platform/storage.h"
@@ -27,16 +27,6 @@ namespace {
 // A file saved by a Windows editor may start with a UTF-8 byte order mark; it is not content.
 void strip_bom(std::string& text) {
   if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
-}
-
-bool read_all(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return false;
-  out = ss.str();
-  return true;
 }
 
 // Lines split at "\n" with a trailing "\r" removed; a final line without a break still counts,
@@ -152,9 +142,18 @@ bool is_temp_name(const std::string& name, const std::vector<std::string>& suffi
 
 }  // namespace
 
+bool read_file(const std::string& path, std::string& bytes) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return false;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
 bool read_lines(const std::string& path, std::vector<std::string>& lines) {
   std::string text;
-  if (!read_all(path, text)) return false;
+  if (!read_file(path, text)) return false;
   strip_bom(text);
   lines = split_lines(text);
   return true;

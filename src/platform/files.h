@@ -8,6 +8,9 @@
 
 namespace gloam::platform {
 
+// Reads a whole regular file, its bytes as they are. False for a folder, a missing file or a read
+// error.
+bool read_file(const std::string& path, std::string& bytes);
 // Reads a text file as lines (without line breaks, "\r" stripped). False when it can't be read.
 bool read_lines(const std::string& path, std::vector<std::string>& lines);
 // Writes text to a temporary file beside `path` ("<path>.tmp<pid>") and renames it over `path`.

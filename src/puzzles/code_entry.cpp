@@ -1,8 +1,7 @@
 // What keypads and panels share: keys, the result of a complete entry and the reset a second
 // later. Nothing is counted or locked: the player may try again at once after the reset.
-#include <algorithm>
+#include <cmath>
 
-#include "content/tree.h"
 #include "controller/state.h"
 #include "platform/assets.h"
 #include "puzzles/puzzles.h"

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
-#include <vector>
 
 #include "puzzles/puzzles.h"
 #include "puzzles/puzzles_internal.h"

@@ -2,16 +2,16 @@
 // then every present key in a fixed order. A null value (missing, -1 or "") leaves the kind's
 // default; so does a value of the wrong type, with a debug line for the content author.
 #include <cmath>
-#include <cstdlib>
 #include <string>
 
 #include "content/tree.h"
 #include "content/value.h"
+#include "controller/assets_named.h"
+#include "controller/state.h"
 #include "platform/log.h"
 #include "rooms/rooms.h"
 #include "runtime/world.h"
 #include "scene/scene.h"
-#include "scene/scene_services.h"
 
 namespace gloam {
 

@@ -4,6 +4,7 @@
 #include "content/reader.h"
 #include "content/tree.h"
 #include "content/value.h"
+#include "controller/fatal.h"
 #include "controller/hooks.h"
 #include "controller/state.h"
 #include "platform/files.h"
@@ -166,17 +167,12 @@ void take_room_header(ControllerState& c) {
 
 }  // namespace
 
-void fatal_error(const std::string& message) {
-  platform::log_line(message);
-  rt::world().end_game(FATAL_EXIT_CODE, message);
-}
-
 // A name that is not a plain file name ends the game as a missing room file would, before any
 // save is written: a save naming it would make every later continue fail too.
 void room_load(const std::string& name) {
   ControllerState* c = controller();
   if (!c) return;
-  if (!room_name_safe(name)) {
+  if (!content_name_safe(name)) {
     platform::log_line("room name [" + name + "] refused: not a plain name");
     fatal_error("ERROR 31: Parser error");
     return;

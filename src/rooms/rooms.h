@@ -26,6 +26,8 @@ void Game_room_save();
 void Game_save_all(const std::string& room);
 // True when there is a saved game to continue.
 bool Game_saved();
+// Removes the saved game, every room's state with it; false when some of it stays.
+bool Game_save_remove();
 // Finishes a save that a crash interrupted after it was committed and removes the temporary
 // files of unfinished writes (run at start-up and before Continue).
 void Game_save_recover();
@@ -33,10 +35,6 @@ void Game_save_recover();
 void Game_load();
 // Restores the hotspots of `room` from its saved state; 1 when the room had been visited.
 int Game_room_load(const std::string& room);
-
-// True when a room name from content or a save may become a file name: not empty, no path
-// separator, no "..", no drive, no control characters, not absolute.
-bool room_name_safe(const std::string& name);
 
 // An object key of a room file: the form its value takes and which kinds read it. The loader
 // applies the keys from this list and gloam-lint checks entries against it.

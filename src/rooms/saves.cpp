@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "content/reader.h"
 #include "content/value.h"
 #include "controller/state.h"
 #include "platform/files.h"
@@ -139,7 +140,7 @@ bool room_file(platform::FileText& out) {
   ControllerState* c = controller();
   if (!c || is_null(c->ROOM)) return false;
   const std::string room = c->ROOM.text();
-  if (!room_name_safe(room)) {
+  if (!content_name_safe(room)) {
     platform::log_line("room name [" + room + "] refused: not saved");
     return false;
   }
@@ -204,6 +205,10 @@ bool Game_saved() {
   return platform::file_exists(platform::committed_file(SAVE_COMMIT_FILE, GAME_SAVE_FILE));
 }
 
+bool Game_save_remove() {
+  return platform::remove_tree(SAVE_DIR);
+}
+
 void Game_save_recover() {
   std::string error;
   const bool pending = platform::commit_pending(SAVE_COMMIT_FILE);
@@ -241,7 +246,7 @@ void Game_load() {
 
 int Game_room_load(const std::string& room) {
   ControllerState* c = controller();
-  if (!c || !room_name_safe(room)) return 0;
+  if (!c || !content_name_safe(room)) return 0;
   const std::string file = platform::committed_file(SAVE_COMMIT_FILE, room_save_file(room));
   if (!platform::file_exists(file)) return 0;
   platform::Ini ini;

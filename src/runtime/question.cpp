@@ -20,22 +20,22 @@ bool inside(double px, double py, double x, double y, double w, double h) {
 constexpr int rgb(int r, int g, int b) {
   return r + 256 * g + 65536 * b;
 }
-constexpr int kPanel = rgb(14, 18, 16);          // near-black green enamel
-constexpr int kBrass = rgb(168, 133, 71);        // the frame's rim
-constexpr int kBrassDim = rgb(92, 71, 38);       // its inner edge, in shadow
-constexpr int kButton = rgb(24, 28, 25);
-constexpr int kButtonHot = rgb(46, 34, 24);      // the plate in the flashlight's warm light
-constexpr int kStain = rgb(232, 4, 116);         // mercurochrome
-constexpr int kText = rgb(222, 212, 184);        // cream, like the lettering of a sign
-constexpr int kTextHot = rgb(255, 246, 222);
-constexpr int kSlot = rgb(31, 20, 8);       // a screw's slot, cut dark into the brass
-constexpr int kSheen = rgb(255, 230, 178);  // the light along a plate's upper edge
+constexpr int PANEL = rgb(14, 18, 16);      // near-black green enamel
+constexpr int BRASS = rgb(168, 133, 71);    // the frame's rim
+constexpr int BRASS_DIM = rgb(92, 71, 38);  // its inner edge, in shadow
+constexpr int BUTTON = rgb(24, 28, 25);
+constexpr int BUTTON_HOT = rgb(46, 34, 24);  // the plate in the flashlight's warm light
+constexpr int STAIN = rgb(232, 4, 116);      // mercurochrome
+constexpr int TEXT = rgb(222, 212, 184);     // cream, like the lettering of a sign
+constexpr int TEXT_HOT = rgb(255, 246, 222);
+constexpr int SLOT = rgb(31, 20, 8);       // a screw's slot, cut dark into the brass
+constexpr int SHEEN = rgb(255, 230, 178);  // the light along a plate's upper edge
 
 // A round-headed brass screw with its slot, r across at scale 1.
 void screw(platform::Renderer& r, double x, double y, double radius, double s, bool lit) {
-  r.disc(x, y, radius * s, lit ? kBrass : kBrassDim, kSlot, 1, false);
+  r.disc(x, y, radius * s, lit ? BRASS : BRASS_DIM, SLOT, 1, false);
   r.line(x - 0.7 * radius * s, y - 0.3 * radius * s, x + 0.7 * radius * s, y + 0.3 * radius * s, s,
-         kSlot, 1);
+         SLOT, 1);
 }
 
 }  // namespace
@@ -98,14 +98,14 @@ bool QuestionBox::handle_input(const platform::InputState& in) {
 
 // A plate sprite is laid across the answer's width and centred in its height, stretched upwards
 // no more than keeps its screws nearly round; the whole answer rectangle still takes the press.
-constexpr double kPlateMostTall = 1.35;
+constexpr double PLATE_MOST_TALL = 1.35;
 
 void QuestionBox::draw_button(platform::Renderer& r, const Rect& b, const char* label,
                               bool hot) const {
   const platform::Box& v = plate_.visible;
   const double vw = v.right - v.left + 1, vh = v.bottom - v.top + 1;
   if (plate_.sprite >= 0 && vw > 0 && vh > 0 && plate_.frame_w > 0 && plate_.frame_h > 0) {
-    const double sx = b.w / vw, sy = std::min(b.h / vh, sx * kPlateMostTall);
+    const double sx = b.w / vw, sy = std::min(b.h / vh, sx * PLATE_MOST_TALL);
     const double top = b.y + (b.h - vh * sy) / 2;
     r.sprite_stretched(plate_.sprite, hot ? 1 : 0, b.x - v.left * sx, top - v.top * sy,
                        plate_.frame_w * sx, plate_.frame_h * sy, 0xFFFFFF, 1);
@@ -113,12 +113,12 @@ void QuestionBox::draw_button(platform::Renderer& r, const Rect& b, const char* 
     return;
   }
   const double in = 5 * scale_;
-  r.rect(b.x, b.y, b.x + b.w, b.y + b.h, hot ? kButtonHot : kButton, 1, false);
-  r.rect(b.x, b.y, b.x + b.w, b.y + b.h, kBrass, 1, true);
-  r.rect(b.x + 1, b.y + 1, b.x + b.w - 1, b.y + b.h - 1, kBrassDim, 1, true);
-  r.rect(b.x + in, b.y + in, b.x + b.w - in, b.y + b.h - in, hot ? kStain : kText, hot ? 0.8 : 0.25,
+  r.rect(b.x, b.y, b.x + b.w, b.y + b.h, hot ? BUTTON_HOT : BUTTON, 1, false);
+  r.rect(b.x, b.y, b.x + b.w, b.y + b.h, BRASS, 1, true);
+  r.rect(b.x + 1, b.y + 1, b.x + b.w - 1, b.y + b.h - 1, BRASS_DIM, 1, true);
+  r.rect(b.x + in, b.y + in, b.x + b.w - in, b.y + b.h - in, hot ? STAIN : TEXT, hot ? 0.8 : 0.25,
          true);
-  r.line(b.x + 2 * in, b.y + 2.5 * scale_, b.x + b.w - 2 * in, b.y + 2.5 * scale_, scale_, kSheen,
+  r.line(b.x + 2 * in, b.y + 2.5 * scale_, b.x + b.w - 2 * in, b.y + 2.5 * scale_, scale_, SHEEN,
          hot ? 0.35 : 0.15);
   // The plate is screwed on at both ends, like the buttons of the menus; the label keeps between.
   const double sx = 13 * scale_;
@@ -132,7 +132,7 @@ void QuestionBox::draw_label(platform::Renderer& r, const Rect& b, const char* l
   platform::TextStyle st;
   st.halign = platform::HAlign::Center;
   st.valign = platform::VAlign::Middle;
-  st.color = hot ? kTextHot : kText;
+  st.color = hot ? TEXT_HOT : TEXT;
   st.xscale = st.yscale = scale_;
   r.text(b.x + b.w / 2, b.y + b.h / 2, label, st);
 }
@@ -144,11 +144,11 @@ void QuestionBox::draw(platform::Renderer& r) const {
   r.rect(0, 0, platform::VIEW_W, platform::VIEW_H, 0x000000, 0.5, false);
   const Rect box = panel(), yes = yes_button(), no = no_button();
   const double rim = 4 * scale_, stripe = 12 * scale_;
-  r.rect(box.x, box.y, box.x + box.w, box.y + box.h, kPanel, 0.96, false);
+  r.rect(box.x, box.y, box.x + box.w, box.y + box.h, PANEL, 0.96, false);
   for (double k = 0; k < rim; k += 1)
-    r.rect(box.x + k, box.y + k, box.x + box.w - k, box.y + box.h - k, k < rim / 2 ? kBrass : kBrassDim,
-           1, true);
-  r.rect(box.x + stripe, box.y + stripe, box.x + box.w - stripe, box.y + box.h - stripe, kText, 0.22,
+    r.rect(box.x + k, box.y + k, box.x + box.w - k, box.y + box.h - k,
+           k < rim / 2 ? BRASS : BRASS_DIM, 1, true);
+  r.rect(box.x + stripe, box.y + stripe, box.x + box.w - stripe, box.y + box.h - stripe, TEXT, 0.22,
          true);
   // The notice hangs from a screw in each corner, between its rim and its pinstripe.
   const double cs = (rim + stripe) / 2;
@@ -158,7 +158,7 @@ void QuestionBox::draw(platform::Renderer& r) const {
   st.halign = platform::HAlign::Center;
   st.valign = platform::VAlign::Middle;
   st.wrap_width = QB::box_w - 80;  // before scaling: the text scales with the box
-  st.color = kText;
+  st.color = TEXT;
   st.xscale = st.yscale = scale_;
   r.text(box.x + box.w / 2, (box.y + yes.y) / 2, text_, st);
   draw_button(r, yes, "Yes", hot_ == 1);

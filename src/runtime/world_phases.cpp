@@ -189,7 +189,7 @@ void place_on_path(Instance& inst) {
 }
 
 // Sums of per-step fractions miss 1 by rounding; a follower that close has arrived.
-constexpr double kArrived = 1e-9;
+constexpr double ARRIVED = 1e-9;
 
 // Applies the end action after the position ran past an end; true when the path stopped.
 bool wrap_at_end(PathFollower& f) {
@@ -232,8 +232,8 @@ void World::move_along_path(Instance& inst) {
   } else {
     f.position = f.speed < 0 ? 0 : 1;
   }
-  const bool past_end = len <= 0 || (f.speed > 0 && f.position >= 1 - kArrived) ||
-                        (f.speed < 0 && f.position <= kArrived);
+  const bool past_end = len <= 0 || (f.speed > 0 && f.position >= 1 - ARRIVED) ||
+                        (f.speed < 0 && f.position <= ARRIVED);
   if (!past_end) return place_on_path(inst);
   bool stopped = len <= 0 || wrap_at_end(f);
   f.position = std::clamp(f.position, 0.0, 1.0);

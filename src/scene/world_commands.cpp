@@ -7,7 +7,6 @@
 #include "content/value.h"
 #include "controller/state.h"
 #include "platform/log.h"
-#include "runtime/world.h"
 #include "script/script.h"
 #include "script/table.h"
 

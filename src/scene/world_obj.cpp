@@ -3,10 +3,10 @@
 
 #include "content/tree.h"
 #include "content/value.h"
+#include "controller/assets_named.h"
 #include "platform/log.h"
 #include "runtime/world.h"
 #include "scene/scene.h"
-#include "scene/scene_services.h"
 #include "scene/world_commands.h"
 #include "script/hotspot_fields.h"
 #include "script/script.h"

@@ -2,10 +2,10 @@
 #include <string>
 
 #include "content/value.h"
+#include "controller/assets_named.h"
 #include "controller/state.h"
 #include "platform/log.h"
 #include "runtime/world.h"
-#include "scene/scene_services.h"
 #include "scene/world_commands.h"
 #include "script/parse.h"
 #include "script/script.h"

@@ -1,7 +1,6 @@
 // TRIGGER: the condition language. A condition holds when every statement holds, in order; a few
 // keys decide the whole condition when they are reached. Statements without "=" (a doubled or
 // trailing ";", a bare word) test nothing, the same as an unknown key.
-#include <cmath>
 
 #include "controller/held_item.h"
 #include "controller/state.h"

@@ -124,6 +124,16 @@ TEST_F(Reader, DeepNestingFailsOrParsesButNeverCrashes) {
   EXPECT_TRUE(JSON_from_bytes(encrypt(closed, CONTENT_KEY), tree));
 }
 
+// Room names and dialog file names come from content and from the editable saved game, and
+// become file names: only plain names that stay in their folder pass.
+TEST(ContentNames, OnlyPlainNamesPass) {
+  for (const char* ok : {"corridor", "corridor.r", "room_2", "room_2-b", "Hall B", "café"})
+    EXPECT_TRUE(content_name_safe(ok)) << ok;
+  for (const char* bad : {"", ".", "..", "../db", "a/b", "a\\b", "../x", "x/..", "/abs",
+                          "/etc/passwd", "C:", "c:x", "C:x", "a\nb", "tab\there"})
+    EXPECT_FALSE(content_name_safe(bad)) << bad;
+}
+
 // The game only ever reads what the authoring tool writes; the built database must load.
 TEST(BuiltContent, TheGamesDatabaseLoads) {
   LogCapture log;

@@ -76,15 +76,5 @@ TEST(DrawnText, HashStartsANewLine) {
   EXPECT_EQ(drawn_text("Quira#Mood: Calm#"), "Quira\nMood: Calm\n");
 }
 
-TEST(DialogName, RefusesNamesThatLeaveTheFolder) {
-  const struct {
-    const char* name;
-    bool ok;
-  } cases[] = {{"corridor", true}, {"corridor.r", true}, {"", false},     {"../db", false},
-               {"..", false},      {"a/b", false},       {"a\\b", false}, {"/etc/passwd", false},
-               {"C:x", false},     {"room_2-b", true}};
-  for (const auto& c : cases) EXPECT_EQ(dialog_name_ok(c.name), c.ok) << c.name;
-}
-
 }  // namespace
 }  // namespace gloam

@@ -72,5 +72,64 @@ TEST_F(Closing, AnEndingShowsItsScreenThenReturnsToTheTitle) {
   EXPECT_EQ(back["controller"]["ROOM"], -1);
 }
 
+// The closing screen over a picture: the picture comes up under the words (drawn after the
+// black, before the ending's name), dimmed; a name of no picture, and the form without one,
+// keep the words over black, the first with one line in the log.
+TEST_F(Closing, AnEndingDrawsItsPictureUnderTheWords) {
+  struct Case {
+    const char* command;
+    const char* picture;  // the asset drawn under the words, "" for black
+    const char* logged;   // a log line the ending writes, "" for none
+  };
+  const Case cases[] = {
+      {"game=end,60,room", "bg_room", ""},
+      {"game=end,60,nowhere", "", "ending: no picture bg_nowhere"},
+      {"game=end,60", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    test::ReplayResult r = play("step 5\nrun room=ward\n" + settled() + "dump\nrun " + c.command +
+                                "\nstep 150\ndump draws\n");
+    ASSERT_EQ(r.dumps.size(), 2u) << r.describe();
+    const json& up = r.dumps[1];
+    const auto endings = of_kind(up, "oEnding");
+    ASSERT_EQ(endings.size(), 1u);
+    const json& fields = endings[0]["fields"];
+    ASSERT_TRUE(fields.contains("picture")) << fields.dump();
+    EXPECT_EQ(fields["picture"],
+              *c.picture ? json(std::string(c.picture).substr(3)) : json());
+    // the closing screen's own draws: from its black over the whole view to the ending's name
+    const json& draws = up["draws"];
+    int title = -1, black = -1, picture = -1;
+    for (int i = 0; i < static_cast<int>(draws.size()) && title < 0; ++i)
+      if (draws[i]["op"] == "text" && draws[i]["text"] == "Dawn") title = i;
+    ASSERT_GE(title, 0) << "the ending's name is drawn";
+    for (int i = 0; i < title; ++i) {
+      const json& d = draws[i];
+      if (d["op"] == "rect" && d["color"] == 0 && d["alpha"] == 1 &&
+          d["x2"].get<double>() - d["x"].get<double>() == 1920)
+        black = i;
+    }
+    ASSERT_GE(black, 0) << "the room is put out first";
+    for (int i = black + 1; i < title; ++i) {
+      const json& d = draws[i];
+      if (d["op"] != "picture_stretched") continue;
+      EXPECT_EQ(picture, -1) << "one picture under the words";
+      picture = i;
+      EXPECT_EQ(d["asset"], c.picture);
+      EXPECT_LT(d["color"].get<int>(), 0xFFFFFF) << "the picture is dimmed under the words";
+      EXPECT_EQ(d["alpha"], 1) << "faded up with the black";
+      EXPECT_EQ(d["w"], 1920);
+      EXPECT_EQ(d["h"], 1080);
+    }
+    EXPECT_EQ(picture >= 0, *c.picture != 0) << "a picture between the black and the words";
+    bool logged = false;
+    for (const auto& line : up["log"])
+      logged |= line.get<std::string>().find("ending: no picture") != std::string::npos &&
+                (*c.logged == 0 || line == c.logged);
+    EXPECT_EQ(logged, *c.logged != 0) << up["log"].dump();
+  }
+}
+
 }  // namespace
 }  // namespace gloam::fetest

@@ -271,6 +271,17 @@ const Case CASES[] = {
      "\"background\": \"cellars\"",
      {"rooms/cellar.json: objs[0].background: error: picture \"cellars\" is not among the assets "
       "(no \"bg_cellars\")"}},
+    {"ending over a picture",
+     "rooms/corridor.json",
+     "dialog=show,1\"",
+     "dialog=show,1;game=end,1,end_dawn\"",
+     {}},
+    {"ending over a picture that is not there",
+     "rooms/corridor.json",
+     "dialog=show,1\"",
+     "dialog=show,1;game=end,1,end_dawnn\"",
+     {"rooms/corridor.json: command: statement 3: error: picture \"end_dawnn\" is not among the "
+      "assets (no \"bg_end_dawnn\")"}},
     {"sound",
      "rooms/corridor.json",
      "amb_corridor",

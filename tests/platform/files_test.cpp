@@ -45,6 +45,21 @@ TEST(Files, ReadLinesOfMissingFileFails) {
   EXPECT_EQ(lines, std::vector<std::string>{"untouched"});
 }
 
+// A content file or a manifest is read byte for byte: nothing of a text file's treatment (breaks,
+// a byte order mark) happens to it, and a folder in its place is no file.
+TEST(Files, ReadFileKeepsEveryByteAndRefusesWhatIsNoFile) {
+  TempDir dir;
+  const std::string bytes("\xEF\xBB\xBFa\r\n\0b", 8);
+  std::string out = "stale";
+  ASSERT_TRUE(read_file(dir.write("f.r", bytes), out));
+  EXPECT_EQ(out, bytes);
+  std::filesystem::create_directory(dir / "rooms.r");
+  EXPECT_FALSE(read_file(dir / "rooms.r", out));
+  EXPECT_FALSE(read_file(dir / "nope.r", out));
+  std::vector<std::string> lines;
+  EXPECT_FALSE(read_lines(dir / "rooms.r", lines)) << "a folder has no lines";
+}
+
 TEST(Files, WriteAtomicReplacesAndLeavesNoTemporary) {
   TempDir dir;
   dir.write("save.ini", "old");

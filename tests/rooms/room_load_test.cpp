@@ -398,14 +398,6 @@ TEST_F(RoomLoad, RefusedNamesTouchNoFile) {
   EXPECT_TRUE(game.logged("room name [../escape] refused"));
 }
 
-TEST(RoomNames, OnlyPlainNamesPass) {
-  for (const char* ok : {"corridor", "room_2", "Hall B", "café"})
-    EXPECT_TRUE(room_name_safe(ok)) << ok;
-  for (const char* bad :
-       {"", ".", "..", "a/b", "a\\b", "../x", "x/..", "/abs", "C:", "c:x", "a\nb", "tab\there"})
-    EXPECT_FALSE(room_name_safe(bad)) << bad;
-}
-
 TEST_F(RoomLoad, UnboundItemsAreDroppedOnARoomChange) {
   G().ITEMS[3] = {7, 1, "note", "a note", "", 0};
   G().ITEMS[4] = {8, 2, "key", "a key", "", 1};

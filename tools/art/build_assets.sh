@@ -27,7 +27,7 @@ fi
 build() {
   rm -rf build/art_registry build/art_blender
   mkdir -p build/art_registry
-  (cd tools/art && $PY fonts.py && $PY ui.py && $PY creatures.py && $PY portraits.py && $PY figures.py && $PY titles.py \
+  (cd tools/art && $PY fonts.py && $PY ui.py && $PY creatures.py && $PY portraits.py && $PY figures.py && $PY titles.py && $PY endings.py \
     && $PY rooms.py)
   $PY tools/sound/sounds.py >/dev/null
   (cd tools/art && $PY manifest.py)

@@ -65,6 +65,24 @@ def check_sprites(man, faults):
         faults.append("spr_Answer must be 213 x 46 (body 185 + cap 28)")
 
 
+def check_mouths(man, faults):
+    """The speakers' strips are three mouth frames, closed, half open and open, which the dialog
+    plays in that order as they talk: each open frame must differ from the closed one, and the open
+    one more than the half open one, or the talk does not read as speech."""
+    import numpy as np
+    for name in SIZES:
+        s = man["sprites"].get(name)
+        if not name.startswith(("spr_Hollis", "spr_Ada", "spr_Edda")) or not s or s["frames"] != 3:
+            continue
+        strip = np.asarray(Image.open(os.path.join(C.ASSETS, s["file"])).convert("RGBA"), np.float32)
+        w = strip.shape[1] // 3
+        f = [strip[:, k * w:(k + 1) * w] for k in range(3)]
+        d1, d2 = (float(np.abs(f[k] - f[0]).mean()) for k in (1, 2))
+        if not 0 < d1 < d2:
+            faults.append(f"{name}: mouth frames do not open in order (change from closed: half {d1:.4f}, "
+                          f"open {d2:.4f})")
+
+
 def check_pictures(man, faults):
     for name, p in man["pictures"].items():
         path = os.path.join(C.ASSETS, p["file"])
@@ -120,7 +138,7 @@ def main():
     faults = []
     if "shaders" not in man:
         faults.append("no shaders table")
-    for fn in (check_sprites, check_pictures, check_sounds, check_fonts):
+    for fn in (check_sprites, check_mouths, check_pictures, check_sounds, check_fonts):
         fn(man, faults)
     mb = folder_mb()
     if mb > LIMIT_MB:

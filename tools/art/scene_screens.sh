@@ -87,13 +87,13 @@ mouse 620 700
 step 10"
 shot title title "step 60"
 # the three endings' closing screens: she walks out with you, she died, too late
-shot end_dawn title "run game=end,60
+shot end_dawn title "run game=end,60,end_dawn
 mouse 1900 1070
 step 240"
-shot end_alone title "run game=end,61
+shot end_alone title "run game=end,61,end_alone
 mouse 1900 1070
 step 240"
-shot end_too_late title "run game=end,62
+shot end_too_late title "run game=end,62,end_too_late
 mouse 1900 1070
 step 240"
 montage -label '%t' -pointsize 18 -font DejaVu-Sans "$OUT"/*.png -geometry 640x360+4+4 -tile 4x "$OUT/scenes.jpg"

@@ -10,6 +10,7 @@
 
 #include "app/replay/session.h"
 #include "content/value.h"
+#include "controller/held_item.h"
 #include "controller/state.h"
 #include "dialog/dialog.h"
 #include "inventory/enemy.h"
@@ -48,11 +49,6 @@ std::string label_of(const OBJECT& o) {
          number_to_text(o.ystart);
 }
 
-bool gun_in_hand() {
-  const int h = G().item_hold;
-  return h >= 0 && h < ITEM_SLOTS && G().ITEMS[h][0].is_number() && G().ITEMS[h][0].number() == 11;
-}
-
 int slot_of(double id) {
   for (int s = 0; s < ITEM_SLOTS; ++s)
     if (G().ITEMS[s][0].is_number() && G().ITEMS[s][0].number() == id) return s;
@@ -87,8 +83,8 @@ bool wants_item(const OBJECT& o, double id) {
 }
 
 bool draw_gun(Driver& d) {
-  if (gun_in_hand()) return true;
-  const int s = slot_of(11);
+  if (holding_gun()) return true;
+  const int s = slot_of(ITEM_GUN);
   if (s < 0 || !d.wheel_to(s) || !d.line("click right")) return false;
   return d.step_while(
       [] {
@@ -173,68 +169,82 @@ void dialog_actions(std::vector<Action>& out) {
       {"advance the dialog", [](Driver& d) { return d.line("key tap Space") && d.settle(); }});
 }
 
+// True when some of the hotspot's box lies in the view.
+bool in_view(rt::World& w, const OBJECT& o) {
+  rt::BBox b;
+  return w.bbox(o, b) && b.right >= w.view_x && b.left <= w.view_x + w.view_w &&
+         b.bottom >= w.view_y && b.top <= w.view_y + w.view_h;
+}
+
+// A hotspot with an action menu: the menu opens at the press, and the release over an entry
+// chooses it.
+void menu_actions(const OBJECT& o, const std::string& name, std::vector<Action>& out) {
+  struct Entry {
+    std::string label;
+    double dx, dy;
+  };
+  std::vector<Entry> entries;
+  if (o.item > 0) entries.push_back({"LOOK AT", 80, -60});
+  entries.push_back({o.title1, 120, -20});
+  const rt::InstanceId id = o.id;
+  for (const Entry& e : entries) {
+    out.push_back({name + " → " + e.label, [id, e](Driver& d) {
+                     rt::World& w = d.session().world();
+                     rt::Instance* t = find(w, id);
+                     if (!t || !d.point_at(*t, pressables(w)) || !d.line("press left") || !d.step())
+                       return false;
+                     auto menus = all(w, "oMenu");
+                     if (menus.empty()) return d.line("release left") && d.settle();
+                     const rt::Instance* m = menus.front();
+                     // The menu takes its release while it is drawn: the search draws nothing
+                     // but this.
+                     const bool drawing = w.draw_enabled;
+                     w.draw_enabled = true;
+                     const bool ok = d.line("mouse-room " + number_to_text(m->x + e.dx) + " " +
+                                            number_to_text(m->y + e.dy)) &&
+                                     d.step() && d.line("release left") && d.step();
+                     w.draw_enabled = drawing;
+                     return ok && d.settle();
+                   }});
+  }
+}
+
+// Items held on a hotspot whose condition or commands ask for them.
+void use_item_actions(const ContentFacts& f, const OBJECT& o, const std::string& name,
+                      std::vector<Action>& out) {
+  const rt::InstanceId id = o.id;
+  for (int s = 0; s < ITEM_SLOTS; ++s) {
+    const Value& item = G().ITEMS[s][0];
+    if (is_null(item) || !is_null(G().ITEMS[s][4]) || item.number() == ITEM_GUN) continue;
+    if (!wants_item(o, item.number())) continue;
+    out.push_back({"use " + item_name(f, item.number()) + " on " + name, [id, s](Driver& d) {
+                     if (!hold_item(d, s)) return false;
+                     rt::Instance* t = find(d.session().world(), id);
+                     return t && d.point_at(*t, pressables(d.session().world())) &&
+                            d.line("click") && d.settle();
+                   }});
+  }
+}
+
 void hotspot_actions(rt::World& w, const ContentFacts& f, std::vector<Action>& out) {
   ControllerState* c = controller();
   for (rt::Instance* i : all(w, "OBJECT")) {
     auto* o = dynamic_cast<OBJECT*>(i);
     if (!o || !press_kind(*o)) continue;
     if (o->is_a("oNav") && c->NAV == 0) continue;  // arrows are switched off
-    rt::BBox b;
-    if (!w.bbox(*o, b) || b.right < w.view_x || b.left > w.view_x + w.view_w ||
-        b.bottom < w.view_y || b.top > w.view_y + w.view_h)
-      continue;
-    const rt::InstanceId id = o->id;
+    if (!in_view(w, *o)) continue;
     const std::string name = label_of(*o);
-    if (o->title1.empty()) {
-      out.push_back({"press " + name, [id](Driver& d) {
-                       rt::Instance* t = find(d.session().world(), id);
-                       return t && d.point_at(*t, pressables(d.session().world())) &&
-                              d.line("click") && d.settle();
-                     }});
-    } else {
-      // The menu opens at the press; the release over an entry chooses it.
-      struct Entry {
-        std::string label;
-        double dx, dy;
-      };
-      std::vector<Entry> entries;
-      if (o->item > 0) entries.push_back({"LOOK AT", 80, -60});
-      entries.push_back({o->title1, 120, -20});
-      for (const Entry& e : entries) {
-        out.push_back({name + " → " + e.label, [id, e](Driver& d) {
-                         rt::World& w = d.session().world();
-                         rt::Instance* t = find(w, id);
-                         if (!t || !d.point_at(*t, pressables(w)) || !d.line("press left") ||
-                             !d.step())
-                           return false;
-                         auto menus = all(w, "oMenu");
-                         if (menus.empty()) return d.line("release left") && d.settle();
-                         const rt::Instance* m = menus.front();
-                         // The menu takes its release while it is drawn: the search draws
-                         // nothing but this.
-                         const bool drawing = w.draw_enabled;
-                         w.draw_enabled = true;
-                         const bool ok = d.line("mouse-room " + number_to_text(m->x + e.dx) + " " +
-                                                number_to_text(m->y + e.dy)) &&
-                                         d.step() && d.line("release left") && d.step();
-                         w.draw_enabled = drawing;
-                         return ok && d.settle();
-                       }});
-      }
+    if (!o->title1.empty()) {
+      menu_actions(*o, name, out);
+      continue;
     }
-    // Items held on the hotspots whose conditions or commands ask for them.
-    if (!o->title1.empty()) continue;
-    for (int s = 0; s < ITEM_SLOTS; ++s) {
-      const Value& item = G().ITEMS[s][0];
-      if (is_null(item) || !is_null(G().ITEMS[s][4]) || item.number() == 11) continue;
-      if (!wants_item(*o, item.number())) continue;
-      out.push_back({"use " + item_name(f, item.number()) + " on " + name, [id, s](Driver& d) {
-                       if (!hold_item(d, s)) return false;
-                       rt::Instance* t = find(d.session().world(), id);
-                       return t && d.point_at(*t, pressables(d.session().world())) &&
-                              d.line("click") && d.settle();
-                     }});
-    }
+    const rt::InstanceId id = o->id;
+    out.push_back({"press " + name, [id](Driver& d) {
+                     rt::Instance* t = find(d.session().world(), id);
+                     return t && d.point_at(*t, pressables(d.session().world())) &&
+                            d.line("click") && d.settle();
+                   }});
+    use_item_actions(f, *o, name, out);
   }
 }
 
@@ -321,7 +331,7 @@ void puzzle_actions(rt::World& w, std::vector<Action>& out) {
 // moments spent drawing count, and the gun stays in hand.
 bool holster_when_calm(Driver& d) {
   replay::Session& s = d.session();
-  if (!gun_in_hand() || s.ended() || dialog_open() || s.world().questions().open() ||
+  if (!holding_gun() || s.ended() || dialog_open() || s.world().questions().open() ||
       time_matters(s) || !game_idle(s))
     return true;
   return d.line("click right") && d.settle();
@@ -329,7 +339,7 @@ bool holster_when_calm(Driver& d) {
 
 void gun_actions(replay::Session& s, std::vector<Action>& out) {
   rt::World& w = s.world();
-  if (slot_of(11) < 0) return;
+  if (slot_of(ITEM_GUN) < 0) return;
   std::vector<rt::Instance*> targets;
   for (rt::Instance* i : all(w, "oEnemy")) {
     auto* e = dynamic_cast<oEnemy*>(i);
@@ -357,7 +367,7 @@ void gun_actions(replay::Session& s, std::vector<Action>& out) {
                             holster_when_calm(d);
                    }});
   }
-  if (gun_in_hand())
+  if (holding_gun())
     out.push_back(
         {"put the gun away", [](Driver& d) { return d.line("click right") && d.settle(); }});
 }
@@ -378,14 +388,14 @@ std::vector<Action> actions_of(replay::Session& s, const ContentFacts& f) {
     dialog_actions(out);
     return out;
   }
-  if (gun_in_hand()) {
+  if (holding_gun()) {
     gun_actions(s, out);
   } else {
     hotspot_actions(w, f, out);
     item_actions(f, out);
     puzzle_actions(w, out);
     gun_actions(s, out);
-    if (c->LIGHT == 0 && find_item(1001) >= 0)
+    if (c->LIGHT == 0 && find_item(TOOL_FLASHLIGHT) >= 0)
       out.push_back({"flashlight", [](Driver& d) { return d.line("key tap F") && d.settle(); }});
     // Hints only show text and the counter starts again at every room load, so the counter is
     // no part of the state key; one action takes every hint of the room left, so that each is

@@ -5,12 +5,13 @@
 // (a room without one is an ending by itself).
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <regex>
-#include <sstream>
 
 #include "content/reader.h"
 #include "content/value.h"
+#include "controller/held_item.h"
+#include "platform/files.h"
+#include "script/parse.h"
 #include "tools/explore/explore.h"
 
 namespace gloam::explore {
@@ -20,12 +21,9 @@ using json = nlohmann::json;
 namespace fs = std::filesystem;
 
 bool read_tree(const fs::path& path, bool scrambled, json& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  const std::string text = scrambled ? decode_content(ss.str()) : ss.str();
-  out = json::parse(text, nullptr, false);
+  std::string bytes;
+  if (!platform::read_file(path.string(), bytes)) return false;
+  out = json::parse(scrambled ? decode_content(bytes) : bytes, nullptr, false);
   return !out.is_discarded();
 }
 
@@ -52,13 +50,18 @@ std::vector<std::string> split(const std::string& s, char sep) {
   return out;
 }
 
-std::string decoded(std::string s, bool all) {
-  for (char& ch : s) {
-    if (ch == '@') ch = '=';
-    if (all && ch == ':') ch = ';';
-    if (all && ch == '+') ch = ',';
+using Fields = std::vector<std::string>;
+
+// Calls fn(keyword, fields, parameters) for each statement of a command or condition string, cut
+// as the game cuts it; a piece without "=" is no statement.
+template <class Fn>
+void each_statement(std::string_view text, Fn&& fn) {
+  StatementCursor cursor(text);
+  StatementPiece piece;
+  while (cursor.next(piece)) {
+    const StatementParts st = statement_parts(piece.text);
+    if (st.has_equals) fn(st.keyword, script::split_fields(st.params), st.params);
   }
-  return s;
 }
 
 // Reads conditions and commands for the flags, references and room exits they name.
@@ -70,11 +73,7 @@ struct Scanner {
   std::vector<std::string> dialogs_opened;
 
   void condition(const std::string& cond) {
-    for (const std::string& st : split(cond, ';')) {
-      const auto eq = st.find('=');
-      if (eq == std::string::npos) continue;
-      const std::string key = st.substr(0, eq);
-      const auto fields = split(st.substr(eq + 1), ',');
+    each_statement(cond, [&](std::string_view key, const Fields& fields, std::string_view) {
       if (key == "fase" && !fields[0].empty())
         f.fase_tested.insert(static_cast<int>(text_to_number(fields[0])));
       if (key == "obj" && fields.size() >= 2) {
@@ -84,25 +83,19 @@ struct Scanner {
       }
       if (key == "image.index" && !self_id.empty()) f.frame_tested_ids.insert(self_id);
       if (key == "ROOM.visited") visited_test = true;
-    }
+    });
   }
 
   void command(const std::string& cmd) {
-    for (const std::string& st : split(cmd, ';')) {
-      const auto eq = st.find('=');
-      if (eq == std::string::npos) continue;
-      const std::string key = st.substr(0, eq);
-      std::string params = st.substr(eq + 1);
-      if (auto e2 = params.find('='); e2 != std::string::npos) params = params.substr(0, e2);
-      const auto fields = split(params, ',');
-      if (key == "if") condition(decoded(params, false));
-      if (key == "timer" && fields.size() >= 2) command(decoded(fields[1], true));
+    each_statement(cmd, [&](std::string_view key, const Fields& fields, std::string_view params) {
+      if (key == "if") condition(unescape_condition(std::string(params)));
+      if (key == "timer" && fields.size() >= 2) command(unescape_nested(fields[1]));
       if (key == "fase" && !fields[0].empty())
         f.fase_set.insert(static_cast<int>(text_to_number(fields[0])));
       if (key == "room") leads_out = true;
       if (key == "dialog" && fields.size() >= 2 && fields[0].rfind("show", 0) == 0)
         dialogs_opened.push_back(fields[1]);
-    }
+    });
   }
 };
 
@@ -142,16 +135,18 @@ bool only_ever_set(const std::vector<std::string>& texts, int slot) {
 void find_entry_shown(ContentFacts& f, const std::string& room, const std::string& command,
                       const json& objs, const std::vector<std::string>& texts) {
   int guard = -1, guards = 0;
-  for (const std::string& st : split(command, ';')) {
-    if (st.empty()) continue;
-    const auto eq = st.find('=');
-    if (eq == std::string::npos) return;
-    const std::string key = st.substr(0, eq);
-    const auto fields = split(st.substr(eq + 1), ',');
+  StatementCursor cursor(command);
+  StatementPiece piece;
+  while (cursor.next(piece)) {
+    if (piece.text.empty()) continue;
+    const StatementParts st = statement_parts(piece.text);
+    if (!st.has_equals) return;
+    const std::string_view key = st.keyword;
+    const auto fields = script::split_fields(st.params);
     if (key == "wait") return;
     if (key == "if") {
       ++guards;
-      const std::string c = st.substr(eq + 1);
+      const std::string_view c = st.params;
       guard = c.rfind("fase@", 0) == 0 && c.find_first_of(";:,+") == std::string::npos
                   ? static_cast<int>(text_to_number(c.substr(5)))
                   : -1;
@@ -176,7 +171,7 @@ void find_entry_shown(ContentFacts& f, const std::string& room, const std::strin
 
 // Items the game itself knows by id (the gun, its rounds, the flashlight) are never keepsakes.
 bool known_to_the_game(int id) {
-  return id == 11 || id == 12 || id == 1001;
+  return id == ITEM_GUN || id == ITEM_AMMO || id == TOOL_FLASHLIGHT;
 }
 
 // Whether every statement of the content that names the item as an item (a statement of an
@@ -225,6 +220,130 @@ bool is_keepsake_pickup(const json& o, const ContentFacts& f) {
   return picks && goes;
 }
 
+// The database's items: their names and combinations, and what their commands set.
+void read_items(ContentFacts& f, const json& db, Scanner& global) {
+  if (!db.contains("items") || !db["items"].is_array()) return;
+  for (const json& it : db["items"]) {
+    const int id = static_cast<int>(text_to_number(text_of(it, "id")));
+    f.items[id] = text_of(it, "name");
+    const std::string with = text_of(it, "combine");
+    if (!with.empty() && text_to_number(with) > 0)
+      f.combines[id] = static_cast<int>(text_to_number(with));
+    global.command(text_of(it, "command"));
+  }
+}
+
+// Every string of the content, for the rules that must know nothing else says a thing.
+std::vector<std::string> content_texts(const std::string& dir, const std::string& ext,
+                                       bool scrambled, const json& db) {
+  std::vector<std::string> texts;
+  all_texts(db, texts);
+  for (const std::string sub : {"rooms", "dialogs"})
+    for (const std::string& name : platform::find_files(dir + "/" + sub, ext.substr(1))) {
+      json t;
+      if (read_tree(fs::path(dir) / sub / name, scrambled, t)) all_texts(t, texts);
+    }
+  return texts;
+}
+
+// A room's hotspots: how each starts (for the saved rooms), and the conditions and commands of
+// those that have any.
+void read_room_objects(ContentFacts& f, const std::string& room, const json& objs, Scanner& sc) {
+  for (const json& o : objs) {
+    ContentFacts::Hotspot h;
+    h.room = room;
+    h.kind = text_of(o, "type").empty() ? "OBJECT" : text_of(o, "type");
+    h.id = text_of(o, "id");
+    h.label = !text_of(o, "name").empty() ? text_of(o, "name") : h.id;
+    const std::string place = h.kind + "," + text_of(o, "x") + "," + text_of(o, "y") + ",";
+    if (h.kind != "oEnemy") {
+      ContentFacts::Start& st = f.starts[room][place];
+      st.id = h.id;
+      st.kind = h.kind;
+      const std::string v = text_of(o, "visible");
+      st.visible = v.empty() || v == "1" || v == "true" || v == "TRUE";
+      st.var = text_of(o, "var").empty() ? (h.kind == "oKeypad" ? -1 : 0)
+                                         : text_to_number(text_of(o, "var"));
+      st.frame = text_to_number(text_of(o, "image.index"));
+    }
+    if (h.kind == "oBackground" || h.kind == "oLight") continue;  // "command" is no command
+    sc.self_id = h.id;
+    h.command = text_of(o, "command");
+    h.else1 = text_of(o, "else");
+    sc.condition(text_of(o, "trigger"));
+    sc.command(h.command);
+    sc.command(h.else1);
+    sc.command(text_of(o, "command.2"));
+    if (h.label.empty()) h.label = h.kind + " at " + text_of(o, "x") + "," + text_of(o, "y");
+    if (!h.command.empty() || !h.else1.empty()) f.hotspots.push_back(h);
+  }
+  sc.self_id.clear();
+}
+
+// A room's dialog file: its node ids, and the conditions and commands of its answers.
+void read_room_dialog(ContentFacts& f, const fs::path& file, bool scrambled,
+                      const std::string& room, Scanner& sc) {
+  json d;
+  if (!read_tree(file, scrambled, d) || !d.contains("nodes") || !d["nodes"].is_array()) return;
+  auto& ids = f.nodes[room];
+  for (const json& n : d["nodes"]) {
+    ids.push_back(text_of(n, "id"));
+    for (int i = 1; i <= 4; ++i) {
+      const std::string c = "choice." + std::to_string(i);
+      sc.command(text_of(n, (c + ".command").c_str()));
+      sc.command(text_of(n, (c + ".else").c_str()));
+      sc.condition(text_of(n, (c + ".trigger").c_str()));
+    }
+  }
+}
+
+// One room file with its dialog file. A room that nothing of it leads out of is an ending, one
+// for each narration its command opens. False when the file is no room.
+bool read_room(ContentFacts& f, const std::string& dir, const std::string& ext, bool scrambled,
+               const std::string& room, const std::vector<std::string>& texts,
+               std::map<std::string, json>& room_objs) {
+  json r;
+  if (!read_tree(fs::path(dir) / "rooms" / (room + ext), scrambled, r) || !r.is_object())
+    return false;
+  f.rooms.push_back(room);
+  Scanner sc{f, "", false, false, {}};
+  const std::string room_command = text_of(r, "command");
+  sc.command(room_command);
+  const std::vector<std::string> opened = sc.dialogs_opened;
+  sc.command(text_of(r, "command.preload"));
+  const bool has_objs = r.contains("objs") && r["objs"].is_array();
+  if (has_objs) find_entry_shown(f, room, room_command, r["objs"], texts);
+  if (r.contains("hints") && r["hints"].is_array())
+    for (const json& h : r["hints"]) sc.command(text_of(h, "command"));
+  if (has_objs) read_room_objects(f, room, r["objs"], sc);
+  read_room_dialog(f, fs::path(dir) / "dialogs" / (room + ext), scrambled, room, sc);
+  if (sc.visited_test) f.visited_tested.insert(room);
+  if (has_objs) room_objs[room] = r["objs"];
+  if (!sc.leads_out && room_command.find("dialog=") != std::string::npos) {
+    f.ending_nodes_of_room[room] = opened;
+    for (const std::string& n : opened) f.endings.push_back({room + ":" + n, room, n});
+  }
+  return true;
+}
+
+// Keepsakes and their pick-ups, once every condition of the content has been read.
+void find_keepsakes(ContentFacts& f, const json& db, const std::vector<std::string>& texts,
+                    const std::map<std::string, json>& room_objs) {
+  std::set<int> combined;
+  for (const auto& [a, b] : f.combines) combined.insert({a, b});
+  if (db.contains("items") && db["items"].is_array())
+    for (const json& it : db["items"]) {
+      const int id = static_cast<int>(text_to_number(text_of(it, "id")));
+      if (id > 0 && !known_to_the_game(id) && text_of(it, "command").empty() &&
+          !combined.count(id) && only_picked_up(texts, id))
+        f.keepsakes.insert(id);
+    }
+  for (const auto& [room, objs] : room_objs)
+    for (const json& o : objs)
+      if (is_keepsake_pickup(o, f))
+        f.keepsake_pickups[room].insert("OBJECT," + text_of(o, "x") + "," + text_of(o, "y") + ",");
+}
+
 }  // namespace
 
 bool ContentFacts::load(const std::string& dir, bool scrambled, std::string& error) {
@@ -235,110 +354,13 @@ bool ContentFacts::load(const std::string& dir, bool scrambled, std::string& err
     return false;
   }
   Scanner global{*this, "", false, false, {}};
-  if (db.contains("items") && db["items"].is_array()) {
-    for (const json& it : db["items"]) {
-      const int id = static_cast<int>(text_to_number(text_of(it, "id")));
-      items[id] = text_of(it, "name");
-      const std::string with = text_of(it, "combine");
-      if (!with.empty() && text_to_number(with) > 0)
-        combines[id] = static_cast<int>(text_to_number(with));
-      global.command(text_of(it, "command"));
-    }
-  }
-  std::error_code ec;
-  std::vector<fs::path> room_files;
-  for (const auto& e : fs::directory_iterator(fs::path(dir) / "rooms", ec))
-    if (e.path().extension() == ext) room_files.push_back(e.path());
-  std::sort(room_files.begin(), room_files.end());
-  // Every string of the content, for the rules that must know nothing else says a thing.
-  std::vector<std::string> texts;
+  read_items(*this, db, global);
+  const std::vector<std::string> texts = content_texts(dir, ext, scrambled, db);
   std::map<std::string, json> room_objs;
-  all_texts(db, texts);
-  for (const std::string sub : {"rooms", "dialogs"})
-    for (const auto& e : fs::directory_iterator(fs::path(dir) / sub, ec)) {
-      json t;
-      if (e.path().extension() == ext && read_tree(e.path(), scrambled, t)) all_texts(t, texts);
-    }
-  for (const fs::path& p : room_files) {
-    const std::string room = p.stem().string();
-    json r;
-    if (!read_tree(p, scrambled, r) || !r.is_object()) continue;
-    rooms.push_back(room);
-    Scanner sc{*this, "", false, false, {}};
-    const std::string room_command = text_of(r, "command");
-    sc.command(room_command);
-    const std::vector<std::string> opened = sc.dialogs_opened;
-    sc.command(text_of(r, "command.preload"));
-    if (r.contains("objs") && r["objs"].is_array())
-      find_entry_shown(*this, room, room_command, r["objs"], texts);
-    if (r.contains("hints") && r["hints"].is_array())
-      for (const json& h : r["hints"]) sc.command(text_of(h, "command"));
-    if (r.contains("objs") && r["objs"].is_array()) {
-      for (const json& o : r["objs"]) {
-        Hotspot h;
-        h.room = room;
-        h.kind = text_of(o, "type").empty() ? "OBJECT" : text_of(o, "type");
-        h.id = text_of(o, "id");
-        h.label = !text_of(o, "name").empty() ? text_of(o, "name") : h.id;
-        const std::string place = h.kind + "," + text_of(o, "x") + "," + text_of(o, "y") + ",";
-        if (h.kind != "oEnemy") {
-          Start& st = starts[room][place];
-          st.id = h.id;
-          st.kind = h.kind;
-          const std::string v = text_of(o, "visible");
-          st.visible = v.empty() || v == "1" || v == "true" || v == "TRUE";
-          st.var = text_of(o, "var").empty() ? (h.kind == "oKeypad" ? -1 : 0)
-                                             : text_to_number(text_of(o, "var"));
-          st.frame = text_to_number(text_of(o, "image.index"));
-        }
-        if (h.kind == "oBackground" || h.kind == "oLight") continue;  // "command" is no command
-        sc.self_id = h.id;
-        h.command = text_of(o, "command");
-        h.else1 = text_of(o, "else");
-        sc.condition(text_of(o, "trigger"));
-        sc.command(h.command);
-        sc.command(h.else1);
-        sc.command(text_of(o, "command.2"));
-        if (h.label.empty()) h.label = h.kind + " at " + text_of(o, "x") + "," + text_of(o, "y");
-        if (!h.command.empty() || !h.else1.empty()) hotspots.push_back(h);
-      }
-    }
-    sc.self_id.clear();
-    json d;
-    if (read_tree(fs::path(dir) / "dialogs" / (room + ext), scrambled, d) && d.contains("nodes") &&
-        d["nodes"].is_array()) {
-      auto& ids = nodes[room];
-      for (const json& n : d["nodes"]) {
-        ids.push_back(text_of(n, "id"));
-        for (int i = 1; i <= 4; ++i) {
-          const std::string c = "choice." + std::to_string(i);
-          sc.command(text_of(n, (c + ".command").c_str()));
-          sc.command(text_of(n, (c + ".else").c_str()));
-          sc.condition(text_of(n, (c + ".trigger").c_str()));
-        }
-      }
-    }
-    if (sc.visited_test) visited_tested.insert(room);
-    if (r.contains("objs") && r["objs"].is_array()) room_objs[room] = r["objs"];
-    if (!sc.leads_out && room_command.find("dialog=") != std::string::npos) {
-      ending_nodes_of_room[room] = opened;
-      for (const std::string& n : opened) endings.push_back({room + ":" + n, room, n});
-    }
-  }
-  // Keepsakes and their pick-ups, once every condition of the content has been read.
-  std::set<int> combined;
-  for (const auto& [a, b] : combines) combined.insert({a, b});
-  if (db.contains("items") && db["items"].is_array())
-    for (const json& it : db["items"]) {
-      const int id = static_cast<int>(text_to_number(text_of(it, "id")));
-      if (id > 0 && !known_to_the_game(id) && text_of(it, "command").empty() &&
-          !combined.count(id) && only_picked_up(texts, id))
-        keepsakes.insert(id);
-    }
-  for (const auto& [room, objs] : room_objs)
-    for (const json& o : objs)
-      if (is_keepsake_pickup(o, *this))
-        keepsake_pickups[room].insert("OBJECT," + text_of(o, "x") + "," + text_of(o, "y") + ",");
+  for (const std::string& name : platform::find_files(dir + "/rooms", ext.substr(1)))
+    read_room(*this, dir, ext, scrambled, name.substr(0, name.size() - ext.size()), texts,
+              room_objs);
+  find_keepsakes(*this, db, texts, room_objs);
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "content/value.h"
+#include "platform/files.h"
 
 namespace gloam::explore {
 namespace {
@@ -53,10 +54,9 @@ void Observation::merge(const Observation& o) {
 }
 
 bool read_accepted(const std::string& path, std::vector<Accepted>& out) {
-  std::ifstream in(path);
-  if (!in) return false;
-  std::string line;
-  while (std::getline(in, line)) {
+  std::vector<std::string> lines;
+  if (!platform::read_lines(path, lines)) return false;
+  for (const std::string& line : lines) {
     if (line.empty() || line[0] == '#') continue;
     Accepted a;
     const auto hash = line.find(" # ");
@@ -72,43 +72,41 @@ bool read_accepted(const std::string& path, std::vector<Accepted>& out) {
   return true;
 }
 
-Findings analyse(const SearchResult& r, const ContentFacts& f, const std::vector<Accepted>& acc) {
-  Findings out;
-  const int n = static_cast<int>(r.states.size());
-  std::vector<std::vector<int>> back(n);
-  for (const State& s : r.states)
-    for (const Edge& e : s.edges) back[e.to].push_back(s.id);
-  // States where an ending shows, and those after one: the story is over there.
-  std::vector<char> ending(n, 0), after(n, 0), winning(n, 0), open(n, 0);
+namespace {
+
+// Marks every state that the marked ones lead to through `next` (each state's neighbours).
+void spread(std::vector<char>& marked, const std::vector<std::vector<int>>& next) {
   std::deque<int> q;
+  for (int s = 0; s < static_cast<int>(marked.size()); ++s)
+    if (marked[s]) q.push_back(s);
+  while (!q.empty()) {
+    const int s = q.front();
+    q.pop_front();
+    for (int t : next[s])
+      if (!marked[t]) marked[t] = 1, q.push_back(t);
+  }
+}
+
+// The ways into states from which no ending can be reached, shortest first: a state is dead when
+// no ending lies ahead of it, none lies behind it (the story is over there), and every state
+// ahead of it has been expanded.
+void find_dead_ends(const SearchResult& r, const std::vector<Accepted>& acc, Findings& out) {
+  const int n = static_cast<int>(r.states.size());
+  std::vector<std::vector<int>> ahead(n), back(n);
   for (const State& s : r.states)
-    if (!s.seen.endings.empty()) {
-      ending[s.id] = after[s.id] = 1;
-      q.push_back(s.id);
+    for (const Edge& e : s.edges) {
+      ahead[s.id].push_back(e.to);
+      back[e.to].push_back(s.id);
     }
-  while (!q.empty()) {
-    const int s = q.front();
-    q.pop_front();
-    for (const Edge& e : r.states[s].edges)
-      if (!after[e.to]) after[e.to] = 1, q.push_back(e.to);
+  std::vector<char> winning(n, 0), open(n, 0);
+  for (const State& s : r.states) {
+    winning[s.id] = !s.seen.endings.empty();
+    open[s.id] = !s.expanded;
   }
-  // States from which an ending can be reached, and those whose future is not all known yet.
-  for (int s = 0; s < n; ++s)
-    if (ending[s]) winning[s] = 1, q.push_back(s);
-  while (!q.empty()) {
-    const int s = q.front();
-    q.pop_front();
-    for (int p : back[s])
-      if (!winning[p]) winning[p] = 1, q.push_back(p);
-  }
-  for (int s = 0; s < n; ++s)
-    if (!r.states[s].expanded) open[s] = 1, q.push_back(s);
-  while (!q.empty()) {
-    const int s = q.front();
-    q.pop_front();
-    for (int p : back[s])
-      if (!open[p]) open[p] = 1, q.push_back(p);
-  }
+  std::vector<char> after = winning;
+  spread(after, ahead);
+  spread(winning, back);
+  spread(open, back);
   for (int s = 0; s < n; ++s) {
     if (winning[s] || after[s] || open[s]) continue;
     ++out.dead_states;
@@ -127,6 +125,11 @@ Findings analyse(const SearchResult& r, const ContentFacts& f, const std::vector
   std::sort(out.dead_ends.begin(), out.dead_ends.end(), [&](const DeadEnd& a, const DeadEnd& b) {
     return r.states[a.state].depth < r.states[b.state].depth;
   });
+}
+
+// The endings and where each was first reached; then what the content has that no way of the
+// search ever saw.
+void find_unseen(const SearchResult& r, const ContentFacts& f, Findings& out) {
   for (const ContentFacts::Ending& e : f.endings) {
     EndingResult er;
     er.id = e.id;
@@ -156,6 +159,14 @@ Findings analyse(const SearchResult& r, const ContentFacts& f, const std::vector
     else if (!r.seen.fase_set.count(i))
       out.fase_not_set_in_play.push_back(i);
   }
+}
+
+}  // namespace
+
+Findings analyse(const SearchResult& r, const ContentFacts& f, const std::vector<Accepted>& acc) {
+  Findings out;
+  find_dead_ends(r, acc, out);
+  find_unseen(r, f, out);
   return out;
 }
 

@@ -21,7 +21,6 @@
 // The played-again state must come out with its key, or the replay is reported as a fault.
 #include "tools/explore/search.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -43,13 +42,8 @@
 #include <set>
 #include <unordered_map>
 
-#include "app/common/launch.h"
-#include "app/replay/session.h"
-#include "controller/state.h"
-#include "runtime/world.h"
-#include "scene/scene.h"
-#include "tools/explore/driver.h"
-#include "tools/explore/lean_fork.h"
+#include "content/value.h"
+#include "tools/explore/snapshot.h"
 
 namespace gloam::explore {
 namespace {
@@ -57,267 +51,6 @@ namespace {
 using json = nlohmann::json;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-// --- framed JSON messages over a stream socket ---
-
-// Moves all `n` bytes through `io` (::read or ::write), going on after an interrupted call;
-// false when the other end closes or fails first.
-template <class Bytes, class Io>
-bool all_bytes(Io io, int fd, Bytes* p, size_t n) {
-  while (n > 0) {
-    ssize_t done = io(fd, p, n);
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return false;
-    p += done;
-    n -= static_cast<size_t>(done);
-  }
-  return true;
-}
-
-bool write_all(int fd, const char* p, size_t n) { return all_bytes(::write, fd, p, n); }
-bool read_all(int fd, char* p, size_t n) { return all_bytes(::read, fd, p, n); }
-
-bool send_msg(int fd, const json& j) {
-  const std::string s = j.dump(-1, ' ', false, json::error_handler_t::replace);
-  const uint32_t n = static_cast<uint32_t>(s.size());
-  return write_all(fd, reinterpret_cast<const char*>(&n), 4) && write_all(fd, s.data(), n);
-}
-
-bool recv_msg(int fd, json& out) {
-  uint32_t n = 0;
-  if (!read_all(fd, reinterpret_cast<char*>(&n), 4)) return false;
-  std::string s(n, '\0');
-  if (!read_all(fd, s.data(), n)) return false;
-  out = json::parse(s, nullptr, false);
-  return !out.is_discarded();
-}
-
-int connect_to(const std::string& path) {
-  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_un a{};
-  a.sun_family = AF_UNIX;
-  std::strncpy(a.sun_path, path.c_str(), sizeof(a.sun_path) - 1);
-  if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0) return -1;
-  return fd;
-}
-
-// --- the snapshot processes ---
-
-struct Shared {
-  std::string socket_path, base, data;
-  const ContentFacts* facts = nullptr;
-  int settle_steps = 0;
-};
-
-// A folder of the process's own: the content linked from the data folder, the saves and the
-// settings of the folder the process was forked in as hard links. The game writes those files
-// only as a temporary renamed over the old name, which replaces this folder's link and leaves
-// the other snapshots' files as they were.
-bool enter_own_folder(const Shared& sh) {
-  const fs::path own = fs::path(sh.base) / ("p" + std::to_string(::getpid()));
-  std::error_code ec;
-  fs::create_directories(own, ec);
-  if (ec) return false;
-  for (const auto& e : fs::directory_iterator(sh.data, ec)) {
-    const std::string name = e.path().filename().string();
-    if (name == "save" || name == "config.ini") continue;
-    fs::create_symlink(e.path(), own / name, ec);
-  }
-  if (fs::exists("save"))
-    fs::copy("save", own / "save",
-             fs::copy_options::recursive | fs::copy_options::create_hard_links, ec);
-  if (fs::exists("config.ini")) fs::create_hard_link("config.ini", own / "config.ini", ec);
-  fs::current_path(own, ec);
-  return !ec;
-}
-
-void leave_own_folder() {
-  std::error_code ec;
-  const fs::path here = fs::current_path(ec);
-  fs::current_path("/", ec);
-  fs::remove_all(here, ec);
-}
-
-json result_of(Driver& d, const Shared& sh, bool ok) {
-  json r;
-  r["op"] = "result";
-  r["script"] = d.take_script();
-  r["seen"] = d.observation().to_json();
-  replay::Session& s = d.session();
-  if (d.ended()) {
-    r["problem"] = s.fatal() || d.exit_status() == 3 ? "fatal"
-                   : d.exit_status() == 2            ? "refused"
-                                                     : "ended";
-    r["message"] = d.end_message();
-  } else if (d.never_idle()) {
-    r["problem"] = "never idle";
-    r["message"] = "still busy after " + std::to_string(sh.settle_steps) + " steps";
-  } else if (!ok) {
-    r["problem"] = "not applicable";
-  }
-  r["key"] = state_key(s, *sh.facts);
-  r["summary"] = state_summary(s);
-  return r;
-}
-
-[[noreturn]] void holder_loop(Driver& d, const Shared& sh, int fd);
-
-// The key of the state this process holds (or, in a child, the state it was forked from).
-std::string held_key;
-
-std::vector<std::string> labels_of(const std::vector<Action>& actions) {
-  std::vector<std::string> out;
-  out.reserve(actions.size());
-  for (const Action& a : actions) out.push_back(a.label);
-  return out;
-}
-
-// In a freshly forked child: play the action (or a whole script), report, and become the
-// snapshot of a new state or end. An action that left the story as it was (the same key, the
-// same actions on offer) leaves this child as good a copy of its state as the snapshot itself:
-// the coordinator may then hand it the state's next action to play here, without a fork.
-[[noreturn]] void child(Driver& d, const Shared& sh, const json& hello,
-                        std::function<bool(Driver&)> play,
-                        const std::vector<std::string>* holder_labels) {
-  if (!enter_own_folder(sh)) ::_exit(1);
-  int fd = connect_to(sh.socket_path);
-  if (fd < 0 || !send_msg(fd, hello)) ::_exit(1);
-  std::vector<Action> own;
-  for (;;) {
-    d.take_script();
-    d.clear_observation();
-    bool ok = false;
-    const long long steps0 = d.steps_run();
-    const auto t0 = Clock::now();
-    d.session().guarded([&] { ok = play(d); });
-    json result = result_of(d, sh, ok);
-    result["steps"] = d.steps_run() - steps0;
-    bool same = false;
-    if (holder_labels && !result.contains("problem") && result["key"] == held_key) {
-      own.clear();
-      d.session().guarded([&] { own = actions_of(d.session(), *sh.facts); });
-      same = !d.session().ended() && labels_of(own) == *holder_labels;
-    }
-    result["same"] = same;
-    result["ms"] = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-    json reply;
-    if (!send_msg(fd, result) || !recv_msg(fd, reply)) break;
-    const std::string op = reply.value("op", "");
-    if (op == "keep") {
-      held_key = result["key"];
-      d.take_script();
-      d.clear_observation();
-      holder_loop(d, sh, fd);
-    }
-    const int next = reply.value("action", -1);
-    if (op != "continue" || !same || next < 0 || next >= static_cast<int>(own.size())) break;
-    play = own[next].run;
-  }
-  leave_own_folder();
-  ::_exit(0);
-}
-
-void holder_loop(Driver& d, const Shared& sh, int fd) {
-  std::vector<Action> actions;
-  for (;;) {
-    json m;
-    if (!recv_msg(fd, m)) break;
-    const std::string op = m.value("op", "");
-    if (op == "expand") {
-      actions.clear();
-      d.session().guarded([&] { actions = actions_of(d.session(), *sh.facts); });
-      json labels = json::array();
-      for (const Action& a : actions) labels.push_back(a.label);
-      if (!send_msg(fd, json{{"op", "actions"}, {"labels", labels}})) break;
-    } else if (op == "run" || op == "revive") {
-      const int i = m.value("action", -1);
-      std::function<bool(Driver&)> play;
-      if (op == "run" && i >= 0 && i < static_cast<int>(actions.size())) play = actions[i].run;
-      if (op == "revive") {
-        const std::vector<std::string> lines = m["script"];
-        play = [lines](Driver& d) {
-          for (const std::string& l : lines) {
-            if (l.rfind("step ", 0) == 0) {
-              if (!d.step(std::stoll(l.substr(5)))) return false;
-            } else if (!d.line(l)) {
-              return false;
-            }
-          }
-          return true;
-        };
-      }
-      if (!play) continue;
-      std::fflush(stdout);
-      const auto before_fork = Clock::now();
-      const pid_t pid = ::fork();
-      if (pid == 0) {
-        const double fork_ms =
-            std::chrono::duration<double, std::milli>(Clock::now() - before_fork).count();
-        ::close(fd);
-        json hello{{"op", "hello"},
-                   {"pid", ::getpid()},
-                   {"job", m.value("job", -1)},
-                   {"fork_ms", fork_ms}};
-        const std::vector<std::string> labels = labels_of(actions);
-        child(d, sh, hello, play, op == "run" ? &labels : nullptr);
-      }
-    } else {
-      break;
-    }
-  }
-  leave_own_folder();
-  ::_exit(0);
-}
-
-// The start: the title screen, then New Game (or Continue, with the saves of --from copied in).
-bool play_start(Driver& d, const Options& o) {
-  const bool cont = !o.from.empty();
-  if (!d.step_while(
-          [&] { return d.session().world().room() != "room_title" || !game_idle(d.session()); },
-          3000))
-    return false;
-  for (rt::Instance* i : d.session().world().instances(rt::find_kind("oMenuButton"))) {
-    auto* b = dynamic_cast<oMenuButton*>(i);
-    if (!b || b->command.find(cont ? "game=continue" : "game=new") == std::string::npos) continue;
-    if (!d.point_at(*b, {}) || !d.line("click")) return false;
-    if (d.session().world().questions().open() && !d.line("answer yes")) return false;
-    return d.settle();
-  }
-  return false;
-}
-
-[[noreturn]] void root(const Options& o, const Shared& sh, int job) {
-  ::signal(SIGCHLD, SIG_IGN);  // snapshots never wait for their children
-  if (!enter_own_folder(sh)) ::_exit(1);
-  std::error_code ec;
-  fs::remove_all("save", ec);
-  fs::remove("config.ini", ec);
-  if (!o.from.empty()) fs::copy(o.from, "save", fs::copy_options::recursive, ec);
-  if (std::freopen("/dev/null", "w", stdout) == nullptr) ::_exit(1);
-  replay::Options ro;
-  ro.data = ".";
-  ro.assets = o.assets;
-  ro.start_dir = ".";
-  static replay::Session session(ro);
-  static Driver driver(session, *sh.facts, sh.settle_steps);
-  const bool started = session.start();
-  // Nothing here looks at a frame, and drawing changes nothing of the story: the draw phase is
-  // a third of a step's time and most of the pages a snapshot's child would write.
-  session.world().draw_enabled = false;
-  int fd = connect_to(sh.socket_path);
-  if (fd < 0 || !send_msg(fd, json{{"op", "hello"}, {"pid", ::getpid()}, {"job", job}})) ::_exit(1);
-  bool ok = false;
-  if (started) session.guarded([&] { ok = play_start(driver, o); });
-  json reply;
-  json result = result_of(driver, sh, ok);
-  // From here on this process only forks snapshots: the libraries it never calls stay behind.
-  result["left_out"] = leave_out_of_forks(libraries_headless_never_calls());
-  if (!send_msg(fd, result) || !recv_msg(fd, reply) || reply.value("op", "") != "keep") ::_exit(0);
-  held_key = result.value("key", "");
-  driver.take_script();
-  driver.clear_observation();
-  holder_loop(driver, sh, fd);
-}
 
 // --- the coordinator ---
 
@@ -416,45 +149,17 @@ std::vector<std::string> best_script(const SearchResult& r, int state) {
   return it != r.clean_scripts.end() ? it->second : path_script(r, state);
 }
 
-int path_length(const SearchResult& r, int state) {
-  return r.states[state].depth;
-}
+namespace {
 
-SearchResult search(const Options& o, const ContentFacts& facts) {
+// The coordinator's side of a search: the snapshots and the jobs they were asked for, the states
+// found so far, and the layers being expanded. One search makes one and runs it once.
+struct Coordinator {
+  const Options& o;
   SearchResult res;
-  const auto t0 = Clock::now();
-  auto elapsed = [&] { return std::chrono::duration<double>(Clock::now() - t0).count(); };
-
+  const Clock::time_point t0 = Clock::now();
   Shared sh;
-  sh.facts = &facts;
-  sh.settle_steps = o.settle_steps;
-  sh.data = o.data;
-  // The snapshots' folders live in memory where the system has a memory file system: every
-  // action makes one, and the saves the game writes there (with their syncs) never reach a disk.
-  std::string base;
-  for (const char* root : {"/dev/shm", "/tmp"}) {
-    std::string tmpl = std::string(root) + "/gloam-explore-XXXXXX";
-    if (::mkdtemp(tmpl.data())) {
-      base = tmpl;
-      break;
-    }
-  }
-  if (base.empty()) {
-    res.start_error = "cannot make a temporary folder";
-    return res;
-  }
-  sh.base = base;
-  sh.socket_path = sh.base + "/ctl";
-  int lfd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_un a{};
-  a.sun_family = AF_UNIX;
-  std::strncpy(a.sun_path, sh.socket_path.c_str(), sizeof(a.sun_path) - 1);
-  if (lfd < 0 || ::bind(lfd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0 ||
-      ::listen(lfd, 256) != 0) {
-    res.start_error = "cannot open the control socket";
-    return res;
-  }
-  ::prctl(PR_SET_CHILD_SUBREAPER, 1);  // snapshots whose parent ended are reaped here
+  int lfd = -1;  // the control socket every snapshot calls in on
+  pid_t root_pid = -1;
 
   std::vector<Job> jobs;
   std::set<int> running;      // jobs asked for and not yet answered
@@ -469,15 +174,98 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
   // also holds the start state.
   std::vector<int> seeds;
   size_t next_seed = 0;
-  auto is_seed = [&](int fd) { return std::find(seeds.begin(), seeds.end(), fd) != seeds.end(); };
   double fork_ms_total = 0;
+  int fork_count = 0;
   std::map<int, std::pair<int, double>> fork_by_depth;
   // By action label: how often it ran, and how often it left the state as it was.
   std::unordered_map<std::string, std::pair<int, int>> stay_rate;
+  double last_progress = 0, last_memory = -1;
 
-  int fork_count = 0;
+  // What a child played and saw, from its result.
+  struct Played {
+    std::vector<std::string> own;     // the lines it played for this job
+    std::vector<std::string> script;  // with what the same child played before it
+    Observation seen;
+  };
 
-  auto new_job = [&](int from, int action) {
+  Coordinator(const Options& options, const ContentFacts& facts) : o(options) {
+    sh.facts = &facts;
+    sh.settle_steps = o.settle_steps;
+    sh.data = o.data;
+  }
+
+  double elapsed() const { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+  bool is_seed(int fd) const { return std::find(seeds.begin(), seeds.end(), fd) != seeds.end(); }
+
+  SearchResult run() {
+    if (!open_control()) return std::move(res);
+    start_snapshots();
+    while (go_on()) {
+      ask_for_work();
+      wait_for_messages();
+      while (::waitpid(-1, nullptr, WNOHANG) > 0) {
+      }
+      report_progress();
+    }
+    std::fprintf(stderr, "\n");
+    for (auto& [d, v] : fork_by_depth) res.fork_ms_by_depth[d] = v.second / v.first;
+    res.peak_memory_mb = std::max(res.peak_memory_mb, group_memory_mb(root_pid));
+    clean_ending_scripts();
+    shut_down();
+    res.seconds = elapsed();
+    res.fork_ms = fork_count ? fork_ms_total / fork_count : 0;
+    return std::move(res);
+  }
+
+  // The snapshots' folders live in memory where the system has a memory file system: every
+  // action makes one, and the saves the game writes there (with their syncs) never reach a disk.
+  bool open_control() {
+    for (const char* root : {"/dev/shm", "/tmp"}) {
+      std::string tmpl = std::string(root) + "/gloam-explore-XXXXXX";
+      if (::mkdtemp(tmpl.data())) {
+        sh.base = tmpl;
+        break;
+      }
+    }
+    if (sh.base.empty()) {
+      res.start_error = "cannot make a temporary folder";
+      return false;
+    }
+    sh.socket_path = sh.base + "/ctl";
+    lfd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::strncpy(a.sun_path, sh.socket_path.c_str(), sizeof(a.sun_path) - 1);
+    if (lfd < 0 || ::bind(lfd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0 ||
+        ::listen(lfd, 256) != 0) {
+      res.start_error = "cannot open the control socket";
+      return false;
+    }
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1);  // snapshots whose parent ended are reaped here
+    return true;
+  }
+
+  // The start snapshots, all in the first one's process group.
+  void start_snapshots() {
+    for (int n = 0; n < std::max(1, o.jobs); ++n) {
+      const int job = new_job(-1, -1);
+      std::fflush(stdout);
+      std::fflush(stderr);
+      const pid_t group = root_pid;
+      const pid_t pid = ::fork();
+      if (pid == 0) {
+        ::setpgid(0, group > 0 ? group : 0);
+        ::close(lfd);
+        root(o, sh, job);
+      }
+      if (pid < 0) break;
+      ::setpgid(pid, root_pid > 0 ? root_pid : pid);
+      jobs[job].pid = pid;
+      if (root_pid < 0) root_pid = pid;
+    }
+  }
+
+  int new_job(int from, int action) {
     Job j;
     j.from = from;
     j.action = action;
@@ -487,28 +275,9 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
     ++in_flight;
     if (from >= 0) ++open_jobs[from];
     return static_cast<int>(jobs.size()) - 1;
-  };
-
-  // The start snapshots, all in the first one's process group.
-  pid_t root_pid = -1;
-  for (int n = 0; n < std::max(1, o.jobs); ++n) {
-    const int job = new_job(-1, -1);
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const pid_t group = root_pid;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      ::setpgid(0, group > 0 ? group : 0);
-      ::close(lfd);
-      root(o, sh, job);
-    }
-    if (pid < 0) break;
-    ::setpgid(pid, root_pid > 0 ? root_pid : pid);
-    jobs[job].pid = pid;
-    if (root_pid < 0) root_pid = pid;
   }
 
-  auto finish_state = [&](int s) {
+  void finish_state(int s) {
     State& st = res.states[s];
     st.expanded = true;
     if (holder_fd.count(s)) {
@@ -520,9 +289,9 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
       }
       holder_fd.erase(s);
     }
-  };
+  }
 
-  auto job_done = [&](int j) {
+  void job_done(int j) {
     running.erase(j);
     --in_flight;
     const int from = jobs[j].from;
@@ -530,10 +299,10 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
       todo.erase(from);
       finish_state(from);
     }
-  };
+  }
 
-  auto add_problem = [&](int j, const std::string& kind, const std::string& message,
-                         const std::vector<std::string>& script) {
+  void add_problem(int j, const std::string& kind, const std::string& message,
+                   const std::vector<std::string>& script) {
     Problem p;
     p.state = jobs[j].from;
     // The same fault from another state of the same room is the same finding: the first (and
@@ -552,122 +321,165 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
     p.message = message;
     p.script = script;
     res.problems.push_back(p);
-  };
+  }
 
-  auto on_result = [&](Conn& c, const json& m) {
+  // --- a child's result ---
+
+  void on_result(Conn& c, const json& m) {
     const int j = c.job;
     const Job job = jobs[j];  // a copy: a job this one hands on to is added to the list
-    std::vector<std::string> script = job.prefix;
-    const std::vector<std::string> own = m.value("script", std::vector<std::string>{});
+    Played p;
+    p.script = job.prefix;
+    p.own = m.value("script", std::vector<std::string>{});
     if (!job.prefix.empty() && job.from >= 0 && job.action >= 0)
-      script.push_back("# then " + res.states[job.from].actions[job.action]);
-    script.insert(script.end(), own.begin(), own.end());
+      p.script.push_back("# then " + res.states[job.from].actions[job.action]);
+    p.script.insert(p.script.end(), p.own.begin(), p.own.end());
     const std::string problem = m.value("problem", "");
-    Observation seen = Observation::from_json(m.value("seen", json::object()));
-    res.seen.merge(seen);
+    p.seen = Observation::from_json(m.value("seen", json::object()));
+    res.seen.merge(p.seen);
     if (job.from < 0 && job.revive < 0) res.mappings_left_out = m.value("left_out", 0);
+    count_play(job, m);
+    bool keep = false;
+    int cont = -1;  // the job this child goes on with, when its action changed nothing
+    if (job.revive >= 0) {
+      keep = on_revived(c, j, job, m, problem, p.script);
+    } else if (!problem.empty() && problem != "not applicable") {
+      add_problem(j, problem, m.value("message", ""), p.script);
+    } else if (!problem.empty()) {
+      // The action did not apply after all (its target was gone): nothing to record.
+    } else {
+      keep = on_state(c, j, job, m, p, cont);
+    }
+    answer(c, j, keep, cont);
+  }
+
+  void count_play(const Job& job, const json& m) {
     if (job.revive >= 0 || job.from < 0) {
       // A way played again from the start: no action of the search.
       res.replay_steps += m.value("steps", 0LL);
       res.replay_ms += m.value("ms", 0.0);
-    } else {
-      ++res.actions_run;
-      res.steps_run += m.value("steps", 0LL);
-      if (job.action >= 0) {
-        auto& cost = res.cost_by_action[res.states[job.from].actions[job.action]];
-        cost.first += 1;
-        cost.second += m.value("steps", 0LL);
-      }
-      res.play_ms += m.value("ms", 0.0);
+      return;
     }
-    bool keep = false;
-    int cont = -1;  // the job this child goes on with, when its action changed nothing
-    if (job.revive >= 0) {
-      keep = problem.empty();
-      if (keep && m.value("key", "") != res.states[job.revive].key) {
-        keep = false;
-        add_problem(j, "replay differs",
-                    "played again from the start, its way leads to another state", script);
-      } else if (keep) {
-        res.states[job.revive].chain = 1;
-        ++res.revived;
-        holder_fd[job.revive] = c.fd;
-        c.holder = job.revive;
-        res.states[job.revive].parked = false;
-        layer.push_front(job.revive);
-      } else {
-        add_problem(j, problem, m.value("message", ""), script);
-      }
-    } else if (!problem.empty() && problem != "not applicable") {
+    ++res.actions_run;
+    res.steps_run += m.value("steps", 0LL);
+    if (job.action >= 0) {
+      auto& cost = res.cost_by_action[res.states[job.from].actions[job.action]];
+      cost.first += 1;
+      cost.second += m.value("steps", 0LL);
+    }
+    res.play_ms += m.value("ms", 0.0);
+  }
+
+  // A parked state played again from a start snapshot: kept when it came out as the same state.
+  bool on_revived(Conn& c, int j, const Job& job, const json& m, const std::string& problem,
+                  const std::vector<std::string>& script) {
+    if (!problem.empty()) {
       add_problem(j, problem, m.value("message", ""), script);
-    } else if (!problem.empty()) {
-      // The action did not apply after all (its target was gone): nothing to record.
-    } else {
-      const std::string key = m.value("key", "");
-      auto it = by_key.find(key);
-      if (job.from < 0 && !res.states.empty() && it == by_key.end()) {
-        add_problem(j, "replay differs", "a start snapshot began in another state", script);
-      } else if (job.from < 0 && it != by_key.end()) {
-        keep = true;  // one more start snapshot
-        seeds.push_back(c.fd);
-      } else if (it != by_key.end()) {
-        if (job.from >= 0) {
-          res.states[job.from].edges.push_back(
-              {it->second, res.states[job.from].actions[job.action]});
-          auto& rate = stay_rate[res.states[job.from].actions[job.action]];
-          ++rate.first;
-          if (it->second == job.from) ++rate.second;
-        }
-        auto left = todo.find(job.from);
-        if (job.from >= 0 && it->second == job.from && m.value("same", false) &&
-            left != todo.end() && !left->second.empty()) {
-          const int action = left->second.front();
-          left->second.erase(left->second.begin());
-          cont = new_job(job.from, action);
-          Job& next = jobs[cont];
-          next.pid = jobs[j].pid;
-          next.hello = true;
-          next.started = Clock::now();
-          next.prefix = job.prefix;
-          next.prefix.push_back("# " + res.states[job.from].actions[job.action] +
-                                " (changes nothing)");
-          next.prefix.insert(next.prefix.end(), own.begin(), own.end());
-          ++res.continued;
-        }
-      } else {
-        State st;
-        st.id = static_cast<int>(res.states.size());
-        st.parent = job.from;
-        st.depth = job.from >= 0 ? res.states[job.from].depth + 1 : 0;
-        st.action = job.from >= 0 ? res.states[job.from].actions[job.action] : "the start";
-        st.script = script;
-        st.key = key;
-        st.summary = m.value("summary", json::object());
-        st.seen = seen;
-        by_key[key] = st.id;
-        if (job.from >= 0) {
-          res.states[job.from].edges.push_back({st.id, st.action});
-          ++stay_rate[st.action].first;
-        }
-        res.states.push_back(st);
-        const int live = static_cast<int>(holder_fd.size());
-        res.states.back().chain = job.from >= 0 ? res.states[job.from].chain + 1 : 0;
-        const bool deep = o.reroot != 0 && res.states.back().chain >= reroot_at(o, st.depth);
-        if (job.from < 0 || (live < o.max_holders && !deep)) {
-          keep = true;
-          holder_fd[st.id] = c.fd;
-          c.holder = st.id;
-          res.peak_holders = std::max(res.peak_holders, live + 1);
-        } else {
-          res.states.back().parked = true;
-        }
-        next_layer.push_back(st.id);
-        if (job.from < 0) {
-          // The start snapshot stays alive to play parked states again.
-          seeds.insert(seeds.begin(), c.fd);
-        }
-      }
+      return false;
     }
+    if (m.value("key", "") != res.states[job.revive].key) {
+      add_problem(j, "replay differs",
+                  "played again from the start, its way leads to another state", script);
+      return false;
+    }
+    res.states[job.revive].chain = 1;
+    ++res.revived;
+    holder_fd[job.revive] = c.fd;
+    c.holder = job.revive;
+    res.states[job.revive].parked = false;
+    layer.push_front(job.revive);
+    return true;
+  }
+
+  // The state an action led to: a start snapshot's, one found before, or a new one. True when
+  // the child stays on as a snapshot.
+  bool on_state(Conn& c, int j, const Job& job, const json& m, const Played& p, int& cont) {
+    const std::string key = m.value("key", "");
+    auto it = by_key.find(key);
+    if (job.from < 0 && !res.states.empty() && it == by_key.end()) {
+      add_problem(j, "replay differs", "a start snapshot began in another state", p.script);
+      return false;
+    }
+    if (job.from < 0 && it != by_key.end()) {
+      seeds.push_back(c.fd);  // one more start snapshot
+      return true;
+    }
+    if (it != by_key.end()) {
+      cont = on_known_state(j, job, m, p, it->second);
+      return false;
+    }
+    return on_new_state(c, job, m, p, key);
+  }
+
+  // Records the edge to a state found before. Where the action left the state as it was, the
+  // child plays the state's next action itself: the job it goes on with, or -1.
+  int on_known_state(int j, const Job& job, const json& m, const Played& p, int to) {
+    if (job.from >= 0) {
+      res.states[job.from].edges.push_back({to, res.states[job.from].actions[job.action]});
+      auto& rate = stay_rate[res.states[job.from].actions[job.action]];
+      ++rate.first;
+      if (to == job.from) ++rate.second;
+    }
+    auto left = todo.find(job.from);
+    if (job.from < 0 || to != job.from || !m.value("same", false) || left == todo.end() ||
+        left->second.empty())
+      return -1;
+    const int action = left->second.front();
+    left->second.erase(left->second.begin());
+    const int cont = new_job(job.from, action);
+    Job& next = jobs[cont];
+    next.pid = jobs[j].pid;
+    next.hello = true;
+    next.started = Clock::now();
+    next.prefix = job.prefix;
+    next.prefix.push_back("# " + res.states[job.from].actions[job.action] + " (changes nothing)");
+    next.prefix.insert(next.prefix.end(), p.own.begin(), p.own.end());
+    ++res.continued;
+    return cont;
+  }
+
+  // A state not seen before joins the next layer; its child stays as its snapshot unless there
+  // are snapshots enough or it is too many forks deep, and then it waits as its script.
+  bool on_new_state(Conn& c, const Job& job, const json& m, const Played& p,
+                    const std::string& key) {
+    State st;
+    st.id = static_cast<int>(res.states.size());
+    st.parent = job.from;
+    st.depth = job.from >= 0 ? res.states[job.from].depth + 1 : 0;
+    st.action = job.from >= 0 ? res.states[job.from].actions[job.action] : "the start";
+    st.script = p.script;
+    st.key = key;
+    st.summary = m.value("summary", json::object());
+    st.seen = p.seen;
+    by_key[key] = st.id;
+    if (job.from >= 0) {
+      res.states[job.from].edges.push_back({st.id, st.action});
+      ++stay_rate[st.action].first;
+    }
+    res.states.push_back(st);
+    const int live = static_cast<int>(holder_fd.size());
+    res.states.back().chain = job.from >= 0 ? res.states[job.from].chain + 1 : 0;
+    const bool deep = o.reroot != 0 && res.states.back().chain >= reroot_at(o, st.depth);
+    bool keep = false;
+    if (job.from < 0 || (live < o.max_holders && !deep)) {
+      keep = true;
+      holder_fd[st.id] = c.fd;
+      c.holder = st.id;
+      res.peak_holders = std::max(res.peak_holders, live + 1);
+    } else {
+      res.states.back().parked = true;
+    }
+    next_layer.push_back(st.id);
+    if (job.from < 0) {
+      // The start snapshot stays alive to play parked states again.
+      seeds.insert(seeds.begin(), c.fd);
+    }
+    return keep;
+  }
+
+  // Tells the child what comes next: the next action of its state, to stay as a snapshot, or to
+  // end.
+  void answer(Conn& c, int j, bool keep, int cont) {
     if (cont >= 0) {
       send_msg(c.fd, json{{"op", "continue"}, {"action", jobs[cont].action}, {"job", cont}});
       c.job = cont;
@@ -682,21 +494,42 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
       c.job = -1;
     }
     job_done(j);
-  };
+  }
 
-  bool stop = false;
-  double last_progress = 0, last_memory = -1;
-  while (!stop) {
+  // --- the rounds of the search ---
+
+  // False once the search is over: the budget ran out, every state was expanded, or the bound
+  // in actions was reached.
+  bool go_on() {
     const double now = elapsed();
     // Once an ending is reached, the last seconds of the budget are kept for playing the ways
-    // to the endings again without what changed nothing (below).
+    // to the endings again without what changed nothing (clean_ending_scripts).
     const double reserve = res.seen.endings.empty() ? 0 : std::min(15.0, 0.05 * o.budget);
     if (now > o.budget - reserve) {
       res.stopped = "the budget of " + number_to_text(o.budget) + " seconds ran out";
-      break;
+      return false;
     }
-    // Kill children that take far too long: the game hangs on that path. Only a job still
-    // running has a process of its own: a finished one's number may belong to anything by now.
+    kill_hung_jobs();
+    // Next layer once this one is done.
+    if (layer.empty() && todo.empty() && in_flight == 0) {
+      if (next_layer.empty()) {
+        res.complete = true;
+        return false;
+      }
+      // A bound in actions makes the work the same on any machine: the states of the last
+      // layer are reached but left open.
+      if (o.max_depth > 0 && res.states[next_layer.front()].depth >= o.max_depth) {
+        res.stopped = "every way of " + std::to_string(o.max_depth) + " actions was played";
+        return false;
+      }
+      layer.swap(next_layer);
+    }
+    return true;
+  }
+
+  // Kill children that take far too long: the game hangs on that path. Only a job still
+  // running has a process of its own: a finished one's number may belong to anything by now.
+  void kill_hung_jobs() {
     for (const int j : running) {
       Job& job = jobs[j];
       if (job.pid > 0 && job.hello && job.started.time_since_epoch().count() != 0 &&
@@ -705,84 +538,87 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
         job.pid = -job.pid;
       }
     }
-    // Next layer once this one is done.
-    if (layer.empty() && todo.empty() && in_flight == 0) {
-      if (next_layer.empty()) {
-        res.complete = true;
-        break;
-      }
-      // A bound in actions makes the work the same on any machine: the states of the last
-      // layer are reached but left open.
-      if (o.max_depth > 0 && res.states[next_layer.front()].depth >= o.max_depth) {
-        res.stopped = "every way of " + std::to_string(o.max_depth) + " actions was played";
-        break;
-      }
-      layer.swap(next_layer);
-    }
-    // Ask for work up to the number of jobs. A snapshot forks its children one after another,
-    // so the jobs go to different states while the layer has any: a state with actions left and
-    // no job running first, then the next state of the layer, and only then a busy state.
+  }
+
+  // Ask for work up to the number of jobs. A snapshot forks its children one after another,
+  // so the jobs go to different states while the layer has any: a state with actions left and
+  // no job running first, then the next state of the layer, and only then a busy state.
+  void ask_for_work() {
     while (in_flight < o.jobs) {
-      int from = -1, busy = -1;
-      for (auto& [s, acts] : todo) {
-        if (acts.empty()) continue;
-        if (open_jobs[s] == 0) {
-          from = s;
-          break;
-        }
-        if (busy < 0) busy = s;
-      }
-      if (from < 0 && layer.empty()) from = busy;
+      const int from = state_with_actions_left();
       if (from >= 0) {
-        const int action = todo[from].front();
-        todo[from].erase(todo[from].begin());
-        const int j = new_job(from, action);
-        jobs[j].pid = 0;
-        send_msg(holder_fd[from], json{{"op", "run"}, {"action", action}, {"job", j}});
+        run_next_action(from);
         continue;
       }
       if (layer.empty()) break;
       const int s = layer.front();
-      if (res.states[s].parked) {
-        if (seeds.empty()) {
-          layer.pop_front();
-          res.states[s].expanded = false;
-          continue;
-        }
-        layer.pop_front();
-        const int j = new_job(-1, -1);
-        jobs[j].revive = s;
-        json m{{"op", "revive"}, {"job", j}, {"script", script_from_start_state(res, s)}};
-        send_msg(seeds[next_seed++ % seeds.size()], m);
-        continue;
-      }
       layer.pop_front();
-      if (!holder_fd.count(s)) continue;
-      json labels;
-      if (!send_msg(holder_fd[s], json{{"op", "expand"}}) || !recv_msg(holder_fd[s], labels)) {
-        res.states[s].expanded = true;
+      if (res.states[s].parked) {
+        if (seeds.empty())
+          res.states[s].expanded = false;
+        else
+          revive(s);
         continue;
       }
-      res.states[s].actions = labels.value("labels", std::vector<std::string>{});
-      std::vector<int> acts;
-      for (int i = 0; i < static_cast<int>(res.states[s].actions.size()); ++i) acts.push_back(i);
-      // Actions that usually change nothing first: a child goes on from one to the next without
-      // a fork until one of them leads somewhere.
-      std::vector<double> stays(acts.size());
-      for (size_t i = 0; i < acts.size(); ++i) {
-        auto it = stay_rate.find(res.states[s].actions[i]);
-        stays[i] =
-            it == stay_rate.end() ? 0.5 : (it->second.second + 0.5) / (it->second.first + 1.0);
-      }
-      std::stable_sort(acts.begin(), acts.end(), [&](int a, int b) { return stays[a] > stays[b]; });
-      if (acts.empty()) {
-        finish_state(s);
-        continue;
-      }
-      todo[s] = acts;
-      open_jobs[s] = 0;
+      if (holder_fd.count(s)) expand(s);
     }
-    // Wait for messages.
+  }
+
+  // A state with actions not yet asked for: one with no job running, else (once the layer is
+  // used up) a busy one; -1 when there is none to take.
+  int state_with_actions_left() {
+    int busy = -1;
+    for (auto& [s, acts] : todo) {
+      if (acts.empty()) continue;
+      if (open_jobs[s] == 0) return s;
+      if (busy < 0) busy = s;
+    }
+    return layer.empty() ? busy : -1;
+  }
+
+  void run_next_action(int from) {
+    const int action = todo[from].front();
+    todo[from].erase(todo[from].begin());
+    const int j = new_job(from, action);
+    jobs[j].pid = 0;
+    send_msg(holder_fd[from], json{{"op", "run"}, {"action", action}, {"job", j}});
+  }
+
+  // A parked state is played again from its script by the next start snapshot.
+  void revive(int s) {
+    const int j = new_job(-1, -1);
+    jobs[j].revive = s;
+    json m{{"op", "revive"}, {"job", j}, {"script", script_from_start_state(res, s)}};
+    send_msg(seeds[next_seed++ % seeds.size()], m);
+  }
+
+  // Asks a state's snapshot for its actions and queues them.
+  void expand(int s) {
+    json labels;
+    if (!send_msg(holder_fd[s], json{{"op", "expand"}}) || !recv_msg(holder_fd[s], labels)) {
+      res.states[s].expanded = true;
+      return;
+    }
+    res.states[s].actions = labels.value("labels", std::vector<std::string>{});
+    std::vector<int> acts;
+    for (int i = 0; i < static_cast<int>(res.states[s].actions.size()); ++i) acts.push_back(i);
+    // Actions that usually change nothing first: a child goes on from one to the next without
+    // a fork until one of them leads somewhere.
+    std::vector<double> stays(acts.size());
+    for (size_t i = 0; i < acts.size(); ++i) {
+      auto it = stay_rate.find(res.states[s].actions[i]);
+      stays[i] = it == stay_rate.end() ? 0.5 : (it->second.second + 0.5) / (it->second.first + 1.0);
+    }
+    std::stable_sort(acts.begin(), acts.end(), [&](int a, int b) { return stays[a] > stays[b]; });
+    if (acts.empty()) {
+      finish_state(s);
+      return;
+    }
+    todo[s] = acts;
+    open_jobs[s] = 0;
+  }
+
+  void wait_for_messages() {
     std::vector<pollfd> fds;
     fds.push_back({lfd, POLLIN, 0});
     for (auto& [fd, c] : conns)
@@ -793,73 +629,84 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
       if (!(p.revents & (POLLIN | POLLHUP | POLLERR))) continue;
       if (fresh.count(p.fd)) continue;
       if (p.fd == lfd) {
-        const int cfd = ::accept4(lfd, nullptr, nullptr, SOCK_CLOEXEC);
-        json hello;
-        if (cfd < 0 || !recv_msg(cfd, hello)) {
-          if (cfd >= 0) ::close(cfd);
-          continue;
-        }
-        const int j = hello.value("job", -1);
-        if (j < 0 || j >= static_cast<int>(jobs.size())) {
-          ::close(cfd);
-          continue;
-        }
-        Job& job = jobs[j];
-        job.pid = hello.value("pid", -1);
-        job.hello = true;
-        job.started = Clock::now();
-        fork_ms_total += std::chrono::duration<double, std::milli>(job.started - job.asked).count();
-        ++fork_count;
-        conns[cfd] = Conn{cfd, -1, j};
-        if (job.from >= 0) {
-          auto& [n, ms] = fork_by_depth[res.states[job.from].depth];
-          ++n;
-          ms += hello.value("fork_ms", 0.0);
-        }
-        fresh.insert(cfd);
+        const int cfd = accept_child();
+        if (cfd >= 0) fresh.insert(cfd);
         continue;
       }
-      auto it = conns.find(p.fd);
-      if (it == conns.end()) continue;
-      Conn& c = it->second;
-      json m;
-      if (!recv_msg(p.fd, m)) {
-        const int j = c.job;
-        const bool killed = jobs[j].pid < 0;
-        add_problem(j, killed ? "hang" : "crash",
-                    killed ? "the action ran for more than 300 seconds" : "the game process died",
-                    jobs[j].prefix);
-        ::close(p.fd);
-        conns.erase(it);
-        job_done(j);
-        continue;
-      }
-      if (m.value("op", "") == "result") on_result(c, m);
-    }
-    while (::waitpid(-1, nullptr, WNOHANG) > 0) {
-    }
-    if (elapsed() - last_progress >= 1) {
-      last_progress = elapsed();
-      // Reading every snapshot's memory walks its page tables: a few times a minute is enough.
-      if (elapsed() - last_memory >= 5 || last_memory < 0) {
-        last_memory = elapsed();
-        res.peak_memory_mb = std::max(res.peak_memory_mb, group_memory_mb(root_pid));
-      }
-      std::fprintf(stderr,
-                   "\rgloam-explore: %zu states, %zu frontier, %lld actions, %.0f states/s   ",
-                   res.states.size(), layer.size() + next_layer.size() + todo.size(),
-                   res.actions_run, res.states.size() / std::max(elapsed(), 1e-9));
-      std::fflush(stderr);
+      read_message(p.fd);
     }
   }
-  std::fprintf(stderr, "\n");
-  for (auto& [d, v] : fork_by_depth) res.fork_ms_by_depth[d] = v.second / v.first;
-  res.peak_memory_mb = std::max(res.peak_memory_mb, group_memory_mb(root_pid));
+
+  // A new child calls in with its job: its connection, or -1 when the call is not one.
+  int accept_child() {
+    const int cfd = ::accept4(lfd, nullptr, nullptr, SOCK_CLOEXEC);
+    json hello;
+    if (cfd < 0 || !recv_msg(cfd, hello)) {
+      if (cfd >= 0) ::close(cfd);
+      return -1;
+    }
+    const int j = hello.value("job", -1);
+    if (j < 0 || j >= static_cast<int>(jobs.size())) {
+      ::close(cfd);
+      return -1;
+    }
+    Job& job = jobs[j];
+    job.pid = hello.value("pid", -1);
+    job.hello = true;
+    job.started = Clock::now();
+    fork_ms_total += std::chrono::duration<double, std::milli>(job.started - job.asked).count();
+    ++fork_count;
+    conns[cfd] = Conn{cfd, -1, j};
+    if (job.from >= 0) {
+      auto& [n, ms] = fork_by_depth[res.states[job.from].depth];
+      ++n;
+      ms += hello.value("fork_ms", 0.0);
+    }
+    return cfd;
+  }
+
+  // A child's message; a child that went away without one crashed or was killed as hung.
+  void read_message(int fd) {
+    auto it = conns.find(fd);
+    if (it == conns.end()) return;
+    Conn& c = it->second;
+    json m;
+    if (!recv_msg(fd, m)) {
+      const int j = c.job;
+      const bool killed = jobs[j].pid < 0;
+      add_problem(j, killed ? "hang" : "crash",
+                  killed ? "the action ran for more than 300 seconds" : "the game process died",
+                  jobs[j].prefix);
+      ::close(fd);
+      conns.erase(it);
+      job_done(j);
+      return;
+    }
+    if (m.value("op", "") == "result") on_result(c, m);
+  }
+
+  void report_progress() {
+    if (elapsed() - last_progress < 1) return;
+    last_progress = elapsed();
+    // Reading every snapshot's memory walks its page tables: a few times a minute is enough.
+    if (elapsed() - last_memory >= 5 || last_memory < 0) {
+      last_memory = elapsed();
+      res.peak_memory_mb = std::max(res.peak_memory_mb, group_memory_mb(root_pid));
+    }
+    std::fprintf(stderr,
+                 "\rgloam-explore: %zu states, %zu frontier, %lld actions, %.0f states/s   ",
+                 res.states.size(), layer.size() + next_layer.size() + todo.size(), res.actions_run,
+                 res.states.size() / std::max(elapsed(), 1e-9));
+    std::fflush(stderr);
+  }
+
+  // --- after the search ---
+
   // The shortest way to each ending may hold actions that changed nothing, played by a child on
   // its way: the start snapshot plays it again without them, and where that leads to the same
   // state with the same ending on screen, the clean script is the one reported.
-  if (!seeds.empty()) {
-    const int seed_fd = seeds.front();
+  void clean_ending_scripts() {
+    if (seeds.empty()) return;
     std::map<std::string, int> shortest;  // ending -> state
     for (const State& st : res.states)
       for (const std::string& e : st.seen.endings) {
@@ -872,65 +719,76 @@ SearchResult search(const Options& o, const ContentFacts& facts) {
       const std::vector<std::string> full = script_from_start_state(res, s);
       const std::vector<std::string> clean = without_idle_actions(full);
       if (clean.size() == full.size()) continue;
-      const double left = o.budget - elapsed();
-      if (left < 1) break;
-      const int j = new_job(-1, -1);
-      jobs[j].revive = s;
-      if (!send_msg(seed_fd, json{{"op", "revive"}, {"job", j}, {"script", clean}})) break;
-      // Children of actions still running when the budget ran out may call in first: they are
-      // sent away (a closed connection ends them).
-      const int wait_ms = static_cast<int>(std::min(left, 120.0) * 1000);
-      int cfd = -1;
-      json hello, m;
-      for (;;) {
-        pollfd p{lfd, POLLIN, 0};
-        if (o.budget - elapsed() <= 0 || ::poll(&p, 1, wait_ms) <= 0) break;
-        cfd = ::accept4(lfd, nullptr, nullptr, SOCK_CLOEXEC);
-        if (cfd >= 0 && recv_msg(cfd, hello) && hello.value("job", -1) == j) break;
-        if (cfd >= 0) ::close(cfd);
-        cfd = -1;
-      }
-      pollfd q{cfd, POLLIN, 0};
-      const int rest_ms = static_cast<int>(std::max(0.0, o.budget - elapsed()) * 1000);
-      const bool answered = cfd >= 0 && ::poll(&q, 1, rest_ms) > 0 && recv_msg(cfd, m);
-      if (answered) {
-        send_msg(cfd, json{{"op", "drop"}});
-        const Observation seen = Observation::from_json(m.value("seen", json::object()));
-        bool same = !m.contains("problem") && m.value("key", "") == res.states[s].key;
-        for (const std::string& e : res.states[s].seen.endings)
-          same = same && seen.endings.count(e);
-        if (same) {
-          // As reported: from the very start, the start's own lines first.
-          std::vector<std::string> whole = path_script(res, 0);
-          whole.insert(whole.end(), clean.begin(), clean.end());
-          res.clean_scripts[s] = whole;
-        }
-      }
-      if (cfd >= 0) ::close(cfd);
-      running.erase(j);
-      --in_flight;
-      if (!answered) break;
+      if (!play_clean(seeds.front(), s, clean)) break;
     }
   }
+
+  // Plays a clean script on the start snapshot and keeps it where it leads to the same state;
+  // false when the budget or the snapshot gives out.
+  bool play_clean(int seed_fd, int s, const std::vector<std::string>& clean) {
+    const double left = o.budget - elapsed();
+    if (left < 1) return false;
+    const int j = new_job(-1, -1);
+    jobs[j].revive = s;
+    if (!send_msg(seed_fd, json{{"op", "revive"}, {"job", j}, {"script", clean}})) return false;
+    // Children of actions still running when the budget ran out may call in first: they are
+    // sent away (a closed connection ends them).
+    const int wait_ms = static_cast<int>(std::min(left, 120.0) * 1000);
+    int cfd = -1;
+    json hello, m;
+    for (;;) {
+      pollfd p{lfd, POLLIN, 0};
+      if (o.budget - elapsed() <= 0 || ::poll(&p, 1, wait_ms) <= 0) break;
+      cfd = ::accept4(lfd, nullptr, nullptr, SOCK_CLOEXEC);
+      if (cfd >= 0 && recv_msg(cfd, hello) && hello.value("job", -1) == j) break;
+      if (cfd >= 0) ::close(cfd);
+      cfd = -1;
+    }
+    pollfd q{cfd, POLLIN, 0};
+    const int rest_ms = static_cast<int>(std::max(0.0, o.budget - elapsed()) * 1000);
+    const bool answered = cfd >= 0 && ::poll(&q, 1, rest_ms) > 0 && recv_msg(cfd, m);
+    if (answered) {
+      send_msg(cfd, json{{"op", "drop"}});
+      const Observation seen = Observation::from_json(m.value("seen", json::object()));
+      bool same = !m.contains("problem") && m.value("key", "") == res.states[s].key;
+      for (const std::string& e : res.states[s].seen.endings) same = same && seen.endings.count(e);
+      if (same) {
+        // As reported: from the very start, the start's own lines first.
+        std::vector<std::string> whole = path_script(res, 0);
+        whole.insert(whole.end(), clean.begin(), clean.end());
+        res.clean_scripts[s] = whole;
+      }
+    }
+    if (cfd >= 0) ::close(cfd);
+    running.erase(j);
+    --in_flight;
+    return answered;
+  }
+
   // Everything still alive ends now.
-  for (auto& [fd, c] : conns) {
-    send_msg(fd, json{{"op", "quit"}});
-    ::close(fd);
+  void shut_down() {
+    for (auto& [fd, c] : conns) {
+      send_msg(fd, json{{"op", "quit"}});
+      ::close(fd);
+    }
+    // Every snapshot is in the start snapshot's process group, and nothing else is.
+    if (root_pid > 0) ::killpg(root_pid, SIGKILL);
+    ::close(lfd);
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (Clock::now() < deadline) {
+      const pid_t r = ::waitpid(-1, nullptr, WNOHANG);
+      if (r < 0) break;
+      if (r == 0) ::usleep(20000);
+    }
+    std::error_code ec;
+    fs::remove_all(sh.base, ec);
   }
-  // Every snapshot is in the start snapshot's process group, and nothing else is.
-  if (root_pid > 0) ::killpg(root_pid, SIGKILL);
-  ::close(lfd);
-  const auto deadline = Clock::now() + std::chrono::seconds(5);
-  while (Clock::now() < deadline) {
-    const pid_t r = ::waitpid(-1, nullptr, WNOHANG);
-    if (r < 0) break;
-    if (r == 0) ::usleep(20000);
-  }
-  std::error_code ec;
-  fs::remove_all(sh.base, ec);
-  res.seconds = elapsed();
-  res.fork_ms = fork_count ? fork_ms_total / fork_count : 0;
-  return res;
+};
+
+}  // namespace
+
+SearchResult search(const Options& o, const ContentFacts& facts) {
+  return Coordinator(o, facts).run();
 }
 
 }  // namespace gloam::explore

@@ -53,12 +53,11 @@ struct SearchResult {
   long long revived = 0;       // states played again from the start snapshot instead of kept
   long long replay_steps = 0;  // steps those replays took (and the start's own)
   double replay_ms = 0;
-  double fork_ms = 0;
+  double fork_ms = 0;  // mean time from asking for an action to its child saying hello
   // Mean time of a fork, from the snapshot's call to the child's first step, by the depth of
   // the state forked: the kernel copies every mapping's chain of ancestors, so deeper costs more.
   std::map<int, double> fork_ms_by_depth;
-  double peak_memory_mb = 0;  // the most the snapshots used together (proportional set size)  //
-                              // mean time from asking for an action to its child saying hello
+  double peak_memory_mb = 0;  // the most the snapshots used together (proportional set size)
   std::string start_error;
   // Scripts of ending states played again without the actions that changed nothing on the way,
   // kept where they led to the same state and the same ending.
@@ -70,7 +69,6 @@ SearchResult search(const Options& options, const ContentFacts& facts);
 
 // The script of a state from the start: every action on the way, in order.
 std::vector<std::string> path_script(const SearchResult& r, int state);
-int path_length(const SearchResult& r, int state);
 // The script to show for a state: its clean script where one was checked, else path_script.
 std::vector<std::string> best_script(const SearchResult& r, int state);
 // A script without the actions that changed nothing ("# ... (changes nothing)" up to "# then").

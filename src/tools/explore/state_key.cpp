@@ -18,6 +18,7 @@
 
 #include "app/replay/session.h"
 #include "content/value.h"
+#include "controller/held_item.h"
 #include "controller/state.h"
 #include "dialog/dialog.h"
 #include "inventory/enemy.h"
@@ -39,11 +40,6 @@ std::vector<T*> all_of(rt::World& w, const char* kind) {
   for (rt::Instance* i : w.instances(k))
     if (auto* t = dynamic_cast<T*>(i)) out.push_back(t);
   return out;
-}
-
-bool gun_held() {
-  const int h = G().item_hold;
-  return h >= 0 && h < ITEM_SLOTS && G().ITEMS[h][0].is_number() && G().ITEMS[h][0].number() == 11;
 }
 
 bool in_view(rt::World& w, double x, double y) {
@@ -288,7 +284,7 @@ bool game_idle(replay::Session& s) {
   if (c->WAIT != 0 || !c->COMMAND_delay.empty()) return false;
   if (!c->FX.empty() && c->FX != "alarm") return false;
   if (c->preview != -1 || c->alarm[5] > 0 || c->single_tap == 0) return false;
-  if (gun_held() && c->weapon_ready == 0) return false;
+  if (holding_gun() && c->weapon_ready == 0) return false;
   if (const DialogGlance d = dialog_glance(); d.open) {
     // A line whose show was held back by a wait (ini 0) waits for its tap like any other.
     if (d.type == 1 || d.type == 3 || d.typing || d.held_back || d.characters_busy) return false;

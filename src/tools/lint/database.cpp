@@ -1,6 +1,5 @@
 // The database: items and tools, characters and info texts, and the records the game's code
 // relies on.
-#include <functional>
 
 #include "content/tree.h"
 #include "tools/lint/lint_internal.h"

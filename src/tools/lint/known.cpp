@@ -1,21 +1,17 @@
 // Known findings: problems in the shipped content that are listed as accepted for now, so that the
 // build stays green while the content's authors fix them, and fails on anything new.
 #include <algorithm>
-#include <fstream>
 
+#include "platform/files.h"
 #include "tools/lint/lint.h"
 
 namespace gloam::lint {
 
 bool read_known(const std::string& path, std::vector<std::string>& out) {
-  std::ifstream in(path);
-  if (!in) return false;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line[0] == '#') continue;
-    out.push_back(line);
-  }
+  std::vector<std::string> lines;
+  if (!platform::read_lines(path, lines)) return false;
+  for (const std::string& line : lines)
+    if (!line.empty() && line[0] != '#') out.push_back(line);
   return true;
 }
 

@@ -2,25 +2,17 @@
 // sources (checked the way the authoring tool will scramble them) or as scrambled content files.
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "content/reader.h"
 #include "content/scramble.h"
 #include "content/tree.h"
+#include "platform/files.h"
 #include "tools/lint/lint_internal.h"
 
 namespace gloam::lint {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool read_bytes(const fs::path& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
 
 // The reader joins a file's lines with nothing between them; a source is read the same way,
 // with the offset of each line kept so that a parse error can name its line and column.
@@ -91,7 +83,7 @@ bool parse(Lint& lint, const std::string& name, const Joined& j, Tree& out) {
 void read_file(Lint& lint, const fs::path& path, ContentFile& f) {
   std::string bytes;
   ++lint.report.files;
-  if (!read_bytes(path, bytes)) {
+  if (!platform::read_file(path.string(), bytes)) {
     lint.add(Severity::Error, f.name, "", "cannot be read");
     return;
   }
@@ -108,20 +100,10 @@ void read_file(Lint& lint, const fs::path& path, ContentFile& f) {
   }
 }
 
-// The files "<dir>/*<ext>" by their names without the extension, in name order.
-std::vector<fs::path> files_in(const fs::path& dir, const std::string& ext) {
-  std::vector<fs::path> out;
-  std::error_code ec;
-  if (!fs::is_directory(dir, ec)) return out;
-  for (const auto& e : fs::directory_iterator(dir, ec))
-    if (e.is_regular_file(ec) && e.path().extension() == ext) out.push_back(e.path());
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
 void read_folder(Lint& lint, const char* folder, std::map<std::string, ContentFile>& into) {
   const fs::path dir = fs::path(lint.content.options.content_dir) / folder;
-  for (const fs::path& p : files_in(dir, lint.content.ext)) {
+  for (const std::string& name : platform::find_files(dir.string(), lint.content.ext.substr(1))) {
+    const fs::path p = dir / name;
     ContentFile& f = into[p.stem().string()];
     f.name = std::string(folder) + "/" + p.filename().string();
     read_file(lint, p, f);

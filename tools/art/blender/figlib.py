@@ -392,10 +392,12 @@ def skin_material(name, color, age=0.0, pale=0.0):
     return m
 
 
-def cloth_material(name, color, weave=2.6, twill=False, sheen=0.8, rough=0.88, creases=0.3, fleck=0.35):
+def cloth_material(name, color, weave=2.6, twill=False, sheen=0.8, rough=0.88, creases=0.3, fleck=0.35, fuzz=0.0):
     """Woven cloth: threads of `weave` millimetres (a plain weave, or a diagonal twill), the soft
     sheen of fibres at grazing angles, washed-out flecks and the large soft creases of cloth that has
-    been worn and sat in."""
+    been worn and sat in. `fuzz` (0..1) is the nap of a milled wool: loose fibres that fleck its
+    colour finely, roughen its surface and catch the light where it turns away, a pale halo round
+    its folds and edges."""
     m = bpy.data.materials.new(name)
     m.use_nodes = True
     nt = m.node_tree
@@ -422,12 +424,31 @@ def cloth_material(name, color, weave=2.6, twill=False, sheen=0.8, rough=0.88, c
     nt.links.new(w2.outputs["Fac"], threads.inputs[1])
     col = _mix(nt, _scaled(nt, mottle.outputs["Fac"], fleck), color, tuple(c * 0.55 for c in color))
     col = _mix(nt, _scaled(nt, threads.outputs[0], 0.35), tuple(c * 0.8 for c in color), col)
+    layers = [(crease.outputs["Fac"], creases, 0.03), (threads.outputs[0], 0.35, 0.0006)]
+    if fuzz > 0:
+        # the nap: fibres a few tenths of a millimetre long lying every way, lighter than the cloth
+        # where they stand up, and the fibres at the edge of a fold seen against the light
+        fibres = _node(nt, "ShaderNodeTexNoise", Scale=2600.0, Detail=2.0, Roughness=0.7, Distortion=2.0)
+        tufts = _node(nt, "ShaderNodeTexNoise", Scale=260.0, Detail=3.0, Roughness=0.6)
+        for n in (fibres, tufts):
+            nt.links.new(tc.outputs["Object"], n.inputs["Vector"])
+        nap = _node(nt, "ShaderNodeMapRange", **{"From Min": 0.4, "From Max": 0.75, "To Min": 0.0, "To Max": 1.0})
+        nt.links.new(fibres.outputs["Fac"], nap.inputs["Value"])
+        pale = tuple(min(1.0, c * 1.35 + 0.006) for c in color)
+        col = _mix(nt, _scaled(nt, nap.outputs["Result"], 0.3 * fuzz), col, pale)
+        col = _mix(nt, _scaled(nt, tufts.outputs["Fac"], 0.3 * fuzz), col, tuple(c * 0.7 for c in color))
+        rim = _node(nt, "ShaderNodeLayerWeight", Blend=0.45)
+        halo = _node(nt, "ShaderNodeMath", operation="POWER")
+        nt.links.new(rim.outputs["Facing"], halo.inputs[0])
+        halo.inputs[1].default_value = 2.0
+        col = _mix(nt, _scaled(nt, halo.outputs[0], 0.25 * fuzz), col, pale)
+        layers.append((fibres.outputs["Fac"], 0.4 * fuzz, 0.0004))
     nt.links.new(col, p.inputs["Base Color"])
     p.inputs["Roughness"].default_value = rough
     p.inputs["Specular"].default_value = 0.18
     p.inputs["Sheen"].default_value = sheen
     p.inputs["Sheen Tint"].default_value = 0.6
-    _bumps(nt, p, [(crease.outputs["Fac"], creases, 0.03), (threads.outputs[0], 0.35, 0.0006)])
+    _bumps(nt, p, layers)
     return m
 
 
@@ -482,13 +503,16 @@ def hair_material(name, color, shine=0.5, strand=900.0, along="Z"):
     return m
 
 
-def flesh_material(name, color, age=0.0, pale=0.0, radius=(0.002, 0.0008, 0.0004)):
+def flesh_material(name, color, age=0.0, pale=0.0, radius=(0.003, 0.0011, 0.0005)):
     """Skin that reads as flesh in the room's light: light scattered under the surface (`radius`,
-    metres, red going deepest, so a shadow's edge turns warm and thin parts glow), blotches of a
-    faint flush and of brown, pores that break the sheen up at the scale the stage draws a face, and
-    a roughness that the head's own zones can drive (the oily middle of the face against dry
-    cheeks). The principled node's roughness and colour are left for the head to feed; the colour
-    it feeds goes to both the surface and the light scattered under it."""
+    metres, red going deepest, so a shadow's edge turns warm and thin parts glow; a little of the
+    surface stays plain diffuse so that the form keeps its edges), blotches of a faint flush and of
+    brown, a mottle of colour a few millimetres across, pores and the fine cross-hatch of the skin
+    that break the sheen up at the scale the stage draws a face, and a roughness that the head's own
+    zones can drive (the oily middle of the face against dry cheeks). The pores and the mottle vary
+    the roughness too, so the sheen is never one even film. An old face (`age` near 1) carries
+    liver spots. The principled node's roughness and colour are left for the head to feed; the
+    colour it feeds goes to the surface, and a redder one to the light scattered under it."""
     m = bpy.data.materials.new(name)
     m.use_nodes = True
     nt = m.node_tree
@@ -498,35 +522,81 @@ def flesh_material(name, color, age=0.0, pale=0.0, radius=(0.002, 0.0008, 0.0004
     p.subsurface_method = "RANDOM_WALK"
     tc = nt.nodes.new("ShaderNodeTexCoord")
     blotch = _node(nt, "ShaderNodeTexNoise", Scale=24.0, Detail=4.0, Roughness=0.55)
+    mottle = _node(nt, "ShaderNodeTexNoise", Scale=190.0, Detail=3.0, Roughness=0.65)
     freckle = _node(nt, "ShaderNodeTexNoise", Scale=160.0, Detail=2.0, Roughness=0.6)
     pores = _node(nt, "ShaderNodeTexVoronoi", Scale=1900.0, feature="F1")
+    peel = _node(nt, "ShaderNodeTexVoronoi", Scale=620.0, feature="F1", Randomness=0.9)
     fine = _node(nt, "ShaderNodeTexNoise", Scale=700.0, Detail=2.0, Roughness=0.6)
-    for n in (blotch, freckle, pores, fine):
+    spots = _node(nt, "ShaderNodeTexVoronoi", Scale=50.0, feature="F1", Randomness=1.0)
+    for n in (blotch, mottle, freckle, pores, peel, fine, spots):
         nt.links.new(tc.outputs["Object"], n.inputs["Vector"])
-    flush = (min(1.0, color[0] * 1.12), color[1] * (0.82 + 0.08 * pale), color[2] * (0.84 + 0.08 * pale))
+    flush = (min(1.0, color[0] * 1.14), color[1] * (0.8 + 0.08 * pale), color[2] * (0.82 + 0.08 * pale))
     brown = (color[0] * 0.8, color[1] * 0.72, color[2] * 0.6)
     # the blotches: a flush where the noise is high, a brown mark where it is low
-    hi = _node(nt, "ShaderNodeMapRange", **{"From Min": 0.5, "From Max": 0.72, "To Min": 0.0, "To Max": 1.0})
+    hi = _node(nt, "ShaderNodeMapRange", **{"From Min": 0.46, "From Max": 0.72, "To Min": 0.0, "To Max": 1.0})
     nt.links.new(blotch.outputs["Fac"], hi.inputs["Value"])
-    col = _mix(nt, _scaled(nt, hi.outputs["Result"], 0.6 - 0.3 * pale), color, flush)
+    col = _mix(nt, _scaled(nt, hi.outputs["Result"], 0.75 - 0.35 * pale), color, flush)
+    # a mottle a few millimetres across: skin is never one colour even where it is clear
+    mo = _node(nt, "ShaderNodeMapRange", **{"From Min": 0.35, "From Max": 0.65, "To Min": -1.0, "To Max": 1.0})
+    nt.links.new(mottle.outputs["Fac"], mo.inputs["Value"])
+    light = _node(nt, "ShaderNodeMath", operation="MAXIMUM", use_clamp=True)
+    nt.links.new(mo.outputs["Result"], light.inputs[0])
+    light.inputs[1].default_value = 0.0
+    col = _mix(nt, _scaled(nt, light.outputs[0], 0.5), col, tuple(c * 0.8 for c in flush))
+    patches = _node(nt, "ShaderNodeTexNoise", Scale=80.0, Detail=2.0, Roughness=0.5)
+    nt.links.new(tc.outputs["Object"], patches.inputs["Vector"])
+    pa = _node(nt, "ShaderNodeMapRange", **{"From Min": 0.42, "From Max": 0.62, "To Min": 0.0, "To Max": 1.0})
+    nt.links.new(patches.outputs["Fac"], pa.inputs["Value"])
+    col = _mix(nt, _scaled(nt, pa.outputs["Result"], 0.3), col, (min(1.0, color[0] * 1.08), color[1] * 0.92, color[2] * 0.9))
     lo = _node(nt, "ShaderNodeMapRange", **{"From Min": 0.56, "From Max": 0.7, "To Min": 0.0, "To Max": 1.0})
     nt.links.new(freckle.outputs["Fac"], lo.inputs["Value"])
-    col = _mix(nt, _scaled(nt, lo.outputs["Result"], 0.25 + 0.35 * age), col, brown)
-    # pores are a touch darker than the skin between them
+    col = _mix(nt, _scaled(nt, lo.outputs["Result"], 0.3 + 0.35 * age), col, brown)
+    if age > 0.7:
+        # liver spots: a few flat brown marks a few millimetres wide, with soft edges
+        sp = _node(nt, "ShaderNodeMapRange", **{"From Min": 0.3, "From Max": 0.17, "To Min": 0.0, "To Max": 1.0})
+        nt.links.new(spots.outputs["Distance"], sp.inputs["Value"])
+        keep = _node(nt, "ShaderNodeMapRange", **{"From Min": 0.42, "From Max": 0.58, "To Min": 0.0, "To Max": 1.0})
+        nt.links.new(spots.outputs["Color"], keep.inputs["Value"])
+        few = _node(nt, "ShaderNodeMath", operation="MULTIPLY", use_clamp=True)
+        nt.links.new(sp.outputs["Result"], few.inputs[0])
+        nt.links.new(keep.outputs["Result"], few.inputs[1])
+        col = _mix(nt, _scaled(nt, few.outputs[0], 0.8 * age), col, (color[0] * 0.56, color[1] * 0.44, color[2] * 0.3))
+    # pores, and the pits of the coarser grain, are a touch darker than the skin between them
     pit = _node(nt, "ShaderNodeMapRange", **{"From Min": 0.0, "From Max": 0.35, "To Min": 1.0, "To Max": 0.0})
     nt.links.new(pores.outputs["Distance"], pit.inputs["Value"])
-    col = _mix(nt, _scaled(nt, pit.outputs["Result"], 0.12 + 0.1 * age), col, tuple(c * 0.78 for c in color))
+    col = _mix(nt, _scaled(nt, pit.outputs["Result"], 0.14 + 0.1 * age), col, tuple(c * 0.76 for c in color))
+    pit2 = _node(nt, "ShaderNodeMapRange", **{"From Min": 0.0, "From Max": 0.3, "To Min": 1.0, "To Max": 0.0})
+    nt.links.new(peel.outputs["Distance"], pit2.inputs["Value"])
+    col = _mix(nt, _scaled(nt, pit2.outputs["Result"], 0.1 + 0.08 * age), col, tuple(c * 0.8 for c in color))
     nt.links.new(col, p.inputs["Base Color"])
-    nt.links.new(col, p.inputs["Subsurface Color"])
-    p.inputs["Subsurface"].default_value = 1.0
+    # what scatters under the skin comes back redder than its surface: the blood in it
+    deep = _mix(nt, 0.35, col, (min(1.0, color[0] * 1.3), color[1] * 0.55, color[2] * 0.45))
+    nt.links.new(deep, p.inputs["Subsurface Color"])
+    p.inputs["Subsurface"].default_value = 0.6
     p.inputs["Subsurface Radius"].default_value = radius
     p.inputs["Subsurface IOR"].default_value = 1.4
-    p.inputs["Roughness"].default_value = 0.5 + 0.08 * age
+    p.inputs["Roughness"].default_value = 0.52 + 0.08 * age
     p.inputs["Specular"].default_value = 0.42
     p.inputs["Clearcoat"].default_value = 0.0
-    # pores pit the surface; the fine grain and the slack of older skin ripple it
+    # the pores pit the surface; the coarser grain, the fine cross-hatch and the slack of older skin
+    # ripple it
     inv = _node(nt, "ShaderNodeMath", operation="POWER")
     nt.links.new(pores.outputs["Distance"], inv.inputs[0])
     inv.inputs[1].default_value = 0.5
-    _bumps(nt, p, [(inv.outputs[0], 0.22 + 0.12 * age, 0.00025), (fine.outputs["Fac"], 0.12 + 0.12 * age, 0.0005)])
+    inv2 = _node(nt, "ShaderNodeMath", operation="POWER")
+    nt.links.new(peel.outputs["Distance"], inv2.inputs[0])
+    inv2.inputs[1].default_value = 0.5
+    _bumps(nt, p, [(inv2.outputs[0], 0.3 + 0.15 * age, 0.0004), (inv.outputs[0], 0.25 + 0.12 * age, 0.00025),
+                   (fine.outputs["Fac"], 0.14 + 0.14 * age, 0.0005)])
+    # a material the head feeds its roughness into reads this: the grain's pits and the mottle hold
+    # less oil than the skin round them
+    mvar = _node(nt, "ShaderNodeMath", operation="MULTIPLY_ADD")
+    nt.links.new(mottle.outputs["Fac"], mvar.inputs[0])
+    mvar.inputs[1].default_value = 0.2
+    mvar.inputs[2].default_value = -0.1
+    rvar = _node(nt, "ShaderNodeMath", operation="MULTIPLY_ADD")
+    nt.links.new(pit2.outputs["Result"], rvar.inputs[0])
+    rvar.inputs[1].default_value = 0.1
+    nt.links.new(mvar.outputs[0], rvar.inputs[2])
+    rvar.label = "roughness variation"
     return m

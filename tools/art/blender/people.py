@@ -51,6 +51,8 @@ class Head:
         p = self.p
         n = p["nose"]
         ax = abs(X)
+        # a shorter nose: the same form drawn up toward its root
+        Z = p["nose_root"] + (Z - p["nose_root"]) / p.get("nose_len", 1.0)
         root = smooth(p["nose_root"] + 0.08, p["nose_root"] - 0.08, Z)
         under = smooth(-0.29, -0.16, Z)
         rise = 0.22 + 0.78 * smooth(0.16, -0.19, Z)
@@ -163,7 +165,10 @@ class Head:
         d = self.features(X, Z) * front
         open_ = self.mouth_open(X, Z) * front
         y -= d
-        y += open_ * 0.022
+        # the open mouth is a cavity behind the lips: its walls fall steeply from the lips' inner
+        # edges (the lips roll in onto the teeth) to a back wall deep enough to hold the teeth and
+        # the tongue in front of it
+        y += open_ ** 0.45 * 0.03
         # the jaw drops with the mouth
         drop = 0.012 * self.mouth * smooth(-0.47, -0.6, Z) * front
         z -= drop
@@ -199,7 +204,7 @@ def build_head(p, mouth, centre, skin, mouth_mat, lip_mat):
     r_attr = me.attributes.new("ruddy", "FLOAT", "POINT")
     mv, lv = [0.0] * len(me.vertices), [0.0] * len(me.vertices)
     sv, bv, rv = [0.0] * len(me.vertices), [0.0] * len(me.vertices), [0.0] * len(me.vertices)
-    fv, tv = [0.0] * len(me.vertices), [0.0] * len(me.vertices)
+    fv, tv, wv = [0.0] * len(me.vertices), [0.0] * len(me.vertices), [0.0] * len(me.vertices)
     for i in range(rings):
         for j in range(segs):
             th, ph = head_dir(i, j)
@@ -210,6 +215,8 @@ def build_head(p, mouth, centre, skin, mouth_mat, lip_mat):
             # the line between closed lips is dark too
             mv[k] = max(head.mouth_open(X, Z), 0.14 * max(0.0, 1 - (X / 0.24) ** 2) * F.gauss((Z + 0.46) ** 2, 0.009))
             lv[k] = max(0.0, 1 - (X / 0.23) ** 2 - ((Z + 0.46) / 0.06) ** 2) ** 0.7
+            # the lower lip is wet along its upper half, where it meets the upper one
+            wv[k] = math.exp(-0.5 * (X / (p["mouth_w"] * 0.8)) ** 4) * F.gauss((Z + 0.483) ** 2, 0.012)
             # the darker, thinner skin round the eyes, deepest in the inner corners
             sv[k] = F.gauss(((abs(X) - 0.31) * 1.1) ** 2 + ((Z - 0.1) * 1.5) ** 2, 0.1)
             # where a man's beard grows: the jaw, the chin and over the lip, not the lips themselves
@@ -230,7 +237,7 @@ def build_head(p, mouth, centre, skin, mouth_mat, lip_mat):
     me.attributes["beard"].data.foreach_set("value", bv)
     me.attributes["ruddy"].data.foreach_set("value", rv)
     if p.get("flesh"):
-        for attr, values in (("forehead", fv), ("tzone", tv)):
+        for attr, values in (("forehead", fv), ("tzone", tv), ("wet", wv)):
             me.attributes.new(attr, "FLOAT", "POINT").data.foreach_set("value", values)
     return head, ob
 
@@ -255,10 +262,29 @@ def skin_with_mouth(skin, lip_mat, p):
     under_eye = (sk[0] * 0.6, sk[1] * 0.5, sk[2] * 0.68) if flesh else (sk[0] * 0.55, sk[1] * 0.42, sk[2] * 0.45)
     base = F._mix(nt, F._scaled(nt, s_attr.outputs["Fac"], p["shadow"]), base, under_eye)
     if flesh:
-        # the forehead over bone is yellower, a shaved jaw blue-grey where the beard lies under it
+        # the forehead over bone is paler and a little yellower, with less blood near its surface; a
+        # shaved jaw blue-grey where the beard lies under it
         f_attr = nt.nodes.new("ShaderNodeAttribute")
         f_attr.attribute_name = "forehead"
-        base = F._mix(nt, F._scaled(nt, f_attr.outputs["Fac"], 0.45), base, (sk[0] * 1.02, sk[1] * 0.98, sk[2] * 0.7))
+        base = F._mix(nt, F._scaled(nt, f_attr.outputs["Fac"], 0.5), base,
+                      (min(1.0, sk[0] * 1.1), sk[1] * 1.14, sk[2] * 1.02))
+        if p.get("wrinkles"):
+            # the fine lines across an old forehead, between the deep ones of the head's form
+            tcw = nt.nodes.new("ShaderNodeTexCoord")
+            lines = F._node(nt, "ShaderNodeTexWave", wave_type="BANDS", bands_direction="Z", Scale=70.0,
+                            Distortion=3.0, Detail=2.0, **{"Detail Scale": 3.0})
+            nt.links.new(tcw.outputs["Object"], lines.inputs["Vector"])
+            crease = F._node(nt, "ShaderNodeMath", operation="MULTIPLY", use_clamp=True)
+            nt.links.new(lines.outputs["Fac"], crease.inputs[0])
+            nt.links.new(f_attr.outputs["Fac"], crease.inputs[1])
+            base = F._mix(nt, F._scaled(nt, crease.outputs[0], 120 * p["wrinkles"]), base,
+                          (sk[0] * 0.72, sk[1] * 0.6, sk[2] * 0.56))
+            under = pr.inputs["Normal"].links[0].from_socket if pr.inputs["Normal"].links else None
+            bump = F._node(nt, "ShaderNodeBump", Strength=0.25, Distance=0.0006)
+            nt.links.new(crease.outputs[0], bump.inputs["Height"])
+            if under is not None:
+                nt.links.new(under, bump.inputs["Normal"])
+            nt.links.new(bump.outputs["Normal"], pr.inputs["Normal"])
         if p.get("stubble"):
             g_attr = nt.nodes.new("ShaderNodeAttribute")
             g_attr.attribute_name = "beard"
@@ -268,6 +294,34 @@ def skin_with_mouth(skin, lip_mat, p):
         r_attr.attribute_name = "ruddy"
         ruddy = (min(1.0, sk[0] * 1.35), sk[1] * 0.6, sk[2] * 0.62) if flesh else (min(1.0, sk[0] * 1.25), sk[1] * 0.7, sk[2] * 0.7)
         base = F._mix(nt, F._scaled(nt, r_attr.outputs["Fac"], p["ruddy"]), base, ruddy)
+        if p.get("veins"):
+            # broken veins over the nose and the cheeks: a web of thin red threads in the flush, in
+            # patches, not everywhere it could be
+            tcv = nt.nodes.new("ShaderNodeTexCoord")
+            warp = F._node(nt, "ShaderNodeTexNoise", Scale=300.0, Detail=2.0)
+            nt.links.new(tcv.outputs["Object"], warp.inputs["Vector"])
+            bent = F._node(nt, "ShaderNodeVectorMath", operation="SCALE")
+            nt.links.new(warp.outputs["Color"], bent.inputs[0])
+            bent.inputs["Scale"].default_value = 0.004
+            at = F._node(nt, "ShaderNodeVectorMath", operation="ADD")
+            nt.links.new(tcv.outputs["Object"], at.inputs[0])
+            nt.links.new(bent.outputs["Vector"], at.inputs[1])
+            web = F._node(nt, "ShaderNodeTexVoronoi", Scale=95.0, feature="DISTANCE_TO_EDGE")
+            nt.links.new(at.outputs["Vector"], web.inputs["Vector"])
+            thread = F._node(nt, "ShaderNodeMapRange", **{"From Min": 0.1, "From Max": 0.02, "To Min": 0.0, "To Max": 1.0})
+            nt.links.new(web.outputs["Distance"], thread.inputs["Value"])
+            patch = F._node(nt, "ShaderNodeTexNoise", Scale=45.0, Detail=2.0)
+            nt.links.new(tcv.outputs["Object"], patch.inputs["Vector"])
+            some = F._node(nt, "ShaderNodeMapRange", **{"From Min": 0.45, "From Max": 0.62, "To Min": 0.0, "To Max": 1.0})
+            nt.links.new(patch.outputs["Fac"], some.inputs["Value"])
+            v = F._node(nt, "ShaderNodeMath", operation="MULTIPLY", use_clamp=True)
+            nt.links.new(thread.outputs["Result"], v.inputs[0])
+            nt.links.new(some.outputs["Result"], v.inputs[1])
+            v2 = F._node(nt, "ShaderNodeMath", operation="MULTIPLY", use_clamp=True)
+            nt.links.new(v.outputs[0], v2.inputs[0])
+            nt.links.new(r_attr.outputs["Fac"], v2.inputs[1])
+            base = F._mix(nt, F._scaled(nt, v2.outputs[0], p["veins"]), base,
+                          (min(1.0, sk[0] * 1.5), sk[1] * 0.42, sk[2] * 0.48))
     if flesh:
         # where the face folds (the lids' creases, beside the nose, the corners of the mouth) less
         # light reaches and what does comes out redder
@@ -287,16 +341,33 @@ def skin_with_mouth(skin, lip_mat, p):
         tc0 = nt.nodes.new("ShaderNodeTexCoord")
         blot = F._node(nt, "ShaderNodeTexNoise", Scale=90.0, Detail=3.0, Roughness=0.6)
         nt.links.new(tc0.outputs["Object"], blot.inputs["Vector"])
-        rough = F._node(nt, "ShaderNodeMapRange", **{"To Min": pr.inputs["Roughness"].default_value + 0.06,
-                                                      "To Max": 0.3})
+        rough = F._node(nt, "ShaderNodeMapRange", **{"To Min": pr.inputs["Roughness"].default_value + 0.1,
+                                                      "To Max": 0.27})
         nt.links.new(t_attr.outputs["Fac"], rough.inputs["Value"])
         wob = nt.nodes.new("ShaderNodeMath")
         wob.operation = "MULTIPLY_ADD"
         wob.use_clamp = True
         nt.links.new(blot.outputs["Fac"], wob.inputs[0])
         wob.inputs[1].default_value = 0.16
-        nt.links.new(rough.outputs["Result"], wob.inputs[2])
-        nt.links.new(wob.outputs[0], pr.inputs["Roughness"])
+        rvar = [n for n in nt.nodes if n.label == "roughness variation"]
+        if rvar:
+            with_var = F._node(nt, "ShaderNodeMath", operation="ADD")
+            nt.links.new(rough.outputs["Result"], with_var.inputs[0])
+            nt.links.new(rvar[0].outputs[0], with_var.inputs[1])
+            nt.links.new(with_var.outputs[0], wob.inputs[2])
+        else:
+            nt.links.new(rough.outputs["Result"], wob.inputs[2])
+        # the wet line along the lower lip: a sharp, glossy highlight
+        w_attr = nt.nodes.new("ShaderNodeAttribute")
+        w_attr.attribute_name = "wet"
+        diff = F._node(nt, "ShaderNodeMath", operation="SUBTRACT")
+        diff.inputs[0].default_value = 0.1
+        nt.links.new(wob.outputs[0], diff.inputs[1])
+        wet = F._node(nt, "ShaderNodeMath", operation="MULTIPLY_ADD")
+        nt.links.new(w_attr.outputs["Fac"], wet.inputs[0])
+        nt.links.new(diff.outputs[0], wet.inputs[1])
+        nt.links.new(wob.outputs[0], wet.inputs[2])
+        nt.links.new(wet.outputs[0], pr.inputs["Roughness"])
     if p.get("stubble"):
         b_attr = nt.nodes.new("ShaderNodeAttribute")
         b_attr.attribute_name = "beard"
@@ -328,9 +399,11 @@ def skin_with_mouth(skin, lip_mat, p):
     nt.links.new(tint.outputs["Color"], pr.inputs["Base Color"])
     if flesh:
         nt.links.new(tint.outputs["Color"], pr.inputs["Subsurface Color"])
+    # the inside of the mouth: wet, dark red-brown flesh in the shadow of the lips
     dark = nt.nodes.new("ShaderNodeBsdfPrincipled")
-    dark.inputs["Base Color"].default_value = (0.04, 0.006, 0.006, 1)
-    dark.inputs["Roughness"].default_value = 0.45
+    dark.inputs["Base Color"].default_value = (0.22, 0.06, 0.045, 1)
+    dark.inputs["Roughness"].default_value = 0.3
+    dark.inputs["Specular"].default_value = 0.5
     m_attr = nt.nodes.new("ShaderNodeAttribute")
     m_attr.attribute_name = "mouth"
     mk = nt.nodes.new("ShaderNodeMath")
@@ -354,6 +427,96 @@ def surface_at(head, centre, X, Z, inset):
     ph = math.asin(max(-1, min(1, X / sph)))
     x, y, z = head.point(th, ph)
     return Vector((centre[0] + x, centre[1] + y + inset, centre[2] + z))
+
+
+# ---------------------------------------------------------------- inside the mouth
+
+# The teeth of one side of a row, from the middle out: the centre's distance from the middle, the
+# crown's width and its height (metres, for a head as wide as Hollis's). Only the front ones ever
+# show; the row ends where the cheeks hide it.
+UPPER_TEETH = ((0.0044, 0.0085, 0.0105), (0.0118, 0.0066, 0.0092), (0.0178, 0.0074, 0.0102),
+               (0.0222, 0.0068, 0.0082), (0.0252, 0.0066, 0.0078))
+LOWER_TEETH = ((0.0028, 0.0053, 0.0062), (0.0081, 0.0058, 0.0062), (0.0139, 0.0068, 0.0068),
+               (0.0188, 0.0068, 0.006), (0.0226, 0.0068, 0.0058))
+
+
+def tooth(name, base, width, height, depth, up, turn, lean, mat):
+    """One crown: a rounded block, broad across the row and thin front to back, thinning to its
+    biting edge; `base` is the middle of its biting edge, `up` +1 for a tooth that grows downward
+    from the upper jaw (its crown rises from the edge into the gum), -1 for a lower one."""
+    a, c = width / 2, height / 2
+
+    def fn(th, ph):
+        sx, sy, sz = math.sin(th) * math.sin(ph), -math.sin(th) * math.cos(ph), math.cos(th)
+        x = a * math.copysign(abs(sx) ** 0.45, sx)
+        z = c * math.copysign(abs(sz) ** 0.4, sz)
+        t = (z / c * up + 1) / 2  # 0 at the biting edge, 1 at the gum
+        y = depth / 2 * sy * (0.45 + 0.55 * t)
+        return (x * (0.9 + 0.1 * t), y, z)
+    ob = F.sphere_mesh(name, fn, 10, 16, mat, subsurf=1)
+    ob.location = Vector(base) + Vector((0, 0, up * c))
+    ob.rotation_euler = (lean, 0, turn)
+    return ob
+
+
+def mouth_inside(head, centre, p, mouth, mats):
+    """What an open mouth shows behind the lips: the upper row of teeth just behind the upper lip,
+    its edge a little below the line of the closed lips (so it shows a little when the mouth is half
+    open and more when it is open), the lower row behind the lower lip and dropping with the jaw, and
+    the tongue lying low behind it. They are placed from the closed face, far enough behind its lips
+    never to show through them; with the mouth closed they are hidden inside the head. An old man's
+    are yellowed, worn and uneven (`p["teeth_wear"]`)."""
+    import random
+    rnd = random.Random(23)
+    closed = Head(p, 0.0)
+    k = p["rx"] / 0.081  # the teeth follow the head's size
+    drop = 0.012 * mouth  # as far as the chin drops (see Head.point)
+    lip = surface_at(closed, centre, 0.0, -0.44, 0.0)
+    front_y = lip.y + 0.0055 * k
+    edge_z = surface_at(closed, centre, 0.0, -0.463, 0.0).z
+    wear = p.get("teeth_wear", 0.0)
+    parts = []
+    for row, teeth, z0, y0, up in (("upper", UPPER_TEETH, edge_z, front_y, 1),
+                                   ("lower", LOWER_TEETH, edge_z - 0.0008 - 0.85 * drop, front_y + 0.0028 * k, -1)):
+        for s in (-1, 1):
+            for n, (cx, w, h) in enumerate(teeth):
+                x = s * cx * k
+                # the arch: the row curves back from the front teeth, more steeply past the canines
+                back = 0.0105 * k * (cx * k / (0.018 * k)) ** 2
+                slope = 2 * 0.0105 * cx / 0.018 ** 2
+                # never in front of the closed face's skin at that place, less a lip's thickness
+                X = x / (p["rx"] * 0.93)
+                skin_y = surface_at(closed, centre, X, -0.455, 0.0).y
+                if up < 0:  # the lower row stands over the groove under the lower lip and the chin
+                    skin_y = max(skin_y, *(surface_at(head, centre, X, Z, 0.0).y for Z in (-0.52, -0.56, -0.6)))
+                y = max(y0 + back, skin_y + 0.0045 * k)
+                dz = 0.0
+                turn, lean = -s * math.atan(slope), 0.0
+                mat = mats["teeth"]
+                if wear:
+                    # worn down and crowded: edges at odd heights, teeth turned in their sockets
+                    dz = wear * rnd.uniform(-0.0008, 0.0006) * up
+                    turn += wear * rnd.uniform(-0.12, 0.12)
+                    lean = wear * rnd.uniform(-0.08, 0.08)
+                    if rnd.random() < 0.3 * wear:
+                        mat = mats["teeth_dark"]
+                parts.append(tooth(f"{row}{s}_{n}", (x, y, z0 + dz), w * k, h * k, 0.006 * k, up, turn, lean, mat))
+    # the tongue, low in the mouth behind the lower teeth
+    parts.append(F.ellipsoid("tongue", (0.0, front_y + 0.027 * k, edge_z - 0.003 * k - 0.7 * drop),
+                             (0.017 * k, 0.022 * k, 0.0062 * k), mats["tongue"], rot=(-0.15, 0, 0)))
+    return parts
+
+
+def mouth_materials(p):
+    """The teeth (an old man's yellowed, one in three darker with age), the wet tongue."""
+    col = p.get("teeth", (0.62, 0.58, 0.5))
+    teeth = F.material("teeth", col, rough=0.28, spec=0.5, coat=0.4, sss=0.25,
+                       noise=(900, 0.35, tuple(c * 0.75 for c in col)))
+    dark = F.material("teeth dark", (col[0] * 0.7, col[1] * 0.62, col[2] * 0.5), rough=0.35, spec=0.45, coat=0.3,
+                      sss=0.2)
+    tongue = F.material("tongue", (0.3, 0.075, 0.065), rough=0.32, spec=0.5, coat=0.3,
+                        noise=(400, 0.4, (0.18, 0.04, 0.035)), bump=(1200, 0.15))
+    return {"teeth": teeth, "teeth_dark": dark, "tongue": tongue}
 
 
 # ---------------------------------------------------------------- eyes, brows, ears
@@ -601,7 +764,7 @@ BASE = dict(jaw=0.22, socket=0.011, brow=0.006, cheek=0.005, hollow=0.008, folds
 
 PEOPLE = {
     # the night caretaker: sixty, tired and kind, flat cap, a brown work coat over a pullover
-    "Hollis": dict(BASE, flesh=True, rx=0.081, ry=0.104, rz=0.124, jaw=0.42, wrinkles=0.0022, skin=(0.31, 0.165, 0.115), iris=(0.22, 0.24, 0.22),
+    "Hollis": dict(BASE, flesh=True, veins=0.9, teeth=(0.5, 0.41, 0.25), teeth_wear=1.0, rx=0.081, ry=0.104, rz=0.124, jaw=0.42, wrinkles=0.0022, skin=(0.31, 0.165, 0.115), iris=(0.22, 0.24, 0.22),
                    socket=0.017, brow=0.009, cheek=0.007, hollow=0.011, temple=0.007, bags=0.0045, jowl=0.008,
                    folds=0.0025, nose=0.024, nose_w=0.075, hump=0.25, lips=0.0062, chin=0.008, corners=-0.025, tilt=-0.1,
                    open_up=0.32, open_down=0.36, arch=-1.0, eye_in=0.0075, worry=0.6, brow_r=0.0046,
@@ -609,11 +772,11 @@ PEOPLE = {
                    height=1.74, coat=(0.11, 0.075, 0.045), inner=(0.07, 0.08, 0.075), hair=(0.33, 0.32, 0.3),
                    brows=(0.16, 0.15, 0.14), style="cap", room="boiler"),
     # the player: a young woman in a dark duffel coat, its hood up, brown hair escaping it
-    "Ada": dict(BASE, flesh=True, rx=0.076, ry=0.098, rz=0.116, jaw=0.4, socket=0.012, brow=0.004, cheek=0.006, hollow=0.004,
+    "Ada": dict(BASE, flesh=True, ruddy=0.35, rx=0.076, ry=0.098, rz=0.116, jaw=0.4, socket=0.012, brow=0.004, cheek=0.006, hollow=0.004,
                 eye_in=0.0072, open_up=0.4, open_down=0.38, short_jaw=0.2, mouth_w=0.24, lip_h=1.1, brow_locks=4, nose_root=0.1,
                 brow_wild=0.0015, tilt=0.04, arch=0.4, lash=0.0008, brow_r=0.0026,
                 shadow=0.3, neck=0.043, nose_w=0.058, temple=0.002,
-                folds=0.001, nose=0.016, lips=0.0068, chin=0.005, worry=0.25, skin=(0.55, 0.35, 0.26),
+                folds=0.001, nose=0.0145, nose_len=0.9, lips=0.0068, chin=0.005, worry=0.25, skin=(0.55, 0.35, 0.26),
                 iris=(0.2, 0.26, 0.22), height=1.66, shoulder=0.2, chest=0.18, waist=0.16, depth=0.115,
                 coat=(0.06, 0.075, 0.08), inner=(0.35, 0.33, 0.3), hair=(0.14, 0.08, 0.05), brows=(0.12, 0.07, 0.05),
                 v_bottom=1.3, style="hood", room="boiler"),
@@ -625,7 +788,7 @@ PEOPLE = {
                   coat=(0.55, 0.54, 0.5), inner=(0.55, 0.54, 0.5), hair=(0.02, 0.02, 0.025), brows=(0.03, 0.03, 0.03),
                   v_bottom=1.5, style="long", room="crypt"),
     # the matron: starched veil, white collar, navy dress, a face that does not move
-    "Edda": dict(BASE, flesh=True, rx=0.078, ry=0.1, rz=0.122, jaw=0.38, socket=0.019, brow=0.006, cheek=0.008, hollow=0.01,
+    "Edda": dict(BASE, flesh=True, ruddy=0.18, rx=0.078, ry=0.1, rz=0.122, jaw=0.38, socket=0.019, brow=0.006, cheek=0.008, hollow=0.01,
                  eye_in=0.0092, shadow=0.85, open_up=0.3, open_down=0.3, short_jaw=0.1, mouth_w=0.25, lip_h=0.7,
                  brow_locks=4, tendons=0.004, tilt=0.03, lash=0.0006, brow_r=0.0024,
                  neck=0.045, look_down=0.06, nose_w=0.062,
@@ -644,7 +807,7 @@ LOOKS = {
                    inner=dict(weave=3.2, sheen=0.9, rough=0.95, creases=0.2, fleck=0.4)),
     # a felted duffel coat and hood, a grey-brown jumper under it
     "Ada": dict(age=0.0, pale=0.1, shine=0.5, strand=900.0,
-                coat=dict(weave=1.2, sheen=1.0, rough=0.92, creases=0.35, fleck=0.3),
+                coat=dict(weave=1.8, sheen=1.0, rough=0.94, creases=0.35, fleck=0.3, fuzz=0.8),
                 inner=dict(weave=3.0, sheen=0.9, rough=0.95, creases=0.2, fleck=0.35)),
     # pale, thin-skinned; a washed cotton-flannel nightgown
     "Quira": dict(age=0.0, pale=1.0, shine=0.6, strand=900.0,
@@ -673,6 +836,63 @@ def shell(name, centre, radii, mat, front, back, width=1.2, clear=0.0):
         return (centre[0] + radii[0] * math.sin(th) * math.sin(ph), centre[1] - radii[1] * math.sin(th) * math.cos(ph),
                 centre[2] + radii[2] * math.cos(th))
     return F.grid_mesh(name, rows, segs, point, True, mat, True, 1)
+
+
+def hood(p, hz, wool, lining):
+    """A duffel coat's hood, up: a bag of heavy wool that rests on the crown and falls loose round
+    the back of the head and the neck in soft folds, pulled back so that the hair over the brow and
+    at the temples shows. Its opening has the cloth's thickness, the outer wool rolled over onto the
+    lining, and a seam runs down its middle from the opening over the crown to the neck, where the
+    hood's back comes to a soft point."""
+    rx, ry, rz = p["rx"], p["ry"], p["rz"]
+    c = (0.0, 0.016, hz + 0.004)
+    thick = 0.0065  # the cloth's thickness at the opening
+
+    def edge(ph):
+        """How far down from the crown (radians) the opening's edge lies in the direction ph."""
+        a = abs((ph + math.pi) % (2 * math.pi) - math.pi)
+        return math.pi * (0.13 + 0.7 * smooth(0.15, 1.35, a) ** 1.3)
+
+    def radius(th, ph):
+        """The hood's distance from the head's centre, as a scale of the head: close on the crown,
+        loose below, pointed at the back, with folds that deepen toward its hem."""
+        a = (ph + math.pi) % (2 * math.pi) - math.pi
+        r = 1.14 + 0.26 * smooth(0.2 * math.pi, 0.75 * math.pi, th)
+        r += 0.1 * F.gauss((abs(a) - math.pi) ** 2, 0.45) * F.gauss((th - 0.5 * math.pi) ** 2, 0.35)
+        hang = smooth(0.22 * math.pi, 0.8 * math.pi, th)
+        r += hang * (0.045 * math.sin(7 * a + 0.6 + 1.5 * th) + 0.025 * math.sin(12 * a - 0.4 * th + 1.1))
+        # the folds gather into the opening at the sides, where the hood is pulled round the face
+        r += 0.03 * math.sin(th * 9 + 0.7) * F.gauss(abs(a) - 0.95, 0.35) * hang
+        return r
+
+    def at(th, ph, inset=0.0):
+        r = radius(th, ph)
+        d = (math.sin(th) * math.sin(ph), -math.sin(th) * math.cos(ph), math.cos(th))
+        return (c[0] + d[0] * (rx * r - inset), c[1] + d[1] * (ry * r - inset), c[2] + d[2] * (rz * r - inset))
+
+    n_out, n_roll, n_in, segs = 44, 7, 12, 144
+
+    def point(i, j):
+        ph = 2 * math.pi * j / segs
+        e = edge(ph)
+        if i < n_out:  # the outer wool, from the crown to the opening
+            return at(0.03 + (e - 0.03) * i / (n_out - 1), ph)
+        if i < n_out + n_roll:  # rolled over the edge
+            t = (i - n_out + 1) / (n_roll + 1)
+            a = math.pi * t
+            step = thick / (rz * 1.2)
+            return at(e + step * 0.5 * math.sin(a), ph, thick * (1 - math.cos(a)))
+        t = (i - n_out - n_roll) / (n_in - 1)  # the lining, back inside the opening
+        return at(e - (e * 0.45) * t, ph, 2 * thick)
+
+    def which(i, j):
+        return 0 if i < n_out + n_roll // 2 else 1
+    ob = F.grid_mesh("hood", n_out + n_roll + n_in, segs, point, True, [wool, lining], True, 1, faces_mat=which)
+    # the seam down the middle: from the opening over the crown and down the back to the hem
+    path = [at(edge(0.0) - 0.02 - (edge(0.0) - 0.06) * k / 7, 0.0, -0.0012) for k in range(8)]
+    path += [at(0.05 + (edge(math.pi) - 0.12) * k / 15, math.pi, -0.0012) for k in range(16)]
+    seam = tube("hood seam", path, [0.0022] * len(path), wool, segs=8)
+    return [ob, seam]
 
 
 def flat_cap(p, head, hz, mat):
@@ -828,13 +1048,25 @@ def button(name, p, base_z, top_z, z, mat):
     return F.ellipsoid(name, (x, y, z), (0.011, 0.004, 0.011), mat)
 
 
-def duffel_toggle(name, p, base_z, top_z, z, wood, rope):
-    """A duffel coat's fastening: a wooden peg on a rope loop across the front."""
-    x, y, z = on_front(p, base_z, top_z, 0.0, z, 0.006)
-    peg = F.ellipsoid(name, (x, y, z), (0.026, 0.007, 0.007), wood)
-    loop = tube(name + "_loop", [on_front(p, base_z, top_z, xx, z + 0.002, 0.003) for xx in (-0.05, -0.02, 0.0, 0.02, 0.05)],
-                [0.003] * 5, rope, segs=6)
-    return [peg, loop]
+def duffel_toggle(name, p, base_z, top_z, z, wood, rope, patch):
+    """A duffel coat's fastening: a wooden peg, its middle bound with a twisted wool cord sewn
+    down to a patch on one side of the opening, passed through a loop of the same cord sewn to a
+    patch on the other side."""
+    x, y, z = on_front(p, base_z, top_z, 0.0, z, 0.007)
+    peg = F.ellipsoid(name, (x, y, z), (0.027, 0.0072, 0.0072), wood)
+    parts = [peg]
+    for s in (-1, 1):
+        parts.append(F.ellipsoid(f"{name}_patch{s}", on_front(p, base_z, top_z, s * 0.062, z, 0.0025),
+                                 (0.017, 0.0022, 0.012), patch))
+    # the cord: from the left patch to the peg's middle, and the loop from the right patch round it
+    path = [on_front(p, base_z, top_z, xx, z + dz, lift) for xx, dz, lift in
+            ((-0.062, 0.003, 0.004), (-0.04, 0.002, 0.005), (-0.02, 0.0005, 0.007), (-0.004, 0.0, 0.0095))]
+    parts.append(tube(name + "_cord", path, [0.0032] * len(path), rope, segs=8))
+    for dz in (-0.0045, 0.0045):
+        path = [on_front(p, base_z, top_z, xx, z + dz * k, lift) for xx, k, lift in
+                ((0.062, 0.4, 0.004), (0.04, 0.8, 0.005), (0.02, 1.0, 0.0065), (0.006, 1.0, 0.0085))]
+        parts.append(tube(f"{name}_loop{dz > 0}", path, [0.003] * len(path), rope, segs=8))
+    return parts
 
 
 def person(name, mouth, view):
@@ -858,7 +1090,7 @@ def person(name, mouth, view):
     hz = p["height"] - p["rz"] - 0.02
     centre = (0.0, 0.0, hz)
     head, head_ob = build_head(p, mouth, centre, skin, mouth_mat, lip)
-    parts = [head_ob]
+    parts = [head_ob] + mouth_inside(head, centre, p, mouth, mouth_materials(p))
     lash = F.material("lash", (0.03, 0.025, 0.022), rough=0.6, spec=0.2)
     for s in (-1, 1):
         # the ball sits deep in its socket, only its front showing between the lids
@@ -884,13 +1116,11 @@ def person(name, mouth, view):
                                  creases=0.25, fleck=0.8)
         parts += flat_cap(p, head, hz, tweed)
     elif style == "hood":
-        # hair parted over the brow, the hood's rim framing the face
+        # hair parted over the brow and drawn back under the hood, which frames the face
         parts.append(shell("hair", (0, 0.004, hz + 0.006), (rx * 1.08, ry * 1.06, rz * 1.05), hair, 0.2, 0.68, 1.3))
-        for s in (-1, 1):
-            parts.append(tube(f"lock{s}", [(s * rx * 0.85, -0.05, hz + 0.06), (s * rx * 0.98, -0.04, hz - 0.03),
-                                          (s * rx * 0.9, -0.03, hz - 0.1)], [0.016, 0.018, 0.012], hair))
-        parts.append(shell("hood", (0, 0.014, hz + 0.002), (rx * 1.5, ry * 1.32, rz * 1.3), coat, 0.14, 0.8, 0.9))
-        parts.append(shell("lining", (0, 0.016, hz + 0.002), (rx * 1.44, ry * 1.26, rz * 1.24), coat, 0.15, 0.8, 0.9))
+        hood_lining = F.cloth_material("hood lining", tuple(c * 0.7 for c in p["coat"]), weave=1.4, sheen=0.8,
+                                       rough=0.92, creases=0.2, fleck=0.3, fuzz=0.6)
+        parts += hood(p, hz, coat, hood_lining)
     elif style == "long":
         parts.append(shell("hair", (0, 0.006, hz + 0.008), (rx * 1.06, ry * 1.05, rz * 1.04), hair, 0.2, 0.72, 1.0))
         # a curtain of hair from the crown down the back and over the shoulders, parted in front
@@ -970,10 +1200,14 @@ def person(name, mouth, view):
         for j in range(3):
             parts.append(button(f"button{j}", p, base_z, top_z, p["v_bottom"] - 0.035 - j * 0.16, brass))
     elif style == "hood":
-        toggle = F.material("toggle", (0.2, 0.14, 0.08), rough=0.45, spec=0.35, noise=(60, 0.5, (0.1, 0.06, 0.03)))
-        rope = F.cloth_material("rope", (0.42, 0.38, 0.3), weave=1.5, sheen=0.4, rough=0.9, creases=0.0, fleck=0.3)
+        toggle = F.material("toggle", (0.2, 0.14, 0.08), rough=0.4, spec=0.35, coat=0.15,
+                            noise=(60, 0.5, (0.1, 0.06, 0.03)), bump=(300, 0.15))
+        rope = F.cloth_material("rope", (0.4, 0.36, 0.28), weave=1.8, twill=True, sheen=0.6, rough=0.92,
+                                creases=0.0, fleck=0.3, fuzz=0.8)
+        patch = F.material("patch", (0.09, 0.055, 0.035), rough=0.6, spec=0.25, noise=(120, 0.4, (0.05, 0.03, 0.02)),
+                           bump=(400, 0.2))
         for j in range(3):
-            parts += duffel_toggle(f"toggle{j}", p, base_z, top_z, p["v_bottom"] - 0.05 - j * 0.15, toggle, rope)
+            parts += duffel_toggle(f"toggle{j}", p, base_z, top_z, p["v_bottom"] - 0.05 - j * 0.15, toggle, rope, patch)
     root = bpy.data.objects.new(name, None)
     bpy.context.scene.collection.objects.link(root)
     for o in parts:
@@ -1042,11 +1276,14 @@ def main():
     out, name, view = F.args()[:3]
     preview = "preview" in F.args()
     w, h = {"close": (300, 290), "study": (700, 700)}.get(view, (700, 1300))
-    for mouth in (0, 1, 2):
+    # while modelling: "mouth=N" renders that mouth frame alone, "samples=N" overrides the count
+    opts = dict(a.split("=", 1) for a in F.args()[3:] if "=" in a)
+    mouths = (int(opts["mouth"]),) if "mouth" in opts else (0, 1, 2)
+    for mouth in mouths:
         # light scattered under living skin needs more paths to settle than the clay of the others
         flesh = PEOPLE[name].get("flesh")
         samples = (96 if view == "close" else 64) if flesh else (32 if view == "close" else 20)
-        F.reset(samples=8 if preview else samples, seed=11)
+        F.reset(samples=8 if preview else int(opts.get("samples", samples)), seed=11)
         person(name, mouth / 2, view)
         room_lights(PEOPLE[name]["room"], bounce=bool(PEOPLE[name].get("flesh")))
         if view == "close" and PEOPLE[name].get("flesh"):
@@ -1064,7 +1301,7 @@ def main():
         else:
             # the whole figure, its head at the frame's top; the answer buttons cover the chest
             F.room_camera((0.0, 1.6, 0.0), 950, w, h, centre_px=(960, 1000 + (head_y - 557)))
-        if mouth > 0:
+        if mouth > 0 and "mouth" not in opts:
             # only the mouth moves: render the box around it (the assembler lays it over frame 0)
             sc = bpy.context.scene.render
             x0, y0, x1, y1 = MOUTH_BOX[view]
