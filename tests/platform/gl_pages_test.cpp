@@ -107,6 +107,30 @@ TEST_F(GlPagesTest, AScreenTakesAsFewLayersAsItsImagesNeed) {
   }
 }
 
+// Glyphs stay for good. Once they fill what the first layer leaves beside the room's picture (a
+// large font), the rest go beside the room's other images instead of into a layer of their own.
+TEST_F(GlPagesTest, GlyphsPastTheFirstLayerGoBesideTheRoomsImages) {
+  TextStyle big;
+  big.font = add_font("font_big", 150);
+  const std::string lines[] = {"ABCDEFGHIJKLM", "NOPQRSTUVWXYZ", "abcdefghijklm", "nopqrstuvwxyz"};
+  start();
+  GLOAM_REQUIRE_GL(*gl_);
+  frame([&] {
+    r().picture(rooms_[0], 0, 0, 1, 1, 0, 0xFFFFFF, 1);
+    r().picture(dialog_, 460, 1000, 0.1, 0.1, 0, 0xFFFFFF, 1);
+    for (int i = 0; i < 4; ++i) r().text(20, 20 + 260 * i, lines[i], big);
+  });
+  EXPECT_EQ(r().page_layers(), 2) << "the first layer, and the dialog picture's with the glyphs";
+  // The last line's glyphs, laid out last, are drawn in white over the room's grey.
+  const int right = 20 + static_cast<int>(r().text_width(lines[3], big));
+  int white = 0;
+  for (int y = 800; y < 1000; ++y)
+    for (int x = 20; x < right; ++x) white += px(x, y).r > 200;
+  EXPECT_GT(white, 2000);
+  for (int x = right + 10; x < right + 200; x += 10)
+    EXPECT_TRUE(near_rgb(px(x, 900), 50, 50, 50)) << "beside the last line, x " << x;
+}
+
 // Drawn from files decoded at once and from files decoded on threads: the second room's picture
 // and character take what the first room's left, so the pages never hold both rooms at once.
 TEST_F(GlPagesTest, ARoomChangeTakesTheLayersTheLastRoomLeft) {

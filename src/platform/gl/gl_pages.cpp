@@ -223,6 +223,10 @@ bool TexturePages::resize(int capacity) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read_fbo));
     glDeleteFramebuffers(1, &fbo);
     glDeleteTextures(1, &texture_);
+    // The GL frees the old array only once the copies from it are done: waiting for them here
+    // gives its memory back before the pictures that made the array grow are decoded into
+    // memory of their own, instead of some frames later.
+    glFinish();
   }
   texture_ = resized;
   allocated_ = capacity;
@@ -306,6 +310,14 @@ Region TexturePages::reserve(int w, int h, bool permanent, bool repeat, bool alo
       const Layer& l = layers_[i];
       if (l.used && l.permanent && fits(l, bw, bh, slot)) layer = static_cast<int>(i);
     }
+    // The first layer full (a large font's glyphs, the small images of a busy room), a glyph
+    // goes beside the room's small images rather than into a layer of its own: a whole layer
+    // for a few glyphs would cost a room its full size in memory.
+    for (size_t i = 0; i < layers_.size() && layer < 0; ++i) {
+      const Layer& l = layers_[i];
+      if (l.used && !l.tall && fits(l, bw, bh, slot)) layer = static_cast<int>(i);
+    }
+    if (layer >= 0) ++layers_[static_cast<size_t>(layer)].kept;
   } else {
     layer = passing_layer(bw, bh, w <= SMALL && h <= SMALL, slot);
   }
@@ -323,6 +335,7 @@ Region TexturePages::reserve(int w, int h, bool permanent, bool repeat, bool alo
   if (layer < 0) {
     layer = take_layer(permanent);
     if (layer >= 0 && !permanent) layers_[static_cast<size_t>(layer)].tall = 2 * bh > layer_h_;
+    if (layer >= 0 && permanent) ++layers_[static_cast<size_t>(layer)].kept;
     if (layer < 0 || !fits(layers_[static_cast<size_t>(layer)], bw, bh, slot)) {
       log_line("renderer: the texture pages are full");
       return r;
@@ -394,8 +407,8 @@ void TexturePages::give_back(Region& r) {
       l.view_place_taken = false;
       --l.live;
       ++generation_;
-    } else if (l.permanent) {
-      // A passing image in a permanent layer: its place is free for another small one.
+    } else if (l.permanent || l.kept > 0) {
+      // A passing image in a layer that keeps glyphs: its place is free for another image.
       l.free.push_back({r.x - BORDER, r.y - BORDER, r.w + 2 * BORDER, r.h + 2 * BORDER});
       --l.live;
       ++generation_;

@@ -5,9 +5,9 @@
 //
 // Each layer is cut into free rectangles (a guillotine packer). Glyphs and the white block that
 // untextured shapes sample stay for good, in the first layer (small images that come and go,
-// such as the cursor or the grain, may use what they leave free); what a room brings (its
-// picture, its characters' frames) goes into the other layers, and a layer whose last image is
-// given back is free again as a whole. The first layer keeps its bottom-right 1922 × 1082 for one
+// such as the cursor or the grain, may use what they leave free; once it is full, glyphs go
+// beside a room's small images); what a room brings (its picture, its characters' frames) goes
+// into the other layers, and a layer whose last image is given back is free again as a whole. The first layer keeps its bottom-right 1922 × 1082 for one
 // picture the size of the view: the room's picture shares that layer with the glyphs, the cursor
 // and the grain, which fill the strips above and beside it, and a room costs one layer less.
 //
@@ -102,7 +102,8 @@ class TexturePages {
   struct Layer {
     std::vector<Rect> free;
     int live = 0;           // images placed and not given back
-    bool permanent = false;
+    bool permanent = false;  // taken for permanent images: small passing ones only join it
+    int kept = 0;            // permanent images in it: the layer is never emptied as a whole
     bool used = false;      // holds or held an image since it was last emptied
     int extent_w = 0, extent_h = 0;  // the part ever placed, copied when the array is resized
     bool tall = false;  // holds images taller than half a layer (a character's frames), only those

@@ -275,7 +275,7 @@ void GlRenderer::end_frame() {
     frame_draws_ = batch_.draws() - draws_before;
     batch_.reset();
     passes_.clear();
-    if (finish_unshown_ && !keep_frames_) glFinish();  // as below
+    if (finish_unshown_) glFinish();  // as below
     if (SDL_Window* w = SDL_GL_GetCurrentWindow()) SDL_GL_SwapWindow(w);
     if (copied != 0 && exact) set_texel_filter(copied, GL_LINEAR);  // as every other draw samples
     if (first) shown_first();
@@ -334,7 +334,10 @@ void GlRenderer::end_frame() {
   // frame to the GL to be drawn. Software GL then keeps every frame's commands queued, memory
   // growing by megabytes a second until its queue is full, and the frames cost nothing the
   // player's window would not. Finishing the frame here draws it as a real window's swap would.
-  if (finish_unshown_ && !keep_frames_) glFinish();
+  // A frame that is read back is finished too: the read waits only for the kept surface, and
+  // until the rest is drawn the GL holds on to what it draws from (a page array resized in the
+  // frame, 11 MB a layer, stayed while the room did).
+  if (finish_unshown_) glFinish();
   if (SDL_Window* w = SDL_GL_GetCurrentWindow()) SDL_GL_SwapWindow(w);
   if (first) shown_first();
   in_frame_ = false;
@@ -391,7 +394,7 @@ void GlRenderer::load_sprite(int sprite) {
   const std::string path = assets_.path(a.file);
   if (!shown_once_) startup_mark(("sprite asked: " + a.name).c_str());
   int sw = 0, sh = 0;
-  if (pool_ == nullptr || !image_file_size(path, sw, sh)) {
+  if (!image_file_size(path, sw, sh)) {
     fill_sprite(sprite, DecodedImage::load(path));
     return;
   }
@@ -405,6 +408,13 @@ void GlRenderer::load_sprite(int sprite) {
        ++i) {
     const int w = std::min(images.sfw, sw - i * images.sfw), h = std::min(images.sfh, sh);
     if (w > 0 && h > 0) images.frames[static_cast<size_t>(i)] = pages_.reserve(w, h, false);
+  }
+  if (pool_ == nullptr) {
+    // Decoded here and now: the pages grow for the strip before its pixels are there, so the
+    // old and the new array are never held beside them.
+    pages_.sync();
+    fill_sprite(sprite, DecodedImage::load(path));
+    return;
   }
   images.filling = true;
   start_decoding(Kind::Sprite, sprite, path);
@@ -461,13 +471,15 @@ void GlRenderer::load_picture(int picture, bool tiled) {
   image.opaque = image_file_opaque(path);
   image.interface = batch_.layer() == Layer::Interface;
   int w = 0, h = 0;
-  if (pool_ != nullptr && image_file_size(path, w, h)) {
+  if (image_file_size(path, w, h)) {
     image.region = reserve_picture(image, tiled, w, h);
-    if (image.region.ok()) {
+    if (image.region.ok() && pool_ != nullptr) {
       image.filling = true;
       start_decoding(tiled ? Kind::Tiled : Kind::Picture, picture, path);
       return;
     }
+    // Decoded here and now, into the place the pages have grown for (as for a strip).
+    if (image.region.ok()) pages_.sync();
   }
   fill_picture(picture, tiled, DecodedImage::load(path));
 }

@@ -57,6 +57,12 @@ Mix_Chunk* MixerAudio::chunk(int sound) {
     log_warning("sound " + a.name + " could not be loaded: " + Mix_GetError());
     return nullptr;
   }
+  // The mixer converts a file in a buffer sized for its largest step (a mono voice at half the
+  // device's rate takes four times its samples) and keeps that buffer: the samples keep only
+  // what they fill, so the budget counts what is held.
+  if (slot.chunk->allocated && slot.chunk->alen > 0)
+    if (void* fitted = SDL_realloc(slot.chunk->abuf, slot.chunk->alen))
+      slot.chunk->abuf = static_cast<Uint8*>(fitted);
   mix_->volume_chunk(slot.chunk, static_cast<int>(std::lround(std::clamp(a.gain, 0.0, 1.0) * 128)));
   held_ += slot.chunk->alen;
   trim(sound);
