@@ -9,9 +9,6 @@ namespace gloam {
 // The settings file, relative to the data folder.
 inline constexpr const char* CONFIG_FILE = "config.ini";
 inline constexpr const char* CONFIG_SECTION = "CONFIG";
-// The saved game's progress file, where the browser's page finds the room to continue in (the
-// game itself asks the saves: Game_saved, Game_load).
-inline constexpr const char* SAVE_GAME_FILE = "save/game.ini";
 // The story rooms the title menu leads to.
 inline constexpr const char* NEW_GAME_ROOM = "corridor";
 inline constexpr const char* SETTINGS_ROOM = "reality";

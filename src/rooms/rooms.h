@@ -26,6 +26,9 @@ void Game_room_save();
 void Game_save_all(const std::string& room);
 // True when there is a saved game to continue.
 bool Game_saved();
+// The room Continue would enter, read as Continue reads it (through the commit record while a
+// save's renames are unfinished); "" when there is no saved game.
+std::string Game_continue_room();
 // Removes the saved game, every room's state with it; false when some of it stays.
 bool Game_save_remove();
 // Finishes a save that a crash interrupted after it was committed and removes the temporary

@@ -205,6 +205,12 @@ bool Game_saved() {
   return platform::file_exists(platform::committed_file(SAVE_COMMIT_FILE, GAME_SAVE_FILE));
 }
 
+std::string Game_continue_room() {
+  platform::Ini ini;
+  if (!load_saved(ini, GAME_SAVE_FILE)) return "";
+  return continue_room(ini);
+}
+
 bool Game_save_remove() {
   return platform::remove_tree(SAVE_DIR);
 }

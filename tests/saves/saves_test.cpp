@@ -202,17 +202,19 @@ TEST_F(Saves, ContinuingKeepsBoundItemsInTheirSlots) {
 TEST_F(Saves, TheRoomToContinueIn) {
   const struct {
     const char* game_ini;
-    const char* room;  // entered, or "" when the game ends
+    const char* named;  // what Game_continue_room gives
+    const char* room;   // entered, or "" when the game ends
     const char* fatal;
   } cases[] = {
-      {"[GAME]\nkills=1\n", "info", ""},
-      {"[GAME]\nkills=1\nroom=yard\n", "yard", ""},
-      {"[GAME]\nkills=1\nroom=\n", "", "ERROR 31: Parser error"},
-      {"[GAME]\nroom=../rooms/hall\n", "", "ERROR 31: Parser error"},
+      {"[GAME]\nkills=1\n", "info", "info", ""},
+      {"[GAME]\nkills=1\nroom=yard\n", "yard", "yard", ""},
+      {"[GAME]\nkills=1\nroom=\n", "", "", "ERROR 31: Parser error"},
+      {"[GAME]\nroom=../rooms/hall\n", "../rooms/hall", "", "ERROR 31: Parser error"},
   };
   for (const auto& c : cases) {
     write_text(game.data() / "save" / "game.ini", c.game_ini);
     game.restart();
+    EXPECT_EQ(Game_continue_room(), c.named) << c.game_ini;
     game.run("game=continue");
     game.step(3);
     EXPECT_EQ(game.world().ended(), *c.fatal != 0) << c.game_ini;
@@ -309,6 +311,22 @@ TEST_P(SaveKilled, ContinueFindsTheWholeOldOrTheWholeNewSave) {
   };
   EXPECT_EQ(said("save: removed [game.ini.tmp"), steps <= 2) << steps;
   EXPECT_EQ(said("now in place"), steps >= 3 && steps <= 5) << steps;
+}
+
+// The browser's page fetches ahead the packages of the room Continue would enter, before any
+// Continue or relaunch finishes the interrupted save: it must name the room of the last whole save,
+// even while "save/game.ini" itself still holds the previous one.
+TEST_P(SaveKilled, TheRoomToContinueInIsThatOfTheLastWholeSave) {
+  const int steps = GetParam();
+  EXPECT_EQ(Game_continue_room(), "") << "no save yet";
+  game.enter("hall");
+  game.enter("yard");
+  game.enter("hall");
+  ASSERT_EQ(Game_continue_room(), "hall");
+  platform::g_exit_after_commit_steps_for_tests = steps;
+  EXPECT_EXIT(game.enter("yard"), ::testing::ExitedWithCode(9), "");
+  platform::g_exit_after_commit_steps_for_tests = -1;
+  EXPECT_EQ(Game_continue_room(), steps >= 3 ? "yard" : "hall") << steps;
 }
 
 INSTANTIATE_TEST_SUITE_P(Saves, SaveKilled, ::testing::Range(1, 7),

@@ -29,6 +29,7 @@
 #include "platform/sdl/mixer_audio.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_window.h"
+#include "rooms/rooms.h"
 
 using namespace gloam;
 
@@ -107,13 +108,6 @@ std::string current_room(rt::World& w) {
   return w.room();
 }
 
-// The room to continue in, from the saved game ("" when there is none).
-std::string saved_room() {
-  platform::Ini ini;
-  if (!ini.load(SAVE_GAME_FILE)) return "";
-  return ini.read("GAME", "room");
-}
-
 // Follows the room changes: a room entered fetches its packages (and those of the rooms it leads
 // to), and the game holds until they are in; the title fetches the rooms it leads to.
 void watch_rooms(WebGame& g) {
@@ -122,7 +116,7 @@ void watch_rooms(WebGame& g) {
   g.room = room;
   if (room == "room_title") {
     g.packages.ahead(NEW_GAME_ROOM);
-    const std::string saved = saved_room();
+    const std::string saved = Game_continue_room();
     if (!saved.empty()) g.packages.ahead(saved);
     g.packages.ahead(SETTINGS_ROOM);
     return;
