@@ -15,6 +15,7 @@
 #include "frontend/frontend.h"
 #include "platform/files.h"
 #include "platform/gl/gl_renderer.h"
+#include "platform/gl/gl_surface.h"
 #include "platform/headless/adverts.h"
 #include "platform/log.h"
 #include "platform/sdl/mixer_audio.h"
@@ -168,6 +169,7 @@ int run(platform::SdlWindow& window, const platform::Assets& assets,
 // before anything else), so the first frame is drawn as the game will show it.
 platform::WindowOptions window_from_settings(bool& fullscreen) {
   platform::WindowOptions options;
+  options.surface_size = platform::gl_surface_size;
   config_window(options.width, options.height, fullscreen);
   return options;
 }

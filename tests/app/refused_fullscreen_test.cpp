@@ -11,6 +11,7 @@
 #include "app/common/main_loop.h"
 #include "platform/assets.h"
 #include "platform/gl/gl_renderer.h"
+#include "platform/gl/gl_surface.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_window.h"
 #include "runtime/kinds.h"
@@ -54,6 +55,7 @@ TEST(RefusedFullScreen, TheLetterboxAndThePointerFollowTheRealWindow) {
   options.vsync = false;  // shown (the driver only makes a shown window full screen), never waited on
   options.width = WIN_W;
   options.height = WIN_H;
+  options.surface_size = platform::gl_surface_size;
   platform::SdlWindow window(options);
   if (!window.ok()) GTEST_SKIP() << "no OpenGL context can be created here";
   platform::Assets assets;

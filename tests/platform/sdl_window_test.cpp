@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/gl/gl_surface.h"
+
 namespace gloam::platform {
 namespace {
 
@@ -33,6 +35,7 @@ class SdlWindowTest : public ::testing::Test {
     WindowOptions o;
     o.hidden = true;
     o.caption = "gloam test";
+    o.surface_size = gl_surface_size;
     window_ = std::make_unique<SdlWindow>(o);
     if (!window_->ok()) GTEST_SKIP() << "no OpenGL context can be created here";
   }

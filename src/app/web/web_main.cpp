@@ -24,6 +24,7 @@
 #include "platform/arriving.h"
 #include "platform/files.h"
 #include "platform/gl/gl_renderer.h"
+#include "platform/gl/gl_surface.h"
 #include "platform/headless/adverts.h"
 #include "platform/log.h"
 #include "platform/sdl/mixer_audio.h"
@@ -246,6 +247,7 @@ int main(int, char**) {
   }
   platform::WindowOptions options;
   options.gles_first = true;  // WebGL 2 is OpenGL ES 3.0
+  options.surface_size = platform::gl_surface_size;
   // The canvas fills the page; SDL follows the page's size from here on.
   options.width = EM_ASM_INT({ return window.innerWidth; });
   options.height = EM_ASM_INT({ return window.innerHeight; });

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include "platform/gl/gl_surface.h"
 #include "platform/log.h"
 
 namespace gloam::platform {
@@ -14,6 +15,7 @@ OffscreenGl::OffscreenGl(const Assets& assets, bool gles_first) {
   options.gles_first = gles_first;
   options.width = VIEW_W;
   options.height = VIEW_H;
+  options.surface_size = gl_surface_size;
   window_ = std::make_unique<SdlWindow>(options);
   if (window_->ok()) renderer_ = std::make_unique<GlRenderer>(assets);
   if (renderer_) renderer_->keep_frames(true);  // every frame here may be saved or read

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "platform/gl/gl_surface.h"
 #include "platform/log.h"
 
 #ifdef __EMSCRIPTEN__
@@ -36,7 +35,8 @@ void request_context(bool gles) {
 
 }  // namespace
 
-SdlWindow::SdlWindow(const WindowOptions& options) : caption_(options.caption) {
+SdlWindow::SdlWindow(const WindowOptions& options)
+    : caption_(options.caption), surface_size_(options.surface_size) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     log_warning(std::string("video could not start: ") + SDL_GetError());
     return;
@@ -115,7 +115,8 @@ void SdlWindow::drawable_size(int& w, int& h) const {
   if (window_ == nullptr) return;
   SDL_GL_GetDrawableSize(window_, &w, &h);
   int rw = 0, rh = 0;
-  if (SDL_GL_GetCurrentWindow() != window_ || !gl_surface_size(rw, rh)) return;
+  if (surface_size_ == nullptr || SDL_GL_GetCurrentWindow() != window_ || !surface_size_(rw, rh))
+    return;
   if ((rw != w || rh != h) && !size_mismatch_logged_) {
     size_mismatch_logged_ = true;
     log_warning("window: the system reports " + std::to_string(w) + " x " + std::to_string(h) +

@@ -27,6 +27,10 @@ struct WindowOptions {
   bool hidden = false;  // offscreen rendering (tests, screenshots): never shown
   bool vsync = true;
   bool gles_first = false;  // try OpenGL ES 3.0 before desktop GL (tests of the GLES path)
+  // The real size of the surface the current GL context draws into, asked of the display server
+  // (false when it can't tell). SDL's own size stands when this is unset or can't tell; the game
+  // gives the GL backend's gl_surface_size.
+  bool (*surface_size)(int& w, int& h) = nullptr;
 };
 
 class SdlWindow : public Window {
@@ -62,6 +66,7 @@ class SdlWindow : public Window {
   bool gles_ = false;
   bool fullscreen_ = false;
   std::string caption_;
+  bool (*surface_size_)(int& w, int& h) = nullptr;
   FpsMeter meter_;
   mutable bool size_mismatch_logged_ = false;
 };
