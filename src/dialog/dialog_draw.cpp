@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "controller/comfort.h"
+#include "controller/palette.h"
 #include "dialog/dialog.h"
 #include "dialog/dialog_internal.h"
 #include "platform/text_layout.h"
@@ -81,7 +82,7 @@ enum class Card { Mood = 0, Info = 1 };
 constexpr double CARD_W = 320, CARD_H = 300;
 
 // The printed rules of the card stock, where the typed lines and the mood scale stand.
-constexpr int CARD_RULE = 89 + 115 * 256 + 158 * 65536;
+constexpr int CARD_RULE = platform::rgb(89, 115, 158);
 
 // A black box at half opacity with two outlines in color2, the second inset by one pixel; between
 // them the index card it is typed on, held at its corners.
@@ -229,9 +230,8 @@ void draw_intro(const Frame& f, const oDialog& d) {
 
 }  // namespace
 
-// Brass of the card holder's corners, and its shade along their cut edge.
-constexpr int BRASS = 168 + 133 * 256 + 71 * 65536;
-constexpr int BRASS_SHADE = 60 + 44 * 256 + 22 * 65536;
+// The shade of the card holder's brass corners along their cut edge.
+constexpr int BRASS_SHADE = platform::rgb(60, 44, 22);
 
 // A small triangle of brass over each corner, its cut edge in shade, like the holder that hangs a
 // chart at the foot of a bed.

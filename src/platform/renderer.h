@@ -10,6 +10,11 @@
 
 namespace gloam::platform {
 
+// A colour from its red, green and blue (0..255 each), as the renderers take it.
+constexpr int rgb(int r, int g, int b) {
+  return r + 256 * g + 65536 * b;
+}
+
 enum class Blend { Normal, Add, Max, Subtract };
 enum class HAlign { Left, Center, Right };
 enum class VAlign { Top, Middle, Bottom };
@@ -24,7 +29,7 @@ struct TextStyle {
   double line_sep = -1;  // distance between lines, -1 for the font's own
   double wrap_width = -1;  // wrap at blanks to this width, -1 for no wrapping
   double xscale = 1, yscale = 1, angle = 0;
-  int color = 0xFFFFFF;
+  int color = rgb(255, 255, 255);
   double alpha = 1;
 };
 

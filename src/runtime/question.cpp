@@ -15,11 +15,8 @@ bool inside(double px, double py, double x, double y, double w, double h) {
 }
 
 // The box is an enamelled tin notice in a brass frame, its two answers enamel plates on it: the
-// one under the pointer caught in the light, warmer, its rim stained mercurochrome. Colours are
-// 24-bit with red in the low byte.
-constexpr int rgb(int r, int g, int b) {
-  return r + 256 * g + 65536 * b;
-}
+// one under the pointer caught in the light, warmer, its rim stained mercurochrome.
+using platform::rgb;
 constexpr int PANEL = rgb(14, 18, 16);      // near-black green enamel
 constexpr int BRASS = rgb(168, 133, 71);    // the frame's rim
 constexpr int BRASS_DIM = rgb(92, 71, 38);  // its inner edge, in shadow
@@ -108,7 +105,7 @@ void QuestionBox::draw_button(platform::Renderer& r, const Rect& b, const char* 
     const double sx = b.w / vw, sy = std::min(b.h / vh, sx * PLATE_MOST_TALL);
     const double top = b.y + (b.h - vh * sy) / 2;
     r.sprite_stretched(plate_.sprite, hot ? 1 : 0, b.x - v.left * sx, top - v.top * sy,
-                       plate_.frame_w * sx, plate_.frame_h * sy, 0xFFFFFF, 1);
+                       plate_.frame_w * sx, plate_.frame_h * sy, rgb(255, 255, 255), 1);
     draw_label(r, b, label, hot);
     return;
   }
@@ -141,7 +138,7 @@ void QuestionBox::draw_label(platform::Renderer& r, const Rect& b, const char* l
 void QuestionBox::draw(platform::Renderer& r) const {
   if (!open_) return;
   r.set_blend(platform::Blend::Normal);
-  r.rect(0, 0, platform::VIEW_W, platform::VIEW_H, 0x000000, 0.5, false);
+  r.rect(0, 0, platform::VIEW_W, platform::VIEW_H, rgb(0, 0, 0), 0.5, false);
   const Rect box = panel(), yes = yes_button(), no = no_button();
   const double rim = 4 * scale_, stripe = 12 * scale_;
   r.rect(box.x, box.y, box.x + box.w, box.y + box.h, PANEL, 0.96, false);

@@ -7,6 +7,7 @@
 
 #include "content/value.h"
 #include "controller/comfort.h"
+#include "controller/palette.h"
 #include "runtime/world.h"
 #include "scene/scene.h"
 #include "scene/scene_services.h"
@@ -35,8 +36,6 @@ constexpr const char* PLATE_SPRITE = "spr_button";
 constexpr double PLATE_END = 0.1;
 constexpr double PLATE_H = 34;
 constexpr double BEZEL = 5;  // the brass ring round the disc, beyond its radius
-constexpr int BRASS = 168 + 133 * 256 + 71 * 65536;  // red in the low byte
-constexpr int BRASS_DIM = 92 + 71 * 256 + 38 * 65536;
 // In front of the room's hotspots and of the controller's darkness and inventory layers.
 constexpr double MENU_DEPTH = -10001;
 
