@@ -250,7 +250,7 @@ void World::end_game(int code, std::string message) {
 //  4. step handlers.
 //  5. movement: horizontal speed, then paths (and path-end), then left-the-view.
 //  6. animation: image_index += image_speed, wrapping with animation-end.
-//  7. draw (when draw_enabled): by depth, larger first; draw-end in the same order; the screen
+//  7. draw (when draw_enabled): before_draw, then by depth, larger first; draw-end in the same order; the screen
 //     layer at origin 0; the question box over everything.
 //  8. a requested restart or room switch takes effect; destroyed instances are freed.
 // Every phase walks the instances that existed when it began and skips those destroyed meanwhile.
@@ -264,7 +264,10 @@ void World::step() {
   run_handlers(&Instance::on_step);
   run_movement();
   run_animation();
-  if (draw_enabled) run_draw();
+  if (draw_enabled) {
+    if (before_draw) before_draw();
+    run_draw();
+  }
   finish_step();
 }
 

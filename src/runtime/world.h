@@ -167,6 +167,9 @@ class World {
   const std::string& exit_message() const { return exit_message_; }
   // False skips the draw phase (headless runs that only step).
   bool draw_enabled = true;
+  // Called in each step just before the draw phase (when there is one): a room entered by this
+  // step's handlers is known before its first frame is drawn.
+  std::function<void()> before_draw;
 
  private:
   // The box of a sprite as the instance shows it (scaled, turned, placed).

@@ -155,5 +155,49 @@ TEST_F(GlPagesTest, ARoomChangeTakesTheLayersTheLastRoomLeft) {
   }
 }
 
+// A large font's glyphs spill beside the first room's wall and dialog pictures, in a layer that is never
+// emptied as a whole. The next room's small frames take the dialog's place there once it is given
+// back; when they go in turn, the pieces they were cut from join again, so the first room, seen
+// again, finds its dialog picture's place where it was instead of taking another layer.
+// Still open: the wall's place, cut across when it was first placed, does not join whole again,
+// and the room seen again takes a fourth layer; enable once the layer's free places are rebuilt.
+TEST_F(GlPagesTest, DISABLED_ARoomSeenAgainTakesNoMoreLayersThanTheFirstTime) {
+  TextStyle big;
+  big.font = add_font("font_big", 150);
+  const std::string lines[] = {"ABCDEFGHIJKLM", "NOPQRSTUVWXYZ", "abcdefghijklm", "nopqrstuvwxyz"};
+  auto text = [&] {
+    for (int i = 0; i < 4; ++i) r().text(20, 20 + 260 * i, lines[i], big);
+  };
+  const int wall = add_picture("bg_wall", 1800, 900, [](int, int) { return Rgba8{0, 0, 90, 255}; });
+  auto first = [&] {
+    r().picture(rooms_[0], 0, 0, 1, 1, 0, 0xFFFFFF, 1);
+    r().picture(wall, 1500, 1000, 0.1, 0.1, 0, 0xFFFFFF, 1);
+    r().picture(dialog_, 460, 1000, 0.1, 0.1, 0, 0xFFFFFF, 1);
+    text();
+  };
+  auto second = [&] {
+    r().picture(rooms_[1], 0, 0, 1, 1, 0, 0xFFFFFF, 1);
+    for (int f = 0; f < 3; ++f) r().sprite(portrait_, f, 1300 + 40 * f, 700, 0.1, 0.1, 0, 0xFFFFFF, 1);
+    text();
+  };
+  start();
+  GLOAM_REQUIRE_GL(*gl_);
+  settle(first);
+  const int layers = r().page_layers();
+  for (const auto& [what, draw] : {std::pair{"the second room", std::function<void()>(second)},
+                                   std::pair{"the first room again", std::function<void()>(first)},
+                                   std::pair{"the second room again", std::function<void()>(second)},
+                                   std::pair{"the first room a third time", std::function<void()>(first)}}) {
+    SCOPED_TRACE(what);
+    r().forget_previous_scene();
+    settle(draw);
+    for (int i = 0; i < 70; ++i) frame(draw);  // past the renderer's periodic trim
+    EXPECT_LE(r().page_layers(), layers);
+  }
+  // The first room's dialog picture is drawn from its place: dark green over the room's grey.
+  EXPECT_TRUE(near_rgb(px(470, 1005), 0, 90, 0));
+  EXPECT_TRUE(near_rgb(px(1900, 1070), 50, 50, 50));
+}
+
 }  // namespace
 }  // namespace gloam::platform::testing

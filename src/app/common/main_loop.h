@@ -48,6 +48,9 @@ class MainLoop {
       : world_(world), screen_(screen), discard_(screen), window_(window), clock_(clock) {
     last_ = clock_.seconds();
   }
+  ~MainLoop() { world_.before_draw = nullptr; }
+  MainLoop(const MainLoop&) = delete;
+  MainLoop& operator=(const MainLoop&) = delete;
 
   // One frame: the letter-box follows the drawable's real size, then the steps that are due run
   // and the last of them is shown. False once the game has ended or the window was closed.
@@ -71,10 +74,16 @@ class MainLoop {
   // frame after start-up is shown as soon as it is ready.
   void step_now() { behind_ = std::max(behind_, 1.0 / rt::R); }
 
-  // Called after each step that entered another room (not for the one the loop starts in).
+  // Called once for each room entered (not for the one the loop starts in): before the first
+  // frame of a room a step's handlers entered is drawn, so that frame's pictures take the places
+  // the last room leaves instead of growing the renderer's pages beside them; after the step for
+  // a room the runtime switches to at its end.
   void on_room_change(std::function<void()> f) {
     room_change_ = std::move(f);
     scenes_.moved_on(world_);
+    world_.before_draw = [this] {
+      if (room_change_ && scenes_.moved_on(world_)) room_change_();
+    };
   }
 
  private:

@@ -49,6 +49,13 @@ bool Session::start() {
   // A replay is exact: the script's seed is the only source of chance, so content that asks for
   // a fresh seed (a worm seen for the first time) must not reach the clock here.
   world_->deterministic = true;
+  // A room the step's handlers enter is known before its first frame is drawn, so that frame's
+  // pictures take the places the last room leaves (one the runtime switches to after the draw
+  // is caught after the step).
+  if (gl_)
+    world_->before_draw = [this] {
+      if (scenes_.moved_on(*world_)) gl_->forget_previous_scene();
+    };
   world_->seed(options_.seed);
   if (!world_->ended()) guarded([&] { app::start_game(*world_, GameOptions{options_.platform}); });
   collect();

@@ -47,6 +47,28 @@ bool all_clear(const unsigned char* rgba, int w, int h, int pitch) {
   return true;
 }
 
+// Free rectangles never overlap: two that share a whole side are one rectangle. Joined until no
+// two are, the cuts made while the layer filled are undone as the images between them go back.
+static void join_free(std::vector<TexturePages::Rect>& free) {
+  for (bool joined = true; joined;) {
+    joined = false;
+    for (size_t i = 0; i < free.size() && !joined; ++i)
+      for (size_t j = 0; j < free.size() && !joined; ++j) {
+        if (i == j) continue;
+        TexturePages::Rect& a = free[i];
+        const TexturePages::Rect& b = free[j];
+        if (a.y == b.y && a.h == b.h && a.x + a.w == b.x) {
+          a.w += b.w;
+          joined = true;
+        } else if (a.x == b.x && a.w == b.w && a.y + a.h == b.y) {
+          a.h += b.h;
+          joined = true;
+        }
+        if (joined) free.erase(free.begin() + static_cast<long>(j));
+      }
+  }
+}
+
 TexturePages::~TexturePages() {
   release();
 }
@@ -139,6 +161,12 @@ int TexturePages::passing_layer(int bw, int bh, bool small, int& slot) const {
     const Layer& l = layers_[i];
     if (l.used && l.tall == tall && (!l.permanent || small) && fits(l, bw, bh, slot))
       return static_cast<int>(i);
+  }
+  // Rather than a layer of its own, an image no other layer has room for takes what a
+  // character's layer leaves beside its frames (a room's strip of small frames beside a large one).
+  for (size_t i = 0; i < layers_.size() && !tall; ++i) {
+    const Layer& l = layers_[i];
+    if (l.used && l.tall && fits(l, bw, bh, slot)) return static_cast<int>(i);
   }
   slot = -1;
   return -1;
@@ -408,8 +436,11 @@ void TexturePages::give_back(Region& r) {
       --l.live;
       ++generation_;
     } else if (l.permanent || l.kept > 0) {
-      // A passing image in a layer that keeps glyphs: its place is free for another image.
+      // A passing image in a layer that keeps glyphs: its place is free for another image, joined
+      // with the free places beside it so that a room's large images fit where the last room's
+      // smaller ones were.
       l.free.push_back({r.x - BORDER, r.y - BORDER, r.w + 2 * BORDER, r.h + 2 * BORDER});
+      join_free(l.free);
       --l.live;
       ++generation_;
     } else if (--l.live <= 0) {

@@ -95,10 +95,11 @@ class TexturePages {
     return layer >= 0 && layer < capacity_ ? layers_[static_cast<size_t>(layer)].live : 0;
   }
 
- private:
   struct Rect {
     int x, y, w, h;
   };
+
+ private:
   struct Layer {
     std::vector<Rect> free;
     int live = 0;           // images placed and not given back

@@ -401,13 +401,17 @@ void GlRenderer::load_sprite(int sprite) {
   const int frames = a.frames > 0 ? a.frames : 1;
   SpriteImages& images = sprites_[sprite];
   frame_sizes(a, sw, sh, images);
-  make_room(images.sfw, images.sfh);
   images.frames.assign(static_cast<size_t>(frames), Region{});
   images.clear.assign(static_cast<size_t>(frames), 0);
   for (int i = 0; i < frames && images.sfw > 0 && images.sfh > 0 && images.fw > 0 && images.fh > 0;
        ++i) {
     const int w = std::min(images.sfw, sw - i * images.sfw), h = std::min(images.sfh, sh);
-    if (w > 0 && h > 0) images.frames[static_cast<size_t>(i)] = pages_.reserve(w, h, false);
+    // Each frame may be the one the layers there are have no room for: the last room's images
+    // then go first, rather than the strip's last frames taking a layer beside them.
+    if (w > 0 && h > 0) {
+      make_room(w, h);
+      images.frames[static_cast<size_t>(i)] = pages_.reserve(w, h, false);
+    }
   }
   if (pool_ == nullptr) {
     // Decoded here and now: the pages grow for the strip before its pixels are there, so the
