@@ -56,6 +56,18 @@ class GlPagesTest : public GlFixture {
     frame(draw);
   }
 
+  // Four lines of a 150 px font: more glyphs than the first layer leaves beside a room's picture.
+  static constexpr const char* BIG_LINES[] = {"ABCDEFGHIJKLM", "NOPQRSTUVWXYZ", "abcdefghijklm",
+                                              "nopqrstuvwxyz"};
+  TextStyle big_font() {
+    TextStyle big;
+    big.font = add_font("font_big", 150);
+    return big;
+  }
+  void big_lines(const TextStyle& big) {
+    for (int i = 0; i < 4; ++i) r().text(20, 20 + 260 * i, BIG_LINES[i], big);
+  }
+
   int rooms_[2] = {-1, -1}, people_[2] = {-1, -1};
   int splash_ = -1, dialog_ = -1, portrait_ = -1, grain_ = -1;
 };
@@ -110,19 +122,17 @@ TEST_F(GlPagesTest, AScreenTakesAsFewLayersAsItsImagesNeed) {
 // Glyphs stay for good. Once they fill what the first layer leaves beside the room's picture (a
 // large font), the rest go beside the room's other images instead of into a layer of their own.
 TEST_F(GlPagesTest, GlyphsPastTheFirstLayerGoBesideTheRoomsImages) {
-  TextStyle big;
-  big.font = add_font("font_big", 150);
-  const std::string lines[] = {"ABCDEFGHIJKLM", "NOPQRSTUVWXYZ", "abcdefghijklm", "nopqrstuvwxyz"};
+  const TextStyle big = big_font();
   start();
   GLOAM_REQUIRE_GL(*gl_);
   frame([&] {
     r().picture(rooms_[0], 0, 0, 1, 1, 0, 0xFFFFFF, 1);
     r().picture(dialog_, 460, 1000, 0.1, 0.1, 0, 0xFFFFFF, 1);
-    for (int i = 0; i < 4; ++i) r().text(20, 20 + 260 * i, lines[i], big);
+    big_lines(big);
   });
   EXPECT_EQ(r().page_layers(), 2) << "the first layer, and the dialog picture's with the glyphs";
   // The last line's glyphs, laid out last, are drawn in white over the room's grey.
-  const int right = 20 + static_cast<int>(r().text_width(lines[3], big));
+  const int right = 20 + static_cast<int>(r().text_width(BIG_LINES[3], big));
   int white = 0;
   for (int y = 800; y < 1000; ++y)
     for (int x = 20; x < right; ++x) white += px(x, y).r > 200;
@@ -162,12 +172,8 @@ TEST_F(GlPagesTest, ARoomChangeTakesTheLayersTheLastRoomLeft) {
 // Still open: the wall's place, cut across when it was first placed, does not join whole again,
 // and the room seen again takes a fourth layer; enable once the layer's free places are rebuilt.
 TEST_F(GlPagesTest, DISABLED_ARoomSeenAgainTakesNoMoreLayersThanTheFirstTime) {
-  TextStyle big;
-  big.font = add_font("font_big", 150);
-  const std::string lines[] = {"ABCDEFGHIJKLM", "NOPQRSTUVWXYZ", "abcdefghijklm", "nopqrstuvwxyz"};
-  auto text = [&] {
-    for (int i = 0; i < 4; ++i) r().text(20, 20 + 260 * i, lines[i], big);
-  };
+  const TextStyle big = big_font();
+  auto text = [&] { big_lines(big); };
   const int wall = add_picture("bg_wall", 1800, 900, [](int, int) { return Rgba8{0, 0, 90, 255}; });
   auto first = [&] {
     r().picture(rooms_[0], 0, 0, 1, 1, 0, 0xFFFFFF, 1);

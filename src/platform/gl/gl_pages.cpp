@@ -49,14 +49,14 @@ bool all_clear(const unsigned char* rgba, int w, int h, int pitch) {
 
 // Free rectangles never overlap: two that share a whole side are one rectangle. Joined until no
 // two are, the cuts made while the layer filled are undone as the images between them go back.
-static void join_free(std::vector<TexturePages::Rect>& free) {
+void TexturePages::join_free(std::vector<Rect>& free) {
   for (bool joined = true; joined;) {
     joined = false;
     for (size_t i = 0; i < free.size() && !joined; ++i)
       for (size_t j = 0; j < free.size() && !joined; ++j) {
         if (i == j) continue;
-        TexturePages::Rect& a = free[i];
-        const TexturePages::Rect& b = free[j];
+        Rect& a = free[i];
+        const Rect& b = free[j];
         if (a.y == b.y && a.h == b.h && a.x + a.w == b.x) {
           a.w += b.w;
           joined = true;

@@ -7,9 +7,10 @@
 // untextured shapes sample stay for good, in the first layer (small images that come and go,
 // such as the cursor or the grain, may use what they leave free; once it is full, glyphs go
 // beside a room's small images); what a room brings (its picture, its characters' frames) goes
-// into the other layers, and a layer whose last image is given back is free again as a whole. The first layer keeps its bottom-right 1922 × 1082 for one
-// picture the size of the view: the room's picture shares that layer with the glyphs, the cursor
-// and the grain, which fill the strips above and beside it, and a room costs one layer less.
+// into the other layers, and a layer whose last image is given back is free again as a whole.
+// The first layer keeps its bottom-right 1922 × 1082 for one picture the size of the view: the
+// room's picture shares that layer with the glyphs, the cursor and the grain, which fill the
+// strips above and beside it, and a room costs one layer less.
 //
 // An image's place can be reserved before its pixels are there (`reserve`, then `fill`): a
 // picture still being decoded has its place from the moment it is asked for. The array itself is
@@ -95,11 +96,11 @@ class TexturePages {
     return layer >= 0 && layer < capacity_ ? layers_[static_cast<size_t>(layer)].live : 0;
   }
 
+ private:
   struct Rect {
     int x, y, w, h;
   };
-
- private:
+  static void join_free(std::vector<Rect>& free);
   struct Layer {
     std::vector<Rect> free;
     int live = 0;           // images placed and not given back
